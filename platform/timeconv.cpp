@@ -192,8 +192,9 @@ bool ShiftFileTime(const FILETIME* from, FILETIME* to, LONGLONG shiftMs)
     if (from == nullptr || to == nullptr) return false;
     ULONGLONG units = FileTimeToHundredNanoseconds(*from);
     if (units > lastFileTime) return false;
-    auto shifted = static_cast<LONGLONG>(units) + shiftMs * unitsPerMs;
-    if (shifted < 0) return false;
+    LONGLONG shifted = 0;
+    if (__builtin_add_overflow(static_cast<LONGLONG>(units), shiftMs * unitsPerMs, &shifted) || shifted < 0)
+        return false;
     *to = FileTimeFromHundredNanoseconds(static_cast<ULONGLONG>(shifted));
     return true;
 }
