@@ -490,7 +490,7 @@ bool PutConversion(Output& out, Spec spec, Source& source)
 template <class Source>
 int FormatWith(WCHAR* buffer, size_t capacity, bool* truncated, const WCHAR* format, Source& source)
 {
-    Output out(buffer, capacity);
+    Output out(buffer, buffer != nullptr ? capacity : 0);
     for (const WCHAR* p = format; p != nullptr && *p != 0 && !out.Cut();) {
         Spec spec;
         if (*p != '%' || !ParseSpec(p, &spec)) {
@@ -505,7 +505,7 @@ int FormatWith(WCHAR* buffer, size_t capacity, bool* truncated, const WCHAR* for
         }
         p = spec.end;
     }
-    if (truncated != nullptr) *truncated = out.Cut() || capacity == 0;
+    if (truncated != nullptr) *truncated = out.Cut() || capacity == 0 || buffer == nullptr;
     return out.Finish();
 }
 

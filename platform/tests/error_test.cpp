@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -10,6 +12,14 @@
 #include "platform/text.h"
 
 namespace {
+
+// Rows print as their names, which also name the test cases.
+template <class Row>
+    requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 // --- Last error -----------------------------------------------------------
 
@@ -197,7 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
                     MulDivCase{"FitAspect", 480, 320, 640, 240}, MulDivCase{"Overflow", INT_MAX, 2, 1, -1},
                     MulDivCase{"NegativeOverflow", INT_MIN, 2, 1, -1}, MulDivCase{"SmallestFits", INT_MIN, 1, 1, INT_MIN},
                     MulDivCase{"NegatedSmallestOverflows", INT_MIN, -1, 1, -1},
-                    MulDivCase{"SmallestDenominator", INT_MIN, INT_MIN, INT_MIN, INT_MIN}),
-    [](const testing::TestParamInfo<MulDivCase>& info) { return info.param.name; });
+                    MulDivCase{"SmallestDenominator", INT_MIN, INT_MIN, INT_MIN, INT_MIN}));
 
 }  // namespace

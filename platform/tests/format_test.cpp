@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Rows print as their names, which also name the test cases.
+template <class Row>
+    requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 template <class... Args>
 std::vector<FormatArgument> Arguments(Args... args)
@@ -40,8 +50,6 @@ TEST_P(Conversions, FormatAsThePlatformDoes)
     EXPECT_EQ(FormatWide(GetParam(), &truncated), GetParam().expected);
     EXPECT_FALSE(truncated);
 }
-
-std::string CaseName(const testing::TestParamInfo<FormatCase>& info) { return info.param.name; }
 
 enum class Colour { Red = 2 };
 int probe = 0;
@@ -76,16 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                                u"[   42][42   ][007][7]"},
                     FormatCase{"PointerAsNumber", u"%X", Arguments(reinterpret_cast<void*>(0xBEEF)), u"BEEF"},
                     FormatCase{"EnumAndBool", u"%d %d", Arguments(Colour::Red, true), u"2 1"},
-                    FormatCase{"Percent", u"100%% %d%%", Arguments(5), u"100% 5%"}),
-    CaseName);
+                    FormatCase{"Percent", u"100%% %d%%", Arguments(5), u"100% 5%"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, Conversions,
     testing::Values(FormatCase{"Wide", u"%c%c", Arguments(u'K', WCHAR(0x263A)), u"K\u263A"},
                     FormatCase{"Narrow", u"%C %hc %hc", Arguments('x', '\xE9', '\x80'), u"x \u00E9 \u20AC"},
                     FormatCase{"WideLengths", u"%lc%wc%lC", Arguments(0x3A9, 0x3A9, 0x3A9), u"\u03A9\u03A9\u03A9"},
-                    FormatCase{"Width", u"[%3c][%-3c]", Arguments(u'a', u'b'), u"[  a][b  ]"}),
-    CaseName);
+                    FormatCase{"Width", u"[%3c][%-3c]", Arguments(u'a', u'b'), u"[  a][b  ]"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Conversions,
@@ -101,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                  static_cast<const char*>(nullptr), nullptr),
                                u"(null) (null) (nu"},
                     FormatCase{"NullAsZero", u"%s", Arguments(0L), u"(null)"},
-                    FormatCase{"PathJoin", u"%s\\%s", Arguments(u"Software\\Holvane", u"0"), u"Software\\Holvane\\0"}),
-    CaseName);
+                    FormatCase{"PathJoin", u"%s\\%s", Arguments(u"Software\\Holvane", u"0"), u"Software\\Holvane\\0"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Floating, Conversions,
@@ -118,16 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"LongDoubleAndLong", u"%Lf %lf", Arguments(1.5L, 1.5), u"1.500000 1.500000"},
                     FormatCase{"IntegerArgument", u"%.1f", Arguments(2), u"2.0"},
                     FormatCase{"Infinity", u"%f %F [%06f]", Arguments(HUGE_VAL, HUGE_VAL, -HUGE_VAL),
-                               u"inf INF [  -inf]"}),
-    CaseName);
+                               u"inf INF [  -inf]"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Pointers, Conversions,
     testing::Values(FormatCase{"Pointer", u"%p", Arguments(reinterpret_cast<void*>(0x1234)),
                                std::u16string(sizeof(void*) * 2 - 4, u'0') + u"1234"},
                     FormatCase{"NullPointer", u"[%p]", Arguments(nullptr),
-                               u"[" + std::u16string(sizeof(void*) * 2, u'0') + u"]"}),
-    CaseName);
+                               u"[" + std::u16string(sizeof(void*) * 2, u'0') + u"]"}));
 
 // A malformed or refused conversion prints as it stands and takes no argument.
 INSTANTIATE_TEST_SUITE_P(
@@ -138,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"LengthNotForFloats", u"%hf %d", Arguments(3), u"%hf 3"},
                     FormatCase{"LengthNotForPointers", u"%lp %d", Arguments(3), u"%lp 3"},
                     FormatCase{"WriteBackRefused", u"%n%d", Arguments(4), u"%n4"},
-                    FormatCase{"PercentWithFlags", u"%5%", {}, u"%5%"}),
-    CaseName);
+                    FormatCase{"PercentWithFlags", u"%5%", {}, u"%5%"}));
 
 // The typed calls know how many arguments there are and what they are.
 INSTANTIATE_TEST_SUITE_P(
@@ -154,15 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"TextForCharacter", u"%c", Arguments(u"t"), u"%c"},
                     FormatCase{"TextForFloat", u"%f", Arguments(u"t"), u"%f"},
                     FormatCase{"FloatForStar", u"%*d", Arguments(1.0, 5), u"%*d"},
-                    FormatCase{"ExtraIgnored", u"%d", Arguments(1, 2, 3), u"1"}),
-    CaseName);
+                    FormatCase{"ExtraIgnored", u"%d", Arguments(1, 2, 3), u"1"}));
+
+void SomeFunction() {}
 
 TEST(Conversions, FunctionPointerPrintsItsAddress)
 {
     WCHAR buffer[64];
-    FormatString(buffer, std::size(buffer), u"%p", &CaseName);
+    FormatString(buffer, std::size(buffer), u"%p", &SomeFunction);
     WCHAR expected[64];
-    FormatString(expected, std::size(expected), u"%p", reinterpret_cast<const void*>(&CaseName));
+    FormatString(expected, std::size(expected), u"%p", reinterpret_cast<const void*>(&SomeFunction));
     EXPECT_EQ(std::u16string(buffer), std::u16string(expected));
 }
 
@@ -227,8 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"LeftAlignedText", u"%-12s|", Arguments(u"abc")},
                     CutCase{"Floating", u"%+.4e", Arguments(-1234.5)},
                     CutCase{"NarrowText", u"<%S>", Arguments("narrow")},
-                    CutCase{"Malformed", u"%y%q%", {}}),
-    [](const testing::TestParamInfo<CutCase>& info) { return info.param.name; });
+                    CutCase{"Malformed", u"%y%q%", {}}));
 
 class LongText : public testing::Test {
 protected:
@@ -289,6 +291,14 @@ TEST(PlatformCalls, ZeroCapacityWritesNothing)
     EXPECT_EQ(FormatStringChecked(buffer, 0, &truncated, u"abc"), 0);
     EXPECT_TRUE(truncated);
     EXPECT_EQ(buffer[0], u'#');
+}
+
+TEST(PlatformCalls, NullBufferWritesNothing)
+{
+    bool truncated = false;
+    EXPECT_EQ(FormatStringChecked(nullptr, 8, &truncated, u"abc"), 0);
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(swprintf(nullptr, 8, u"abc"), -1);
 }
 
 TEST(PlatformCalls, NullFormatGivesEmptyText)

@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/time.h"
 
 namespace {
+
+// Rows print as their names, which also name the test cases.
+template <class Row>
+    requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 SYSTEMTIME Clock(WORD hour, WORD minute, WORD second)
 {
@@ -107,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"DutchNoSeconds", 1043, TIME_NOSECONDS, Clock(23, 59, 59), nullptr, u"23:59"},
         TimeCase{"Swedish", 1053, LOCALE_NOUSEROVERRIDE, Clock(0, 0, 0), nullptr, u"00:00:00"},
         TimeCase{"French", 1036, 0, Clock(18, 30, 0), nullptr, u"18:30:00"},
-        TimeCase{"SortIdentifierIgnored", MAKELCID(1031, 1), 0, Clock(13, 5, 7), nullptr, u"13:05:07"}),
-    [](const testing::TestParamInfo<TimeCase>& info) { return info.param.name; });
+        TimeCase{"SortIdentifierIgnored", MAKELCID(1031, 1), 0, Clock(13, 5, 7), nullptr, u"13:05:07"}));
 
 // --- Date pictures --------------------------------------------------------
 
@@ -163,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"FirstDay", 1033, 0, Day(1601, 1, 1), u"ddd yyyy", u"Mon 1601"},
         DateCase{"LastDay", 1033, 0, Day(30827, 12, 31), u"ddd yyyy", u"Fri 30827"},
         DateCase{"Invariant", LOCALE_INVARIANT, DATE_LONGDATE, Day(2009, 3, 5), nullptr,
-                 u"Thursday, 05 March 2009"}),
-    [](const testing::TestParamInfo<DateCase>& info) { return info.param.name; });
+                 u"Thursday, 05 March 2009"}));
 
 // --- Size protocol and failures -------------------------------------------
 
@@ -243,8 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"ShortAndLong", false, 1033, DATE_SHORTDATE | DATE_LONGDATE, Day(2009, 3, 5),
                                 nullptr, 64, false},
                     FailureCase{"FlagWithPicture", false, 1033, DATE_SHORTDATE, Day(2009, 3, 5), u"d", 64, false},
-                    FailureCase{"DateNullBuffer", false, 1033, 0, Day(2009, 3, 5), nullptr, 10, true}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+                    FailureCase{"DateNullBuffer", false, 1033, 0, Day(2009, 3, 5), nullptr, 10, true}));
 
 TEST_F(LocaleTest, NullTimeIsTheLocalTimeNow)
 {
@@ -349,8 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InfoCase{"NoOverrideFlag", 1033, LOCALE_SDATE | LOCALE_NOUSEROVERRIDE, u"/"},
                     InfoCase{"UkCountry", 2057, LOCALE_SISO3166CTRYNAME, u"GB"},
                     InfoCase{"UkFirstDay", 2057, LOCALE_IFIRSTDAYOFWEEK, u"0"},
-                    InfoCase{"UkTime", 2057, LOCALE_ITIME, u"1"}),
-    [](const testing::TestParamInfo<InfoCase>& info) { return info.param.name; });
+                    InfoCase{"UkTime", 2057, LOCALE_ITIME, u"1"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Others, LocaleTexts,
@@ -368,8 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InfoCase{"DutchLanguage", 1043, LOCALE_SENGLANGUAGE, u"Dutch"},
                     InfoCase{"DutchDateSeparator", 1043, LOCALE_SDATE, u"-"},
                     InfoCase{"SwedishMonday", 1053, LOCALE_SDAYNAME1, u"måndag"},
-                    InfoCase{"SwedishShortDate", 1053, LOCALE_SSHORTDATE, u"yyyy-MM-dd"}),
-    [](const testing::TestParamInfo<InfoCase>& info) { return info.param.name; });
+                    InfoCase{"SwedishShortDate", 1053, LOCALE_SSHORTDATE, u"yyyy-MM-dd"}));
 
 TEST_F(LocaleTest, LocaleTextFailures)
 {

@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "platform/error.h"
 
 namespace {
+
+// Rows print as their names, which also name the test cases.
+template <class Row>
+    requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 std::u16string Text(const WCHAR* text) { return text == nullptr ? u"<null>" : std::u16string(text); }
 
@@ -44,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasePair{"CyrillicIe", 0x0400, 0x0450}, CasePair{"CyrillicDzhe", 0x040F, 0x045F},
                     CasePair{"CyrillicA", 0x0410, 0x0430}, CasePair{"CyrillicYa", 0x042F, 0x044F},
                     CasePair{"CyrillicOmega", 0x0460, 0x0461}, CasePair{"CyrillicPalochka", 0x04C0, 0x04CF},
-                    CasePair{"CyrillicZheBreve", 0x04C1, 0x04C2}, CasePair{"CyrillicABreve", 0x04D0, 0x04D1}),
-    [](const testing::TestParamInfo<CasePair>& info) { return info.param.name; });
+                    CasePair{"CyrillicZheBreve", 0x04C1, 0x04C2}, CasePair{"CyrillicABreve", 0x04D0, 0x04D1}));
 
 TEST(CaseMapping, LeavesCaselessCharactersAlone)
 {
@@ -99,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldedCompare{"Cyrillic", u"МОСКВА", u"москва", 0},
                     FoldedCompare{"OrderIgnoresCase", u"apple", u"Banana", -1},
                     FoldedCompare{"PrefixFirst", u"Dialog", u"dialogs", -1},
-                    FoldedCompare{"Later", u"Zeta", u"alpha", 1}),
-    [](const testing::TestParamInfo<FoldedCompare>& info) { return info.param.name; });
+                    FoldedCompare{"Later", u"Zeta", u"alpha", 1}));
 
 TEST(CaseMapping, CountedCompareStopsAtCount)
 {
@@ -212,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"Smallest", u"-2147483648", 10, INT32_MIN, 11, false},
                     NumberCase{"TooLarge", u"2147483648", 10, INT32_MAX, 10, true},
                     NumberCase{"TooSmall", u"-2147483649", 10, INT32_MIN, 11, true},
-                    NumberCase{"FarTooLarge", u"99999999999999999999999", 10, INT32_MAX, 23, true}),
-    [](const testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
+                    NumberCase{"FarTooLarge", u"99999999999999999999999", 10, INT32_MAX, 23, true}));
 
 TEST(Numbers, UnsignedWrapsNegativesAndClamps)
 {
@@ -336,8 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SafeCopyCase{"OnlyTerminator", 1, u"abc", 99, STRSAFE_E_INSUFFICIENT_BUFFER, u""},
                     SafeCopyCase{"CountLimits", 8, u"abcdef", 2, S_OK, u"ab"},
                     SafeCopyCase{"CountZero", 8, u"abc", 0, S_OK, u""},
-                    SafeCopyCase{"NullSource", 8, nullptr, 5, STRSAFE_E_INVALID_PARAMETER, u""}),
-    [](const testing::TestParamInfo<SafeCopyCase>& info) { return info.param.name; });
+                    SafeCopyCase{"NullSource", 8, nullptr, 5, STRSAFE_E_INVALID_PARAMETER, u""}));
 
 TEST(SafeStrings, CopyRefusesBadCapacity)
 {
@@ -416,8 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"AnsiAscii", CP_ACP, "abc", u"abc"},
                     DecodeCase{"AnsiHighRange", CP_ACP, "\x80\x8A\x9F", u"\u20AC\u0160\u0178"},
                     DecodeCase{"AnsiUndefinedBytes", CP_ACP, "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
-                    DecodeCase{"AnsiLatin1", CP_ACP, "\xA0\xE9\xFF", u"\u00A0\u00E9\u00FF"}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+                    DecodeCase{"AnsiLatin1", CP_ACP, "\xA0\xE9\xFF", u"\u00A0\u00E9\u00FF"}));
 
 struct EncodeCase {
     const char* name;
@@ -458,8 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"LoneLow", CP_UTF8, std::u16string{0xDE00}, "\xEF\xBF\xBD", false},
                     EncodeCase{"AnsiMapped", CP_ACP, u"\u00E9\u20AC\u0178", "\xE9\x80\x9F", false},
                     EncodeCase{"AnsiMissing", CP_ACP, u"a\u03A9b", "a?b", true},
-                    EncodeCase{"AnsiPairIsOneCharacter", CP_ACP, u"\U0001F600", "?", true}),
-    [](const testing::TestParamInfo<EncodeCase>& info) { return info.param.name; });
+                    EncodeCase{"AnsiPairIsOneCharacter", CP_ACP, u"\U0001F600", "?", true}));
 
 TEST(CodePages, TerminatedSourceCountsTheTerminator)
 {

@@ -4,12 +4,22 @@
 
 #include <cmath>
 #include <limits>
+#include <cstdio>
 #include <ostream>
+#include <string>
 
 #include "platform/error.h"
 #include "platform/time.h"
 
 namespace {
+
+// Rows print as their names, which also name the test cases.
+template <class Row>
+    requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0, WORD ms = 0)
 {
@@ -69,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FileTimeCase{"UnixEpoch", At(1970, 1, 1), 116444736000000000ull, 4},
                     FileTimeCase{"LeapDay2000", At(2000, 2, 29, 12, 34, 56, 789), 125963012967890000ull, 2},
                     FileTimeCase{"EndOf9999", At(9999, 12, 31, 23, 59, 59, 999), 0x24C85A5ED1C018F0ull, 5},
-                    FileTimeCase{"LastSystemTime", At(30827, 12, 31, 23, 59, 59, 999), 0x7FFF35F4F06C58F0ull, 5}),
-    [](const testing::TestParamInfo<FileTimeCase>& info) { return info.param.name; });
+                    FileTimeCase{"LastSystemTime", At(30827, 12, 31, 23, 59, 59, 999), 0x7FFF35F4F06C58F0ull, 5}));
 
 struct BadTimeCase {
     const char* name;
@@ -97,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadTimeCase{"February29In1900", At(1900, 2, 29)}, BadTimeCase{"February29In2023", At(2023, 2, 29)},
                     BadTimeCase{"February30InLeapYear", At(2024, 2, 30)}, BadTimeCase{"Hour24", At(2009, 1, 1, 24)},
                     BadTimeCase{"Minute60", At(2009, 1, 1, 0, 60)}, BadTimeCase{"Second60", At(2009, 1, 1, 0, 0, 60)},
-                    BadTimeCase{"Millisecond1000", At(2009, 1, 1, 0, 0, 0, 1000)}),
-    [](const testing::TestParamInfo<BadTimeCase>& info) { return info.param.name; });
+                    BadTimeCase{"Millisecond1000", At(2009, 1, 1, 0, 0, 0, 1000)}));
 
 TEST(FileTimes, LeapYearsHaveTheirDays)
 {
@@ -189,8 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OleCase{"DayBeforeZeroMorning", At(1899, 12, 29, 6), -1.25},
                     OleCase{"DayBeforeZeroEvening", At(1899, 12, 29, 18), -1.75},
                     OleCase{"TwoDaysBefore", At(1899, 12, 28), -2.0}, OleCase{"FirstDate", At(100, 1, 1), -657434.0},
-                    OleCase{"LastDate", At(9999, 12, 31), 2958465.0}),
-    [](const testing::TestParamInfo<OleCase>& info) { return info.param.name; });
+                    OleCase{"LastDate", At(9999, 12, 31), 2958465.0}));
 
 struct OleRoundingCase {
     const char* name;
@@ -216,8 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OleRoundingCase{"IntoNextDay", 1.0 - 0.4 * second, At(1899, 12, 31, 0, 0, 0)},
                     OleRoundingCase{"NegativeBelowHalfDown", -1.0 - 0.4 * second, At(1899, 12, 29, 0, 0, 0)},
                     OleRoundingCase{"NegativeIntoNextDay", -1.0 - (1.0 - 0.4 * second), At(1899, 12, 30, 0, 0, 0)},
-                    OleRoundingCase{"SmallNegativeIsDayZero", -0.25, At(1899, 12, 30, 6, 0, 0)}),
-    [](const testing::TestParamInfo<OleRoundingCase>& info) { return info.param.name; });
+                    OleRoundingCase{"SmallNegativeIsDayZero", -0.25, At(1899, 12, 30, 6, 0, 0)}));
 
 TEST(OleDates, MillisecondsAreNotRead)
 {
@@ -323,8 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"SydneySpringForward", &sydney, At(2024, 10, 5, 16), At(2024, 10, 6, 3)},
         ZoneCase{"SydneyNewYear", &sydney, At(2024, 12, 31, 13), At(2025, 1, 1, 0)},
         ZoneCase{"HalfHourZone", &india, At(2024, 7, 1, 20, 45), At(2024, 7, 2, 2, 15)},
-        ZoneCase{"LeapDayInZone", &usPacific, At(2024, 3, 1, 7, 59), At(2024, 2, 29, 23, 59)}),
-    [](const testing::TestParamInfo<ZoneCase>& info) { return info.param.name; });
+        ZoneCase{"LeapDayInZone", &usPacific, At(2024, 3, 1, 7, 59), At(2024, 2, 29, 23, 59)}));
 
 class LocalToUniversal : public testing::TestWithParam<ZoneCase> {};
 
@@ -351,8 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"SydneySummer", &sydney, At(2024, 1, 14, 13), At(2024, 1, 15)},
         ZoneCase{"SydneyRepeatedHour", &sydney, At(2024, 4, 6, 15, 30), At(2024, 4, 7, 2, 30)},
         ZoneCase{"SydneySkippedHour", &sydney, At(2024, 10, 5, 15, 30), At(2024, 10, 6, 2, 30)},
-        ZoneCase{"HalfHourZone", &india, At(2024, 7, 1, 20, 45), At(2024, 7, 2, 2, 15)}),
-    [](const testing::TestParamInfo<ZoneCase>& info) { return info.param.name; });
+        ZoneCase{"HalfHourZone", &india, At(2024, 7, 1, 20, 45), At(2024, 7, 2, 2, 15)}));
 
 // Restores the device's zone (UTC) after each test.
 class DeviceZone : public testing::Test {
