@@ -65,7 +65,7 @@ enum class Family : uint8_t { SignedInteger, UnsignedInteger, Character, Floatin
 
 constexpr int noValue = -1;
 
-struct Spec {
+struct Directive {
     bool leftAlign = false;
     bool plusSign = false;
     bool spaceSign = false;
@@ -114,78 +114,78 @@ bool LengthFits(Family family, Length length)
 }
 
 // Parses the conversion that starts at p ('%') without touching arguments.
-bool ParseSpec(const WCHAR* p, Spec* spec)
+bool ParseDirective(const WCHAR* p, Directive* directive)
 {
-    spec->start = p++;
+    directive->start = p++;
     for (;; ++p) {
-        if (*p == '-') spec->leftAlign = true;
-        else if (*p == '+') spec->plusSign = true;
-        else if (*p == ' ') spec->spaceSign = true;
-        else if (*p == '0') spec->zeroPad = true;
-        else if (*p == '#') spec->alternate = true;
+        if (*p == '-') directive->leftAlign = true;
+        else if (*p == '+') directive->plusSign = true;
+        else if (*p == ' ') directive->spaceSign = true;
+        else if (*p == '0') directive->zeroPad = true;
+        else if (*p == '#') directive->alternate = true;
         else break;
     }
     if (*p == '*') {
-        spec->widthFromArgument = true;
+        directive->widthFromArgument = true;
         ++p;
     } else if (IsDigit(*p)) {
-        spec->width = ReadCount(p);
+        directive->width = ReadCount(p);
     }
     if (*p == '.') {
         ++p;
         if (*p == '*') {
-            spec->precisionFromArgument = true;
+            directive->precisionFromArgument = true;
             ++p;
         } else {
-            spec->precision = ReadCount(p);
+            directive->precision = ReadCount(p);
         }
     }
     if (p[0] == 'h' && p[1] == 'h') {
-        spec->length = Length::Char;
+        directive->length = Length::Char;
         p += 2;
     } else if (p[0] == 'l' && p[1] == 'l') {
-        spec->length = Length::LongLong;
+        directive->length = Length::LongLong;
         p += 2;
     } else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
-        spec->length = Length::LongLong;
+        directive->length = Length::LongLong;
         p += 3;
     } else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') {
-        spec->length = Length::Long;
+        directive->length = Length::Long;
         p += 3;
     } else if (*p == 'h' || *p == 'l' || *p == 'I' || *p == 'z' || *p == 'w' || *p == 'L') {
         switch (*p) {
-        case 'h': spec->length = Length::Short; break;
-        case 'l': spec->length = Length::Long; break;
-        case 'w': spec->length = Length::Wide; break;
-        case 'L': spec->length = Length::LongDouble; break;
-        default: spec->length = Length::Size; break;
+        case 'h': directive->length = Length::Short; break;
+        case 'l': directive->length = Length::Long; break;
+        case 'w': directive->length = Length::Wide; break;
+        case 'L': directive->length = Length::LongDouble; break;
+        default: directive->length = Length::Size; break;
         }
         ++p;
     }
-    spec->conversion = *p;
+    directive->conversion = *p;
     switch (*p) {
-    case 'd': case 'i': spec->family = Family::SignedInteger; break;
-    case 'u': case 'x': case 'X': case 'o': spec->family = Family::UnsignedInteger; break;
-    case 'c': case 'C': spec->family = Family::Character; break;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': spec->family = Family::Floating; break;
-    case 's': case 'S': spec->family = Family::Text; break;
-    case 'p': spec->family = Family::Pointer; break;
+    case 'd': case 'i': directive->family = Family::SignedInteger; break;
+    case 'u': case 'x': case 'X': case 'o': directive->family = Family::UnsignedInteger; break;
+    case 'c': case 'C': directive->family = Family::Character; break;
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': directive->family = Family::Floating; break;
+    case 's': case 'S': directive->family = Family::Text; break;
+    case 'p': directive->family = Family::Pointer; break;
     case '%':
-        spec->family = Family::Percent;
-        if (p != spec->start + 1) return false;
+        directive->family = Family::Percent;
+        if (p != directive->start + 1) return false;
         break;
     default: return false;
     }
-    spec->end = p + 1;
-    return LengthFits(spec->family, spec->length);
+    directive->end = p + 1;
+    return LengthFits(directive->family, directive->length);
 }
 
 // Whether a text or character conversion means a char (not WCHAR) argument.
-bool WantsNarrow(const Spec& spec)
+bool WantsNarrow(const Directive& directive)
 {
-    bool upper = spec.conversion == 'S' || spec.conversion == 'C';
-    if (spec.length == Length::Short) return true;
-    if (spec.length == Length::Long || spec.length == Length::Wide) return false;
+    bool upper = directive.conversion == 'S' || directive.conversion == 'C';
+    if (directive.length == Length::Short) return true;
+    if (directive.length == Length::Long || directive.length == Length::Wide) return false;
     return upper;
 }
 
@@ -197,7 +197,7 @@ public:
     bool NextCount(int* value)
     {
         FormatArgument argument;
-        if (!Next(Spec{}, &argument)) return false;
+        if (!Next(Directive{}, &argument)) return false;
         if (argument.kind != Kind::Signed && argument.kind != Kind::Unsigned) return false;
         auto signedValue = static_cast<int64_t>(argument.bits);
         if (argument.kind == Kind::Unsigned && argument.bits > INT_MAX) signedValue = INT_MAX;
@@ -205,7 +205,7 @@ public:
         return true;
     }
 
-    bool Next(const Spec&, FormatArgument* argument)
+    bool Next(const Directive&, FormatArgument* argument)
     {
         if (next_ >= count_) return false;
         *argument = arguments_[next_++];
@@ -232,15 +232,15 @@ public:
         return true;
     }
 
-    bool Next(const Spec& spec, FormatArgument* argument)
+    bool Next(const Directive& directive, FormatArgument* argument)
     {
-        switch (spec.family) {
+        switch (directive.family) {
         case Family::SignedInteger:
         case Family::UnsignedInteger:
         case Family::Character:
-            if (spec.length == Length::LongLong) {
+            if (directive.length == Length::LongLong) {
                 *argument = MakeFormatArgument(va_arg(arguments_, long long));
-            } else if (spec.length == Length::Size) {
+            } else if (directive.length == Length::Size) {
                 *argument = MakeFormatArgument(va_arg(arguments_, size_t));
             } else {
                 *argument = MakeFormatArgument(va_arg(arguments_, int));
@@ -250,7 +250,7 @@ public:
             *argument = MakeFormatArgument(va_arg(arguments_, double));
             return true;
         case Family::Text:
-            if (WantsNarrow(spec)) {
+            if (WantsNarrow(directive)) {
                 *argument = MakeFormatArgument(va_arg(arguments_, const char*));
             } else {
                 *argument = MakeFormatArgument(va_arg(arguments_, const WCHAR*));
@@ -282,12 +282,12 @@ uint64_t IntegerBits(const FormatArgument& argument)
 // Lays out one field: padding around a body of bodyLength characters that
 // putBody writes.
 template <class PutBody>
-void PutField(Output& out, const Spec& spec, int64_t bodyLength, PutBody putBody)
+void PutField(Output& out, const Directive& directive, int64_t bodyLength, PutBody putBody)
 {
-    int64_t padding = spec.width > bodyLength ? spec.width - bodyLength : 0;
-    if (!spec.leftAlign && !out.PutRepeated(' ', padding)) return;
+    int64_t padding = directive.width > bodyLength ? directive.width - bodyLength : 0;
+    if (!directive.leftAlign && !out.PutRepeated(' ', padding)) return;
     if (!putBody()) return;
-    if (spec.leftAlign) out.PutRepeated(' ', padding);
+    if (directive.leftAlign) out.PutRepeated(' ', padding);
 }
 
 int LengthBits(Length length)
@@ -301,40 +301,42 @@ int LengthBits(Length length)
     }
 }
 
-void PutInteger(Output& out, const Spec& spec, uint64_t bits)
+void PutInteger(Output& out, const Directive& directive, uint64_t bits)
 {
-    const int width = LengthBits(spec.length);
+    const int width = LengthBits(directive.length);
     if (width < 64) bits &= (uint64_t{1} << width) - 1;
     bool negative = false;
     uint64_t magnitude = bits;
-    if (spec.family == Family::SignedInteger && ((bits >> (width - 1)) & 1) != 0) {
+    if (directive.family == Family::SignedInteger && ((bits >> (width - 1)) & 1) != 0) {
         negative = true;
         magnitude = (width < 64 ? (uint64_t{1} << width) : 0) - bits;
     }
 
-    const unsigned base = spec.conversion == 'o' ? 8 : (spec.conversion == 'x' || spec.conversion == 'X') ? 16 : 10;
-    const char* digitSet = spec.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    const WCHAR conversion = directive.conversion;
+    const unsigned base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+    const char* digitSet = directive.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char digits[24];
     int digitCount = 0;
     for (uint64_t rest = magnitude; rest != 0; rest /= base) digits[digitCount++] = digitSet[rest % base];
-    if (magnitude == 0 && spec.precision != 0) digits[digitCount++] = '0';
+    if (magnitude == 0 && directive.precision != 0) digits[digitCount++] = '0';
 
     char prefix[2];
     int prefixLength = 0;
     if (negative) prefix[prefixLength++] = '-';
-    else if (spec.family == Family::SignedInteger && spec.plusSign) prefix[prefixLength++] = '+';
-    else if (spec.family == Family::SignedInteger && spec.spaceSign) prefix[prefixLength++] = ' ';
-    if (spec.alternate && base == 16 && magnitude != 0) {
+    else if (directive.family == Family::SignedInteger && directive.plusSign) prefix[prefixLength++] = '+';
+    else if (directive.family == Family::SignedInteger && directive.spaceSign) prefix[prefixLength++] = ' ';
+    if (directive.alternate && base == 16 && magnitude != 0) {
         prefix[prefixLength++] = '0';
-        prefix[prefixLength++] = static_cast<char>(spec.conversion);
+        prefix[prefixLength++] = static_cast<char>(directive.conversion);
     }
 
-    int64_t zeros = spec.precision > digitCount ? spec.precision - digitCount : 0;
-    if (spec.alternate && base == 8 && zeros == 0 && (digitCount == 0 || digits[digitCount - 1] != '0')) zeros = 1;
-    if (spec.zeroPad && !spec.leftAlign && spec.precision == noValue && spec.width > prefixLength + digitCount)
-        zeros = spec.width - prefixLength - digitCount;
+    int64_t zeros = directive.precision > digitCount ? directive.precision - digitCount : 0;
+    if (directive.alternate && base == 8 && zeros == 0 && (digitCount == 0 || digits[digitCount - 1] != '0')) zeros = 1;
+    const bool padWithZeros = directive.zeroPad && !directive.leftAlign && directive.precision == noValue;
+    if (padWithZeros && directive.width > prefixLength + digitCount)
+        zeros = directive.width - prefixLength - digitCount;
 
-    PutField(out, spec, prefixLength + zeros + digitCount, [&] {
+    PutField(out, directive, prefixLength + zeros + digitCount, [&] {
         for (int i = 0; i < prefixLength; ++i) {
             if (!out.Put(static_cast<WCHAR>(prefix[i]))) return false;
         }
@@ -346,10 +348,10 @@ void PutInteger(Output& out, const Spec& spec, uint64_t bits)
     });
 }
 
-void PutPointer(Output& out, const Spec& spec, uintptr_t value)
+void PutPointer(Output& out, const Directive& directive, uintptr_t value)
 {
     constexpr int digitCount = sizeof(uintptr_t) * 2;
-    PutField(out, spec, digitCount, [&] {
+    PutField(out, directive, digitCount, [&] {
         for (int shift = (digitCount - 1) * 4; shift >= 0; shift -= 4) {
             if (!out.Put(static_cast<WCHAR>("0123456789ABCDEF"[(value >> shift) & 0xF]))) return false;
         }
@@ -357,29 +359,29 @@ void PutPointer(Output& out, const Spec& spec, uintptr_t value)
     });
 }
 
-void PutCharacter(Output& out, const Spec& spec, uint64_t bits)
+void PutCharacter(Output& out, const Directive& directive, uint64_t bits)
 {
-    WCHAR character = WantsNarrow(spec) ? WideFromAnsiChar(static_cast<char>(bits)) : static_cast<WCHAR>(bits);
-    PutField(out, spec, 1, [&] { return out.Put(character); });
+    WCHAR character = WantsNarrow(directive) ? WideFromAnsiChar(static_cast<char>(bits)) : static_cast<WCHAR>(bits);
+    PutField(out, directive, 1, [&] { return out.Put(character); });
 }
 
-void PutText(Output& out, const Spec& spec, const FormatArgument& argument)
+void PutText(Output& out, const Directive& directive, const FormatArgument& argument)
 {
-    const size_t limit = spec.precision == noValue ? SIZE_MAX : static_cast<size_t>(spec.precision);
+    const size_t limit = directive.precision == noValue ? SIZE_MAX : static_cast<size_t>(directive.precision);
     if (argument.address == nullptr) {
         static const char nullText[] = "(null)";
         size_t length = std::min(sizeof(nullText) - 1, limit);
-        PutField(out, spec, static_cast<int64_t>(length), [&] { return out.PutNarrow(nullText, length); });
+        PutField(out, directive, static_cast<int64_t>(length), [&] { return out.PutNarrow(nullText, length); });
     } else if (argument.kind == Kind::NarrowText) {
         const char* text = static_cast<const char*>(argument.address);
         size_t length = 0;
         while (length < limit && text[length] != 0) ++length;
-        PutField(out, spec, static_cast<int64_t>(length), [&] { return out.PutNarrow(text, length); });
+        PutField(out, directive, static_cast<int64_t>(length), [&] { return out.PutNarrow(text, length); });
     } else {
         const WCHAR* text = static_cast<const WCHAR*>(argument.address);
         size_t length = 0;
         while (length < limit && text[length] != 0) ++length;
-        PutField(out, spec, static_cast<int64_t>(length), [&] {
+        PutField(out, directive, static_cast<int64_t>(length), [&] {
             for (size_t i = 0; i < length; ++i) {
                 if (!out.Put(text[i])) return false;
             }
@@ -392,11 +394,11 @@ void PutText(Output& out, const Spec& spec, const FormatArgument& argument)
 // double's expansion holds only zeros, which are then added here.
 constexpr int maxFloatPrecision = 1100;
 
-void PutFloating(Output& out, const Spec& spec, double value)
+void PutFloating(Output& out, const Directive& directive, double value)
 {
-    const bool exponential = spec.conversion == 'e' || spec.conversion == 'E';
-    const bool fixed = spec.conversion == 'f' || spec.conversion == 'F';
-    int precision = spec.precision;
+    const bool exponential = directive.conversion == 'e' || directive.conversion == 'E';
+    const bool fixed = directive.conversion == 'f' || directive.conversion == 'F';
+    int precision = directive.precision;
     int64_t extraZeros = 0;
     if (precision > maxFloatPrecision) {
         if (exponential || fixed) extraZeros = precision - maxFloatPrecision;
@@ -405,12 +407,12 @@ void PutFloating(Output& out, const Spec& spec, double value)
     char pattern[8];
     int n = 0;
     pattern[n++] = '%';
-    if (spec.plusSign) pattern[n++] = '+';
-    if (spec.spaceSign) pattern[n++] = ' ';
-    if (spec.alternate) pattern[n++] = '#';
+    if (directive.plusSign) pattern[n++] = '+';
+    if (directive.spaceSign) pattern[n++] = ' ';
+    if (directive.alternate) pattern[n++] = '#';
     pattern[n++] = '.';
     pattern[n++] = '*';
-    pattern[n++] = static_cast<char>(spec.conversion);
+    pattern[n++] = static_cast<char>(directive.conversion);
     pattern[n] = 0;
     int size = std::snprintf(nullptr, 0, pattern, precision, value);
     if (size < 0) return;
@@ -423,10 +425,10 @@ void PutFloating(Output& out, const Spec& spec, double value)
     if (zerosAt == std::string::npos) zerosAt = text.size();
     int64_t bodyLength = static_cast<int64_t>(text.size()) + extraZeros;
     int64_t padZeros = 0;
-    if (spec.zeroPad && !spec.leftAlign && std::isfinite(value) && spec.width > bodyLength)
-        padZeros = spec.width - bodyLength;
+    if (directive.zeroPad && !directive.leftAlign && std::isfinite(value) && directive.width > bodyLength)
+        padZeros = directive.width - bodyLength;
 
-    PutField(out, spec, bodyLength + padZeros, [&] {
+    PutField(out, directive, bodyLength + padZeros, [&] {
         return out.PutNarrow(text.data(), signLength) && out.PutRepeated('0', padZeros) &&
                out.PutNarrow(text.data() + signLength, zerosAt - signLength) && out.PutRepeated('0', extraZeros) &&
                out.PutNarrow(text.data() + zerosAt, text.size() - zerosAt);
@@ -435,51 +437,56 @@ void PutFloating(Output& out, const Spec& spec, double value)
 
 // Formats one parsed conversion; false when its argument is missing or unfit.
 template <class Source>
-bool PutConversion(Output& out, Spec spec, Source& source)
+bool PutConversion(Output& out, Directive directive, Source& source)
 {
-    if (spec.widthFromArgument) {
+    if (directive.widthFromArgument) {
         int width;
         if (!source.NextCount(&width)) return false;
         if (width < 0) {
-            spec.leftAlign = true;
+            directive.leftAlign = true;
             width = width == INT_MIN ? INT_MAX : -width;
         }
-        spec.width = width;
+        directive.width = width;
     }
-    if (spec.precisionFromArgument) {
+    if (directive.precisionFromArgument) {
         int precision;
         if (!source.NextCount(&precision)) return false;
-        spec.precision = precision < 0 ? noValue : precision;
+        directive.precision = precision < 0 ? noValue : precision;
     }
     FormatArgument argument;
-    if (!source.Next(spec, &argument)) return false;
-    switch (spec.family) {
+    if (!source.Next(directive, &argument)) return false;
+    switch (directive.family) {
     case Family::SignedInteger:
     case Family::UnsignedInteger:
         if (argument.kind == Kind::Floating) return false;
         if (argument.kind != Kind::Pointer && !IsInteger(argument)) return false;
-        PutInteger(out, spec, IntegerBits(argument));
+        PutInteger(out, directive, IntegerBits(argument));
         return true;
     case Family::Character:
         if (!IsInteger(argument)) return false;
-        PutCharacter(out, spec, argument.bits);
+        PutCharacter(out, directive, argument.bits);
         return true;
     case Family::Floating:
-        if (argument.kind == Kind::Floating) PutFloating(out, spec, argument.floating);
-        else if (argument.kind == Kind::Signed) PutFloating(out, spec, static_cast<double>(static_cast<int64_t>(argument.bits)));
-        else if (argument.kind == Kind::Unsigned) PutFloating(out, spec, static_cast<double>(argument.bits));
-        else return false;
+        if (argument.kind == Kind::Floating) {
+            PutFloating(out, directive, argument.floating);
+        } else if (argument.kind == Kind::Signed) {
+            PutFloating(out, directive, static_cast<double>(static_cast<int64_t>(argument.bits)));
+        } else if (argument.kind == Kind::Unsigned) {
+            PutFloating(out, directive, static_cast<double>(argument.bits));
+        } else {
+            return false;
+        }
         return true;
     case Family::Text:
         if (IsInteger(argument) && argument.bits == 0) argument = MakeFormatArgument(nullptr);
         if (argument.kind == Kind::Pointer && argument.address != nullptr) return false;
         if (argument.kind != Kind::WideText && argument.kind != Kind::NarrowText && argument.kind != Kind::Pointer)
             return false;
-        PutText(out, spec, argument);
+        PutText(out, directive, argument);
         return true;
     case Family::Pointer:
         if (argument.kind == Kind::Floating) return false;
-        PutPointer(out, spec, static_cast<uintptr_t>(IntegerBits(argument)));
+        PutPointer(out, directive, static_cast<uintptr_t>(IntegerBits(argument)));
         return true;
     case Family::Percent:
         break;
@@ -492,18 +499,18 @@ int FormatWith(WCHAR* buffer, size_t capacity, bool* truncated, const WCHAR* for
 {
     Output out(buffer, buffer != nullptr ? capacity : 0);
     for (const WCHAR* p = format; p != nullptr && *p != 0 && !out.Cut();) {
-        Spec spec;
-        if (*p != '%' || !ParseSpec(p, &spec)) {
+        Directive directive;
+        if (*p != '%' || !ParseDirective(p, &directive)) {
             out.Put(*p++);
             continue;
         }
-        if (spec.family == Family::Percent) {
+        if (directive.family == Family::Percent) {
             out.Put('%');
-        } else if (!PutConversion(out, spec, source)) {
-            for (const WCHAR* q = spec.start; q != spec.end && out.Put(*q); ++q) {
+        } else if (!PutConversion(out, directive, source)) {
+            for (const WCHAR* q = directive.start; q != directive.end && out.Put(*q); ++q) {
             }
         }
-        p = spec.end;
+        p = directive.end;
     }
     if (truncated != nullptr) *truncated = out.Cut() || capacity == 0 || buffer == nullptr;
     return out.Finish();

@@ -3,7 +3,7 @@
 // terminated (a capacity of 0 writes nothing).
 //
 // Conversions follow the platform's wide semantics: %s is a WCHAR text, %S a
-// char text (Windows-1252), %hs narrow and %ls/%ws wide, %c a WCHAR, %C a char;
+// char text (code page 1252), %hs narrow and %ls/%ws wide, %c a WCHAR, %C a char;
 // %d %i %u %x %X %o with hh, h, l, ll, I64, I32, I and z; %f %F %e %E %g %G
 // with l or L; %p; %%; flags - + space 0 #, width and precision, also as *.
 // l is the platform's 32-bit long, I and z are as wide as size_t. A null text

@@ -362,7 +362,8 @@ int GetLocaleInfo(LCID locale, LCTYPE type, LPWSTR data, int size)
     if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SDAYNAME7) text = l->names->days[type - LOCALE_SDAYNAME1];
     else if (type >= LOCALE_SABBREVDAYNAME1 && type <= LOCALE_SABBREVDAYNAME7)
         text = l->names->abbreviatedDays[type - LOCALE_SABBREVDAYNAME1];
-    else if (type >= LOCALE_SMONTHNAME1 && type <= LOCALE_SMONTHNAME12) text = l->names->months[type - LOCALE_SMONTHNAME1];
+    else if (type >= LOCALE_SMONTHNAME1 && type <= LOCALE_SMONTHNAME12)
+        text = l->names->months[type - LOCALE_SMONTHNAME1];
     else if (type >= LOCALE_SABBREVMONTHNAME1 && type <= LOCALE_SABBREVMONTHNAME12)
         text = l->names->abbreviatedMonths[type - LOCALE_SABBREVMONTHNAME1];
     else {

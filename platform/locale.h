@@ -16,7 +16,8 @@ using LCTYPE = DWORD;
 #define PRIMARYLANGID(lang) (static_cast<WORD>(lang) & 0x3FF)
 #define SUBLANGID(lang) (static_cast<WORD>(lang) >> 10)
 #define SORT_DEFAULT 0x0
-#define MAKELCID(lang, sort) (static_cast<LCID>((static_cast<DWORD>(sort) << 16) | static_cast<DWORD>(static_cast<WORD>(lang))))
+#define MAKELCID(lang, sort) \
+    (static_cast<LCID>((static_cast<DWORD>(sort) << 16) | static_cast<DWORD>(static_cast<WORD>(lang))))
 #define LANGIDFROMLCID(lcid) (static_cast<LANGID>(lcid))
 
 #define LANG_NEUTRAL 0x00

@@ -77,7 +77,7 @@ HRESULT StringCchCat(LPWSTR destination, size_t capacity, LPCWSTR source);
 // The length without the terminator, failing when none lies within maxLength.
 HRESULT StringCchLength(LPCWSTR text, size_t maxLength, size_t* length);
 
-// Code pages: CP_ACP is Windows-1252 here, as on the phone's Western images.
+// Code pages: CP_ACP is code page 1252 here, as on the phone's Western images.
 #define CP_ACP 0
 #define CP_UTF8 65001
 // sourceLength -1 reads up to and including the terminator. A size of 0 asks
@@ -85,12 +85,12 @@ HRESULT StringCchLength(LPCWSTR text, size_t maxLength, size_t* length);
 // Invalid UTF-8 becomes U+FFFD. The flags are accepted and not used.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR destination,
                         int destinationSize);
-// Characters that Windows-1252 lacks become defaultCharacter (or '?') and set
+// Characters that code page 1252 lacks become defaultCharacter (or '?') and set
 // *usedDefault; for CP_UTF8 both must be null, and lone surrogates become U+FFFD.
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR destination,
                         int destinationSize, LPCSTR defaultCharacter, BOOL* usedDefault);
 
-// One Windows-1252 byte as a WCHAR, and back (-1 when the byte set has no
+// One code page 1252 byte as a WCHAR, and back (-1 when the byte set has no
 // such character); the formatter's %S and %C use the same mapping.
 WCHAR WideFromAnsiChar(char character);
 int AnsiCharFromWide(WCHAR character);

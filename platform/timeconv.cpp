@@ -115,7 +115,8 @@ bool HasDaylightTime(const TIME_ZONE_INFORMATION& zone)
 bool IsValidTransition(const SYSTEMTIME& date)
 {
     if (!IsValidClock(date)) return false;
-    if (date.wYear != 0) return date.wYear >= 1601 && date.wYear <= 30827 && IsValidDay(date.wYear, date.wMonth, date.wDay);
+    if (date.wYear != 0)
+        return date.wYear >= 1601 && date.wYear <= 30827 && IsValidDay(date.wYear, date.wMonth, date.wDay);
     return date.wMonth >= 1 && date.wMonth <= 12 && date.wDayOfWeek <= 6 && date.wDay >= 1 && date.wDay <= 5;
 }
 

@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MulDivCase{"SmallNegativeToZero", -1, 1, 3, 0}, MulDivCase{"ZeroDenominator", 7, 1, 0, -1},
                     MulDivCase{"WideProduct", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
                     MulDivCase{"FitAspect", 480, 320, 640, 240}, MulDivCase{"Overflow", INT_MAX, 2, 1, -1},
-                    MulDivCase{"NegativeOverflow", INT_MIN, 2, 1, -1}, MulDivCase{"SmallestFits", INT_MIN, 1, 1, INT_MIN},
+                    MulDivCase{"NegativeOverflow", INT_MIN, 2, 1, -1},
+                    MulDivCase{"SmallestFits", INT_MIN, 1, 1, INT_MIN},
                     MulDivCase{"NegatedSmallestOverflows", INT_MIN, -1, 1, -1},
                     MulDivCase{"SmallestDenominator", INT_MIN, INT_MIN, INT_MIN, INT_MIN}));
 

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"I64AndI32", u"%I64d %I64X %I32d", Arguments(int64_t{1} << 40, int64_t{-1}, -3),
                                u"1099511627776 FFFFFFFFFFFFFFFF -3"},
                     FormatCase{"SizeWide", u"%zu %Iu", Arguments(size_t{1} << 40, size_t{7}), u"1099511627776 7"},
-                    FormatCase{"StarWidthAndPrecision", u"[%*d][%*d][%.*d][%.*d]", Arguments(5, 42, -5, 42, 3, 7, -1, 7),
+                    FormatCase{"StarWidthAndPrecision", u"[%*d][%*d][%.*d][%.*d]",
+                               Arguments(5, 42, -5, 42, 3, 7, -1, 7),
                                u"[   42][42   ][007][7]"},
                     FormatCase{"PointerAsNumber", u"%X", Arguments(reinterpret_cast<void*>(0xBEEF)), u"BEEF"},
                     FormatCase{"EnumAndBool", u"%d %d", Arguments(Colour::Red, true), u"2 1"},
@@ -339,10 +340,9 @@ TEST(VaList, ReadsArgumentsAsTheFormatSays)
     WCHAR buffer[256];
     const LONG memory = -7;
     const DWORD ticks = 0xFFFFFFFFu;
-    int count = FormatThroughVaList(buffer, std::size(buffer),
-                                    u"%d %ld %lu %lld %I64u %zu %hd|%s|%S|%hs|%c|%C|%.2f|%*d|%y|%%|%s", 1, memory, ticks,
-                                    -2LL, 3ULL, size_t{4}, 65535, u"wide", "narrow", "hs", u'w', 'n', 2.5, 4, 9,
-                                    static_cast<const WCHAR*>(nullptr));
+    const WCHAR* format = u"%d %ld %lu %lld %I64u %zu %hd|%s|%S|%hs|%c|%C|%.2f|%*d|%y|%%|%s";
+    int count = FormatThroughVaList(buffer, std::size(buffer), format, 1, memory, ticks, -2LL, 3ULL, size_t{4}, 65535,
+                                    u"wide", "narrow", "hs", u'w', 'n', 2.5, 4, 9, static_cast<const WCHAR*>(nullptr));
     const std::u16string expected = u"1 -7 4294967295 -2 3 4 -1|wide|narrow|hs|w|n|2.50|   9|%y|%|(null)";
     EXPECT_EQ(std::u16string(buffer), expected);
     EXPECT_EQ(count, static_cast<int>(expected.size()));

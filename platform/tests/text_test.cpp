@@ -443,8 +443,9 @@ TEST_P(Encoding, WideCharToMultiByte)
     const int needed = WideCharToMultiByte(row.codePage, 0, row.text.data(), length, nullptr, 0, nullptr, nullptr);
     ASSERT_EQ(needed, static_cast<int>(row.expected.size()));
     std::string out(static_cast<size_t>(needed), '#');
-    EXPECT_EQ(WideCharToMultiByte(row.codePage, 0, row.text.data(), length, out.data(), needed, nullptr, usedDefaultOut),
-              needed);
+    const int written =
+        WideCharToMultiByte(row.codePage, 0, row.text.data(), length, out.data(), needed, nullptr, usedDefaultOut);
+    EXPECT_EQ(written, needed);
     EXPECT_EQ(out, row.expected);
     if (row.codePage == CP_ACP) {
         EXPECT_EQ(usedDefault, row.usedDefault ? TRUE : FALSE);
