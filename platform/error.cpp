@@ -84,7 +84,10 @@ DWORD FormatMessage(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPWSTR buffer,
     if (buffer == nullptr) return Fail(ERROR_INVALID_PARAMETER);
     std::u16string_view text;
     for (const SystemMessage& message : systemMessages) {
-        if (message.code == messageId) text = message.text;
+        if (message.code == messageId) {
+            text = message.text;
+            break;
+        }
     }
     if (text.empty()) return Fail(ERROR_INVALID_PARAMETER);
     if ((flags & FORMAT_MESSAGE_MAX_WIDTH_MASK) != 0) text.remove_suffix(2);

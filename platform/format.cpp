@@ -458,8 +458,7 @@ bool PutConversion(Output& out, Directive directive, Source& source)
     switch (directive.family) {
     case Family::SignedInteger:
     case Family::UnsignedInteger:
-        if (argument.kind == Kind::Floating) return false;
-        if (argument.kind != Kind::Pointer && !IsInteger(argument)) return false;
+        if (!IsInteger(argument) && argument.kind != Kind::Pointer) return false;
         PutInteger(out, directive, IntegerBits(argument));
         return true;
     case Family::Character:
