@@ -1,42 +1,60 @@
-// The device clock. Until the device connection exists this follows the host.
+// The device clock as the programs read it: the tick count and the time of
+// day come from the device's shared clock page, local time through the
+// device's time zone; Sleep waits on the clock, so a manual clock moves
+// sleeping programs too.
 #include "platform/time.h"
-
-#include <chrono>
-#include <ctime>
-#include <thread>
+#include "platform/runtime.h"
+#include "platform/timeconv.h"
 
 namespace {
-void FillSystemTime(SYSTEMTIME* out, const std::tm& tm, int milliseconds)
+
+int64_t UtcMs()
 {
-    out->wYear = static_cast<WORD>(tm.tm_year + 1900);
-    out->wMonth = static_cast<WORD>(tm.tm_mon + 1);
-    out->wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-    out->wDay = static_cast<WORD>(tm.tm_mday);
-    out->wHour = static_cast<WORD>(tm.tm_hour);
-    out->wMinute = static_cast<WORD>(tm.tm_min);
-    out->wSecond = static_cast<WORD>(tm.tm_sec);
-    out->wMilliseconds = static_cast<WORD>(milliseconds);
+    ProcessContext& p = rt::Context();
+    return p.clock->utcAtBootMs.load(std::memory_order_acquire) + rt::Tick(p);
 }
+
+bool SetUtc(const SYSTEMTIME& utc)
+{
+    LONGLONG ms = 0;
+    if (!SystemTimeToMilliseconds(utc, &ms)) return false;
+    proto::SetTime request;
+    request.utcMs = ms;
+    proto::SetTime::Reply reply;
+    return rt::Call(proto::Kind::SetTime, request, reply) && reply.error == 0;
+}
+
 }  // namespace
 
-DWORD GetTickCount()
-{
-    using namespace std::chrono;
-    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+DWORD GetTickCount() { return static_cast<DWORD>(rt::Tick()); }
 
 void GetSystemTime(SYSTEMTIME* time)
 {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t seconds = system_clock::to_time_t(now);
-    int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    FillSystemTime(time, tm, ms);
+    if (time != nullptr) SystemTimeFromMilliseconds(UtcMs(), time);
 }
 
-void GetLocalTime(SYSTEMTIME* time) { GetSystemTime(time); }
-BOOL SetLocalTime(const SYSTEMTIME*) { return FALSE; }
-BOOL SetSystemTime(const SYSTEMTIME*) { return FALSE; }
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void GetLocalTime(SYSTEMTIME* time)
+{
+    if (time == nullptr) return;
+    SYSTEMTIME utc{};
+    SystemTimeFromMilliseconds(UtcMs(), &utc);
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, time)) *time = utc;
+}
+
+BOOL SetSystemTime(const SYSTEMTIME* time) { return time != nullptr && SetUtc(*time) ? TRUE : FALSE; }
+
+BOOL SetLocalTime(const SYSTEMTIME* time)
+{
+    SYSTEMTIME utc{};
+    if (time == nullptr || !TzSpecificLocalTimeToSystemTime(nullptr, time, &utc)) return FALSE;
+    return SetUtc(utc) ? TRUE : FALSE;
+}
+
+void Sleep(DWORD milliseconds)
+{
+    ProcessContext& p = rt::Context();
+    rt::ThreadState& t = rt::Self();
+    std::unique_lock<std::mutex> lock(p.lock);
+    // A sleeping thread runs nothing, not even sends to its windows.
+    rt::WaitLocked(p, t, lock, rt::Tick(p) + milliseconds, [] { return false; });
+}

@@ -47,6 +47,11 @@
 #define ERROR_TIMEOUT 1460L
 #define ERROR_DEVICE_NOT_AVAILABLE 4319L
 
+inline HRESULT HRESULT_FROM_WIN32(DWORD error)
+{
+    return error == 0 ? S_OK : static_cast<HRESULT>((error & 0x0000FFFFu) | (7u << 16) | 0x80000000u);
+}
+
 DWORD GetLastError();
 void SetLastError(DWORD error);
 

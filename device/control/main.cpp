@@ -1,0 +1,220 @@
+// kelvo-device: starts, stops and drives the simulated phone. `start` runs
+// the device in the background and returns once it accepts programs; every
+// other command is sent to the running device and its answer printed.
+#include "device/control/client.h"
+#include "device/server/profile.h"
+#include "device/server/server.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kelvo-device [--root DIR] [--json] COMMAND [ARGS...]\n"
+    "\n"
+    "  start [--profile qvga|vga|wvga] [--clock manual] [--headless]\n"
+    "                      boot the phone in the background (root: --root, $KELVO_ROOT or ./device)\n"
+    "  stop                shut the phone down\n"
+    "  status              what the phone is doing\n"
+    "  ps                  the programs running on it\n"
+    "  windows             its windows, front to back\n"
+    "  trace [clear]       the messages between programs, as they passed\n"
+    "  reg get KEY VALUE | reg set KEY VALUE binary|dword|sz DATA | reg delete KEY [VALUE] | reg export KEY\n"
+    "  dialog list | dialog press BUTTON\n"
+    "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
+    "  idle                wait until every program is idle\n"
+    "  run DEVICEPATH [ARGS...]   start a program on the phone\n"
+    "  serve [start options]      run the phone in the foreground\n";
+
+struct Options {
+    std::string root;
+    bool json = false;
+    std::vector<std::string> args;
+};
+
+std::string ExecutableDir()
+{
+    char path[4096] = {};
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    return std::filesystem::path(std::string(path, static_cast<size_t>(n))).parent_path().string();
+}
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "kelvo-device: %s\n", message.c_str());
+    return 1;
+}
+
+// The start options after the command word.
+bool ParseStart(const std::vector<std::string>& args, dev::DeviceOptions& device, std::string& error)
+{
+    std::string profileFile = device.root + "/.device/profile";
+    std::ifstream saved(profileFile);
+    std::string savedProfile;
+    if (saved && std::getline(saved, savedProfile) && dev::IsKnownProfile(savedProfile)) device.profile = savedProfile;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--profile" && i + 1 < args.size()) {
+            device.profile = args[++i];
+            if (!dev::IsKnownProfile(device.profile)) {
+                error = "unknown profile " + device.profile + " (qvga, vga or wvga)";
+                return false;
+            }
+        } else if (args[i] == "--clock" && i + 1 < args.size()) {
+            std::string clock = args[++i];
+            if (clock != "manual" && clock != "real") {
+                error = "the clock is manual or real, not " + clock;
+                return false;
+            }
+            device.manualClock = clock == "manual";
+        } else if (args[i] == "--headless") {
+            device.headless = true;
+        } else {
+            error = "unknown start option " + args[i];
+            return false;
+        }
+    }
+    device.programDir = ExecutableDir();
+    device.sourceDir = KELVO_SOURCE_DIR;
+    return true;
+}
+
+void SaveProfile(const dev::DeviceOptions& device)
+{
+    std::ofstream out(device.root + "/.device/profile");
+    out << device.profile << "\n";
+}
+
+int Serve(dev::DeviceOptions device)
+{
+    return dev::RunDevice(device, [](void* context) { SaveProfile(*static_cast<dev::DeviceOptions*>(context)); }, &device);
+}
+
+int Start(const Options& options)
+{
+    dev::DeviceOptions device;
+    device.root = options.root;
+    std::string error;
+    if (!ParseStart(options.args, device, error)) return Fail(error);
+    std::string socket = dev::DeviceSocketPath(device.root);
+    if (control::Reachable(socket)) return Fail("a device is already running at " + device.root);
+
+    int ready[2];
+    if (::pipe(ready) != 0) return Fail("cannot start: " + std::string(std::strerror(errno)));
+    pid_t child = ::fork();
+    if (child < 0) return Fail("cannot start: " + std::string(std::strerror(errno)));
+    if (child == 0) {
+        ::close(ready[0]);
+        ::setsid();
+        int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        std::error_code ec;
+        std::filesystem::create_directories(device.root + "/.device", ec);
+        int out = ::open((device.root + "/.device/device.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out >= 0 ? out : null, 2);
+        struct Context {
+            dev::DeviceOptions* device;
+            int fd;
+        } context{&device, ready[1]};
+        int code = dev::RunDevice(
+            device,
+            [](void* raw) {
+                auto* c = static_cast<Context*>(raw);
+                SaveProfile(*c->device);
+                char ok = 1;
+                if (::write(c->fd, &ok, 1) < 0) {}
+                ::close(c->fd);
+            },
+            &context);
+        _exit(code);
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ssize_t n = ::read(ready[0], &ok, 1);
+    ::close(ready[0]);
+    if (n != 1) {
+        std::ifstream err(device.root + "/.device/device.err");
+        std::string message((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        return Fail(message.empty() ? "the device did not start" : message);
+    }
+    std::error_code ec;
+    std::string root = std::filesystem::canonical(device.root, ec).string();
+    const dev::DeviceProfile& profile = dev::ProfileNamed(device.profile);
+    if (options.json) {
+        std::printf("{\"root\": \"%s\", \"profile\": \"%s\", \"clock\": \"%s\", \"pid\": %d}\n", root.c_str(),
+                    profile.name.c_str(), device.manualClock ? "manual" : "real", child);
+    } else {
+        std::printf("The phone is running: %s, %dx%d, %s clock, root %s\n", profile.name.c_str(), profile.width,
+                    profile.height, device.manualClock ? "manual" : "real", root.c_str());
+        std::printf("See it with: kelvo-device%s view    Stop it with: kelvo-device%s stop\n",
+                    options.root == "./device" ? "" : (" --root " + options.root).c_str(),
+                    options.root == "./device" ? "" : (" --root " + options.root).c_str());
+    }
+    return 0;
+}
+
+int Stop(const Options& options)
+{
+    std::string socket = dev::DeviceSocketPath(options.root);
+    control::Answer answer = control::Send(socket, {"stop"}, options.json);
+    if (!answer.reached) return Fail("no device is running at " + options.root);
+    for (int i = 0; i < 500 && control::Reachable(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (control::Reachable(socket)) return Fail("the device did not stop");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    const char* envRoot = std::getenv("KELVO_ROOT");
+    options.root = envRoot != nullptr && *envRoot ? envRoot : "./device";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--root" && i + 1 < argc && options.args.empty()) {
+            options.root = argv[++i];
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if ((arg == "--help" || arg == "-h") && options.args.empty()) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            options.args.push_back(arg);
+        }
+    }
+    if (options.args.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string& command = options.args[0];
+    if (command == "start") return Start(options);
+    if (command == "stop") return Stop(options);
+    if (command == "serve") {
+        dev::DeviceOptions device;
+        device.root = options.root;
+        std::string error;
+        if (!ParseStart(options.args, device, error)) return Fail(error);
+        return Serve(device);
+    }
+    control::Answer answer = control::Send(dev::DeviceSocketPath(options.root), options.args, options.json);
+    if (!answer.reached) return Fail("no device is running at " + options.root + " (start it with: kelvo-device start)");
+    if (answer.error != 0) return Fail(answer.text);
+    std::fputs(answer.text.c_str(), stdout);
+    if (options.json && !answer.text.empty() && answer.text.back() != '\n') std::fputc('\n', stdout);
+    return 0;
+}

@@ -1,0 +1,434 @@
+// The device server's state: the phone's operating system as one object that
+// owns every piece of state crossing programs (connections, processes,
+// threads, windows, kernel objects, registry, clock, trace). One thread runs
+// it; every request is handled to the end before the next, so nothing here
+// takes a lock. Each kind of platform object has its own file in this folder.
+#pragma once
+
+#include "device/server/options.h"
+#include "platform/clock_page.h"
+#include "platform/protocol.h"
+#include "platform/wire.h"
+
+#include <cstdint>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+namespace dev {
+struct RegistryStatements;
+}
+
+namespace dev {
+
+struct Device;
+
+// ---- connections ----------------------------------------------------------
+
+struct Connection {
+    int fd = -1;
+    proto::ClientKind kind = proto::ClientKind::Program;
+    uint32_t pid = 0;
+    bool helloDone = false;
+    bool dead = false;
+    std::vector<uint8_t> input;    // bytes read, not yet a whole frame
+    std::deque<std::vector<uint8_t>> output;
+    size_t outputOffset = 0;       // bytes of output.front() already written
+    size_t outputBytes = 0;
+    uint32_t deliverySeq = 0;      // deliveries sent so far
+};
+
+// ---- processes and threads ------------------------------------------------
+
+enum class ThreadState { Running, Blocked, ServerWait };
+
+struct Thread {
+    uint32_t tid = 0;
+    uint32_t pid = 0;
+    ThreadState state = ThreadState::Running;
+    int64_t deadline = proto::kNoDeadline;
+    uint32_t blockedSeq = 0;   // deliveries the program had when it blocked
+    uint32_t targetSeq = 0;    // last delivery meant for this thread
+    uint32_t object = 0;       // its waitable kernel object
+};
+
+struct Process {
+    uint32_t pid = 0;
+    uint32_t parentPid = 0;
+    int hostPid = 0;
+    int pidfd = -1;
+    std::u16string exePath;      // device path
+    std::string hostExePath;
+    std::u16string commandLine;
+    std::string launchToken;
+    Connection* connection = nullptr;
+    bool started = false;        // the program has said hello
+    bool exited = false;
+    uint32_t exitCode = 0x103;   // STILL_ACTIVE
+    bool exitCodeSet = false;
+    uint32_t object = 0;         // its waitable kernel object
+    uint32_t mainTid = 0;
+    std::map<uint32_t, uint32_t> handles;   // handle -> object id
+    uint32_t nextHandle = 0x100;
+    std::map<uint32_t, uint32_t> keys;      // registry handle -> key node id
+    uint32_t nextKey = 0x1000;
+};
+
+// ---- windows --------------------------------------------------------------
+
+struct DialogInfo {
+    std::u16string text;
+    std::vector<std::u16string> buttons;
+    std::vector<uint32_t> buttonIds;
+};
+
+struct Window {
+    uint32_t hwnd = 0;
+    uint32_t pid = 0;
+    uint32_t tid = 0;
+    std::u16string className;
+    std::u16string title;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    proto::Rect rect;
+    bool visible = false;
+    bool minimized = false;
+    bool enabled = true;
+    uint32_t parent = 0;
+    uint32_t owner = 0;
+    int64_t userData = 0;
+    int64_t id = 0;
+    proto::ProcRef proc;                  // the procedure messages go to first
+    std::vector<proto::ProcRef> procs;    // every procedure it has had
+    std::vector<uint32_t> children;       // front to back
+    std::unique_ptr<DialogInfo> dialog;
+};
+
+// ---- kernel objects -------------------------------------------------------
+
+enum class ObjectType { Event, Process, Thread, MsgQueue };
+
+struct QueueCore {
+    std::u16string name;
+    uint32_t maxMessages = 0;
+    uint32_t maxMessageSize = 0;
+    std::deque<std::pair<std::vector<uint8_t>, uint32_t>> messages;   // data, flags
+    int readers = 0;
+    int writers = 0;
+};
+
+struct Object {
+    uint32_t id = 0;
+    ObjectType type = ObjectType::Event;
+    int references = 0;
+    std::u16string name;
+    bool manualReset = false;
+    bool signaled = false;
+    uint32_t pid = 0;          // process and thread objects
+    uint32_t tid = 0;
+    uint32_t exitCode = 0x103;
+    std::shared_ptr<QueueCore> queue;   // message queues
+    bool readAccess = true;
+};
+
+// A thread waiting in the server: WaitForSingleObject/WaitForMultipleObjects,
+// a message-queue read or write with a time-out, or a control request.
+struct WaitRecord {
+    uint64_t id = 0;
+    uint32_t pid = 0;
+    uint32_t tid = 0;
+    uint32_t rpcSeq = 0;
+    std::vector<uint32_t> objects;
+    bool waitAll = false;
+    int64_t deadline = proto::kNoDeadline;
+    enum class What { Objects, QueueRead, QueueWrite } what = What::Objects;
+    uint32_t bufferSize = 0;                 // queue reads
+    std::vector<uint8_t> data;               // queue writes
+    uint32_t flags = 0;
+};
+
+struct PendingSend {
+    uint64_t serverSendId = 0;
+    uint32_t senderPid = 0;
+    uint32_t senderTid = 0;
+    uint32_t senderSendId = 0;
+    uint32_t targetPid = 0;
+    uint64_t traceSerial = 0;
+};
+
+// ---- registry -------------------------------------------------------------
+
+struct RegValue {
+    std::u16string name;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+};
+
+struct RegKey {
+    uint32_t id = 0;
+    uint32_t parent = 0;
+    std::u16string name;
+    std::map<std::u16string, uint32_t> children;   // folded name -> key id
+    std::vector<RegValue> values;                  // in creation order
+    bool deleted = false;
+};
+
+struct RegWatch {
+    uint32_t handle = 0;
+    uint32_t pid = 0;
+    std::u16string keyPath;      // folded full path, root first
+    std::u16string valueName;    // folded
+    bool anyValue = false;
+    uint32_t hwnd = 0;
+    uint32_t message = 0;
+    uint32_t userData = 0;
+    uint32_t mask = 0xFFFFFFFFu;
+    uint32_t lastValue = 0;      // masked bits last notified
+    uint32_t idleMs = 0, maxMs = 0;
+    uint64_t batchTimer = 0;
+    int64_t batchFirst = -1;
+    uint64_t pendingWParam = 0;
+};
+
+// ---- trace ----------------------------------------------------------------
+
+struct TraceEntry {
+    uint64_t serial = 0;
+    int64_t tick = 0;
+    std::string sender;
+    std::u16string receiverClass;
+    uint32_t message = 0;
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    bool send = false;
+    bool answered = false;
+    bool failed = false;
+    int64_t result = 0;
+    std::string note;   // device records without a message (sounds, tones)
+};
+
+// ---- clock ----------------------------------------------------------------
+
+struct ServerTimer {
+    uint64_t id = 0;
+    int64_t due = 0;
+    std::function<void(Device&)> run;
+};
+
+// ---- control requests that finish later -----------------------------------
+
+struct PendingControl {
+    Connection* connection = nullptr;
+    uint32_t rpcSeq = 0;
+    uint32_t tid = 0;           // a program thread that asked, 0 for the CLI
+    enum class What { Idle, Advance } what = What::Idle;
+    int64_t target = 0;
+    bool json = false;
+};
+
+// ---- the device -----------------------------------------------------------
+
+struct Device {
+    DeviceOptions options;
+    std::string deviceDir;       // <root>/.device
+    std::string socketPath;
+    int listenFd = -1;
+    int epollFd = -1;
+    int wakeFd = -1;             // eventfd to stop the loop from another thread
+    std::atomic<bool> stopping{false};
+
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::map<uint32_t, Process> processes;
+    std::map<uint32_t, Thread> threads;
+    uint32_t nextPid = 0x1000;
+    uint32_t nextTid = 0x2000;
+
+    std::map<uint32_t, Window> windows;
+    std::vector<uint32_t> zOrder;   // top-level windows, front to back
+    uint32_t nextHwnd = 0x10000;
+    uint32_t foreground = 0;
+    uint32_t focus = 0;
+    uint32_t desktop = 0;
+
+    std::map<uint32_t, Object> objects;
+    std::map<std::u16string, uint32_t> namedObjects;   // folded name -> object
+    uint32_t nextObject = 1;
+    std::map<uint64_t, WaitRecord> waits;
+    uint64_t nextWait = 1;
+
+    std::map<uint64_t, PendingSend> sends;
+    uint64_t nextSend = 1;
+
+    std::map<uint32_t, RegKey> keys;   // id -> key; roots are ids 1..4
+    uint32_t nextKeyId = 16;
+    std::vector<RegWatch> watches;
+    uint32_t nextWatch = 0x100;
+    sqlite3* db = nullptr;
+    RegistryStatements* store = nullptr;
+
+    struct FileOpenRecord {
+        uint32_t token = 0;
+        uint32_t pid = 0;
+        uint32_t access = 0;
+        uint32_t share = 0;
+    };
+    std::map<std::string, std::vector<FileOpenRecord>> openFiles;
+    uint32_t nextFileToken = 1;
+
+    ClockPage* clock = nullptr;
+    std::map<uint64_t, ServerTimer> timers;
+    uint64_t nextTimer = 1;
+    std::vector<PendingControl> pendingControls;
+
+    std::deque<TraceEntry> trace;
+    uint64_t traceSerial = 0;
+
+    std::string logPath;
+};
+
+// ---- server.cpp -----------------------------------------------------------
+
+// Queues a frame for a connection; drops the client when it does not read.
+void SendFrame(Device& d, Connection& c, std::vector<uint8_t> frame);
+template <typename Message>
+void Reply(Device& d, Connection& c, uint32_t seq, const Message& reply)
+{
+    SendFrame(d, c, wire::EncodeFrame(proto::kReplyKind, 0, seq, reply));
+}
+// Sends a delivery to a process; records it as meant for tid (0: none).
+template <typename Message>
+void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Message& message);
+void Log(Device& d, const char* format, ...) __attribute__((format(printf, 2, 3)));
+Process* FindProcess(Device& d, uint32_t pid);
+Thread* FindThread(Device& d, uint32_t tid);
+std::string ProcessName(Device& d, uint32_t pid);
+void DropConnection(Device& d, Connection& c, const char* why);
+
+// ---- window.cpp -----------------------------------------------------------
+
+Window* FindWindow(Device& d, uint32_t hwnd);
+void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                         const std::vector<uint8_t>& payload);
+void DestroyWindowsOf(Device& d, uint32_t pid);
+// Activation: makes hwnd the foreground window and queues the messages;
+// those for callerTid are appended to local instead.
+void Activate(Device& d, uint32_t hwnd, uint32_t callerTid, std::vector<proto::LocalMessage>& local);
+
+// ---- message.cpp ----------------------------------------------------------
+
+void HandleMessageRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                          const std::vector<uint8_t>& payload);
+// Posts to a window on behalf of the device itself (registry notifications,
+// models); false when the window does not exist.
+bool PostFromDevice(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam,
+                    const char* sender);
+// A sent message nobody waits for, queued before posted messages.
+void SendNotify(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam);
+void FailSendsOf(Device& d, uint32_t pid);
+void AddTraceNote(Device& d, const std::string& sender, const std::string& note);
+
+// ---- object.cpp -----------------------------------------------------------
+
+uint32_t NewObject(Device& d, ObjectType type);
+uint32_t AddHandle(Device& d, Process& p, uint32_t object);
+Object* ObjectOfHandle(Device& d, Process& p, uint32_t handle);
+void ReleaseObject(Device& d, uint32_t object);
+void SignalObject(Device& d, uint32_t object);
+void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                         const std::vector<uint8_t>& payload);
+void CloseHandlesOf(Device& d, Process& p);
+void CancelWaitsOf(Device& d, uint32_t pid);
+void ExpireWaits(Device& d);
+int64_t EarliestWaitDeadline(Device& d);
+// Re-checks every wait on an object whose state changed.
+void RecheckWaits(Device& d);
+
+// ---- process.cpp ----------------------------------------------------------
+
+void HandleProcessRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                          const std::vector<uint8_t>& payload);
+// Starts a device program; error code 0 on success.
+uint32_t LaunchProgram(Device& d, const std::u16string& exePath, const std::u16string& commandLine,
+                       uint32_t parentPid, uint32_t& pidOut);
+void OnProgramHostExit(Device& d, Process& p);
+void ProcessEnded(Device& d, Process& p, const char* why);
+void PollExitedPrograms(Device& d);
+void TerminateAll(Device& d);
+void RunStartupList(Device& d);
+
+// ---- registry.cpp ---------------------------------------------------------
+
+bool OpenRegistry(Device& d, std::string& error);
+void CloseRegistry(Device& d);
+// registry_store.cpp: the keys and values in device.db, written through on
+// every change so that a write that returned survives a killed program.
+bool LoadRegistryStore(Device& d, std::string& error);
+void StoreKey(Device& d, const RegKey& key);
+void StoreValue(Device& d, const RegKey& key, const RegValue& value, size_t order);
+void StoreDeleteValue(Device& d, const RegKey& key, const std::u16string& foldedName);
+void StoreDeleteKey(Device& d, uint32_t keyId);
+void CloseRegistryStore(Device& d);
+void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                           const std::vector<uint8_t>& payload);
+void CloseKeysOf(Device& d, Process& p);
+void RemoveWatchesOf(Device& d, uint32_t pid);
+// Device-side access for the control interface and the device's models.
+// Paths are "HKLM\Software\..." or "HKEY_LOCAL_MACHINE\...".
+uint32_t RegistrySet(Device& d, const std::u16string& path, const std::u16string& name, uint32_t type,
+                     const std::vector<uint8_t>& data);
+uint32_t RegistryGet(Device& d, const std::u16string& path, const std::u16string& name, uint32_t& type,
+                     std::vector<uint8_t>& data);
+uint32_t RegistryDelete(Device& d, const std::u16string& path, const std::u16string& name);
+uint32_t RegistryDeleteKey(Device& d, const std::u16string& path);
+std::string RegistryExport(Device& d, const std::u16string& path, bool json);
+
+// ---- files.cpp ------------------------------------------------------------
+
+void HandleFileRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                       const std::vector<uint8_t>& payload);
+void CloseFilesOf(Device& d, uint32_t pid);
+
+// ---- clock.cpp ------------------------------------------------------------
+
+bool OpenClock(Device& d, std::string& error);
+void CloseClock(Device& d);
+int64_t Now(Device& d);              // device tick, milliseconds since boot
+int64_t UtcNowMs(Device& d);         // milliseconds since 1601 UTC
+void SetUtcNow(Device& d, int64_t utcMs);
+uint64_t AddTimer(Device& d, int64_t due, std::function<void(Device&)> run);
+void CancelTimer(Device& d, uint64_t id);
+// Runs what fell due on the real clock; returns the ms until the next due
+// item, or -1.
+int RunDueWork(Device& d);
+bool EverythingIdle(Device& d);
+void ProgressPendingControls(Device& d);
+void HandleClockRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                        const std::vector<uint8_t>& payload);
+void WakeDueThreads(Device& d);
+
+// ---- control.cpp ----------------------------------------------------------
+
+void HandleControl(Device& d, Connection& c, uint32_t tid, const wire::FrameHeader& h,
+                   const std::vector<uint8_t>& payload);
+void FinishControl(Device& d, PendingControl& pending, const std::string& text);
+
+// ---- dialog.cpp -----------------------------------------------------------
+
+void HandleDialogRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                         const std::vector<uint8_t>& payload);
+
+// ---- install.cpp ----------------------------------------------------------
+
+bool InstallSuite(Device& d, std::string& error);
+
+}  // namespace dev
+
+#include "device/server/deliver.h"

@@ -1,0 +1,81 @@
+// Installing the suite into the device: the built programs and stand-ins
+// go to their device folders, the default theme for the profile's density
+// and lang.ini beside the programs. Only what changed since the last start
+// is copied.
+#include "device/server/device.h"
+#include "device/server/profile.h"
+
+#include <filesystem>
+
+namespace dev {
+
+namespace {
+
+struct InstalledFile {
+    const char* built;        // file name in the program folder of the build
+    const char* deviceFolder; // where it goes, from the root
+};
+
+// The stand-ins live in \Windows, the suite in \Program Files\Kelvo.
+constexpr InstalledFile kPrograms[] = {
+    {"shell.exe", "Windows"},
+    {"kelvo.exe", "Program Files/Kelvo"},
+    {"Tarnel2.exe", "Program Files/Kelvo"},
+    {"KelvoSettings.exe", "Program Files/Kelvo"},
+    {"KelvoC.exe", "Program Files/Kelvo"},
+};
+
+bool CopyIfChanged(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec) && std::filesystem::file_size(from, ec) == std::filesystem::file_size(to, ec) &&
+        std::filesystem::last_write_time(from, ec) <= std::filesystem::last_write_time(to, ec)) {
+        return true;
+    }
+    std::filesystem::create_directories(to.parent_path(), ec);
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "cannot install " + to.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool CopyTree(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+{
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(from, ec); !ec && it != std::filesystem::end(it);
+         it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        auto relative = std::filesystem::relative(it->path(), from, ec);
+        if (!CopyIfChanged(it->path(), to / relative, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool InstallSuite(Device& d, std::string& error)
+{
+    std::filesystem::path root(d.options.root);
+    std::error_code ec;
+    if (!d.options.programDir.empty()) {
+        for (const InstalledFile& file : kPrograms) {
+            std::filesystem::path built = std::filesystem::path(d.options.programDir) / file.built;
+            if (!std::filesystem::exists(built, ec)) continue;
+            if (!CopyIfChanged(built, root / file.deviceFolder / file.built, error)) return false;
+        }
+    }
+    if (!d.options.sourceDir.empty()) {
+        std::filesystem::path source(d.options.sourceDir);
+        const DeviceProfile& profile = ProfileNamed(d.options.profile);
+        std::filesystem::path gfx = source / "gfx" / (profile.dpi >= 192 ? "dpi192" : "dpi96");
+        if (std::filesystem::exists(gfx, ec) && !CopyTree(gfx, root / "Program Files/Kelvo/gfx", error)) return false;
+        std::filesystem::path lang = source / "lang" / "lang.ini";
+        if (std::filesystem::exists(lang, ec) && !CopyIfChanged(lang, root / "Program Files/Kelvo/lang.ini", error))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace dev

@@ -1,0 +1,478 @@
+// The connection of a program to its device and the filing of deliveries
+// into its threads' queues; see runtime.h.
+#include "platform/runtime.h"
+#include "platform/clock_page.h"
+#include "platform/error.h"
+#include "platform/locale.h"
+#include "platform/timeconv.h"
+#include "platform/text.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace rt {
+
+namespace {
+
+constexpr uint64_t kTokenBase = 0xFFFFF00000000000ull;
+constexpr uint64_t kTokenStep = 16;
+
+thread_local ProcessContext* currentProcess = nullptr;
+thread_local ThreadState* currentThread = nullptr;
+
+std::unique_ptr<ProcessContext>& MainContext()
+{
+    static std::unique_ptr<ProcessContext> main;
+    return main;
+}
+
+int64_t MonotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
+{
+    std::lock_guard<std::mutex> guard(p.lock);
+    p.deliveriesFiled = h.seq;
+    switch (static_cast<proto::Kind>(h.kind)) {
+    case proto::Kind::DeliverPost: {
+        proto::DeliverPost m;
+        if (!wire::DecodePayload(payload, m)) return;
+        ThreadState* t = FindThreadState(p, m.tid);
+        if (t == nullptr) return;
+        MSG msg{};
+        msg.hwnd = ToHwnd(m.hwnd);
+        msg.message = m.message;
+        msg.wParam = static_cast<WPARAM>(m.wParam);
+        msg.lParam = static_cast<LPARAM>(m.lParam);
+        msg.time = static_cast<DWORD>(Tick(p));
+        t->posted.push_back(msg);
+        t->wake.notify_all();
+        return;
+    }
+    case proto::Kind::DeliverSend: {
+        proto::DeliverSend m;
+        if (!wire::DecodePayload(payload, m)) return;
+        ThreadState* t = FindThreadState(p, m.tid);
+        if (t == nullptr) return;
+        SentMessage s;
+        s.hwnd = ToHwnd(m.hwnd);
+        s.message = m.message;
+        s.wParam = static_cast<WPARAM>(m.wParam);
+        s.lParam = static_cast<LPARAM>(m.lParam);
+        s.procAddress = m.procAddress;
+        s.serverSendId = m.serverSendId;
+        t->sent.push_back(s);
+        t->wake.notify_all();
+        return;
+    }
+    case proto::Kind::DeliverSendResult: {
+        proto::DeliverSendResult m;
+        if (!wire::DecodePayload(payload, m)) return;
+        ThreadState* t = FindThreadState(p, m.tid);
+        if (t == nullptr) return;
+        t->results[m.sendId] = SendResult{m.ok, static_cast<LRESULT>(m.result)};
+        t->wake.notify_all();
+        return;
+    }
+    case proto::Kind::DeliverClock: {
+        proto::DeliverClock m;
+        if (!wire::DecodePayload(payload, m)) return;
+        for (uint32_t tid : m.tids) {
+            if (ThreadState* t = FindThreadState(p, tid)) {
+                t->clockWoken = true;
+                t->reportedBlocked = false;   // the device counts it as running now
+                t->wake.notify_all();
+            }
+        }
+        return;
+    }
+    case proto::Kind::DeliverProcChanged: {
+        proto::DeliverProcChanged m;
+        if (!wire::DecodePayload(payload, m)) return;
+        auto it = p.windows.find(ToHwnd(m.hwnd));
+        if (it != p.windows.end()) it->second.current = m.proc;
+        return;
+    }
+    case proto::Kind::DeliverTerminate: {
+        proto::DeliverTerminate m;
+        if (wire::DecodePayload(payload, m) && p.launched) _exit(static_cast<int>(m.exitCode));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void ReceiverLoop(ProcessContext* p)
+{
+    wire::FrameHeader h;
+    std::vector<uint8_t> payload;
+    while (wire::ReadFrame(p->fd, h, payload)) {
+        if (h.kind == proto::kReplyKind) {
+            std::lock_guard<std::mutex> guard(p->lock);
+            auto it = p->calls.find(h.seq);
+            if (it != p->calls.end()) {
+                it->second->payload = std::move(payload);
+                it->second->done = true;
+                it->second->wake->notify_all();
+            }
+            payload.clear();
+            continue;
+        }
+        FileDelivery(*p, h, payload);
+    }
+    // The device is gone: a program it started has nothing left to run on.
+    if (p->launched) _exit(1);
+    p->dead = true;
+    std::lock_guard<std::mutex> guard(p->lock);
+    for (auto& [seq, call] : p->calls) call->wake->notify_all();
+    for (auto& [tid, t] : p->threads) t->wake.notify_all();
+}
+
+}  // namespace
+
+std::unique_ptr<ProcessContext> Connect(const std::string& socketPath, const std::string& launchToken,
+                                        const std::string& hostExePath, const std::u16string& commandLine,
+                                        std::string& error)
+{
+    auto p = std::make_unique<ProcessContext>();
+    p->launched = !launchToken.empty();
+    sockaddr_un addr{};
+    if (socketPath.size() >= sizeof addr.sun_path) {
+        error = "device socket path too long";
+        return nullptr;
+    }
+    p->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    if (p->fd < 0 || ::connect(p->fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        error = "cannot reach the device at " + socketPath + ": " + std::strerror(errno);
+        if (p->fd >= 0) ::close(p->fd);
+        return nullptr;
+    }
+    proto::Hello hello;
+    hello.clientKind = proto::ClientKind::Program;
+    hello.hostPid = static_cast<uint32_t>(::getpid());
+    hello.launchToken = launchToken;
+    hello.hostExePath = hostExePath;
+    hello.commandLine = commandLine;
+    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Hello), proto::kRpc, 0, hello);
+    wire::FrameHeader h;
+    std::vector<uint8_t> payload;
+    if (!wire::WriteAll(p->fd, frame.data(), frame.size()) || !wire::ReadFrame(p->fd, h, payload) ||
+        !wire::DecodePayload(payload, p->hello) || p->hello.error != 0) {
+        error = "the device refused the connection";
+        ::close(p->fd);
+        return nullptr;
+    }
+    int clockFd = ::open(p->hello.clockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    void* page = clockFd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, clockFd, 0);
+    if (clockFd >= 0) ::close(clockFd);
+    if (page == MAP_FAILED || static_cast<const ClockPage*>(page)->magic != ClockPage::kMagic) {
+        error = "cannot map the device clock " + p->hello.clockFile;
+        ::close(p->fd);
+        return nullptr;
+    }
+    p->clock = static_cast<const ClockPage*>(page);
+    PlatformSetLocales(p->hello.systemLocale, p->hello.userLocale);
+    TIME_ZONE_INFORMATION zone{};
+    zone.Bias = p->hello.tzBias;
+    zone.StandardBias = p->hello.tzStandardBias;
+    zone.DaylightBias = p->hello.tzDaylightBias;
+    auto dateOf = [](const std::vector<uint16_t>& words, SYSTEMTIME& date) {
+        if (words.size() != 8) return;
+        date = SYSTEMTIME{words[0], words[1], words[2], words[3], words[4], words[5], words[6], words[7]};
+    };
+    dateOf(p->hello.tzStandardDate, zone.StandardDate);
+    dateOf(p->hello.tzDaylightDate, zone.DaylightDate);
+    for (size_t i = 0; i < p->hello.tzStandardName.size() && i < 31; ++i) zone.StandardName[i] = p->hello.tzStandardName[i];
+    for (size_t i = 0; i < p->hello.tzDaylightName.size() && i < 31; ++i) zone.DaylightName[i] = p->hello.tzDaylightName[i];
+    PlatformSetTimeZone(zone);
+    auto main = std::make_unique<ThreadState>();
+    main->tid = p->hello.mainTid;
+    main->process = p.get();
+    p->threads[main->tid] = std::move(main);
+    p->receiver = std::thread(ReceiverLoop, p.get());
+    return p;
+}
+
+void Disconnect(ProcessContext& p)
+{
+    ::shutdown(p.fd, SHUT_RDWR);
+    if (p.receiver.joinable()) p.receiver.join();
+    ::close(p.fd);
+    if (p.clock != nullptr) ::munmap(const_cast<ClockPage*>(p.clock), 4096);
+    p.clock = nullptr;
+}
+
+ProcessContext& Context()
+{
+    if (currentProcess != nullptr) return *currentProcess;
+    auto& main = MainContext();
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        const char* socket = std::getenv("KELVO_DEVICE_SOCKET");
+        const char* token = std::getenv("KELVO_LAUNCH_TOKEN");
+        std::string error = "not started on a device (KELVO_DEVICE_SOCKET is not set)";
+        if (socket != nullptr) {
+            char exe[4096] = {};
+            ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+            main = Connect(socket, token != nullptr ? token : "", n > 0 ? std::string(exe, static_cast<size_t>(n)) : "",
+                           u"", error);
+        }
+        if (!main) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+        // The thread that connected is the program's main thread.
+        currentThread = main->threads.begin()->second.get();
+    });
+    return *main;
+}
+
+ThreadState* FindThreadState(ProcessContext& p, uint32_t tid)
+{
+    auto it = p.threads.find(tid);
+    return it == p.threads.end() ? nullptr : it->second.get();
+}
+
+void BindThread(ProcessContext* process, ThreadState* thread)
+{
+    currentProcess = process;
+    currentThread = thread;
+}
+
+ThreadState& Self()
+{
+    ProcessContext& p = Context();
+    if (currentThread != nullptr && currentThread->process == &p) return *currentThread;
+    proto::ThreadHello::Reply reply;
+    Call(p, proto::Kind::ThreadHello, proto::ThreadHello{}, reply);
+    std::lock_guard<std::mutex> guard(p.lock);
+    auto state = std::make_unique<ThreadState>();
+    state->tid = reply.tid;
+    state->process = &p;
+    currentThread = state.get();
+    p.threads[reply.tid] = std::move(state);
+    return *currentThread;
+}
+
+bool CallRaw(ProcessContext& p, proto::Kind, std::vector<uint8_t> frame, std::vector<uint8_t>& reply)
+{
+    if (p.dead) return false;
+    uint32_t seq = wire::DecodeHeader(frame.data()).seq;
+    std::condition_variable wake;
+    PendingCall call;
+    call.wake = &wake;
+    std::unique_lock<std::mutex> lock(p.lock);
+    p.calls[seq] = &call;
+    {
+        std::lock_guard<std::mutex> guard(p.writeLock);
+        if (!wire::WriteAll(p.fd, frame.data(), frame.size())) {
+            p.calls.erase(seq);
+            return false;
+        }
+    }
+    wake.wait(lock, [&] { return call.done || p.dead; });
+    p.calls.erase(seq);
+    if (!call.done) return false;
+    reply = std::move(call.payload);
+    return true;
+}
+
+int64_t Tick(ProcessContext& p) { return ClockPageTick(*p.clock, MonotonicNs()); }
+int64_t Tick() { return Tick(Context()); }
+bool ManualClock(ProcessContext& p) { return p.clock->manual.load(std::memory_order_acquire) != 0; }
+
+void WakeLocked(ProcessContext& p, ThreadState& t)
+{
+    if (&t != currentThread && t.reportedBlocked) {
+        SendAsync(p, proto::Kind::Unblock, proto::Unblock{t.tid});
+        t.reportedBlocked = false;
+    }
+    t.wake.notify_all();
+}
+
+void ReportBlockLocked(ProcessContext& p, ThreadState& t, int64_t deadline)
+{
+    if (t.reportedBlocked && t.reportedSeq == p.deliveriesFiled && t.reportedDeadline == deadline) return;
+    SendAsync(p, proto::Kind::Block, proto::Block{t.tid, deadline, p.deliveriesFiled});
+    t.reportedBlocked = true;
+    t.reportedSeq = p.deliveriesFiled;
+    t.reportedDeadline = deadline;
+}
+
+void ReportRunningLocked(ProcessContext& p, ThreadState& t)
+{
+    // On a real clock a thread may wake by its own time-out, which the
+    // device does not see; on a manual clock every wake is known to it.
+    if (t.reportedBlocked && !ManualClock(p)) SendAsync(p, proto::Kind::Unblock, proto::Unblock{t.tid});
+    t.reportedBlocked = false;
+}
+
+void ServeSentLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock)
+{
+    while (!t.sent.empty()) {
+        SentMessage s = t.sent.front();
+        t.sent.pop_front();
+        bool known = s.procAddress != 0 || p.windows.count(s.hwnd) != 0;
+        lock.unlock();
+        t.sendDepth++;
+        LRESULT result = 0;
+        if (s.procAddress != 0) {
+            result = reinterpret_cast<WNDPROC>(s.procAddress)(s.hwnd, s.message, s.wParam, s.lParam);
+        } else if (known) {
+            result = CallWindow(s.hwnd, s.message, s.wParam, s.lParam);
+        }
+        t.sendDepth--;
+        lock.lock();
+        if (s.localSender != nullptr) {
+            s.localSender->results[s.localSendId] = SendResult{known, result};
+            WakeLocked(p, *s.localSender);
+        } else if (s.serverSendId != 0) {
+            SendAsync(p, proto::Kind::SendReply, proto::SendReply{s.serverSendId, static_cast<int64_t>(result)});
+        }
+    }
+}
+
+namespace {
+
+// Waits for the result of send id, serving this thread's own sends.
+SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id)
+{
+    for (;;) {
+        auto it = t.results.find(id);
+        if (it != t.results.end()) {
+            SendResult r = it->second;
+            t.results.erase(it);
+            return r;
+        }
+        if (!t.sent.empty()) {
+            ServeSentLocked(p, t, lock);
+            continue;
+        }
+        if (!WaitLocked(p, t, lock, kNoDeadline, [&] { return t.results.count(id) != 0 || !t.sent.empty(); }))
+            return SendResult{};
+    }
+}
+
+}  // namespace
+
+SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ProcessContext& p = Context();
+    ThreadState& t = Self();
+    std::unique_lock<std::mutex> lock(p.lock);
+    auto it = p.windows.find(hwnd);
+    uint32_t id = t.nextSendId++;
+    if (it != p.windows.end()) {
+        ThreadState* owner = it->second.owner;
+        if (owner == &t) {
+            lock.unlock();
+            return SendResult{true, CallWindow(hwnd, message, wParam, lParam)};
+        }
+        SentMessage s;
+        s.hwnd = hwnd;
+        s.message = message;
+        s.wParam = wParam;
+        s.lParam = lParam;
+        s.localSender = &t;
+        s.localSendId = id;
+        owner->sent.push_back(s);
+        WakeLocked(p, *owner);
+    } else {
+        proto::Send s;
+        s.tid = t.tid;
+        s.sendId = id;
+        s.hwnd = FromHwnd(hwnd);
+        s.message = message;
+        s.wParam = wParam;
+        s.lParam = lParam;
+        if (!SendAsync(p, proto::Kind::Send, s)) return SendResult{};
+    }
+    return AwaitResult(p, t, lock, id);
+}
+
+SendResult CallForeignProc(const proto::ProcRef& proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ProcessContext& p = Context();
+    ThreadState& t = Self();
+    std::unique_lock<std::mutex> lock(p.lock);
+    uint32_t id = t.nextSendId++;
+    proto::CallProc c;
+    c.tid = t.tid;
+    c.sendId = id;
+    c.proc = proc;
+    c.hwnd = FromHwnd(hwnd);
+    c.message = message;
+    c.wParam = wParam;
+    c.lParam = lParam;
+    if (!SendAsync(p, proto::Kind::CallProc, c)) return SendResult{};
+    return AwaitResult(p, t, lock, id);
+}
+
+LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ProcessContext& p = Context();
+    proto::ProcRef current;
+    uint64_t original = 0;
+    bool ours = false;
+    {
+        std::lock_guard<std::mutex> guard(p.lock);
+        auto it = p.windows.find(hwnd);
+        if (it != p.windows.end()) {
+            ours = true;
+            current = it->second.current;
+            original = it->second.original;
+        }
+    }
+    // Not one of ours: the message goes to its program.
+    if (!ours) return SendTo(hwnd, message, wParam, lParam).result;
+    if (current.pid == p.hello.pid) return reinterpret_cast<WNDPROC>(current.address)(hwnd, message, wParam, lParam);
+    SendResult r = CallForeignProc(current, hwnd, message, wParam, lParam);
+    // A subclassing program that went away leaves the window its own
+    // procedure.
+    if (!r.ok) return reinterpret_cast<WNDPROC>(original)(hwnd, message, wParam, lParam);
+    return r.result;
+}
+
+void RunLocalMessages(const std::vector<proto::LocalMessage>& local)
+{
+    for (const proto::LocalMessage& m : local)
+        CallWindow(ToHwnd(m.hwnd), m.message, static_cast<WPARAM>(m.wParam), static_cast<LPARAM>(m.lParam));
+}
+
+WNDPROC TokenFor(ProcessContext& p, const proto::ProcRef& proc)
+{
+    std::lock_guard<std::mutex> guard(p.lock);
+    size_t index = 0;
+    for (; index < p.procTokens.size(); ++index) {
+        const proto::ProcRef& r = p.procTokens[index];
+        if (r.pid == proc.pid && r.address == proc.address) break;
+    }
+    if (index == p.procTokens.size()) p.procTokens.push_back(proc);
+    return reinterpret_cast<WNDPROC>(kTokenBase + index * kTokenStep);
+}
+
+bool ProcOfToken(ProcessContext& p, WNDPROC token, proto::ProcRef& proc)
+{
+    auto value = reinterpret_cast<uint64_t>(token);
+    if (value < kTokenBase) return false;
+    uint64_t index = (value - kTokenBase) / kTokenStep;
+    std::lock_guard<std::mutex> guard(p.lock);
+    if (index >= p.procTokens.size()) return false;
+    proc = p.procTokens[index];
+    return true;
+}
+
+}  // namespace rt
