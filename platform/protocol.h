@@ -83,6 +83,8 @@ enum class Kind : uint16_t {
     SetTime = 130,
     // Modal boxes
     DialogRegister = 140,
+    // 150..179: the screen (platform/protocol_screen.h)
+    // 180..199: input and the shell (platform/protocol_input.h)
     // Control interface: the command name and its arguments
     Control = 200,
     // Deliveries, server to program
@@ -92,6 +94,7 @@ enum class Kind : uint16_t {
     DeliverClock,
     DeliverProcChanged,
     DeliverTerminate,
+    // 0x4010..0x401F: screen deliveries, 0x4020..0x402F: input deliveries
 };
 
 // ---- shared records -------------------------------------------------------

@@ -213,14 +213,11 @@ std::string TraceLine(const TraceEntry& e, bool json)
     return line;
 }
 
-struct Answer {
-    uint32_t error = 0;
-    std::string text;
-};
+using Answer = ControlAnswer;
 
 Answer Fail(const std::string& message) { return Answer{ERROR_INVALID_PARAMETER, message}; }
 
-Answer Status(Device& d, bool json)
+Answer Status(Device& d, const std::vector<std::string>&, bool json)
 {
     size_t running = 0;
     for (auto& [pid, p] : d.processes)
@@ -242,7 +239,7 @@ Answer Status(Device& d, bool json)
                             EverythingIdle(d) ? "yes" : "no")};
 }
 
-Answer Processes(Device& d, bool json)
+Answer Processes(Device& d, const std::vector<std::string>&, bool json)
 {
     std::string out;
     bool first = true;
@@ -267,7 +264,7 @@ Answer Processes(Device& d, bool json)
     return Answer{0, json ? "[" + out + "\n]" : out};
 }
 
-Answer Windows(Device& d, bool json)
+Answer Windows(Device& d, const std::vector<std::string>&, bool json)
 {
     std::string out;
     bool first = true;
@@ -385,6 +382,22 @@ Answer Run(Device& d, const std::vector<std::string>& args, bool json)
     return Answer{0, json ? Format("{\"pid\": %u}", pid) : Format("%u\n", pid)};
 }
 
+// The commands answered at once, each by its handler; the models of the
+// device add theirs here.
+struct Command {
+    const char* name;
+    Answer (*handler)(Device&, const std::vector<std::string>&, bool);
+};
+constexpr Command kCommands[] = {
+    {"status", Status},
+    {"ps", Processes},
+    {"windows", Windows},
+    {"trace", Trace},
+    {"reg", Registry},
+    {"dialog", Dialogs},
+    {"run", Run},
+};
+
 }  // namespace
 
 void FinishControl(Device& d, PendingControl& pending, const std::string& text)
@@ -416,20 +429,11 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
     }
     const std::string& command = m.args[0];
     Answer answer;
-    if (command == "status") {
-        answer = Status(d, m.json);
-    } else if (command == "ps") {
-        answer = Processes(d, m.json);
-    } else if (command == "windows") {
-        answer = Windows(d, m.json);
-    } else if (command == "trace") {
-        answer = Trace(d, m.args, m.json);
-    } else if (command == "reg") {
-        answer = Registry(d, m.args, m.json);
-    } else if (command == "dialog") {
-        answer = Dialogs(d, m.args, m.json);
-    } else if (command == "run") {
-        answer = Run(d, m.args, m.json);
+    const Command* known = nullptr;
+    for (const Command& c : kCommands)
+        if (command == c.name) known = &c;
+    if (known != nullptr) {
+        answer = known->handler(d, m.args, m.json);
     } else if (command == "idle" || (command == "clock" && m.args.size() >= 3 && m.args[1] == "advance")) {
         PendingControl pending;
         pending.connection = &c;

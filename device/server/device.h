@@ -25,6 +25,8 @@ struct sqlite3;
 
 namespace dev {
 struct RegistryStatements;
+struct ScreenState;   // screen.h
+struct InputState;    // input.h
 }
 
 namespace dev {
@@ -288,6 +290,9 @@ struct Device {
     uint64_t nextTimer = 1;
     std::vector<PendingControl> pendingControls;
 
+    std::unique_ptr<ScreenState, void (*)(ScreenState*)> screen{nullptr, nullptr};
+    std::unique_ptr<InputState, void (*)(InputState*)> input{nullptr, nullptr};
+
     std::deque<TraceEntry> trace;
     uint64_t traceSerial = 0;
 
@@ -415,6 +420,13 @@ void HandleClockRequest(Device& d, Connection& c, Process& p, const wire::FrameH
 void WakeDueThreads(Device& d);
 
 // ---- control.cpp ----------------------------------------------------------
+
+// The answer of a control command; the models of the device (screen,
+// input ...) answer their own commands in their files.
+struct ControlAnswer {
+    uint32_t error = 0;
+    std::string text;
+};
 
 void HandleControl(Device& d, Connection& c, uint32_t tid, const wire::FrameHeader& h,
                    const std::vector<uint8_t>& payload);

@@ -1,3 +1,4 @@
+#include "device_fixture.h"
 #include "platform/locale.h"
 
 #include <gtest/gtest.h>
@@ -253,24 +254,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"FlagWithPicture", false, 1033, DATE_SHORTDATE, Day(2009, 3, 5), u"d", 64, false},
                     FailureCase{"DateNullBuffer", false, 1033, 0, Day(2009, 3, 5), nullptr, 10, true}));
 
-TEST_F(LocaleTest, NullTimeIsTheLocalTimeNow)
+TEST_F(LocaleTest, NullTimeIsTheDevicesLocalTime)
 {
-    WCHAR before[8];
+    fixture::Device device;
+    device.Control({"clock", "set", "2009-03-05T09:30:00"});
     WCHAR formatted[8];
-    WCHAR after[8];
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    GetTimeFormat(1033, 0, &now, u"HH:mm", before, 8);
     ASSERT_EQ(GetTimeFormat(1033, 0, nullptr, u"HH:mm", formatted, 8), 6);
-    GetLocalTime(&now);
-    GetTimeFormat(1033, 0, &now, u"HH:mm", after, 8);
-    EXPECT_TRUE(std::u16string(formatted) == before || std::u16string(formatted) == after);
-
+    EXPECT_EQ(std::u16string(formatted), u"09:30");
     WCHAR date[16];
-    ASSERT_GT(GetDateFormat(1033, 0, nullptr, u"yyyy", date, 16), 0);
-    WCHAR year[16];
-    GetDateFormat(1033, 0, &now, u"yyyy", year, 16);
-    EXPECT_EQ(std::u16string(date), std::u16string(year));
+    ASSERT_GT(GetDateFormat(1033, 0, nullptr, u"yyyy-MM-dd", date, 16), 0);
+    EXPECT_EQ(std::u16string(date), u"2009-03-05");
 }
 
 // --- Device locales -------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "device_fixture.h"
 #include "platform/timeconv.h"
 
 #include <gtest/gtest.h>
@@ -359,8 +360,10 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"HalfHourZone", &india, At(2024, 7, 1, 20, 45), At(2024, 7, 2, 2, 15)}));
 
 // Restores the device's zone (UTC) after each test.
+// The zone of the device that the test's own program runs on.
 class DeviceZone : public testing::Test {
 protected:
+    fixture::Device device;
     void TearDown() override
     {
         TIME_ZONE_INFORMATION utc{};
@@ -392,23 +395,16 @@ TEST_F(DeviceZone, NullZoneIsTheDevicesZone)
     EXPECT_TRUE(SameMoment(back, universal));
 }
 
-TEST_F(DeviceZone, CurrentStateFollowsTheSystemTime)
+TEST_F(DeviceZone, CurrentStateFollowsTheDeviceClock)
 {
     ASSERT_TRUE(PlatformSetTimeZone(centralEurope));
     TIME_ZONE_INFORMATION zone;
-    SYSTEMTIME before;
-    GetSystemTime(&before);
-    const DWORD state = GetTimeZoneInformation(&zone);
+    device.Control({"clock", "set", "2024-07-01T12:00:00"});
+    EXPECT_EQ(GetTimeZoneInformation(&zone), TIME_ZONE_ID_DAYLIGHT);
     EXPECT_EQ(zone.Bias, -60);
     EXPECT_EQ(zone.DaylightDate.wMonth, 3);
-    SYSTEMTIME local{};
-    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &before, &local));
-    LONGLONG universalMs = 0;
-    LONGLONG localMs = 0;
-    SystemTimeToMilliseconds(before, &universalMs);
-    SystemTimeToMilliseconds(local, &localMs);
-    const bool daylightNow = localMs - universalMs == 2 * 3600 * 1000;
-    EXPECT_EQ(state, daylightNow ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD);
+    device.Control({"clock", "set", "2024-01-15T12:00:00"});
+    EXPECT_EQ(GetTimeZoneInformation(&zone), TIME_ZONE_ID_STANDARD);
 }
 
 TEST_F(DeviceZone, InvalidZoneIsRefusedAndTheOldOneKept)
