@@ -4,6 +4,7 @@
 // reading its deliveries is dropped; the others go on.
 #include "device/server/device.h"
 #include "device/server/profile.h"
+#include "device/server/screen.h"
 #include "device/server/server.h"
 #include "platform/text.h"
 
@@ -191,6 +192,7 @@ void HandleHello(Device& d, Connection& c, const wire::FrameHeader& h, const std
     reply.exePath = p->exePath;
     reply.commandLine = p->commandLine;
     reply.clockFile = d.deviceDir + "/clock";
+    reply.framebufferFile = d.screen ? d.screen->path : std::string();
     const DeviceProfile& profile = ProfileNamed(d.options.profile);
     reply.profile = profile.name;
     reply.screenWidth = static_cast<uint32_t>(profile.width);
@@ -391,6 +393,7 @@ bool StartDevice(Device& d, std::string& error)
     signal(SIGPIPE, SIG_IGN);
     if (!PrepareRoot(d, error)) return false;
     if (!OpenClock(d, error)) return false;
+    if (!OpenScreen(d, error)) return false;
     if (!OpenRegistry(d, error)) return false;
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);
@@ -416,6 +419,7 @@ void ShutDevice(Device& d)
     }
     d.connections.clear();
     CloseRegistry(d);
+    CloseScreen(d);
     CloseClock(d);
     if (d.listenFd >= 0) {
         ::close(d.listenFd);
