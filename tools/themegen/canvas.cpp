@@ -142,7 +142,7 @@ void BlurSurface(cairo_surface_t* surface, int radiusPixels) {
   const int passRadius = std::max(1, radiusPixels / 2);
   for (int pass = 0; pass < 3; ++pass) {
     BoxBlurRows(pixels, height, stride, width, passRadius);
-    // Columns: treat each column as a row with a stride step.
+    // Columns are blurred as the rows of the transposed picture.
     std::vector<uint32_t> transposed(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) transposed[static_cast<size_t>(x) * height + y] = pixels[y * stride + x];

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
 namespace {
@@ -135,8 +134,8 @@ constexpr CharacterCell kLineCells[] = {
     {'3', "3", 34, kLineWidth}, {'4', "4", 34, kLineWidth}, {'5', "5", 34, kLineWidth},
     {'6', "6", 34, kLineWidth}, {'7', "7", 34, kLineWidth}, {'8', "8", 34, kLineWidth},
     {'9', "9", 34, kLineWidth}, {'C', "C", 14, 0},          {'S', "S", 12, 0},
-    {'A', "A", 28, 20},         {'M', "M", 30, 22},         {'P', "P", 24, 14.5},
-    {'D', "D", 28, 19},
+    {'A', "A", 26, 20},         {'M', "M", 28, 22},         {'P', "P", 22, 14.5},
+    {'D', "D", 26, 19},
 };
 
 void DrawLineStyle(Theme& theme) {
@@ -181,7 +180,7 @@ void DrawHeavyStyle(Theme& theme) {
       {"0", "0", 58, white}, {"1", "1", 58, white}, {"2", "2", 58, white}, {"3", "3", 58, white},
       {"4", "4", 58, white}, {"5", "5", 58, white}, {"6", "6", 58, white}, {"7", "7", 58, white},
       {"8", "8", 58, white}, {"9", "9", 58, white}, {":", "C", 58, colon}, {" ", "S", 58, white},
-      {"A", "A", 27, white}, {"M", "M", 27, white}, {"P", "P", 27, white}, {"D", "D", 27, white},
+      {"A", "A", 24, white}, {"M", "M", 24, white}, {"P", "P", 24, white}, {"D", "D", 24, white},
       {"0", "b", 58, ghost},
   };
   // Digits share one cell width so the clock does not shift as they change.
@@ -196,9 +195,9 @@ void DrawHeavyStyle(Theme& theme) {
     const std::string text = cell.text;
     const bool digit = cell.size == kHeavyDigitSize && text != ":" && text != " ";
     const InkBox ink = TextInk(probe.Context(), text);
-    double width = digit ? digitWidth + 6 : ink.width + 6;
-    if (text == ":") width = ink.width + 8;
-    if (text == " ") width = 14;
+    double width = digit ? digitWidth + 4 : ink.width + 4;
+    if (text == ":") width = ink.width + 6;
+    if (text == " ") width = 10;
     Canvas canvas(static_cast<int>(std::ceil(width)), static_cast<int>(kHeavyHeight), theme.scale);
     if (text != " ") {
       auto paint = [&](cairo_t* cr) {

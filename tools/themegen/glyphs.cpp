@@ -56,6 +56,9 @@ void GlyphHandset(cairo_t* cr, double cx, double cy, double size, double angle, 
 
 void GlyphEnvelope(cairo_t* cr, double cx, double cy, double size, Rgba colour) {
   EnterUnitBox(cr, cx, cy, size);
+  // Drawn on a layer of its own, so the cut-out flap does not cut what lies
+  // under the glyph.
+  cairo_push_group(cr);
   RoundedRectPath(cr, 0.12, 0.24, 0.76, 0.54, 0.07);
   FillUnit(cr, colour);
   // The flap is cut out of the filled body.
@@ -65,11 +68,14 @@ void GlyphEnvelope(cairo_t* cr, double cx, double cy, double size, Rgba colour) 
   cairo_line_to(cr, 0.83, 0.30);
   StrokeUnit(cr, 0.075, colour);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
   LeaveUnitBox(cr);
 }
 
 void GlyphSpeechBubble(cairo_t* cr, double cx, double cy, double size, Rgba colour) {
   EnterUnitBox(cr, cx, cy, size);
+  cairo_push_group(cr);
   RoundedRectPath(cr, 0.12, 0.18, 0.76, 0.52, 0.16);
   FillUnit(cr, colour);
   cairo_move_to(cr, 0.26, 0.62);
@@ -83,6 +89,8 @@ void GlyphSpeechBubble(cairo_t* cr, double cx, double cy, double size, Rgba colo
     cairo_fill(cr);
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
   LeaveUnitBox(cr);
 }
 
@@ -115,12 +123,15 @@ void GlyphVoicemail(cairo_t* cr, double cx, double cy, double size, Rgba colour)
   LeaveUnitBox(cr);
 }
 
-void GlyphTwoEnvelopes(cairo_t* cr, double cx, double cy, double size, Rgba colour) {
+void GlyphExpressMail(cairo_t* cr, double cx, double cy, double size, Rgba colour) {
+  GlyphEnvelope(cr, cx + size * 0.12, cy, size * 0.78, colour);
   EnterUnitBox(cr, cx, cy, size);
-  RoundedRectPath(cr, 0.24, 0.16, 0.66, 0.46, 0.06);
-  StrokeUnit(cr, 0.065, colour);
+  for (double y : {0.36, 0.5, 0.64}) {
+    cairo_move_to(cr, y == 0.5 ? 0.04 : 0.10, y);
+    cairo_line_to(cr, 0.24, y);
+  }
+  StrokeUnit(cr, 0.07, colour);
   LeaveUnitBox(cr);
-  GlyphEnvelope(cr, cx - size * 0.07, cy + size * 0.1, size * 0.86, colour);
 }
 
 namespace {
@@ -142,6 +153,7 @@ void PersonPath(cairo_t* cr, double cx, double top, double scale) {
 void GlyphBuddies(cairo_t* cr, double cx, double cy, double size, Rgba colour) {
   EnterUnitBox(cr, cx, cy, size);
   // The friend behind, then the one in front, cut free by a thin gap.
+  cairo_push_group(cr);
   cairo_new_path(cr);
   PersonPath(cr, 0.66, 0.16, 0.78);
   FillUnit(cr, WithAlpha(colour, colour.a * 0.7));
@@ -152,6 +164,8 @@ void GlyphBuddies(cairo_t* cr, double cx, double cy, double size, Rgba colour) {
   cairo_stroke_preserve(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   FillUnit(cr, colour);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
   LeaveUnitBox(cr);
 }
 
@@ -220,8 +234,6 @@ void GlyphChevron(cairo_t* cr, double cx, double cy, double size, Direction dire
   EnterUnitBox(cr, cx, cy, size);
   cairo_translate(cr, 0.5, 0.5);
   if (direction == Direction::Left) cairo_rotate(cr, M_PI);
-  if (direction == Direction::Up) cairo_rotate(cr, -M_PI / 2);
-  if (direction == Direction::Down) cairo_rotate(cr, M_PI / 2);
   cairo_move_to(cr, -0.18, -0.34);
   cairo_line_to(cr, 0.16, 0.0);
   cairo_line_to(cr, -0.18, 0.34);
@@ -324,8 +336,6 @@ void GlyphArrow(cairo_t* cr, double cx, double cy, double size, Direction direct
   EnterUnitBox(cr, cx, cy, size);
   cairo_translate(cr, 0.5, 0.5);
   if (direction == Direction::Right) cairo_rotate(cr, M_PI);
-  if (direction == Direction::Up) cairo_rotate(cr, M_PI / 2);
-  if (direction == Direction::Down) cairo_rotate(cr, -M_PI / 2);
   cairo_move_to(cr, 0.34, 0.0);
   cairo_line_to(cr, -0.32, 0.0);
   cairo_move_to(cr, -0.06, -0.27);

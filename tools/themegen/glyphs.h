@@ -6,7 +6,7 @@
 
 #include "tools/themegen/canvas.h"
 
-enum class Direction { Left, Right, Up, Down };
+enum class Direction { Left, Right };
 
 // A phone handset; `angle` in degrees turns it (0: the usual slant with the
 // earpiece at the top right, 135: lying, ready to hang up).
@@ -15,7 +15,7 @@ void GlyphEnvelope(cairo_t* cr, double cx, double cy, double size, Rgba colour);
 void GlyphSpeechBubble(cairo_t* cr, double cx, double cy, double size, Rgba colour);
 void GlyphPicture(cairo_t* cr, double cx, double cy, double size, Rgba colour);
 void GlyphVoicemail(cairo_t* cr, double cx, double cy, double size, Rgba colour);
-void GlyphTwoEnvelopes(cairo_t* cr, double cx, double cy, double size, Rgba colour);
+void GlyphExpressMail(cairo_t* cr, double cx, double cy, double size, Rgba colour);
 void GlyphBuddies(cairo_t* cr, double cx, double cy, double size, Rgba colour);
 void GlyphBell(cairo_t* cr, double cx, double cy, double size, Rgba colour);
 void GlyphChecklist(cairo_t* cr, double cx, double cy, double size, Rgba colour);

@@ -124,7 +124,7 @@ void DrawUnreadIcons(Theme& theme) {
       case 2: GlyphSpeechBubble(cr, cx, cy + 0.5, 20, kWhiteInk); break;
       case 3: GlyphPicture(cr, cx, cy, 20, kWhiteInk); break;
       case 4: GlyphEnvelope(cr, cx, cy, 20, kWhiteInk); break;
-      case 5: GlyphTwoEnvelopes(cr, cx, cy, 20, kWhiteInk); break;
+      case 5: GlyphExpressMail(cr, cx, cy, 20, kWhiteInk); break;
       case 6: GlyphBuddies(cr, cx, cy, 20, kWhiteInk); break;
       case 7: GlyphBell(cr, cx, cy, 19, kWhiteInk); break;
       case 8: GlyphChecklist(cr, cx, cy, 20, kWhiteInk); break;

@@ -17,8 +17,6 @@ constexpr uint32_t kRedDeep = 0xB5363B;
 constexpr uint32_t kAmber = 0xFFB224;
 constexpr uint32_t kCoral = 0xFF6F4F;       // second hands
 
-constexpr uint32_t kSlate950 = 0x0B0E14;
-constexpr uint32_t kSlate900 = 0x121620;
 constexpr uint32_t kSlate800 = 0x1B2029;
 constexpr uint32_t kSlate700 = 0x2A3140;
 constexpr uint32_t kSlate600 = 0x3A4252;
@@ -27,7 +25,6 @@ constexpr uint32_t kSlate400 = 0x8A93A3;
 
 constexpr uint32_t kCard = 0xD0D4DA;        // settings rows, close to the 0xC8C8C8 text ground
 constexpr uint32_t kCardEdge = 0xAEB5C0;
-constexpr uint32_t kPaper = 0xF2F3F5;       // browser grid
 constexpr uint32_t kInk = 0x262A31;         // glyphs on light bars
 constexpr uint32_t kWhite = 0xFFFFFF;
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -100,9 +101,9 @@ void Drops(cairo_t* cr, double cx, double top, int count, double length, Rgba co
 
 void Flakes(cairo_t* cr, double cx, double top, int count) {
   for (int i = 0; i < count; ++i) {
-    const double x = cx + (i - (count - 1) / 2.0) * 8;
-    const double y = top + 3 + (i % 2) * 4;
-    GlyphAsterisk(cr, x, y, 6.5, Hex(kWhite));
+    const double x = cx + (i - (count - 1) / 2.0) * 9;
+    const double y = top + 3.5 + (i % 2) * 4;
+    GlyphAsterisk(cr, x, y, 8, Hex(kWhite));
   }
 }
 
