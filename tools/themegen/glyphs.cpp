@@ -428,20 +428,6 @@ void GlyphSkip(cairo_t* cr, double cx, double cy, double size, bool forward, Rgb
   LeaveUnitBox(cr);
 }
 
-void GlyphPlug(cairo_t* cr, double cx, double cy, double size, Rgba colour) {
-  EnterUnitBox(cr, cx, cy, size);
-  RoundedRectPath(cr, 0.22, 0.34, 0.56, 0.32, 0.12);
-  FillUnit(cr, colour);
-  cairo_move_to(cr, 0.36, 0.34);
-  cairo_line_to(cr, 0.36, 0.14);
-  cairo_move_to(cr, 0.64, 0.34);
-  cairo_line_to(cr, 0.64, 0.14);
-  cairo_move_to(cr, 0.5, 0.66);
-  cairo_line_to(cr, 0.5, 0.88);
-  StrokeUnit(cr, 0.1, colour);
-  LeaveUnitBox(cr);
-}
-
 // Status-bar pictograms: hand placed on the 16-pixel grid so that the
 // 96 dpi strip stays crisp; half-pixel coordinates put 1-pixel lines on
 // whole pixels.

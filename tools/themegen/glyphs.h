@@ -35,7 +35,6 @@ void GlyphFolder(cairo_t* cr, double cx, double cy, double size, Rgba back, Rgba
 void GlyphPlay(cairo_t* cr, double cx, double cy, double size, Rgba colour);
 void GlyphPause(cairo_t* cr, double cx, double cy, double size, Rgba colour);
 void GlyphSkip(cairo_t* cr, double cx, double cy, double size, bool forward, Rgba colour);
-void GlyphPlug(cairo_t* cr, double cx, double cy, double size, Rgba colour);
 
 // The small status-bar pictograms, drawn into a cell of the status strip
 // whose left edge is x and whose top is y (16 base pixels high).

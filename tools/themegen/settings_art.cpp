@@ -201,24 +201,26 @@ void DrawLightSystemStrip(Theme& theme) {
   SaveAlpha(theme, "stsystem.png", canvas);
 }
 
-// The charging mark laid over the title-bar battery: charging, then full.
+// The charging mark laid over the title-bar battery: charging (a bolt),
+// then full (a tick). Eight pixels high, so plain solid shapes.
 void DrawChargeMark(Theme& theme) {
   Canvas canvas(2 * 12, 8, theme.scale);
   cairo_t* cr = canvas.Context();
-  // A lying bolt across the battery.
-  cairo_move_to(cr, 1, 4.6);
-  cairo_line_to(cr, 6.5, 0.8);
-  cairo_line_to(cr, 6, 3.5);
-  cairo_line_to(cr, 11, 3.4);
-  cairo_line_to(cr, 5.5, 7.2);
-  cairo_line_to(cr, 6, 4.5);
+  cairo_move_to(cr, 1.5, 4.6);
+  cairo_line_to(cr, 7.2, 0.4);
+  cairo_line_to(cr, 6.4, 3.4);
+  cairo_line_to(cr, 10.5, 3.4);
+  cairo_line_to(cr, 4.8, 7.6);
+  cairo_line_to(cr, 5.6, 4.6);
   cairo_close_path(cr);
-  SetColour(cr, Hex(kAmber));
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 0.7);
-  SetColour(cr, Hex(0x5A3A00));
+  SetColour(cr, Hex(0xFFD23F));
+  cairo_fill(cr);
+  cairo_move_to(cr, 15, 4.2);
+  cairo_line_to(cr, 17.3, 6.4);
+  cairo_line_to(cr, 21.2, 1.6);
+  cairo_set_line_width(cr, 1.7);
+  SetColour(cr, Hex(kWhite));
   cairo_stroke(cr);
-  GlyphPlug(cr, 18, 4, 9, Hex(kWhite));
   SaveAlpha(theme, "stcharge.png", canvas);
 }
 
