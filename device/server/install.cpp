@@ -41,11 +41,16 @@ bool CopyIfChanged(const std::filesystem::path& from, const std::filesystem::pat
     return true;
 }
 
-bool CopyTree(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+// Copies a folder tree, leaving out the sub-folder named skip.
+bool CopyTree(const std::filesystem::path& from, const std::filesystem::path& to, const char* skip, std::string& error)
 {
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(from, ec); !ec && it != std::filesystem::end(it);
          it.increment(ec)) {
+        if (skip != nullptr && it->is_directory() && it->path().filename() == skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (!it->is_regular_file()) continue;
         auto relative = std::filesystem::relative(it->path(), from, ec);
         if (!CopyIfChanged(it->path(), to / relative, error)) return false;
@@ -69,8 +74,14 @@ bool InstallSuite(Device& d, std::string& error)
     if (!d.options.sourceDir.empty()) {
         std::filesystem::path source(d.options.sourceDir);
         const DeviceProfile& profile = ProfileNamed(d.options.profile);
+        // The theme of the profile's density; its _program folder holds the
+        // files that sit beside the programs (the default sounds).
         std::filesystem::path gfx = source / "gfx" / (profile.dpi >= 192 ? "dpi192" : "dpi96");
-        if (std::filesystem::exists(gfx, ec) && !CopyTree(gfx, root / "Program Files/Kelvo/gfx", error)) return false;
+        if (std::filesystem::exists(gfx, ec) && !CopyTree(gfx, root / "Program Files/Kelvo/gfx", "_program", error))
+            return false;
+        if (std::filesystem::exists(gfx / "_program", ec) &&
+            !CopyTree(gfx / "_program", root / "Program Files/Kelvo", nullptr, error))
+            return false;
         std::filesystem::path lang = source / "lang" / "lang.ini";
         if (std::filesystem::exists(lang, ec) && !CopyIfChanged(lang, root / "Program Files/Kelvo/lang.ini", error))
             return false;
