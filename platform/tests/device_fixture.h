@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -147,17 +148,33 @@ private:
     std::promise<void> started_;
 };
 
+struct DeviceSetup {
+    bool manualClock = true;
+    bool runStartup = false;
+    // Files to place in the root before the device starts.
+    std::function<void(const std::string& root)> prepare;
+    // Programs built with the project, copied into \Windows before the start.
+    std::vector<std::string> programs;
+};
+
 class Device {
 public:
-    explicit Device(bool manualClock = true)
+    explicit Device(const DeviceSetup& setup = DeviceSetup())
     {
         char pattern[] = "/tmp/kd.XXXXXX";
         root_ = mkdtemp(pattern);
+        std::system(("mkdir -p " + root_ + "/.device").c_str());
+        if (!setup.programs.empty()) {
+            std::system(("mkdir -p " + root_ + "/Windows").c_str());
+            for (const std::string& program : setup.programs)
+                std::system(("cp " + std::string(KELVO_BUILD_BIN) + "/" + program + " " + root_ + "/Windows/").c_str());
+        }
+        if (setup.prepare) setup.prepare(root_);
         dev::DeviceOptions options;
         options.root = root_;
-        options.manualClock = manualClock;
+        options.manualClock = setup.manualClock;
         options.install = false;
-        options.runStartup = false;
+        options.runStartup = setup.runStartup;
         server_ = std::make_unique<dev::TestDevice>(options);
         EXPECT_TRUE(server_->ok());
         CurrentRecorder() = &recorder_;
