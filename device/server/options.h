@@ -2,6 +2,7 @@
 // built programs and the default theme come from.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace dev {
@@ -15,6 +16,8 @@ struct DeviceOptions {
     bool runStartup = true;         // start the shell and the start-up list
     std::string programDir;         // built executables (kelvo.exe, stand-ins)
     std::string sourceDir;          // gfx/ and lang/ of the default theme
+    // A client whose unread deliveries pass this is not reading them.
+    size_t maxPendingOutput = 32u << 20;
 };
 
 }  // namespace dev

@@ -30,8 +30,6 @@ namespace {
 constexpr uint64_t kListenTag = 1;
 constexpr uint64_t kWakeTag = 2;
 constexpr uint64_t kPidfdTag = 1ull << 63;
-// A client whose unread deliveries pass this is not reading them.
-constexpr size_t kMaxPendingOutput = 32u << 20;
 
 void WatchOutput(Device& d, Connection& c, bool on)
 {
@@ -437,7 +435,7 @@ void SendFrame(Device& d, Connection& c, std::vector<uint8_t> frame)
     if (c.dead) return;
     c.outputBytes += frame.size();
     c.output.push_back(std::move(frame));
-    if (c.outputBytes > kMaxPendingOutput) {
+    if (c.outputBytes > d.options.maxPendingOutput) {
         DropConnection(d, c, "client does not read its deliveries");
         return;
     }

@@ -151,6 +151,7 @@ private:
 struct DeviceSetup {
     bool manualClock = true;
     bool runStartup = false;
+    size_t maxPendingOutput = 32u << 20;
     // Files to place in the root before the device starts.
     std::function<void(const std::string& root)> prepare;
     // Programs built with the project, copied into \Windows before the start.
@@ -175,6 +176,7 @@ public:
         options.manualClock = setup.manualClock;
         options.install = false;
         options.runStartup = setup.runStartup;
+        options.maxPendingOutput = setup.maxPendingOutput;
         server_ = std::make_unique<dev::TestDevice>(options);
         EXPECT_TRUE(server_->ok());
         CurrentRecorder() = &recorder_;
