@@ -22,6 +22,8 @@ namespace {
 
 constexpr uint64_t kTokenBase = 0xFFFFF00000000000ull;
 constexpr uint64_t kTokenStep = 16;
+// How long the receiver looks for the next frame before it sleeps.
+constexpr int kReceiverSpinMicros = 200;
 
 thread_local ProcessContext* currentProcess = nullptr;
 thread_local ThreadState* currentThread = nullptr;
@@ -56,7 +58,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         msg.lParam = static_cast<LPARAM>(m.lParam);
         msg.time = static_cast<DWORD>(Tick(p));
         t->posted.push_back(msg);
-        t->wake.notify_all();
+        Notify(*t);
         return;
     }
     case proto::Kind::DeliverSend: {
@@ -72,7 +74,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         s.procAddress = m.procAddress;
         s.serverSendId = m.serverSendId;
         t->sent.push_back(s);
-        t->wake.notify_all();
+        Notify(*t);
         return;
     }
     case proto::Kind::DeliverSendResult: {
@@ -81,7 +83,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         ThreadState* t = FindThreadState(p, m.tid);
         if (t == nullptr) return;
         t->results[m.sendId] = SendResult{m.ok, static_cast<LRESULT>(m.result)};
-        t->wake.notify_all();
+        Notify(*t);
         return;
     }
     case proto::Kind::DeliverClock: {
@@ -91,7 +93,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
             if (ThreadState* t = FindThreadState(p, tid)) {
                 t->clockWoken = true;
                 t->reportedBlocked = false;   // the device counts it as running now
-                t->wake.notify_all();
+                Notify(*t);
             }
         }
         return;
@@ -117,7 +119,9 @@ void ReceiverLoop(ProcessContext* p)
 {
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
-    while (wire::ReadFrame(p->fd, h, payload)) {
+    for (;;) {
+        wire::SpinUntilReadable(p->fd, kReceiverSpinMicros);
+        if (!wire::ReadFrame(p->fd, h, payload)) break;
         if (h.kind == proto::kReplyKind) {
             std::lock_guard<std::mutex> guard(p->lock);
             auto it = p->calls.find(h.seq);
@@ -136,7 +140,7 @@ void ReceiverLoop(ProcessContext* p)
     p->dead = true;
     std::lock_guard<std::mutex> guard(p->lock);
     for (auto& [seq, call] : p->calls) call->wake->notify_all();
-    for (auto& [tid, t] : p->threads) t->wake.notify_all();
+    for (auto& [tid, t] : p->threads) Notify(*t);
 }
 
 }  // namespace
@@ -283,7 +287,11 @@ bool CallRaw(ProcessContext& p, proto::Kind, std::vector<uint8_t> frame, std::ve
             return false;
         }
     }
-    wake.wait(lock, [&] { return call.done || p.dead; });
+    // Most replies come at once: look for it before sleeping.
+    lock.unlock();
+    SpinFor(kReplySpin, [&] { return call.done.load(std::memory_order_acquire); });
+    lock.lock();
+    while (!call.done && !p.dead) wake.wait_for(lock, kWakeCheck);
     p.calls.erase(seq);
     if (!call.done) return false;
     reply = std::move(call.payload);
@@ -300,7 +308,7 @@ void WakeLocked(ProcessContext& p, ThreadState& t)
         SendAsync(p, proto::Kind::Unblock, proto::Unblock{t.tid});
         t.reportedBlocked = false;
     }
-    t.wake.notify_all();
+    Notify(t);
 }
 
 void ReportBlockLocked(ProcessContext& p, ThreadState& t, int64_t deadline)

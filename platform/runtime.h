@@ -59,6 +59,7 @@ struct ThreadState {
     uint32_t tid = 0;
     ProcessContext* process = nullptr;
     std::condition_variable wake;
+    std::atomic<uint32_t> wakes{0};   // counts every wake-up, for waits that spin first
     std::deque<MSG> posted;
     std::deque<SentMessage> sent;
     std::map<uint32_t, SendResult> results;   // by send id
@@ -93,7 +94,7 @@ struct ClassRecord {
 };
 
 struct PendingCall {
-    bool done = false;
+    std::atomic<bool> done{false};
     std::vector<uint8_t> payload;
     std::condition_variable* wake = nullptr;
 };
@@ -173,6 +174,12 @@ bool ManualClock(ProcessContext& p);
 // Makes a thread of this program run again (a post, a timer, a send for it).
 // Call with p.lock held.
 void WakeLocked(ProcessContext& p, ThreadState& t);
+// Wakes a thread for a delivery the device already counts for it.
+inline void Notify(ThreadState& t)
+{
+    t.wakes.fetch_add(1, std::memory_order_release);
+    t.wake.notify_all();
+}
 
 // The one wait of the platform. With p.lock held through `lock`, blocks the
 // calling thread until ready() or the deadline, telling the device first.

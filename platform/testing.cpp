@@ -44,6 +44,8 @@ void UseProgram(ProcessContext* program)
     rt::BindThread(program, main);
 }
 
+void JoinProgram(ProcessContext* program) { rt::BindThread(program, nullptr); }
+
 void DisconnectProgram(ProcessContext* program)
 {
     if (program == nullptr) return;

@@ -15,6 +15,8 @@ namespace testing_platform {
 // its main thread until another UseProgram.
 ProcessContext* ConnectProgram(const std::string& socketPath, const std::string& hostExePath);
 void UseProgram(ProcessContext* program);
+// The calling thread becomes another thread of the program.
+void JoinProgram(ProcessContext* program);
 void DisconnectProgram(ProcessContext* program);
 
 // Runs a control command on the calling thread's device; false (with the

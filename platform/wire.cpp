@@ -2,6 +2,8 @@
 #include "platform/wire.h"
 
 #include <cerrno>
+#include <chrono>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +38,16 @@ bool ReadExact(int fd, void* data, size_t size)
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+bool SpinUntilReadable(int fd, int spinMicros)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicros);
+    do {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) return true;
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 bool ReadFrame(int fd, FrameHeader& header, std::vector<uint8_t>& payload)

@@ -235,6 +235,10 @@ bool DecodePayload(const std::vector<uint8_t>& payload, Message& message)
 // Both return false when the peer is gone.
 bool WriteAll(int fd, const void* data, size_t size);
 bool ReadExact(int fd, void* data, size_t size);
+// Waits up to spinMicros, without sleeping, for data on the socket; true
+// when there is some. Waking a blocked thread costs far more than a short
+// spin on a busy exchange of messages.
+bool SpinUntilReadable(int fd, int spinMicros);
 // Reads one frame; false on a closed socket or a frame beyond kMaxFrame.
 bool ReadFrame(int fd, FrameHeader& header, std::vector<uint8_t>& payload);
 

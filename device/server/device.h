@@ -41,6 +41,9 @@ struct Connection {
     uint32_t pid = 0;
     bool helloDone = false;
     bool dead = false;
+    // Set when a frame to the client cannot be sent: the client is dropped
+    // once the request being handled is finished, never in its middle.
+    const char* doomed = nullptr;
     std::vector<uint8_t> input;    // bytes read, not yet a whole frame
     std::deque<std::vector<uint8_t>> output;
     size_t outputOffset = 0;       // bytes of output.front() already written

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@ namespace dev {
 namespace {
 
 constexpr uint64_t kListenTag = 1;
+constexpr int kSpinMicros = 200;
 constexpr uint64_t kWakeTag = 2;
 constexpr uint64_t kPidfdTag = 1ull << 63;
 
@@ -86,7 +88,7 @@ void ReadInput(Device& d, Connection& c)
         if (static_cast<size_t>(n) < sizeof buffer) break;
     }
     size_t offset = 0;
-    while (!c.dead && c.input.size() - offset >= wire::kHeaderSize) {
+    while (!c.dead && c.doomed == nullptr && c.input.size() - offset >= wire::kHeaderSize) {
         wire::FrameHeader h = wire::DecodeHeader(c.input.data() + offset);
         if (h.length > wire::kMaxFrame) {
             DropConnection(d, c, "oversized frame");
@@ -118,6 +120,18 @@ void Accept(Device& d)
 
 void RemoveDeadConnections(Device& d)
 {
+    // Dropping one client can doom another (its sends fail to a reader
+    // that does not read): repeat until none is left.
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < d.connections.size(); ++i) {
+            Connection& c = *d.connections[i];
+            if (!c.dead && c.doomed != nullptr) {
+                DropConnection(d, c, c.doomed);
+                again = true;
+            }
+        }
+    }
     std::erase_if(d.connections, [](const std::unique_ptr<Connection>& c) { return c->dead; });
 }
 
@@ -332,7 +346,15 @@ void Loop(Device& d)
     while (!d.stopping) {
         int timeout = RunDueWork(d);
         ProgressPendingControls(d);
-        int n = epoll_wait(d.epollFd, events, 64, timeout);
+        RemoveDeadConnections(d);
+        // A short spin before sleeping: replies and sends come in quick
+        // succession, and a sleeping device wakes slowly.
+        int n = 0;
+        auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicros);
+        do {
+            n = epoll_wait(d.epollFd, events, 64, 0);
+        } while (n == 0 && timeout != 0 && std::chrono::steady_clock::now() < spinUntil);
+        if (n == 0 && timeout != 0) n = epoll_wait(d.epollFd, events, 64, timeout);
         if (n < 0 && errno != EINTR) break;
         for (int i = 0; i < n; ++i) {
             uint64_t tag = events[i].data.u64;
@@ -347,7 +369,7 @@ void Loop(Device& d)
                 auto* c = reinterpret_cast<Connection*>(tag);
                 if (c->dead) continue;
                 if (events[i].events & EPOLLOUT) {
-                    if (!FlushOutput(d, *c)) DropConnection(d, *c, "write failed");
+                    if (!FlushOutput(d, *c)) c->doomed = "write failed";
                 }
                 if (!c->dead && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) ReadInput(d, *c);
             }
@@ -432,14 +454,14 @@ void ShutDevice(Device& d)
 
 void SendFrame(Device& d, Connection& c, std::vector<uint8_t> frame)
 {
-    if (c.dead) return;
+    if (c.dead || c.doomed != nullptr) return;
     c.outputBytes += frame.size();
     c.output.push_back(std::move(frame));
     if (c.outputBytes > d.options.maxPendingOutput) {
-        DropConnection(d, c, "client does not read its deliveries");
+        c.doomed = "client does not read its deliveries";
         return;
     }
-    if (c.output.size() == 1 && !FlushOutput(d, c)) DropConnection(d, c, "write failed");
+    if (c.output.size() == 1 && !FlushOutput(d, c)) c.doomed = "write failed";
 }
 
 void Log(Device& d, const char* format, ...)
