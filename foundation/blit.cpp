@@ -1,16 +1,15 @@
 // Putting images on the display's back buffer: the part blitter, the strip
 // painter, the full-screen copy and the screen capture, and the span kernels
-// they all run (plain loops, with SSE2 versions beside them for spans that walk
-// both source and destination forwards).
+// they all run (plain loops, with vector versions beside them for spans that
+// walk both source and destination forwards, built for the baseline CPU and
+// for AVX2, chosen once at run time).
 #include "foundation/gfx_image.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 unsigned ClampAlpha(int alphaValue) { return static_cast<unsigned>(std::clamp(alphaValue, 0, 32)); }
@@ -58,93 +57,163 @@ void RunPlain(const GfxSpanRule& rule, WORD* dst, std::ptrdiff_t dstStep, const 
     }
 }
 
-#if defined(__SSE2__)
-// Eight pixels at a time, per channel: (old x (32 - e) + new x e) >> 5, which
+#if defined(__GNUC__)
+// Many pixels at a time, per channel: (old x (32 - e) + new x e) >> 5, which
 // is what the spread-form blend gives. At e = 0 and e = 32 this rebuilds the
-// old or new pixel exactly in 565; in 555 the unused top bit would be lost,
-// so those lanes take the stored pixels as they are (keepTopBit).
-template <GfxSpanKind Kind, bool KeepTopBit>
-void RunSse2(const GfxSpanRule& rule, WORD* dst, const WORD* src, const BYTE* plane, int count)
+// old or new pixel exactly in 565; in 555 the unused top bit would be lost, so
+// those lanes take the stored pixels as they are. Eight lanes for the
+// baseline CPU, sixteen where AVX2 is there.
+// The lane helpers are inlined internal functions: how a 32-byte vector would
+// cross a call between differently built objects does not matter here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef uint16_t Lanes8 __attribute__((vector_size(16)));
+typedef uint8_t LaneBytes8 __attribute__((vector_size(8)));
+typedef uint16_t Lanes16 __attribute__((vector_size(32)));
+typedef uint8_t LaneBytes16 __attribute__((vector_size(16)));
+
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes LoadLanes(const WORD* from)
 {
+    Lanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+template <typename Lanes>
+[[gnu::always_inline]] inline void StoreLanes(WORD* to, Lanes lanes)
+{
+    std::memcpy(to, &lanes, sizeof lanes);
+}
+
+template <typename Lanes, typename Mask>
+[[gnu::always_inline]] inline Lanes Select(Mask mask, Lanes ifSet, Lanes otherwise)
+{
+    const Lanes chosen = reinterpret_cast<Lanes>(mask);
+    return (chosen & ifSet) | (~chosen & otherwise);
+}
+
+// Whether count plane values are all value (count 8 or 16).
+[[gnu::always_inline]] inline bool PlaneIs(const BYTE* plane, int count, uint64_t value)
+{
+    uint64_t first, second = value;
+    std::memcpy(&first, plane, 8);
+    if (count > 8) std::memcpy(&second, plane + 8, 8);
+    return first == value && second == value;
+}
+
+template <typename Lanes, typename LaneBytes, GfxSpanKind Kind, bool Is565>
+[[gnu::always_inline]] inline void RunLanes(const GfxSpanRule& rule, WORD* dst, const WORD* src, const BYTE* plane,
+                                            int count)
+{
+    constexpr int laneCount = sizeof(Lanes) / sizeof(WORD);
     constexpr bool withPlane = Kind == GfxSpanKind::Plane || Kind == GfxSpanKind::KeyPlane;
     constexpr bool keyed = Kind == GfxSpanKind::KeyBlend || Kind == GfxSpanKind::KeyPlane;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i fiveBits = _mm_set1_epi16(0x1F);
-    const __m128i greenMask = _mm_set1_epi16(static_cast<short>(rule.form.greenMask));
-    const __m128i redShift = _mm_cvtsi32_si128(static_cast<int>(rule.form.redShift));
-    const __m128i full = _mm_set1_epi16(32);
-    const __m128i key = _mm_set1_epi16(static_cast<short>(rule.key));
-    const __m128i alpha = _mm_set1_epi16(static_cast<short>(rule.alpha));
+    constexpr unsigned redShift = Is565 ? 11 : 10;
+    constexpr WORD greenMask = Is565 ? 0x07E0 : 0x03E0;
+    // In 565 red is the top field and needs no mask.
+    constexpr WORD redMask = Is565 ? 0xFFFF : 0x1F;
+    const Lanes key = Lanes{} + rule.key;
+    const Lanes alpha = Lanes{} + static_cast<WORD>(rule.alpha);
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    for (; i + laneCount <= count; i += laneCount) {
+        const Lanes s = LoadLanes<Lanes>(src + i);
         if constexpr (Kind == GfxSpanKind::KeyCopy) {
-            __m128i isKey = _mm_cmpeq_epi16(s, key);
-            __m128i d = _mm_loadu_si128(out);
-            _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(isKey, d), _mm_andnot_si128(isKey, s)));
+            StoreLanes(dst + i, Select(s == key, LoadLanes<Lanes>(dst + i), s));
             continue;
         }
-        __m128i e = alpha;
+        Lanes e = alpha;
         if constexpr (withPlane) {
-            __m128i values = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + i)), zero);
-            e = _mm_srli_epi16(_mm_mullo_epi16(values, alpha), 5);
-        }
-        if constexpr (keyed) e = _mm_andnot_si128(_mm_cmpeq_epi16(s, key), e);
-        if constexpr (withPlane || keyed) {
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(e, zero)) == 0xFFFF) continue;
-        }
-        if constexpr (withPlane) {
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(e, full)) == 0xFFFF) {
-                _mm_storeu_si128(out, s);
+            if (PlaneIs(plane + i, laneCount, 0)) continue;
+            if (rule.alpha == GfxOpaque && PlaneIs(plane + i, laneCount, 0x2020202020202020ull)) {
+                if constexpr (keyed)
+                    StoreLanes(dst + i, Select(s == key, LoadLanes<Lanes>(dst + i), s));
+                else
+                    StoreLanes(dst + i, s);
                 continue;
             }
+            LaneBytes values;
+            std::memcpy(&values, plane + i, sizeof values);
+            e = __builtin_convertvector(values, Lanes);
+            if (rule.alpha != GfxOpaque) e = (e * alpha) >> 5;
         }
-        __m128i d = _mm_loadu_si128(out);
-        __m128i keep = _mm_sub_epi16(full, e);
-        __m128i blue = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, fiveBits), e),
-                                     _mm_mullo_epi16(_mm_and_si128(d, fiveBits), keep));
-        __m128i green = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, greenMask), e),
-                                      _mm_mullo_epi16(_mm_and_si128(d, greenMask), keep));
-        __m128i red = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(s, redShift), fiveBits), e),
-                                    _mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(d, redShift), fiveBits), keep));
-        __m128i mixed = _mm_or_si128(_mm_sll_epi16(_mm_srli_epi16(red, 5), redShift),
-                                     _mm_or_si128(_mm_and_si128(_mm_srli_epi16(green, 5), greenMask),
-                                                  _mm_srli_epi16(blue, 5)));
+        if constexpr (keyed) e = Select(s == key, Lanes{}, e);
+        const Lanes d = LoadLanes<Lanes>(dst + i);
+        const Lanes keep = 32 - e;
+        const Lanes blue = (s & 0x1F) * e + (d & 0x1F) * keep;
+        const Lanes green = (s & greenMask) * e + (d & greenMask) * keep;
+        const Lanes red = ((s >> redShift) & redMask) * e + ((d >> redShift) & redMask) * keep;
+        Lanes mixed = ((red >> 5) << redShift) | ((green >> 5) & greenMask) | (blue >> 5);
         // A constant alpha of 1..31 never reaches the ends.
-        if constexpr (KeepTopBit && Kind != GfxSpanKind::Blend) {
-            __m128i isClear = _mm_cmpeq_epi16(e, zero);
-            __m128i isOpaque = _mm_cmpeq_epi16(e, full);
-            mixed = _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, mixed));
-            mixed = _mm_or_si128(_mm_and_si128(isOpaque, s), _mm_andnot_si128(isOpaque, mixed));
+        if constexpr (!Is565 && Kind != GfxSpanKind::Blend) {
+            mixed = Select(e == 0, d, mixed);
+            mixed = Select(e == 32, s, mixed);
         }
-        _mm_storeu_si128(out, mixed);
+        StoreLanes(dst + i, mixed);
     }
     RunPlain(rule, dst + i, 1, src + i, 1, withPlane ? plane + i : nullptr, count - i);
 }
 
-template <bool KeepTopBit>
-void RunForward(const GfxSpanRule& rule, WORD* dst, const WORD* src, const BYTE* plane, int count)
+template <typename Lanes, typename LaneBytes, bool Is565>
+[[gnu::always_inline]] inline void RunForward(const GfxSpanRule& rule, WORD* dst, const WORD* src, const BYTE* plane,
+                                              int count)
 {
     switch (rule.kind) {
     case GfxSpanKind::Copy:
+        std::memcpy(dst, src, static_cast<size_t>(count) * 2);
         break;
     case GfxSpanKind::KeyCopy:
-        RunSse2<GfxSpanKind::KeyCopy, KeepTopBit>(rule, dst, src, plane, count);
+        RunLanes<Lanes, LaneBytes, GfxSpanKind::KeyCopy, Is565>(rule, dst, src, plane, count);
         break;
     case GfxSpanKind::Blend:
-        RunSse2<GfxSpanKind::Blend, KeepTopBit>(rule, dst, src, plane, count);
+        RunLanes<Lanes, LaneBytes, GfxSpanKind::Blend, Is565>(rule, dst, src, plane, count);
         break;
     case GfxSpanKind::KeyBlend:
-        RunSse2<GfxSpanKind::KeyBlend, KeepTopBit>(rule, dst, src, plane, count);
+        RunLanes<Lanes, LaneBytes, GfxSpanKind::KeyBlend, Is565>(rule, dst, src, plane, count);
         break;
     case GfxSpanKind::Plane:
-        RunSse2<GfxSpanKind::Plane, KeepTopBit>(rule, dst, src, plane, count);
+        RunLanes<Lanes, LaneBytes, GfxSpanKind::Plane, Is565>(rule, dst, src, plane, count);
         break;
     case GfxSpanKind::KeyPlane:
-        RunSse2<GfxSpanKind::KeyPlane, KeepTopBit>(rule, dst, src, plane, count);
+        RunLanes<Lanes, LaneBytes, GfxSpanKind::KeyPlane, Is565>(rule, dst, src, plane, count);
         break;
     }
+}
+
+void RunForwardBaseline(const GfxSpanRule& rule, WORD* dst, const WORD* src, const BYTE* plane, int count)
+{
+    if (rule.form.greenMask == 0x07E0)
+        RunForward<Lanes8, LaneBytes8, true>(rule, dst, src, plane, count);
+    else
+        RunForward<Lanes8, LaneBytes8, false>(rule, dst, src, plane, count);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void RunForwardAvx2(const GfxSpanRule& rule, WORD* dst, const WORD* src,
+                                                     const BYTE* plane, int count)
+{
+    if (rule.form.greenMask == 0x07E0)
+        RunForward<Lanes16, LaneBytes16, true>(rule, dst, src, plane, count);
+    else
+        RunForward<Lanes16, LaneBytes16, false>(rule, dst, src, plane, count);
+}
+
+using ForwardRunner = void (*)(const GfxSpanRule&, WORD*, const WORD*, const BYTE*, int);
+
+ForwardRunner ChooseForwardRunner()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? RunForwardAvx2 : RunForwardBaseline;
+}
+#endif
+
+void RunForwardVectors(const GfxSpanRule& rule, WORD* dst, const WORD* src, const BYTE* plane, int count)
+{
+#if defined(__x86_64__)
+    static const ForwardRunner runner = ChooseForwardRunner();
+    runner(rule, dst, src, plane, count);
+#else
+    RunForwardBaseline(rule, dst, src, plane, count);
+#endif
 }
 #endif
 }  // namespace
@@ -176,19 +245,12 @@ void GfxRunSpan(const GfxSpanRule& rule, WORD* dst, std::ptrdiff_t dstStep, cons
                 std::ptrdiff_t srcStep, const BYTE* plane, int count)
 {
     if (count <= 0) return;
-    if (dstStep == 1 && srcStep == 1) {
-        if (rule.kind == GfxSpanKind::Copy) {
-            std::memcpy(dst, src, static_cast<size_t>(count) * 2);
-            return;
-        }
-#if defined(__SSE2__)
-        if (rule.form.redShift + 5 < 16)
-            RunForward<true>(rule, dst, src, plane, count);
-        else
-            RunForward<false>(rule, dst, src, plane, count);
+#if defined(__GNUC__)
+    if (dstStep == 1 && srcStep == 1 && (rule.form.greenMask == 0x07E0 || rule.form.greenMask == 0x03E0)) {
+        RunForwardVectors(rule, dst, src, plane, count);
         return;
-#endif
     }
+#endif
     RunPlain(rule, dst, dstStep, src, srcStep, plane, count);
 }
 
@@ -240,7 +302,10 @@ int GfxImage::DrawPart(GfxDisplay& display, LONG x, LONG y, LONG partWidth, LONG
     const BYTE* plane = withPlane ? alpha + start : nullptr;
     // The inner loop runs along consecutive back-buffer pixels: along layout
     // rows normally, along layout columns when the axes are swapped.
-    if (std::abs(xStep) == 1 || std::abs(yStep) != 1) {
+    if (xStep == 1 && yStep == w && w == width) {
+        // Whole rows on both sides: one span.
+        GfxRunSpan(rule, first, 1, src, 1, plane, static_cast<int>(w * h));
+    } else if (std::abs(xStep) == 1 || std::abs(yStep) != 1) {
         for (long long row = 0; row < h; ++row)
             GfxRunSpan(rule, first + row * yStep, xStep, src + row * width, 1,
                        plane ? plane + row * width : nullptr, static_cast<int>(w));
