@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 namespace {
 unsigned ClampAlpha(int alphaValue) { return static_cast<unsigned>(std::clamp(alphaValue, 0, 32)); }
 
@@ -241,6 +240,36 @@ bool GfxChooseSpanRule(GfxDrawMode mode, int alphaValue, bool withPlane, WORD ke
     }
 }
 
+bool GfxClipPart(GfxPart& part, LONG sourceWidth, LONG sourceHeight, LONG targetWidth, LONG targetHeight)
+{
+    // Source columns left of or above the source are not there to draw.
+    if (part.srcX < 0) {
+        part.x -= part.srcX;
+        part.width += part.srcX;
+        part.srcX = 0;
+    }
+    if (part.srcY < 0) {
+        part.y -= part.srcY;
+        part.height += part.srcY;
+        part.srcY = 0;
+    }
+    part.width = std::min<long long>(part.width, sourceWidth - part.srcX);
+    part.height = std::min<long long>(part.height, sourceHeight - part.srcY);
+    if (part.x < 0) {
+        part.srcX -= part.x;
+        part.width += part.x;
+        part.x = 0;
+    }
+    if (part.y < 0) {
+        part.srcY -= part.y;
+        part.height += part.y;
+        part.y = 0;
+    }
+    part.width = std::min<long long>(part.width, targetWidth - part.x);
+    part.height = std::min<long long>(part.height, targetHeight - part.y);
+    return part.width > 0 && part.height > 0;
+}
+
 void GfxRunSpan(const GfxSpanRule& rule, WORD* dst, std::ptrdiff_t dstStep, const WORD* src,
                 std::ptrdiff_t srcStep, const BYTE* plane, int count)
 {
@@ -263,35 +292,9 @@ int GfxImage::DrawPart(GfxDisplay& display, LONG x, LONG y, LONG partWidth, LONG
     GfxSpanRule rule;
     if (!GfxChooseSpanRule(mode, alphaValue, withPlane, pixels[0], display.BlendForm(), rule)) return 1;
 
-    long long sx = srcX, sy = srcY, dx = x, dy = y;
-    long long w = partWidth ? partWidth : width;
-    long long h = partHeight ? partHeight : height;
-    // Source columns left of or above the image are not there to draw.
-    if (sx < 0) {
-        dx -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        dy -= sy;
-        h += sy;
-        sy = 0;
-    }
-    w = std::min<long long>(w, width - sx);
-    h = std::min<long long>(h, height - sy);
-    if (dx < 0) {
-        sx -= dx;
-        w += dx;
-        dx = 0;
-    }
-    if (dy < 0) {
-        sy -= dy;
-        h += dy;
-        dy = 0;
-    }
-    w = std::min<long long>(w, display.layoutWidth - dx);
-    h = std::min<long long>(h, display.layoutHeight - dy);
-    if (w <= 0 || h <= 0) return 1;
+    GfxPart part{srcX, srcY, x, y, partWidth ? partWidth : width, partHeight ? partHeight : height};
+    if (!GfxClipPart(part, width, height, display.layoutWidth, display.layoutHeight)) return 1;
+    const long long sx = part.srcX, sy = part.srcY, dx = part.x, dy = part.y, w = part.width, h = part.height;
 
     WORD* first = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(display.layoutOrigin) +
                                           dx * display.layoutXStep + dy * display.layoutYStep);

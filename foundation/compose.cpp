@@ -13,42 +13,18 @@ int GfxImage::Compose(const GfxDisplay& display, const GfxImage& source, LONG x,
         if (!copy.CopyFrom(source, 0, 0, 0, 0, 0)) return 0;
         return Compose(display, copy, x, y, partWidth, partHeight, srcX, srcY, mode, alphaValue);
     }
-    long long sx = srcX, sy = srcY, dx = x, dy = y;
-    long long w = partWidth ? partWidth : source.width;
-    long long h = partHeight ? partHeight : source.height;
-    if (sx < 0) {
-        dx -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        dy -= sy;
-        h += sy;
-        sy = 0;
-    }
-    w = std::min<long long>(w, source.width - sx);
-    h = std::min<long long>(h, source.height - sy);
-    const long long keyColumn = sx;
-    if (dx < 0) {
-        sx -= dx;
-        w += dx;
-        dx = 0;
-    }
-    if (dy < 0) {
-        sy -= dy;
-        h += dy;
-        dy = 0;
-    }
-    w = std::min<long long>(w, width - dx);
-    h = std::min<long long>(h, height - dy);
-    if (w <= 0 || h <= 0) return 1;
-
+    GfxPart part{srcX, srcY, x, y, partWidth ? partWidth : source.width, partHeight ? partHeight : source.height};
+    if (!GfxClipPart(part, source.width, source.height, width, height)) return 1;
+    const long long sy = part.srcY, w = part.width, h = part.height;
+    // The key sits at the asked column of the first composed row, also when
+    // the part starts left of this image.
+    const long long keyColumn = std::max<LONG>(srcX, 0);
     const WORD key = source.pixels[sy * source.width + keyColumn];
     const unsigned a = static_cast<unsigned>(std::clamp(alphaValue, 0, 32));
     const GfxBlendForm form = display.BlendForm();
     const bool sourcePlane = source.HasAlphaPlane();
-    const long long srcStart = sy * source.width + sx;
-    const long long dstStart = dy * width + dx;
+    const long long srcStart = sy * source.width + part.srcX;
+    const long long dstStart = part.y * width + part.x;
 
     if (HasAlphaPlane()) {
         // The composed pixels also leave their alpha in this image's plane.

@@ -13,6 +13,16 @@
 
 #include <vector>
 
+// A source rectangle and where it goes, cut to both sides by GfxClipPart.
+struct GfxPart {
+    long long srcX, srcY, x, y, width, height;
+};
+
+// Cuts the part to a sourceWidth x sourceHeight source and a targetWidth x
+// targetHeight target; columns and rows cut at the left and top move the
+// other side's start along. False when nothing is left.
+bool GfxClipPart(GfxPart& part, LONG sourceWidth, LONG sourceHeight, LONG targetWidth, LONG targetHeight);
+
 class GfxImage {
 public:
     GfxImage() = default;
