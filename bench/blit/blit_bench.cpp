@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 struct ScreenSize {
     LONG width, height;
@@ -89,6 +91,9 @@ std::string BenchmarkName(const OperationInfo& info, ScreenSize size)
 // Keeps the console output and remembers each run's time for the table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that saved output stays plain text.
+    TableReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
