@@ -27,6 +27,9 @@ int GfxDisplay::AllocateBackBuffer()
     }
     pixelCount = static_cast<LONG>(pixels);
     byteCount = static_cast<LONG>(2 * pixels);
+    // Packed whatever the screen memory's pitch: Present copies row by row.
+    xStride = 2;
+    yStride = 2 * physicalWidth;
     return 1;
 }
 

@@ -51,9 +51,9 @@ public:
     GfxDisplay(const GfxDisplay&) = delete;
     GfxDisplay& operator=(const GfxDisplay&) = delete;
 
-    // Set-up. The back buffer is sized from physicalWidth x physicalHeight;
-    // 0 with lastError GfxErrorBackBuffer when it cannot be had. Rows stay
-    // packed: xStride 2, yStride 2 x physicalWidth.
+    // Set-up. The back buffer is sized from physicalWidth x physicalHeight
+    // and packed (xStride 2, yStride 2 x physicalWidth); 0 with lastError
+    // GfxErrorBackBuffer when it cannot be had.
     int AllocateBackBuffer();
     void SetPixelFormat(const GfxPixelFormat& format);
     // Turns the layout: origin, size and steps follow the code (0, 1, 2, 4).
@@ -113,7 +113,7 @@ public:
     WORD* backBuffer = nullptr;
     WORD* layoutOrigin = nullptr;
     BYTE* frameBuffer = nullptr;
-    LONG frameBufferPitch = 0;  // bytes between rows of the screen memory
+    LONG frameBufferPitch = 0;  // bytes between rows of the screen memory, set with frameBuffer
     LONG physicalWidth = 0;
     LONG physicalHeight = 0;
     LONG backEndXStride = 0;

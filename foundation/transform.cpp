@@ -24,7 +24,8 @@ void WriteTurned(const T* source, LONG width, LONG height, T* target, ScreenRota
     GfxSetupRotation(turnedWidth, turnedHeight, xStep, yStep, start, rotation);
     for (LONG y = 0; y < height; ++y) {
         for (LONG x = 0; x < width; ++x) {
-            const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(y) * yStep + static_cast<std::ptrdiff_t>(x) * xStep;
+            const std::ptrdiff_t offset =
+                static_cast<std::ptrdiff_t>(y) * yStep + static_cast<std::ptrdiff_t>(x) * xStep;
             *reinterpret_cast<T*>(start + offset) = source[static_cast<size_t>(y) * static_cast<size_t>(width) +
                                                            static_cast<size_t>(x)];
         }
@@ -173,9 +174,9 @@ int GfxImage::Scale(const GfxDisplay& display, const GfxImage& source, LONG newW
         for (LONG y = 0; y < h; ++y) {
             const size_t from = rows[static_cast<size_t>(y)] * static_cast<size_t>(source.width);
             const size_t to = static_cast<size_t>(y) * static_cast<size_t>(w);
-            for (LONG x = 0; x < w; ++x) {
-                pixels[to + static_cast<size_t>(x)] = source.pixels[from + columns[static_cast<size_t>(x)]];
-                if (withPlane) alpha[to + static_cast<size_t>(x)] = source.alpha[from + columns[static_cast<size_t>(x)]];
+            for (size_t x = 0; x < columns.size(); ++x) {
+                pixels[to + x] = source.pixels[from + columns[x]];
+                if (withPlane) alpha[to + x] = source.alpha[from + columns[x]];
             }
         }
     }

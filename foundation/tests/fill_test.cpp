@@ -11,7 +11,10 @@
 #include <utility>
 
 namespace {
-GfxBlendForm FormOf(const GfxPixelFormat& f) { return GfxBlendForm{f.blendShift, f.blendMask, f.redShift, f.greenMask}; }
+GfxBlendForm FormOf(const GfxPixelFormat& f)
+{
+    return GfxBlendForm{f.blendShift, f.blendMask, f.redShift, f.greenMask};
+}
 
 struct BlendCase {
     const char* name;
@@ -66,8 +69,8 @@ TEST(Pixel, RgbToNative)
     MemoryScreen s565, s555;
     ASSERT_TRUE(SetUpMemoryScreen(s565, 4, 4, GfxFormat565, ScreenRotation0));
     ASSERT_TRUE(SetUpMemoryScreen(s555, 4, 4, GfxFormat555, ScreenRotation0));
-    for (Case c : {Case{255, 255, 255, 0xFFFF, 0x7FFF}, Case{255, 0, 0, 0xF800, 0x7C00}, Case{0, 255, 0, 0x07E0, 0x03E0},
-                   Case{0, 0, 255, 0x001F, 0x001F}, Case{8, 4, 8, 0x0821, 0x0401}}) {
+    for (Case c : {Case{255, 255, 255, 0xFFFF, 0x7FFF}, Case{255, 0, 0, 0xF800, 0x7C00},
+                   Case{0, 255, 0, 0x07E0, 0x03E0}, Case{0, 0, 255, 0x001F, 0x001F}, Case{8, 4, 8, 0x0821, 0x0401}}) {
         EXPECT_EQ(s565.display.RgbToNative(c.r, c.g, c.b), c.in565) << c.r << "," << c.g << "," << c.b;
         EXPECT_EQ(s555.display.RgbToNative(c.r, c.g, c.b), c.in555) << c.r << "," << c.g << "," << c.b;
     }

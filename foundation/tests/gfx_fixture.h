@@ -23,8 +23,6 @@ inline bool SetUpMemoryScreen(MemoryScreen& screen, LONG width, LONG height, con
     GfxDisplay& display = screen.display;
     display.physicalWidth = width;
     display.physicalHeight = height;
-    display.xStride = 2;
-    display.yStride = 2 * width;
     display.backEndXStride = 2;
     display.backEndYStride = pitch ? pitch : 2 * width;
     display.bitsPerPixel = 16;
