@@ -208,9 +208,11 @@ TEST_F(TransformTest, OutputSizesOutOfRangeFail)
     EXPECT_EQ(out.Scale(screen.display, source, -4, 4), 0);
     EXPECT_EQ(out.Reflect(source, 10), 0);
     EXPECT_EQ(out.Reflect(source, -1), 0);
-    GfxImage empty;
+    GfxImage empty, noColumns;
     EXPECT_EQ(out.Rotate(empty, ScreenRotation90), 0);
     EXPECT_EQ(out.Blur(screen.display, empty, 3), 0);
+    ASSERT_EQ(noColumns.SetSize(0, 5), 1);
+    EXPECT_EQ(out.Scale(screen.display, noColumns, 4, 4), 0);
 }
 
 TEST_F(TransformTest, ReflectionStartsWithTheLastRow)
