@@ -1,0 +1,148 @@
+// Full-screen draws of every blit mode and a full-frame present, each timed
+// beside memcpy of the same bytes in the same run, then printed as a table of
+// Mpixel/s and the ratio to memcpy with the goal for each.
+#include "foundation/gfx_image.h"
+#include "foundation/tests/gfx_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+struct ScreenSize {
+    LONG width, height;
+};
+const ScreenSize Sizes[] = {{240, 320}, {480, 640}};
+
+enum class Operation { Memcpy, Copy, ColorKey, ConstantAlpha, PerPixelAlpha, ColorKeyAlpha, Present };
+
+struct OperationInfo {
+    Operation operation;
+    const char* name;
+    double goal;  // at most this many times the memcpy time; 0 for memcpy itself
+};
+const OperationInfo Operations[] = {
+    {Operation::Memcpy, "memcpy", 0},
+    {Operation::Copy, "copy", 1.5},
+    {Operation::ColorKey, "colour key", 4},
+    {Operation::ConstantAlpha, "constant alpha", 4},
+    {Operation::PerPixelAlpha, "per-pixel alpha", 6},
+    {Operation::ColorKeyAlpha, "colour key + alpha", 6},
+    {Operation::Present, "present", 1.5},
+};
+
+// A wallpaper-like picture: smooth colour ramps, a quarter of it keyed out in
+// stripes, and an alpha plane that ramps from 0 to 32 across each 64 columns.
+void MakePicture(GfxImage& image, const GfxDisplay& display, bool withPlane)
+{
+    const LONG w = display.physicalWidth, h = display.physicalHeight;
+    image.CreateBlank(display, w, h, 0, withPlane, 0);
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) {
+            const size_t at = static_cast<size_t>(y * w + x);
+            const bool keyed = (x / 16 + y / 16) % 4 == 0;
+            image.pixels[at] = keyed ? 0 : display.RgbToNative(x * 255 / w, y * 255 / h, (x + y) & 0xFF) | 1;
+            if (withPlane) image.alpha[at] = static_cast<BYTE>((x % 64) * 33 / 64);
+        }
+}
+
+void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
+{
+    MemoryScreen screen;
+    if (!SetUpMemoryScreen(screen, size.width, size.height, GfxFormat565, ScreenRotation0)) {
+        state.SkipWithError("no back buffer");
+        return;
+    }
+    GfxDisplay& display = screen.display;
+    const bool withPlane = operation == Operation::PerPixelAlpha || operation == Operation::ColorKeyAlpha;
+    GfxImage picture;
+    MakePicture(picture, display, withPlane);
+    std::memcpy(display.backBuffer, picture.pixels, static_cast<size_t>(display.byteCount));
+
+    for (auto _ : state) {
+        switch (operation) {
+        case Operation::Memcpy:
+            std::memcpy(display.backBuffer, picture.pixels, static_cast<size_t>(display.byteCount));
+            break;
+        case Operation::Copy: picture.DrawPart(display, 0, 0, 0, 0, 0, 0, DrawCopy, 32); break;
+        case Operation::ColorKey: picture.DrawPart(display, 0, 0, 0, 0, 0, 0, DrawColorKey, 32); break;
+        case Operation::ConstantAlpha: picture.DrawPart(display, 0, 0, 0, 0, 0, 0, DrawBlend, 16); break;
+        case Operation::PerPixelAlpha: picture.DrawPart(display, 0, 0, 0, 0, 0, 0, DrawBlend, 32); break;
+        case Operation::ColorKeyAlpha: picture.DrawPart(display, 0, 0, 0, 0, 0, 0, DrawColorKeyAlpha, 32); break;
+        case Operation::Present: display.Present(); break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * display.pixelCount);
+    state.counters["pixels"] = display.pixelCount;
+}
+
+std::string BenchmarkName(const OperationInfo& info, ScreenSize size)
+{
+    return std::string(info.name) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// Keeps the console output and remembers each run's time for the table.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours only on a terminal, so that saved output stays plain text.
+    TableReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // The median of the repetitions when there are several, else the one run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && run.run_type != Run::RT_Iteration) continue;
+            secondsPerRun[run.run_name.function_name] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+
+    std::map<std::string, double> secondsPerRun;
+};
+
+void PrintTable(const TableReporter& reporter)
+{
+    std::printf("\n%-10s %-20s %12s %10s %8s  %s\n", "screen", "operation", "Mpixel/s", "x memcpy", "goal", "");
+    for (ScreenSize size : Sizes) {
+        auto memcpyTime = reporter.secondsPerRun.find(BenchmarkName(Operations[0], size));
+        if (memcpyTime == reporter.secondsPerRun.end()) continue;
+        const double pixels = static_cast<double>(size.width) * size.height;
+        for (const OperationInfo& info : Operations) {
+            auto time = reporter.secondsPerRun.find(BenchmarkName(info, size));
+            if (time == reporter.secondsPerRun.end()) continue;
+            const double ratio = time->second / memcpyTime->second;
+            const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
+            std::printf("%-10s %-20s %12.0f %10.2f", screen.c_str(), info.name, pixels / time->second / 1e6, ratio);
+            if (info.goal > 0)
+                std::printf(" %7.1fx  %s\n", info.goal, ratio <= info.goal ? "met" : "MISSED");
+            else
+                std::printf(" %8s\n", "");
+        }
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (ScreenSize size : Sizes)
+        for (const OperationInfo& info : Operations)
+            benchmark::RegisterBenchmark(BenchmarkName(info, size).c_str(), RunOperation, info.operation, size)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintTable(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
