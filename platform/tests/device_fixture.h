@@ -88,11 +88,12 @@ struct Recorder {
         journal.Add(Seen{ThreadProgram(), window, message, wParam, NameOf(lParam)});
         (void)hwnd;
     }
-    // Messages that are not part of what a test checks.
+    // Messages that are not part of what a test checks (painting is
+    // checked through reactions).
     bool ignore(UINT message) const
     {
         return message == kRunMessage || message == WM_MOVE || message == WM_SIZE || message == WM_CREATE ||
-               message == WM_DESTROY;
+               message == WM_DESTROY || message == WM_PAINT;
     }
 };
 
@@ -149,13 +150,14 @@ private:
 
 class Device {
 public:
-    explicit Device(bool manualClock = true)
+    explicit Device(bool manualClock = true, const std::string& profile = "vga")
     {
         char pattern[] = "/tmp/kd.XXXXXX";
         root_ = mkdtemp(pattern);
         dev::DeviceOptions options;
         options.root = root_;
         options.manualClock = manualClock;
+        options.profile = profile;
         options.install = false;
         options.runStartup = false;
         server_ = std::make_unique<dev::TestDevice>(options);
