@@ -153,7 +153,8 @@ struct Font {
             }
         }
         FT_Activate_Size(size);
-        if (FT_Load_Glyph(face->face, index, FT_LOAD_DEFAULT) != 0 ||
+        // Outlines, not the fonts' embedded bitmaps: those are not anti-aliased.
+        if (FT_Load_Glyph(face->face, index, FT_LOAD_NO_BITMAP) != 0 ||
             FT_Render_Glyph(face->face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             return g;
         FT_GlyphSlot slot = face->face->glyph;
