@@ -342,6 +342,7 @@ bool TargetOf(HDC dc, Target& target)
         target.clip = RECT{0, 0, b.surface.width, b.surface.height};
     } else {
         if (header == nullptr) return false;
+        target.screen = header;
         target.surface = ScreenSurface(header);
         RECT screen{0, 0, target.surface.width, target.surface.height};
         target.origin = POINT{c->windowRect.left, c->windowRect.top};
@@ -654,6 +655,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
             color = c->brush->color;
         }
         if (!Empty(area)) FillSurface(to.surface, area, color);
+        to.Drawn();
         return TRUE;
     }
     Target from;
@@ -670,6 +672,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
     if (Empty(area)) return TRUE;
     CopyPixels(to.surface, area.left, area.top, from.surface, available.left, available.top, area.right - area.left,
                area.bottom - area.top);
+    to.Drawn();
     return TRUE;
 }
 
@@ -692,6 +695,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
                                to.origin.y + rect->bottom},
                           to.clip);
     if (!Empty(area)) FillSurface(to.surface, area, color);
+    to.Drawn();
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // device context that a drawing call needs, taken under the GDI lock.
 #pragma once
 
+#include "platform/framebuffer.h"
 #include "platform/gdi.h"
 
 #include <cstddef>
@@ -48,6 +49,12 @@ struct Target {
     COLORREF bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
     std::shared_ptr<Font> font;
+    FramebufferHeader* screen = nullptr;   // a window's device context draws here
+    // Tells the viewers that the screen changed.
+    void Drawn() const
+    {
+        if (screen != nullptr) screen->generation.fetch_add(1);
+    }
 };
 bool TargetOf(HDC dc, Target& target);
 

@@ -490,5 +490,6 @@ int DrawText(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format)
         }
         DrawLine(font, t, line.text, sx, sy + font.ascent, clip, (format & DT_EXPANDTABS) != 0);
     }
+    t.Drawn();
     return (format & (DT_VCENTER | DT_BOTTOM)) ? top - rect->top + total : total;
 }

@@ -109,7 +109,7 @@ TEST_P(ScreenshotPixels, ConvertsToFullRangeRgb)
     const PixelCase& c = GetParam();
     Frame frame(4, 3, 12, c.format);   // rows padded past the pixels
     frame.Set(2, 1, c.pixel);
-    std::string file = testing::TempDir() + "/pixels.png", error;
+    std::string file = testing::TempDir() + "/pixels-" + c.name + ".png", error;
     ASSERT_TRUE(dev::WriteScreenshot(*frame.header, file, error)) << error;
     shot::Image image = shot::Read(file);
     ASSERT_EQ(image.width, 4);
@@ -201,8 +201,8 @@ TEST_F(ScreenCommands, StatusRotateDisplayAndScreenshot)
         << windows.out;
 
     // A relative file name is the caller's, not the device's.
-    std::filesystem::create_directories(root_ + "/../kscreen-shots");
-    std::string shots = std::filesystem::canonical(root_ + "/../kscreen-shots").string();
+    std::string shots = root_ + "-shots";
+    std::filesystem::create_directories(shots);
     ASSERT_EQ(Kelvo({"screenshot", "turned.png"}, shots).status, 0);
     shot::Image image = shot::Read(shots + "/turned.png");
     EXPECT_EQ(image.width, 800);

@@ -3,6 +3,7 @@
 // DrawText's formats (as tables), and what a window's device context puts
 // on the screen, checked on screenshots at known places.
 #include "device_fixture.h"
+#include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 #include "screenshot_reader.h"
@@ -560,7 +561,9 @@ TEST(WindowDc, FillsAndTextLandOnTheScreenInsideTheWindow)
         ASSERT_NE(dc, nullptr);
         HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
         RECT beyond{-10, -10, 500, 500};   // clipped to the window
+        uint32_t generation = display::Framebuffer()->generation.load();
         FillRect(dc, &beyond, blue);
+        EXPECT_NE(display::Framebuffer()->generation.load(), generation) << "viewers learn of the change";
         SetTextColor(dc, RGB(255, 255, 255));
         SetBkMode(dc, TRANSPARENT);
         HFONT font = Font(u"Tahoma", 20, FW_BOLD);
