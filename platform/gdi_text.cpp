@@ -190,18 +190,19 @@ std::shared_ptr<Font> RealizeFont(const LOGFONT& log, int dpi)
     Face* face = font->primary;
     if (face == nullptr) return font;   // no font files: text takes no room
     int cell = face->winAscent + face->winDescent;
-    if (log.lfHeight > 0) {
-        font->em = Scale(log.lfHeight, face->unitsPerEm, cell);
-    } else if (log.lfHeight < 0) {
-        font->em = -log.lfHeight;
+    // Heights from the program are kept to what a screen can show.
+    int height = std::clamp(static_cast<int>(log.lfHeight), -kMaxEm, kMaxEm);
+    if (height > 0) {
+        font->em = std::max(1, Scale(height, face->unitsPerEm, cell));
+    } else if (height < 0) {
+        font->em = -height;
     } else {
         font->em = kDefaultEm * std::max(dpi, 96) / 96;
     }
-    font->em = std::clamp(font->em, 1, kMaxEm);
     font->ascent = Scale(face->winAscent, font->em, face->unitsPerEm);
     font->descent = Scale(face->winDescent, font->em, face->unitsPerEm);
     // A cell height asked for is the height the font has.
-    if (log.lfHeight > 0 && log.lfHeight <= 4 * kMaxEm) font->descent = std::max(0, static_cast<int>(log.lfHeight) - font->ascent);
+    if (height > 0) font->descent = std::max(0, height - font->ascent);
     font->averageWidth = Scale(face->averageWidth, font->em, face->unitsPerEm);
     font->maxWidth = Scale(static_cast<int>(face->face->max_advance_width), font->em, face->unitsPerEm);
     FT_New_Size(face->face, &font->primarySize);

@@ -196,7 +196,7 @@ uint32_t ForegroundFullScreenFlags(Device& d)
 proto::Rect ScreenRectOf(Device& d, const Window& w)
 {
     proto::Rect r = w.rect;
-    for (Window* parent = FindWindow(d, w.parent); parent != nullptr && w.parent != 0;
+    for (Window* parent = FindWindow(d, w.parent); parent != nullptr;
          parent = parent->parent != 0 ? FindWindow(d, parent->parent) : nullptr) {
         r.left += parent->rect.left;
         r.right += parent->rect.left;

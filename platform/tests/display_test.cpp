@@ -424,8 +424,6 @@ TEST_P(Uncover, TheCoveredWindowRepaints)
     fixture::Program& b = d.Start("b");
     HWND below = a.NewWindow("below");
     HWND beside = a.NewWindow("beside");
-    a.Run([&] { SetWindowPos(beside, nullptr, 300, 300, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE); });
-    HWND cover = b.NewWindow("cover");
     std::atomic<int> belowPaints{0}, besidePaints{0};
     d.React(below, WM_PAINT, [&](HWND hwnd, UINT, WPARAM, LPARAM) -> LRESULT {
         ++belowPaints;
@@ -437,7 +435,11 @@ TEST_P(Uncover, TheCoveredWindowRepaints)
         ValidateRect(hwnd, nullptr);
         return 0;
     });
+    a.Run([&] { SetWindowPos(beside, nullptr, 300, 300, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE); });
+    HWND cover = b.NewWindow("cover");
     d.Take();
+    belowPaints = 0;   // moving "beside" away uncovered "below" once already
+    besidePaints = 0;
     b.Run([&] { c.uncover(cover); });
     d.Take();
     EXPECT_EQ(belowPaints.load(), c.paints);
