@@ -258,6 +258,7 @@ void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::Frame
         if (w == nullptr || !d.screen) {
             reply.error = ERROR_INVALID_WINDOW_HANDLE;
         } else {
+            ForegroundFullScreenFlags(d);   // forgets the windows that are gone
             uint32_t& hidden = d.screen->fullScreen[m.hwnd];
             reply.previous = hidden;
             const uint32_t pairs[][2] = {{kShowTaskbar, kHideTaskbar}, {kShowSipButton, kHideSipButton},

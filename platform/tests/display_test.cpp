@@ -358,6 +358,10 @@ TEST(DisplayPower, OffShowsInStatusAndTheScreenshotIsBlack)
     VIDEO_POWER_MANAGEMENT power{sizeof power, 1, VideoPowerOff};
     EXPECT_GT(ExtEscape(screen, SETPOWERMANAGEMENT, sizeof power, reinterpret_cast<LPCSTR>(&power), 0, nullptr), 0);
     EXPECT_NE(d.Control({"status"}).find("display off\n"), std::string::npos);
+    d.UseDriver();
+    VIDEO_POWER_MANAGEMENT state{};
+    EXPECT_GT(ExtEscape(screen, GETPOWERMANAGEMENT, 0, nullptr, sizeof state, reinterpret_cast<LPSTR>(&state)), 0);
+    EXPECT_EQ(state.PowerState, static_cast<ULONG>(VideoPowerOff));
     std::string file = d.root() + "/dark.png";
     d.Control({"screenshot", file});
     EXPECT_EQ(shot::Read(file).At(120, 160), 0u);
