@@ -1,5 +1,6 @@
 // The libraries a program can load and what they export.
 #include "platform/library.h"
+#include "platform/ddraw.h"
 #include "platform/error.h"
 #include "platform/path.h"
 #include "platform/process.h"
@@ -43,6 +44,7 @@ const LibraryTable* Find(LPCWSTR name)
     if (libraries.empty()) {
         libraries.push_back(&kCore);
         libraries.push_back(&kToolhelp);
+        libraries.push_back(&DirectDrawLibrary());
     }
     for (const LibraryTable* table : libraries)
         if (FoldName(table->name) == wanted) return table;

@@ -45,6 +45,16 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
 {
     std::lock_guard<std::mutex> guard(p.lock);
     p.deliveriesFiled = h.seq;
+    if (static_cast<proto::Kind>(h.kind) == proto::kDeliverInvalidate) {
+        // An uncovered window: painted on its thread's next turn.
+        proto::DeliverInvalidate m;
+        if (!wire::DecodePayload(payload, m)) return;
+        auto it = p.windows.find(ToHwnd(m.hwnd));
+        if (it == p.windows.end()) return;
+        it->second.needsPaint = true;
+        it->second.owner->wake.notify_all();
+        return;
+    }
     switch (static_cast<proto::Kind>(h.kind)) {
     case proto::Kind::DeliverPost: {
         proto::DeliverPost m;

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kelvo-device [--root DIR] [--json] COMMAND [ARGS...]\n"
     "\n"
-    "  start [--profile qvga|vga|wvga] [--clock manual] [--headless]\n"
+    "  start [--profile SPEC] [--clock manual] [--headless]\n"
     "                      boot the phone in the background (root: --root, $KELVO_ROOT or ./device)\n"
     "  stop                shut the phone down\n"
     "  status              what the phone is doing\n"
@@ -36,7 +36,12 @@ constexpr const char* kUsage =
     "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
     "  idle                wait until every program is idle\n"
     "  run DEVICEPATH [ARGS...]   start a program on the phone\n"
-    "  serve [start options]      run the phone in the foreground\n";
+    "  rotate 0|90|180|270 turn the screen (programs get WM_SETTINGCHANGE 0x3002)\n"
+    "  display [power on|off | lose-surface]\n"
+    "                      the screen's state; power the display; make DirectDraw surfaces lost\n"
+    "  screenshot FILE.png the screen as the user sees it now\n"
+    "  serve [start options]      run the phone in the foreground\n"
+    "\n";
 
 struct Options {
     std::string root;
@@ -69,7 +74,8 @@ bool ParseStart(const std::vector<std::string>& args, dev::DeviceOptions& device
         if (args[i] == "--profile" && i + 1 < args.size()) {
             device.profile = args[++i];
             if (!dev::IsKnownProfile(device.profile)) {
-                error = "unknown profile " + device.profile + " (qvga, vga or wvga)";
+                dev::DeviceProfile profile;
+                dev::ParseProfile(device.profile, profile, error);
                 return false;
             }
         } else if (args[i] == "--clock" && i + 1 < args.size()) {
@@ -192,6 +198,7 @@ int main(int argc, char** argv)
             options.json = true;
         } else if ((arg == "--help" || arg == "-h") && options.args.empty()) {
             std::fputs(kUsage, stdout);
+            std::fputs(dev::kProfileOptionsHelp, stdout);
             return 0;
         } else {
             options.args.push_back(arg);
@@ -211,6 +218,9 @@ int main(int argc, char** argv)
         if (!ParseStart(options.args, device, error)) return Fail(error);
         return Serve(device);
     }
+    // The device writes the file from its own working folder.
+    if (command == "screenshot" && options.args.size() == 2)
+        options.args[1] = std::filesystem::absolute(options.args[1]).string();
     control::Answer answer = control::Send(dev::DeviceSocketPath(options.root), options.args, options.json);
     if (!answer.reached) return Fail("no device is running at " + options.root + " (start it with: kelvo-device start)");
     if (answer.error != 0) return Fail(answer.text);

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/message.h"
 #include "device/server/profile.h"
+#include "device/server/screen.h"
 #include "platform/registry.h"
 #include "platform/timeconv.h"
 #include "platform/text.h"
@@ -227,16 +228,17 @@ Answer Status(Device& d, const std::vector<std::string>&, bool json)
     if (json) {
         return Answer{0, Format("{\"root\": %s, \"profile\": %s, \"clock\": \"%s\", \"tick\": %" PRId64
                                 ", \"time\": \"%s\", \"processes\": %zu, \"windows\": %zu, \"foreground\": \"%s\", "
-                                "\"idle\": %s}",
+                                "\"idle\": %s%s}",
                                 Json(d.options.root).c_str(), Json(d.options.profile).c_str(),
                                 d.options.manualClock ? "manual" : "real", Now(d), TimeText(d, local).c_str(), running,
-                                d.windows.size(), foreground.c_str(), EverythingIdle(d) ? "true" : "false")};
+                                d.windows.size(), foreground.c_str(), EverythingIdle(d) ? "true" : "false",
+                                ScreenStatus(d, true).c_str())};
     }
     return Answer{0, Format("root %s\nprofile %s\nclock %s, tick %" PRId64 " ms, time %s\nprocesses %zu\n"
-                            "windows %zu\nforeground %s\nidle %s\n",
+                            "windows %zu\nforeground %s\nidle %s\n%s",
                             d.options.root.c_str(), d.options.profile.c_str(), d.options.manualClock ? "manual" : "real",
                             Now(d), TimeText(d, local).c_str(), running, d.windows.size(), foreground.c_str(),
-                            EverythingIdle(d) ? "yes" : "no")};
+                            EverythingIdle(d) ? "yes" : "no", ScreenStatus(d, false).c_str())};
 }
 
 Answer Processes(Device& d, const std::vector<std::string>&, bool json)
@@ -396,6 +398,9 @@ constexpr Command kCommands[] = {
     {"reg", Registry},
     {"dialog", Dialogs},
     {"run", Run},
+    {"rotate", RotateCommand},
+    {"display", DisplayCommand},
+    {"screenshot", ScreenshotCommand},
 };
 
 }  // namespace

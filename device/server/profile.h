@@ -1,18 +1,40 @@
 // Device profiles: what kind of phone the device plays. A profile fixes the
-// screen (size, density, pixel format), the locales, the time zone, the
+// screen (size, density, pixel format, how DirectDraw describes the frame
+// buffer, whether ddraw.dll and the raw frame-buffer escape exist), the OEM
+// and platform texts, the OS version, the locales, the time zone, the
 // emergency numbers and which of the platform's libraries exist.
+//
+// A profile is named by a spec: a base profile, then options separated by
+// commas, e.g. "vga", "qvga,555,no-ddraw", "wvga,pitch=reversed,oem=My Phone".
+// The spec is what `start --profile` takes and what the root remembers.
 #pragma once
+
+#include "platform/protocol.h"
 
 #include <string>
 #include <vector>
 
 namespace dev {
 
+// How the DirectDraw primary surface describes the frame buffer memory:
+// Forward from the first pixel (x pitch 2, y pitch the row length),
+// Reversed from the last pixel (both pitches negative).
+using SurfaceLayout = proto::SurfaceLayout;
+
 struct DeviceProfile {
-    std::string name;
-    int width = 480;
+    std::string name;          // the whole spec, options included
+    std::string base;          // qvga, vga or wvga
+    int width = 480;           // portrait, at rotation 0
     int height = 640;
     int dpi = 192;
+    unsigned pixelFormat = 565;   // or 555
+    // Matches none of the device-model rows the graphics engine knows.
+    std::u16string oemInfo = u"Kelvo Phone";
+    std::u16string platformType = u"PocketPC";
+    unsigned osMajor = 5, osMinor = 2, osBuild = 21234;
+    SurfaceLayout surfaceLayout = SurfaceLayout::Forward;
+    bool hasDirectDraw = true;
+    bool hasRawFrameBuffer = true;
     unsigned systemLocale = 1033;
     unsigned userLocale = 1033;
     int timeZoneBias = 0;   // minutes, UTC = local + bias
@@ -22,8 +44,14 @@ struct DeviceProfile {
     unsigned memoryAvailable = 48u << 20;
 };
 
-// The profile of that name; unknown names fall back to the default "vga".
-const DeviceProfile& ProfileNamed(const std::string& name);
-bool IsKnownProfile(const std::string& name);
+// Reads a profile spec; false with a message naming the bad part.
+bool ParseProfile(const std::string& spec, DeviceProfile& profile, std::string& error);
+// The profile of that spec; an unknown or malformed spec falls back to the
+// default "vga".
+const DeviceProfile& ProfileNamed(const std::string& spec);
+bool IsKnownProfile(const std::string& spec);
+
+// The spec options, for the command's help text.
+extern const char* const kProfileOptionsHelp;
 
 }  // namespace dev

@@ -1,13 +1,112 @@
-// The frame buffer of the device's screen.
+// The frame buffer of the device's screen, rotation, display power, the
+// shell's full-screen state and the all-keys switch, and the repaint of
+// uncovered windows.
 #include "device/server/screen.h"
-#include "device/server/device.h"
 #include "device/server/profile.h"
+#include "platform/error.h"
+#include "platform/message.h"
+#include "platform/text.h"
 
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace dev {
+
+namespace {
+
+constexpr uint64_t kRotationSetting = 0x3002;   // WM_SETTINGCHANGE wParam of a rotation
+
+// SHFullScreen flags: each pair shows or hides one piece of the shell.
+constexpr uint32_t kShowTaskbar = 0x01, kHideTaskbar = 0x02;
+constexpr uint32_t kShowSipButton = 0x04, kHideSipButton = 0x08;
+constexpr uint32_t kShowStartIcon = 0x10, kHideStartIcon = 0x20;
+
+// Lays the header out for an orientation of the profile's portrait panel.
+void LayOut(FramebufferHeader& header, const DeviceProfile& profile, int degrees)
+{
+    bool turned = degrees == 90 || degrees == 270;
+    header.width = static_cast<uint32_t>(turned ? profile.height : profile.width);
+    header.height = static_cast<uint32_t>(turned ? profile.width : profile.height);
+    header.pitch = header.width * 2;
+    header.rotation.store(static_cast<uint32_t>(degrees));
+}
+
+bool Intersects(const proto::Rect& a, const proto::Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool OnScreen(Device& d, const Window& w)
+{
+    for (const Window* at = &w; at != nullptr; at = at->parent != 0 ? FindWindow(d, at->parent) : nullptr) {
+        if (!at->visible || at->minimized) return false;
+    }
+    return true;
+}
+
+bool InSubtree(Device& d, const Window& w, uint32_t root)
+{
+    for (const Window* at = &w; at != nullptr; at = at->parent != 0 ? FindWindow(d, at->parent) : nullptr) {
+        if (at->hwnd == root) return true;
+    }
+    return false;
+}
+
+template <typename Message>
+bool Decode(Device& d, Connection& c, const std::vector<uint8_t>& payload, Message& m)
+{
+    if (wire::DecodePayload(payload, m)) return true;
+    DropConnection(d, c, "malformed screen request");
+    return false;
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string Json(const std::string& s)
+{
+    std::string out = "\"";
+    for (unsigned char ch : s) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        if (ch < 0x20) out += Format("\\u%04x", ch);
+        else out += static_cast<char>(ch);
+    }
+    return out + "\"";
+}
+
+// The program holding all keys, while it runs.
+uint32_t AllKeysPid(Device& d)
+{
+    Process* p = d.screen ? FindProcess(d, d.screen->allKeysPid) : nullptr;
+    return p != nullptr && !p->exited ? p->pid : 0;
+}
+
+ControlAnswer Fail(const std::string& message) { return ControlAnswer{ERROR_INVALID_PARAMETER, message}; }
+
+std::string ShellPieces(uint32_t flags, bool json)
+{
+    bool taskbar = (flags & kHideTaskbar) == 0, sip = (flags & kHideSipButton) == 0, start = (flags & kHideStartIcon) == 0;
+    if (json)
+        return Format("\"taskbar\": %s, \"sipButton\": %s, \"startIcon\": %s", taskbar ? "true" : "false",
+                      sip ? "true" : "false", start ? "true" : "false");
+    return Format("taskbar %s, sip button %s, start icon %s", taskbar ? "shown" : "hidden", sip ? "shown" : "hidden",
+                  start ? "shown" : "hidden");
+}
+
+}  // namespace
 
 bool OpenScreen(Device& d, std::string& error)
 {
@@ -28,11 +127,8 @@ bool OpenScreen(Device& d, std::string& error)
         return false;
     }
     auto* header = new (memory) FramebufferHeader{};
-    header->width = static_cast<uint32_t>(profile.width);
-    header->height = static_cast<uint32_t>(profile.height);
-    header->pitch = header->width * 2;
-    header->format = 565;
-    header->rotation.store(0);
+    LayOut(*header, profile, 0);
+    header->format = profile.pixelFormat;
     header->displayOn.store(1);
     header->magic = FramebufferHeader::kMagic;
     state->header = header;
@@ -52,5 +148,198 @@ int ScreenWidth(Device& d) { return d.screen ? static_cast<int>(d.screen->header
 int ScreenHeight(Device& d) { return d.screen ? static_cast<int>(d.screen->header->height) : 0; }
 int ScreenRotationDegrees(Device& d) { return d.screen ? static_cast<int>(d.screen->header->rotation.load()) : 0; }
 bool DisplayOn(Device& d) { return d.screen && d.screen->header->displayOn.load() != 0; }
+
+bool RotateScreen(Device& d, int degrees)
+{
+    if (!d.screen || (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270)) return false;
+    FramebufferHeader& header = *d.screen->header;
+    LayOut(header, ProfileNamed(d.options.profile), degrees);
+    std::memset(FramebufferPixels(&header), 0, d.screen->mappedBytes - FramebufferHeader::kPixelsOffset);
+    header.surfaceLoss.fetch_add(1);
+    header.generation.fetch_add(1);
+    // The shell's desktop always covers the screen; the programs' windows
+    // keep their rectangles and follow the setting change themselves.
+    if (Window* desktop = FindWindow(d, d.desktop)) {
+        proto::Rect before = desktop->rect;
+        desktop->rect = proto::Rect{0, 0, static_cast<int32_t>(header.width), static_cast<int32_t>(header.height)};
+        if (before.right - before.left != desktop->rect.right || before.bottom - before.top != desktop->rect.bottom)
+            SendNotify(d, desktop->hwnd, WM_SIZE, SIZE_RESTORED,
+                       static_cast<int64_t>(header.height << 16 | (header.width & 0xFFFF)));
+    }
+    AddTraceNote(d, "device", Format("rotate %d", degrees));
+    // Sent, as the platform sends setting changes: the receivers run it
+    // before their posted messages, and nobody waits for the answers.
+    for (uint32_t hwnd : std::vector<uint32_t>(d.zOrder)) SendNotify(d, hwnd, WM_SETTINGCHANGE, kRotationSetting, 0);
+    Log(d, "screen rotated to %d degrees: %ux%u", degrees, header.width, header.height);
+    return true;
+}
+
+void SetDisplayPower(Device& d, bool on)
+{
+    if (!d.screen) return;
+    if ((d.screen->header->displayOn.exchange(on ? 1 : 0) != 0) != on) {
+        d.screen->header->generation.fetch_add(1);
+        Log(d, "display powered %s", on ? "on" : "off");
+    }
+}
+
+bool AllKeysHeldBy(Device& d, uint32_t pid) { return pid != 0 && AllKeysPid(d) == pid; }
+
+uint32_t ForegroundFullScreenFlags(Device& d)
+{
+    if (!d.screen) return 0;
+    std::erase_if(d.screen->fullScreen, [&](const auto& entry) { return FindWindow(d, entry.first) == nullptr; });
+    auto it = d.screen->fullScreen.find(d.foreground);
+    return it == d.screen->fullScreen.end() ? 0 : it->second;
+}
+
+proto::Rect ScreenRectOf(Device& d, const Window& w)
+{
+    proto::Rect r = w.rect;
+    for (Window* parent = FindWindow(d, w.parent); parent != nullptr;
+         parent = parent->parent != 0 ? FindWindow(d, parent->parent) : nullptr) {
+        r.left += parent->rect.left;
+        r.right += parent->rect.left;
+        r.top += parent->rect.top;
+        r.bottom += parent->rect.top;
+    }
+    return r;
+}
+
+void ExposeArea(Device& d, const proto::Rect& area, uint32_t except)
+{
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    for (auto& [hwnd, w] : d.windows) {
+        if (InSubtree(d, w, except) || !OnScreen(d, w) || !Intersects(ScreenRectOf(d, w), area)) continue;
+        Process* owner = FindProcess(d, w.pid);
+        if (owner == nullptr) continue;
+        Deliver(d, *owner, w.tid, proto::kDeliverInvalidate, proto::DeliverInvalidate{hwnd});
+    }
+}
+
+void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                         const std::vector<uint8_t>& payload)
+{
+    auto kind = static_cast<proto::Kind>(h.kind);
+    if (kind == proto::kScreenProfile) {
+        proto::ScreenProfile m;
+        if (!Decode(d, c, payload, m)) return;
+        const DeviceProfile& profile = ProfileNamed(d.options.profile);
+        proto::ScreenProfile::Reply reply;
+        reply.dpi = static_cast<uint32_t>(profile.dpi);
+        reply.oemInfo = profile.oemInfo;
+        reply.platformType = profile.platformType;
+        reply.osMajor = profile.osMajor;
+        reply.osMinor = profile.osMinor;
+        reply.osBuild = profile.osBuild;
+        reply.surfaceLayout = profile.surfaceLayout;
+        reply.hasDirectDraw = profile.hasDirectDraw;
+        reply.hasRawFrameBuffer = profile.hasRawFrameBuffer;
+        Reply(d, c, h.seq, reply);
+    } else if (kind == proto::kScreenRotate) {
+        proto::ScreenRotate m;
+        if (!Decode(d, c, payload, m)) return;
+        proto::ScreenResult reply;
+        reply.previous = ScreenRotationDegrees(d);
+        if (!RotateScreen(d, static_cast<int>(m.degrees))) reply.error = ERROR_INVALID_PARAMETER;
+        Reply(d, c, h.seq, reply);
+    } else if (kind == proto::kScreenPower) {
+        proto::ScreenPower m;
+        if (!Decode(d, c, payload, m)) return;
+        proto::ScreenResult reply;
+        reply.previous = DisplayOn(d) ? 1 : 0;
+        SetDisplayPower(d, m.on);
+        Reply(d, c, h.seq, reply);
+    } else if (kind == proto::kScreenFullScreen) {
+        proto::ScreenFullScreen m;
+        if (!Decode(d, c, payload, m)) return;
+        proto::ScreenResult reply;
+        Window* w = FindWindow(d, m.hwnd);
+        if (w == nullptr || !d.screen) {
+            reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        } else {
+            ForegroundFullScreenFlags(d);   // forgets the windows that are gone
+            uint32_t& hidden = d.screen->fullScreen[m.hwnd];
+            reply.previous = hidden;
+            const uint32_t pairs[][2] = {{kShowTaskbar, kHideTaskbar}, {kShowSipButton, kHideSipButton},
+                                         {kShowStartIcon, kHideStartIcon}};
+            for (const auto& [show, hide] : pairs) {
+                if (m.flags & hide) hidden |= hide;
+                else if (m.flags & show) hidden &= ~hide;
+            }
+        }
+        Reply(d, c, h.seq, reply);
+    } else if (kind == proto::kScreenAllKeys) {
+        proto::ScreenAllKeys m;
+        if (!Decode(d, c, payload, m)) return;
+        proto::ScreenResult reply;
+        if (d.screen) {
+            reply.previous = d.screen->allKeysPid == p.pid ? 1 : 0;
+            if (m.on) d.screen->allKeysPid = p.pid;
+            else if (d.screen->allKeysPid == p.pid) d.screen->allKeysPid = 0;
+        }
+        Reply(d, c, h.seq, reply);
+    } else {
+        DropConnection(d, c, "unknown screen request");
+    }
+}
+
+ControlAnswer RotateCommand(Device& d, const std::vector<std::string>& args, bool json)
+{
+    if (args.size() != 2) return Fail("usage: rotate 0|90|180|270");
+    char* end = nullptr;
+    long degrees = std::strtol(args[1].c_str(), &end, 10);
+    if (end == args[1].c_str() || *end != 0 || !RotateScreen(d, static_cast<int>(degrees)))
+        return Fail("the screen turns to 0, 90, 180 or 270 degrees, not " + args[1]);
+    return ControlAnswer{0, json ? Format("{\"rotation\": %ld, \"width\": %d, \"height\": %d}", degrees,
+                                          ScreenWidth(d), ScreenHeight(d))
+                                 : Format("rotation %ld, %dx%d\n", degrees, ScreenWidth(d), ScreenHeight(d))};
+}
+
+ControlAnswer DisplayCommand(Device& d, const std::vector<std::string>& args, bool json)
+{
+    if (!d.screen) return ControlAnswer{ERROR_INVALID_PARAMETER, "the device has no screen"};
+    if (args.size() == 2 && args[1] == "lose-surface") {
+        d.screen->header->surfaceLoss.fetch_add(1);
+        return ControlAnswer{};
+    }
+    if (args.size() == 3 && args[1] == "power" && (args[2] == "on" || args[2] == "off")) {
+        SetDisplayPower(d, args[2] == "on");
+        return ControlAnswer{};
+    }
+    if (args.size() != 1) return Fail("usage: display [power on|off | lose-surface]");
+    std::string text = ScreenStatus(d, json);
+    return ControlAnswer{0, json ? "{" + text.substr(2) + "}" : text};
+}
+
+ControlAnswer ScreenshotCommand(Device& d, const std::vector<std::string>& args, bool json)
+{
+    if (args.size() != 2) return Fail("usage: screenshot FILE.png");
+    if (!d.screen) return ControlAnswer{ERROR_INVALID_PARAMETER, "the device has no screen"};
+    std::string error;
+    if (!WriteScreenshot(*d.screen->header, args[1], error)) return ControlAnswer{ERROR_WRITE_FAULT, error};
+    const FramebufferHeader& header = *d.screen->header;
+    return ControlAnswer{0, json ? Format("{\"file\": %s, \"width\": %u, \"height\": %u}", Json(args[1]).c_str(),
+                                          header.width, header.height)
+                                 : Format("%s %ux%u\n", args[1].c_str(), header.width, header.height)};
+}
+
+std::string ScreenStatus(Device& d, bool json)
+{
+    if (!d.screen) return json ? "" : "screen none\n";
+    const FramebufferHeader& header = *d.screen->header;
+    uint32_t flags = ForegroundFullScreenFlags(d);
+    std::string keys = AllKeysPid(d) != 0 ? ProcessName(d, AllKeysPid(d)) : std::string();
+    if (json) {
+        return Format(", \"screen\": {\"width\": %u, \"height\": %u, \"rotation\": %u, \"format\": %u, "
+                      "\"display\": \"%s\", %s, \"allKeys\": %s}",
+                      header.width, header.height, header.rotation.load(), header.format,
+                      header.displayOn.load() ? "on" : "off", ShellPieces(flags, true).c_str(),
+                      keys.empty() ? "null" : Json(keys).c_str());
+    }
+    return Format("screen %ux%u, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\n", header.width,
+                  header.height, header.rotation.load(), header.format, header.displayOn.load() ? "on" : "off",
+                  ShellPieces(flags, false).c_str(), keys.empty() ? "off" : ("on (" + keys + ")").c_str());
+}
 
 }  // namespace dev

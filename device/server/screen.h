@@ -1,22 +1,27 @@
 // The screen: the frame buffer in shared memory (<root>/.device/framebuffer),
-// its size in the current orientation, the rotation, and whether the display
-// is powered. Programs draw into it through the display back ends and GDI;
-// the viewer and screenshots read it.
+// its size in the current orientation, the rotation, whether the display is
+// powered, and the shell's screen effects the programs ask for (full-screen
+// state per window, the all-keys switch). Programs draw into the frame
+// buffer through the display back ends and GDI; the viewer and screenshots
+// read it. Uncovered windows are told to repaint from here.
 #pragma once
 
+#include "device/server/device.h"
 #include "platform/framebuffer.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace dev {
-
-struct Device;
 
 struct ScreenState {
     int fd = -1;
     FramebufferHeader* header = nullptr;
     size_t mappedBytes = 0;
     std::string path;
+    std::map<uint32_t, uint32_t> fullScreen;   // hwnd -> the SHFS_* flags it asked for last
+    uint32_t allKeysPid = 0;                   // the program that holds all keys, 0: none
 };
 
 // Creates the frame buffer for the device's profile.
@@ -28,5 +33,40 @@ int ScreenWidth(Device& d);
 int ScreenHeight(Device& d);
 int ScreenRotationDegrees(Device& d);   // 0, 90, 180, 270
 bool DisplayOn(Device& d);
+
+// Turns the screen: re-lays the frame buffer for the new size (black),
+// fits the desktop to it, loses DirectDraw surfaces and sends every
+// top-level window WM_SETTINGCHANGE with wParam 0x3002. False for an angle
+// other than 0, 90, 180, 270.
+bool RotateScreen(Device& d, int degrees);
+void SetDisplayPower(Device& d, bool on);
+// Whether the program holds all hardware keys (the all-keys switch).
+bool AllKeysHeldBy(Device& d, uint32_t pid);
+// What the shell shows now: the full-screen flags of the foreground window.
+uint32_t ForegroundFullScreenFlags(Device& d);
+
+// Tells the owners of the visible windows that intersect area (screen
+// coordinates) to repaint, except the window that moved away and its
+// children.
+void ExposeArea(Device& d, const proto::Rect& area, uint32_t except);
+// A window's rectangle in screen coordinates (children are kept relative to
+// their parent).
+proto::Rect ScreenRectOf(Device& d, const Window& w);
+
+void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
+                         const std::vector<uint8_t>& payload);
+
+// Control commands: rotate 0|90|180|270, display [power on|off | lose-surface],
+// screenshot FILE.png; and the screen's part of `status`.
+ControlAnswer RotateCommand(Device& d, const std::vector<std::string>& args, bool json);
+ControlAnswer DisplayCommand(Device& d, const std::vector<std::string>& args, bool json);
+ControlAnswer ScreenshotCommand(Device& d, const std::vector<std::string>& args, bool json);
+// Lines for the text status, or JSON members (", \"screen\": {...}") to add
+// to the status object.
+std::string ScreenStatus(Device& d, bool json);
+
+// screenshot.cpp: the screen as the user sees it now as an 8-bit RGB PNG,
+// black while the display is off.
+bool WriteScreenshot(const FramebufferHeader& header, const std::string& path, std::string& error);
 
 }  // namespace dev

@@ -207,8 +207,8 @@ void HandleHello(Device& d, Connection& c, const wire::FrameHeader& h, const std
     reply.framebufferFile = d.screen ? d.screen->path : std::string();
     const DeviceProfile& profile = ProfileNamed(d.options.profile);
     reply.profile = profile.name;
-    reply.screenWidth = static_cast<uint32_t>(profile.width);
-    reply.screenHeight = static_cast<uint32_t>(profile.height);
+    reply.screenWidth = static_cast<uint32_t>(d.screen ? ScreenWidth(d) : profile.width);
+    reply.screenHeight = static_cast<uint32_t>(d.screen ? ScreenHeight(d) : profile.height);
     reply.dpi = static_cast<uint32_t>(profile.dpi);
     reply.systemLocale = profile.systemLocale;
     reply.userLocale = profile.userLocale;
@@ -317,6 +317,8 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleClockRequest(d, c, *p, h, payload);
     } else if (k >= 140 && k < 150) {
         HandleDialogRequest(d, c, *p, h, payload);
+    } else if (k >= 150 && k < 180) {
+        HandleScreenRequest(d, c, *p, h, payload);
     } else {
         DropConnection(d, c, "unknown request");
     }

@@ -4,6 +4,7 @@
 // decides foreground and focus and hands the activation messages to the
 // threads that own the windows: the calling thread runs its own at once.
 #include "device/server/device.h"
+#include "device/server/screen.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "platform/path.h"
@@ -129,6 +130,7 @@ void SizeMessages(Device& d, Window& w, const proto::Rect& before, uint32_t call
 
 void Hide(Device& d, Window& w, uint32_t callerTid, std::vector<proto::LocalMessage>& local)
 {
+    if (w.visible && !w.minimized) ExposeArea(d, ScreenRectOf(d, w), w.hwnd);
     w.visible = false;
     if (d.foreground != 0 && (d.foreground == w.hwnd || IsDescendant(d, d.foreground, w.hwnd)))
         ActivateNext(d, callerTid, local, TopLevelOf(d, w.hwnd));
@@ -156,7 +158,10 @@ void Erase(Device& d, const std::vector<uint32_t>& removed, uint32_t callerTid,
            std::vector<proto::LocalMessage>& local)
 {
     bool lostForeground = false;
+    std::vector<proto::Rect> uncovered;
     for (uint32_t hwnd : removed) {
+        if (Window* w = FindWindow(d, hwnd); w != nullptr && w->visible && !w->minimized)
+            uncovered.push_back(ScreenRectOf(d, *w));
         if (d.foreground == hwnd) lostForeground = true;
         if (d.focus == hwnd) d.focus = 0;
         if (d.desktop == hwnd) d.desktop = 0;
@@ -165,6 +170,7 @@ void Erase(Device& d, const std::vector<uint32_t>& removed, uint32_t callerTid,
         if (Window* w = FindWindow(d, hwnd); w != nullptr && w->parent == 0) std::erase(d.zOrder, hwnd);
         d.windows.erase(hwnd);
     }
+    for (const proto::Rect& area : uncovered) ExposeArea(d, area, 0);
     if (lostForeground) {
         d.foreground = 0;
         d.focus = 0;
@@ -336,6 +342,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
         case SW_SHOWMINNOACTIVE:
+            if (w->visible && !w->minimized) ExposeArea(d, ScreenRectOf(d, *w), w->hwnd);
             w->visible = true;
             w->minimized = true;
             if (topLevel) LowerTopLevel(d, *w);
@@ -366,6 +373,8 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         }
         uint32_t tid = m.tid;
         proto::Rect before = w->rect;
+        proto::Rect beforeOnScreen = ScreenRectOf(d, *w);
+        bool wasShown = w->visible && !w->minimized;
         if (!(m.flags & SWP_NOMOVE)) {
             int32_t width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
             w->rect.left = m.x;
@@ -399,6 +408,9 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
             w->minimized = false;
         }
         SizeMessages(d, *w, before, tid, reply.local);
+        bool moved = before.left != w->rect.left || before.top != w->rect.top || before.right != w->rect.right ||
+                     before.bottom != w->rect.bottom;
+        if (wasShown && moved) ExposeArea(d, beforeOnScreen, w->hwnd);
         if (m.flags & SWP_HIDEWINDOW) {
             Hide(d, *w, tid, reply.local);
         } else if (topLevel && w->visible && !(m.flags & SWP_NOACTIVATE) && (m.insertAfter == 0 || m.insertAfter == -1 || m.insertAfter == -2) && !(m.flags & SWP_NOZORDER)) {

@@ -3,6 +3,7 @@
 #include "foundation/gfx_display.h"
 #include "foundation/gfx_image.h"
 #include "foundation/tests/gfx_fixture.h"
+#include "platform/tests/device_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,7 @@ TEST(Display, SuspendedDisplayRefusesFrames)
 
 TEST(Display, FreedBuffersDrawNothing)
 {
+    fixture::Device device;   // the fade reads the device clock
     MemoryScreen screen;
     ASSERT_TRUE(SetUpMemoryScreen(screen, 8, 8, GfxFormat565, ScreenRotation90));
     GfxDisplay& d = screen.display;

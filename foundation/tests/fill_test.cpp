@@ -3,6 +3,7 @@
 #include "foundation/gfx_display.h"
 #include "foundation/gfx_pixel.h"
 #include "foundation/tests/gfx_fixture.h"
+#include "platform/tests/device_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,7 @@ TEST(Fill, GrayscaleAveragesTheTopFiveBits)
 
 TEST(Fill, FadeOutWithALargeStepEndsBlack)
 {
+    fixture::Device device;   // the fade reads the device clock
     MemoryScreen screen;
     ASSERT_TRUE(SetUpMemoryScreen(screen, W, H, GfxFormat565, ScreenRotation0));
     screen.display.Clear(0xFF);
@@ -269,6 +271,7 @@ TEST(Fill, FadeOutWithALargeStepEndsBlack)
 
 TEST(Fill, FadeOutOnASuspendedDisplayLeavesTheScreen)
 {
+    fixture::Device device;
     MemoryScreen screen;
     ASSERT_TRUE(SetUpMemoryScreen(screen, W, H, GfxFormat565, ScreenRotation0));
     screen.display.Clear(0xFF);

@@ -89,11 +89,12 @@ struct Recorder {
         journal.Add(Seen{ThreadProgram(), window, message, wParam, NameOf(lParam)});
         (void)hwnd;
     }
-    // Messages that are not part of what a test checks.
+    // Messages that are not part of what a test checks (painting is
+    // checked through reactions).
     bool ignore(UINT message) const
     {
         return message == kRunMessage || message == WM_MOVE || message == WM_SIZE || message == WM_CREATE ||
-               message == WM_DESTROY;
+               message == WM_DESTROY || message == WM_PAINT;
     }
 };
 
@@ -150,6 +151,7 @@ private:
 
 struct DeviceSetup {
     bool manualClock = true;
+    std::string profile = "vga";
     bool runStartup = false;
     size_t maxPendingOutput = 32u << 20;
     // Files to place in the root before the device starts.
@@ -157,6 +159,13 @@ struct DeviceSetup {
     // Programs built with the project, copied into \Windows before the start.
     std::vector<std::string> programs;
 };
+
+inline DeviceSetup OnProfile(const std::string& profile)
+{
+    DeviceSetup setup;
+    setup.profile = profile;
+    return setup;
+}
 
 class Device {
 public:
@@ -174,6 +183,7 @@ public:
         dev::DeviceOptions options;
         options.root = root_;
         options.manualClock = setup.manualClock;
+        options.profile = setup.profile;
         options.install = false;
         options.runStartup = setup.runStartup;
         options.maxPendingOutput = setup.maxPendingOutput;

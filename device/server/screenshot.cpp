@@ -1,0 +1,84 @@
+// Screenshots: the frame buffer as the user sees it now, written as an
+// 8-bit RGB PNG. A powered-down display is black.
+#include "device/server/screen.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace dev {
+
+namespace {
+
+// One 16-bit pixel as 8-bit red, green, blue; the low bits repeat the high
+// ones so that full intensity stays 255.
+void ToRgb(uint16_t pixel, uint32_t format, uint8_t* rgb)
+{
+    unsigned r, g, b;
+    if (format == 555) {
+        r = (pixel >> 10) & 0x1F;
+        g = (pixel >> 5) & 0x1F;
+        b = pixel & 0x1F;
+        rgb[1] = static_cast<uint8_t>(g << 3 | g >> 2);
+    } else {
+        r = pixel >> 11;
+        g = (pixel >> 5) & 0x3F;
+        b = pixel & 0x1F;
+        rgb[1] = static_cast<uint8_t>(g << 2 | g >> 4);
+    }
+    rgb[0] = static_cast<uint8_t>(r << 3 | r >> 2);
+    rgb[2] = static_cast<uint8_t>(b << 3 | b >> 2);
+}
+
+// libpng reports its errors by a long jump back into this function, which
+// therefore keeps no state of its own across the jump.
+bool WritePng(FILE* file, const uint8_t* rgb, uint32_t width, uint32_t height)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y) png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool WriteScreenshot(const FramebufferHeader& header, const std::string& path, std::string& error)
+{
+    uint32_t width = header.width, height = header.height, pitch = header.pitch;
+    bool on = header.displayOn.load() != 0;
+    const uint8_t* pixels = FramebufferPixels(const_cast<FramebufferHeader*>(&header));
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 0);
+    for (uint32_t y = 0; on && y < height; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
+        for (uint32_t x = 0; x < width; ++x) {
+            uint16_t pixel = static_cast<uint16_t>(row[2 * x] | row[2 * x + 1] << 8);
+            ToRgb(pixel, header.format, &rgb[(static_cast<size_t>(y) * width + x) * 3]);
+        }
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot write " + path;
+        return false;
+    }
+    bool ok = WritePng(file, rgb.data(), width, height);
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok) {
+        error = "cannot write the PNG " + path;
+        std::remove(path.c_str());
+    }
+    return ok;
+}
+
+}  // namespace dev
