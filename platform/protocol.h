@@ -975,3 +975,5 @@ struct ControlQuery {
 };
 
 }  // namespace proto
+
+#include "platform/protocol_input.h"
