@@ -6,14 +6,18 @@
 #include "platform/framebuffer.h"
 #include "platform/input.h"
 #include "platform/library.h"
+#include "platform/protocol.h"
 #include "platform/registry.h"
 #include "platform/time.h"
+#include "platform/wire.h"
 
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using fixture::Device;
@@ -634,6 +638,99 @@ TEST(InputCommands, KeyHoldStepsTheClock)
     device.Idle();
     EXPECT_EQ(downAt.load(), start);
     EXPECT_EQ(upAt.load(), start + 250);
+}
+
+// ---- the viewer's stream ------------------------------------------------------------
+
+// A control connection that streams pen and key events as the viewer does.
+class ViewerStream {
+public:
+    explicit ViewerStream(const std::string& socketPath)
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        proto::Hello hello;
+        hello.clientKind = proto::ClientKind::Control;
+        Write(wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Hello), proto::kRpc, 1, hello));
+        ReadReply();
+    }
+    ~ViewerStream() { ::close(fd_); }
+    void Pen(proto::PenPhase phase, int x, int y) { Send(proto::kViewerPen, proto::ViewerPen{phase, x, y}); }
+    void Key(uint8_t vk, bool up) { Send(proto::kViewerKey, proto::ViewerKey{vk, up}); }
+    // Returns once the device has handled everything sent before.
+    void Sync()
+    {
+        proto::ControlQuery query;
+        query.args = {"status"};
+        Write(wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Control), proto::kRpc, 2, query));
+        ReadReply();
+    }
+
+private:
+    template <typename Message>
+    void Send(proto::Kind kind, const Message& message)
+    {
+        Write(wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, message));
+    }
+    void Write(const std::vector<uint8_t>& frame) { EXPECT_TRUE(wire::WriteAll(fd_, frame.data(), frame.size())); }
+    void ReadReply()
+    {
+        wire::FrameHeader h;
+        std::vector<uint8_t> payload;
+        EXPECT_TRUE(wire::ReadFrame(fd_, h, payload));
+    }
+    int fd_ = -1;
+};
+
+TEST(ViewerStream, ThePenKeepsItsCaptureAndStaysOnTheScreen)
+{
+    Device device;
+    Program& a = device.Start("a");
+    Program& b = device.Start("b");
+    Place(a, "w", 100, 50, 200, 100);
+    Place(b, "other", 300, 300, 100, 100);
+    device.Take();
+    ViewerStream viewer(device.socket());
+    viewer.Pen(proto::PenPhase::Down, 130, 70);
+    viewer.Pen(proto::PenPhase::Move, 350, 350);
+    viewer.Pen(proto::PenPhase::Move, -5, 9999);
+    viewer.Pen(proto::PenPhase::Up, 131, 71);
+    // A second press while the pen is down lifts it first.
+    viewer.Pen(proto::PenPhase::Down, 130, 70);
+    viewer.Pen(proto::PenPhase::Down, 310, 320);
+    viewer.Pen(proto::PenPhase::Up, 310, 320);
+    viewer.Sync();
+    std::map<std::string, std::vector<Seen>> seen;
+    for (const Seen& s : device.Take()) seen[s.program].push_back(s);
+    EXPECT_EQ(seen["a"], (std::vector<Seen>{{"a", "a.w", WM_LBUTTONDOWN, MK_LBUTTON, Point(30, 20)},
+                                            {"a", "a.w", WM_MOUSEMOVE, MK_LBUTTON, Point(250, 300)},
+                                            {"a", "a.w", WM_MOUSEMOVE, MK_LBUTTON, Point(-100, 589)},
+                                            {"a", "a.w", WM_LBUTTONUP, 0, Point(31, 21)},
+                                            {"a", "a.w", WM_LBUTTONDOWN, MK_LBUTTON, Point(30, 20)},
+                                            {"a", "a.w", WM_LBUTTONUP, 0, Point(30, 20)}}));
+    EXPECT_EQ(seen["b"], (std::vector<Seen>{{"b", "b.other", WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 20)},
+                                            {"b", "b.other", WM_LBUTTONUP, 0, Point(10, 20)}}));
+}
+
+TEST(ViewerStream, KeysPassTheHooks)
+{
+    Device device;
+    Program& a = device.Start("a");
+    Program& b = device.Start("b");
+    passingHook = SetHook(a, PassingHook);
+    b.NewWindow("w");
+    device.Take();
+    ViewerStream viewer(device.socket());
+    viewer.Key(VK_TVOLUMEDOWN, false);
+    viewer.Key(VK_TVOLUMEDOWN, true);
+    viewer.Sync();
+    std::map<std::string, std::vector<Seen>> seen;
+    for (const Seen& s : device.Take()) seen[s.program].push_back(s);
+    EXPECT_EQ(seen["a"], HookSaw("a", "pass", VK_F7));
+    EXPECT_EQ(seen["b"], KeyAt("b.w", VK_F7));
 }
 
 // ---- the stylus -----------------------------------------------------------------
