@@ -22,6 +22,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// For the leak checker of the sanitizer builds: libdbus, which SDL opens
+// for the desktop's services, keeps an allocation to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace viewer {
 
 namespace {
@@ -350,6 +354,7 @@ int RunViewer(const std::string& root, const std::vector<std::string>& args)
         return Fail(error);
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         Close(s);
@@ -369,8 +374,9 @@ int RunViewer(const std::string& root, const std::vector<std::string>& args)
     std::string title = "Kelvo phone - " + root;
     s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.layout.windowWidth,
                                 s.layout.windowHeight, SDL_WINDOW_SHOWN);
-    if (s.window != nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (s.window != nullptr && s.renderer == nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    // A phone screen is small: drawn in software the same everywhere, with
+    // no graphics driver to load.
+    if (s.window != nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.renderer == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         Close(s);
