@@ -977,3 +977,4 @@ struct ControlQuery {
 }  // namespace proto
 
 #include "platform/protocol_screen.h"
+#include "platform/protocol_input.h"

@@ -3,6 +3,7 @@
 #include "platform/runtime.h"
 #include "platform/clock_page.h"
 #include "platform/error.h"
+#include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/timeconv.h"
 #include "platform/text.h"
@@ -121,6 +122,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         return;
     }
     default:
+        if (static_cast<proto::Kind>(h.kind) == proto::kDeliverKeyboardHook) FileKeyboardHookCallLocked(p, payload);
         return;
     }
 }

@@ -2,6 +2,7 @@
 // with, answered in plain text or JSON. Commands that wait (idle, clock
 // advance) answer once the device got there.
 #include "device/server/device.h"
+#include "device/server/input.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "device/server/profile.h"
@@ -401,6 +402,10 @@ constexpr Command kCommands[] = {
     {"rotate", RotateCommand},
     {"display", DisplayCommand},
     {"screenshot", ScreenshotCommand},
+    {"tap", TapCommand},
+    {"drag", DragCommand},
+    {"key", KeyCommand},
+    {"stylus", StylusCommand},
 };
 
 }  // namespace
@@ -439,6 +444,21 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
         if (command == c.name) known = &c;
     if (known != nullptr) {
         answer = known->handler(d, m.args, m.json);
+        if (answer.error == 0 && answer.steps) {
+            PendingControl pending;
+            pending.connection = &c;
+            pending.rpcSeq = h.seq;
+            pending.tid = c.kind == proto::ClientKind::Program ? m.tid : 0;
+            pending.json = m.json;
+            pending.what = PendingControl::What::Steps;
+            pending.steps = std::move(answer.steps);
+            if (pending.tid != 0) {
+                if (Thread* t = FindThread(d, pending.tid)) t->state = ThreadState::ServerWait;
+            }
+            d.pendingControls.push_back(std::move(pending));
+            ProgressPendingControls(d);
+            return;
+        }
     } else if (command == "idle" || (command == "clock" && m.args.size() >= 3 && m.args[1] == "advance")) {
         PendingControl pending;
         pending.connection = &c;

@@ -3,6 +3,7 @@
 // of object. A client that sends a malformed frame, dies mid-send or stops
 // reading its deliveries is dropped; the others go on.
 #include "device/server/device.h"
+#include "device/server/input.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/server.h"
@@ -289,6 +290,10 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleControl(d, c, 0, h, payload);
         return;
     }
+    if (h.kind >= 180 && h.kind < 200) {
+        HandleInputRequest(d, c, h, payload);
+        return;
+    }
     if (c.kind != proto::ClientKind::Program) {
         DropConnection(d, c, "program request on a control connection");
         return;
@@ -417,6 +422,7 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenClock(d, error)) return false;
     if (!OpenScreen(d, error)) return false;
     if (!OpenRegistry(d, error)) return false;
+    if (!OpenInput(d, error)) return false;
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);
     d.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -440,6 +446,7 @@ void ShutDevice(Device& d)
         if (c->fd >= 0) ::close(c->fd);
     }
     d.connections.clear();
+    CloseInput(d);
     CloseRegistry(d);
     CloseScreen(d);
     CloseClock(d);
