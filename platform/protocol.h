@@ -125,9 +125,11 @@ struct LocalMessage {
     void Fields(IO& io) { io(hwnd, message, wParam, lParam); }
 };
 
-struct Empty {
+// The reply of a request that answers with its error code alone.
+struct ErrorReply {
+    uint32_t error = 0;
     template <class IO>
-    void Fields(IO&) {}
+    void Fields(IO& io) { io(error); }
 };
 
 // ---- connection -----------------------------------------------------------
@@ -416,11 +418,7 @@ struct Post {
     int64_t lParam = 0;
     template <class IO>
     void Fields(IO& io) { io(hwnd, message, wParam, lParam); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // Asynchronous: the result comes back as DeliverSendResult with the sendId.
@@ -465,11 +463,7 @@ struct Broadcast {
     bool send = false;
     template <class IO>
     void Fields(IO& io) { io(message, wParam, lParam, send); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // ---- kernel objects -------------------------------------------------------
@@ -505,11 +499,7 @@ struct EventSet {
     EventOp op = EventOp::Set;
     template <class IO>
     void Fields(IO& io) { io(handle, op); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // Answered when an object is signalled or the time-out passes.
@@ -532,11 +522,7 @@ struct CloseHandle {
     uint32_t handle = 0;
     template <class IO>
     void Fields(IO& io) { io(handle); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // Registers a thread before it starts, so the device never sees the program
@@ -583,11 +569,7 @@ struct WriteMsgQueue {
     uint32_t flags = 0;
     template <class IO>
     void Fields(IO& io) { io(tid, handle, data, timeout, flags); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct ReadMsgQueue {
@@ -629,11 +611,7 @@ struct TerminateProcess {
     uint32_t exitCode = 0;
     template <class IO>
     void Fields(IO& io) { io(handle, exitCode); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct ProcessEntry {
@@ -685,11 +663,7 @@ struct RegCloseKey {
     uint32_t key = 0;
     template <class IO>
     void Fields(IO& io) { io(key); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // bufferSize is the caller's buffer; with wantData false only type and size.
@@ -717,11 +691,7 @@ struct RegSetValue {
     std::vector<uint8_t> data;
     template <class IO>
     void Fields(IO& io) { io(key, name, type, data); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct RegDeleteValue {
@@ -729,11 +699,7 @@ struct RegDeleteValue {
     std::u16string name;
     template <class IO>
     void Fields(IO& io) { io(key, name); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct RegDeleteKey {
@@ -741,11 +707,7 @@ struct RegDeleteKey {
     std::u16string subKey;
     template <class IO>
     void Fields(IO& io) { io(key, subKey); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct RegEnumKey {
@@ -792,11 +754,7 @@ struct RegFlushKey {
     uint32_t key = 0;
     template <class IO>
     void Fields(IO& io) { io(key); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // A change notification posted to a window: wParam is the new DWORD value
@@ -824,11 +782,7 @@ struct RegNotifyClose {
     uint32_t handle = 0;
     template <class IO>
     void Fields(IO& io) { io(handle); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // Batches a notification: it fires once the value has been quiet for
@@ -839,11 +793,7 @@ struct RegBatch {
     uint32_t maxMs = 0;
     template <class IO>
     void Fields(IO& io) { io(handle, idleMs, maxMs); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // ---- files ----------------------------------------------------------------
@@ -875,11 +825,7 @@ struct SetTime {
     int64_t utcMs = 0;   // milliseconds since 1601-01-01 UTC
     template <class IO>
     void Fields(IO& io) { io(utcMs); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // ---- modal boxes ----------------------------------------------------------
@@ -891,11 +837,7 @@ struct DialogRegister {
     std::vector<uint32_t> buttonIds;       // the command each button sends
     template <class IO>
     void Fields(IO& io) { io(hwnd, text, buttons, buttonIds); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // ---- deliveries -----------------------------------------------------------

@@ -323,6 +323,8 @@ void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Messag
 void Log(Device& d, const char* format, ...) __attribute__((format(printf, 2, 3)));
 Process* FindProcess(Device& d, uint32_t pid);
 Thread* FindThread(Device& d, uint32_t tid);
+// A new thread of a process, running, with its waitable object.
+Thread& NewThread(Device& d, uint32_t pid);
 std::string ProcessName(Device& d, uint32_t pid);
 void DropConnection(Device& d, Connection& c, const char* why);
 

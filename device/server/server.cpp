@@ -192,12 +192,7 @@ void HandleHello(Device& d, Connection& c, const wire::FrameHeader& h, const std
     p->started = true;
     p->connection = &c;
     c.pid = p->pid;
-    Thread& t = d.threads[d.nextTid];
-    t.tid = d.nextTid;
-    t.pid = p->pid;
-    t.object = NewObject(d, ObjectType::Thread);
-    d.objects[t.object].tid = t.tid;
-    d.nextTid += 4;
+    Thread& t = NewThread(d, p->pid);
     p->mainTid = t.tid;
 
     reply.pid = p->pid;
@@ -227,12 +222,7 @@ void HandleThreadRequest(Device& d, Connection& c, Process& p, const wire::Frame
 {
     switch (static_cast<proto::Kind>(h.kind)) {
     case proto::Kind::ThreadHello: {
-        Thread& t = d.threads[d.nextTid];
-        t.tid = d.nextTid;
-        t.pid = p.pid;
-        t.object = NewObject(d, ObjectType::Thread);
-        d.objects[t.object].tid = t.tid;
-        d.nextTid += 4;
+        Thread& t = NewThread(d, p.pid);
         proto::ThreadHello::Reply reply;
         reply.tid = t.tid;
         Reply(d, c, h.seq, reply);
@@ -491,6 +481,17 @@ Process* FindProcess(Device& d, uint32_t pid)
 {
     auto it = d.processes.find(pid);
     return it == d.processes.end() ? nullptr : &it->second;
+}
+
+Thread& NewThread(Device& d, uint32_t pid)
+{
+    Thread& t = d.threads[d.nextTid];
+    t.tid = d.nextTid;
+    t.pid = pid;
+    t.object = NewObject(d, ObjectType::Thread);
+    d.objects[t.object].tid = t.tid;
+    d.nextTid += 4;
+    return t;
 }
 
 Thread* FindThread(Device& d, uint32_t tid)
