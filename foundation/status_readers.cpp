@@ -1,0 +1,5 @@
+#include "foundation/status_readers.h"
+
+int IsIncomingCall() { return 0; }
+void UpdateStatusIcons() {}
+void UpdateProfileIcon() {}
