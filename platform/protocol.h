@@ -813,10 +813,13 @@ struct FileOpen {
     };
 };
 
+// Answered once the share is released, so that a program that closed a
+// file knows the others may open it.
 struct FileClose {
     uint32_t token = 0;
     template <class IO>
     void Fields(IO& io) { io(token); }
+    using Reply = ErrorReply;
 };
 
 // ---- clock ----------------------------------------------------------------

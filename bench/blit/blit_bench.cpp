@@ -2,6 +2,7 @@
 // beside memcpy of the same bytes in the same run, then printed as a table of
 // Mpixel/s and the ratio to memcpy with the goal for each.
 #include "foundation/gfx_image.h"
+#include "foundation/log.h"
 #include "foundation/tests/gfx_fixture.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include <unistd.h>
+
+// The benchmark keeps no log.
+LogFile mainLog;
 
 namespace {
 struct ScreenSize {
