@@ -28,8 +28,10 @@
 #include "lockscreen/panels/popup_views.h"
 #include "platform/message.h"
 #include "platform/process.h"
+#include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/sync.h"
 #include "platform/time.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "foundation/pin.h"
 #include "lockscreen/core/lock_settings.h"
+#include "platform/error.h"
 #include "platform/registry.h"
 
 void LoadLockSettings() {}

@@ -31,6 +31,7 @@
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "platform/sync.h"
 #include "platform/time.h"
 
 SoundFunctions soundFunctions;
