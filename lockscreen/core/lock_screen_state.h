@@ -86,6 +86,9 @@ struct LockScreenState {
     // Start-up.
     BYTE startHidden = 0;
     BYTE starting = 1;  // WM_ACTIVATE and WM_SETFOCUS are ignored until InitInstance is done
+    // The window is being raised by its own code: the activation and focus
+    // messages that the raise itself delivers are not requests to lock.
+    BYTE raisingWindow = 0;
     HWND mainWindow = nullptr;
     HINSTANCE programInstance = nullptr;
     HWND serviceWindow = nullptr;  // as found at start-up

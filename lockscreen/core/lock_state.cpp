@@ -147,7 +147,7 @@ void FadeInStart(BYTE fade)
     HWND front = GetForegroundWindow();
     if (front != lockScreen.mainWindow) {
         if (logEnabled) LogPrintf(u"FG is 0%X", HandleValue(front));
-        SetForegroundWindow(lockScreen.mainWindow);
+        RaiseLockWindow(false);
     }
     SHFullScreen(lockScreen.mainWindow, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
     mainDisplay.Resume();

@@ -62,9 +62,17 @@ void SetSlideForeground()
     HWND front = GetForegroundWindow();
     if (front != lockScreen.mainWindow) {
         if (logEnabled) LogPrintf(u"FG is 0%X", HandleValue(front));
-        SetForegroundWindow(lockScreen.mainWindow);
+        RaiseLockWindow(false);
     }
     SHFullScreen(lockScreen.mainWindow, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
+}
+
+void RaiseLockWindow(bool show)
+{
+    lockScreen.raisingWindow = 1;
+    if (show) ShowWindow(lockScreen.mainWindow, SW_SHOW);
+    SetForegroundWindow(lockScreen.mainWindow);
+    lockScreen.raisingWindow = 0;
 }
 
 bool IsPastPressDelay() { return GetTickCount() - lockScreen.keyPressTick > 50; }

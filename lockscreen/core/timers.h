@@ -16,5 +16,8 @@ void SetOffLcdTimers(BYTE batterySeconds, BYTE acSeconds);
 void SetAllTimer();
 void KillAllTimer(BYTE suspendDisplay);
 void SetSlideForeground();
+// Shows the window (when show) and brings it to the front; the activation
+// this delivers to the window is the raise's own echo and changes nothing.
+void RaiseLockWindow(bool show);
 // More than 50 ms since the last pen or key press.
 bool IsPastPressDelay();

@@ -120,7 +120,7 @@ void SetDialerStatus(LPCWSTR format, LPCWSTR text)
 
 void OnActivate(WPARAM wParam, LPARAM lParam)
 {
-    if (lockScreen.starting) return;
+    if (lockScreen.starting || lockScreen.raisingWindow) return;
     if (LOWORD(wParam) != 0) {
         UpdateClock(0);
         lockScreen.shinePass = 1;
@@ -145,11 +145,10 @@ void OnActivate(WPARAM wParam, LPARAM lParam)
 void OnSetFocus(WPARAM wParam)
 {
     if (logEnabled) LogPrintf(u"WM_SETFOCUS %d", static_cast<int>(wParam));
-    if (lockScreen.starting) return;
+    if (lockScreen.starting || lockScreen.raisingWindow) return;
     if (wParam == 2 && GetForegroundWindow() != Self()) return;
     SHFullScreen(Self(), SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
-    ShowWindow(Self(), SW_SHOW);
-    SetForegroundWindow(Self());
+    RaiseLockWindow(true);
     if (Mode() != ModeLock) {
         mainDisplay.Resume();
         EnsureScreenTimer(0);
@@ -404,7 +403,7 @@ void OnScreenTimer()
 {
     if (!lockScreen.knobFrozen) KnobTick();
     if (!lockScreen.screenTimerRunning) return;
-    if (Mode() == ModeIncomingCall && !lockScreen.busySmsOffered && IsIncomingCall()) SetForegroundWindow(Self());
+    if (Mode() == ModeIncomingCall && !lockScreen.busySmsOffered && IsIncomingCall()) RaiseLockWindow(false);
     RedrawScreen(32, 32);
     if (lockScreen.knobDragging || lockScreen.inertiaDistance == 0.0 || lockScreen.inertiaTime == 0) return;
     int step = static_cast<int>(lockSettings.SliderInertia * 100 * lockScreen.inertiaDistance / lockScreen.inertiaTime);
