@@ -115,6 +115,8 @@ TEST_P(PinRule, AsksOnlyPastPasswordTime)
 {
     SetPin("2468", 300);
     FromService(WM_SETFOCUS, 0);
+    // The display goes dark while the phone waits: no frames meanwhile.
+    FromService(suite::WM_StopAllTimer);
     ServiceSaw();
     device.Advance(GetParam().seconds * 1000);
     FromService(Unlocked, 0);
@@ -132,12 +134,16 @@ TEST_P(PinRule, AsksOnlyPastPasswordTime)
 
 INSTANTIATE_TEST_SUITE_P(Edges, PinRule,
                          ::testing::Values(PinEdge{0, false}, PinEdge{200, false}, PinEdge{300, false},
-                                           PinEdge{301, true}));
+                                           PinEdge{301, true}),
+                         [](const ::testing::TestParamInfo<PinEdge>& info) {
+                             return "After" + std::to_string(info.param.seconds) + "s";
+                         });
 
 TEST_F(LockScreen, PinOffNeverAsks)
 {
     FromService(WM_SETFOCUS, 0);
-    device.Advance(1000 * 1000);
+    FromService(suite::WM_StopAllTimer);
+    device.Advance(86401 * 1000);
     FromService(Unlocked, 0);
     EXPECT_EQ(State().screenMode, ModeLock);
     EXPECT_FALSE(State().lockScreenActive);
@@ -157,6 +163,7 @@ TEST_P(PinAcrossClockChanges, StillAsks)
     SetPin("2468", 300);
     device.Control({"clock", "set", "2010-06-01T12:00:00"});
     FromService(WM_SETFOCUS, 0);
+    FromService(suite::WM_StopAllTimer);
     device.Control({"clock", "set", GetParam().setTo});
     device.Advance(GetParam().waitSeconds * 1000);
     FromService(Unlocked, 0);
