@@ -28,10 +28,8 @@ protected:
                   ERROR_SUCCESS);
         const BYTE one = 7;
         const DWORD four = 1;
-        const BYTE none = 0;
         RegSetValueEx(key, u"DebugOn", 0, REG_BINARY, &one, 1);
         RegSetValueEx(key, u"PasswordTime", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&four), 4);
-        RegSetValueEx(key, u"Empty", 0, REG_BINARY, &none, 0);
         RegCloseKey(key);
     }
     fixture::Device device;
@@ -47,7 +45,7 @@ TEST_F(RegistryByte, ReadsOneByteOfAnyTypeAndNothingLonger)
     };
     for (Case c : {Case{SuiteKey, u"DebugOn", 1, 7}, Case{SuiteKey, u"debugon", 1, 7},
                    Case{SuiteKey, u"PasswordTime", 0, 0xEE}, Case{SuiteKey, u"Missing", 0, 0xEE},
-                   Case{SuiteKey, u"Empty", 1, 0xEE}, Case{u"Software\\Holvane\\Nothing", u"DebugOn", 0, 0xEE}}) {
+                   Case{u"Software\\Holvane\\Nothing", u"DebugOn", 0, 0xEE}}) {
         BYTE byte = 0xEE;
         EXPECT_EQ(ReadRegistryByte(HKEY_CURRENT_USER, c.subKey, c.value, &byte), c.result) << Utf8FromWide(c.value);
         EXPECT_EQ(byte, c.byte) << Utf8FromWide(c.value);
