@@ -36,17 +36,15 @@ const DeviceModeQuirk DeviceModeQuirks[] = {
 };
 
 using DirectDrawCreateFunction = HRESULT (*)(GUID*, IDirectDraw**, IUnknown*);
+}  // namespace
 
-// The pixel format a DirectDraw surface reports; null for one the engine
-// cannot draw.
-const GfxPixelFormat* SurfaceFormat(const DDPIXELFORMAT& format)
+const GfxPixelFormat* SurfacePixelFormat(const DDPIXELFORMAT& format)
 {
     if (format.dwRGBBitCount != 16 || format.dwBBitMask != 0x001F) return nullptr;
     if (format.dwRBitMask == 0xF800 && format.dwGBitMask == 0x07E0) return &GfxFormat565;
     if (format.dwRBitMask == 0x7C00 && format.dwGBitMask == 0x03E0) return &GfxFormat555;
     return nullptr;
 }
-}  // namespace
 
 ScreenMemoryView SurfaceView(const DDSURFACEDESC& desc)
 {
@@ -192,7 +190,7 @@ int GfxDisplay::InitDirectDraw(HWND mainWindow)
     backEndXStride = surfaceDesc.lXPitch;
     backEndYStride = surfaceDesc.lPitch;
     bitsPerPixel = static_cast<LONG>(surfaceDesc.ddpfPixelFormat.dwRGBBitCount);
-    const GfxPixelFormat* format = SurfaceFormat(surfaceDesc.ddpfPixelFormat);
+    const GfxPixelFormat* format = SurfacePixelFormat(surfaceDesc.ddpfPixelFormat);
     ScreenMemoryView view = SurfaceView(surfaceDesc);
     view.width = GetSystemMetrics(SM_CXSCREEN);
     view.height = GetSystemMetrics(SM_CYSCREEN);

@@ -77,6 +77,9 @@ struct ScreenMemory {
 bool NaturalMemoryOrder(const ScreenMemoryView& view, ScreenMemory& memory);
 // What a locked DirectDraw surface describes.
 ScreenMemoryView SurfaceView(const DDSURFACEDESC& desc);
+// The engine's format for a surface's pixels; null for one it cannot draw
+// (not 16 bits, or masks of neither 565 nor 555).
+const GfxPixelFormat* SurfacePixelFormat(const DDPIXELFORMAT& format);
 
 // A fill colour selected into a display.
 struct GfxBrush {

@@ -105,6 +105,26 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"NoSize", {At(0), 2, 480, 0, 320}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Display, SurfacePixelFormats)
+{
+    struct Case {
+        DWORD bits, red, green, blue;
+        const GfxPixelFormat* format;
+    };
+    for (Case c : {Case{16, 0xF800, 0x07E0, 0x001F, &GfxFormat565}, Case{16, 0x7C00, 0x03E0, 0x001F, &GfxFormat555},
+                   Case{16, 0x001F, 0x07E0, 0xF800, nullptr}, Case{16, 0x0F00, 0x00F0, 0x000F, nullptr},
+                   Case{32, 0xF800, 0x07E0, 0x001F, nullptr}, Case{24, 0xFF0000, 0x00FF00, 0x0000FF, nullptr}}) {
+        DDPIXELFORMAT format{};
+        format.dwSize = sizeof format;
+        format.dwFlags = DDPF_RGB;
+        format.dwRGBBitCount = c.bits;
+        format.dwRBitMask = c.red;
+        format.dwGBitMask = c.green;
+        format.dwBBitMask = c.blue;
+        EXPECT_EQ(SurfacePixelFormat(format), c.format) << c.bits << " bits, red " << std::hex << c.red;
+    }
+}
+
 // ---- set-up on the device ---------------------------------------------------------------
 
 struct SetUpCase {
@@ -350,6 +370,22 @@ TEST_F(DirectDrawScreen, ResumeRestoresALostSurface)
         EXPECT_EQ(display.primarySurface->IsLost(), DD_OK);
     });
     EXPECT_NE(device->Control({"status"}).find("all keys on (kelvo.exe)"), std::string::npos);
+}
+
+TEST_F(DirectDrawScreen, RotationCallsRestoreALostSurface)
+{
+    ASSERT_TRUE(Open(SetUpCase{"", "qvga", 2, 2, &GfxFormat565, 2, 480}));
+    for (bool codeOnly : {false, true}) {
+        device->Control({"display", "lose-surface"});
+        kelvo->Run([&] {
+            ASSERT_EQ(display.primarySurface->IsLost(), DDERR_SURFACELOST);
+            if (codeOnly)
+                display.SetRotationCode(ScreenRotation0);
+            else
+                display.SetRotation(ScreenRotation0);
+            EXPECT_EQ(display.primarySurface->IsLost(), DD_OK) << (codeOnly ? "SetRotationCode" : "SetRotation");
+        });
+    }
 }
 
 TEST_F(DirectDrawScreen, CaptureRestoresALostSurfaceAndReadsTheScreen)
