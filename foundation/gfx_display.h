@@ -136,6 +136,10 @@ public:
     // Frames.
     int BeginDraw();
     int EndDraw();
+    // Shows the back buffer. Through DirectDraw it locks the surface
+    // (restoring it once when lost) and copies to where that lock puts the
+    // screen; the frame is dropped (0) when the surface cannot be locked or
+    // no longer holds a screen of the back buffer's size.
     int Present();
     // Copies the back buffer to screen memory whose rows lie pitch bytes apart.
     void PresentRows(BYTE* target, LONG pitch);
