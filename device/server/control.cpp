@@ -21,12 +21,7 @@ namespace dev {
 
 namespace {
 
-TIME_ZONE_INFORMATION ZoneOf(Device& d)
-{
-    TIME_ZONE_INFORMATION zone{};
-    zone.Bias = ProfileNamed(d.options.profile).timeZoneBias;
-    return zone;
-}
+TIME_ZONE_INFORMATION ZoneOf(Device& d) { return TimeZoneOf(ProfileNamed(d.options.profile)); }
 
 // Local time as YYYY-MM-DDTHH:MM:SS.
 std::string TimeText(Device& d, int64_t utcMs)

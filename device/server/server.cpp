@@ -208,7 +208,18 @@ void HandleHello(Device& d, Connection& c, const wire::FrameHeader& h, const std
     reply.dpi = static_cast<uint32_t>(profile.dpi);
     reply.systemLocale = profile.systemLocale;
     reply.userLocale = profile.userLocale;
-    reply.tzBias = profile.timeZoneBias;
+    TIME_ZONE_INFORMATION zone = TimeZoneOf(profile);
+    reply.tzBias = zone.Bias;
+    reply.tzStandardBias = zone.StandardBias;
+    reply.tzDaylightBias = zone.DaylightBias;
+    reply.tzStandardName = zone.StandardName;
+    reply.tzDaylightName = zone.DaylightName;
+    auto words = [](const SYSTEMTIME& t) {
+        return std::vector<uint16_t>{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond,
+                                     t.wMilliseconds};
+    };
+    reply.tzStandardDate = words(zone.StandardDate);
+    reply.tzDaylightDate = words(zone.DaylightDate);
     reply.emergencyNumbers = profile.emergencyNumbers;
     reply.missingLibraries = profile.missingLibraries;
     reply.memoryTotal = profile.memoryTotal;
