@@ -5,6 +5,7 @@
 // lost surface, suspend, resume and shutdown with the all-keys switch.
 #include "foundation/gfx_display.h"
 #include "foundation/gfx_image.h"
+#include "foundation/screen_density.h"
 #include "foundation/tests/gfx_fixture.h"
 #include "platform/display.h"
 #include "platform/error.h"
@@ -133,7 +134,16 @@ struct SetUpCase {
     BYTE modeIn, modeOut;
     const GfxPixelFormat* format;
     LONG backEndXStride, backEndYStride;
+    const char* degrees = "0";  // the device turned before the set-up
 };
+
+ScreenRotation RotationOf(const std::string& degrees)
+{
+    if (degrees == "90") return ScreenRotation90;
+    if (degrees == "180") return ScreenRotation180;
+    if (degrees == "270") return ScreenRotation270;
+    return ScreenRotation0;
+}
 
 void PrintTo(const SetUpCase& c, std::ostream* out) { *out << c.name; }
 
@@ -143,6 +153,7 @@ TEST_P(DisplaySetUp, FindsTheBackEndAndTheScreenMemory)
 {
     const SetUpCase& c = GetParam();
     fixture::Device device(fixture::OnProfile(c.profile));
+    device.Control({"rotate", c.degrees});
     fixture::Program& kelvo = device.Start("kelvo");
     GfxDisplay display;
     BYTE mode = c.modeIn;
@@ -168,9 +179,13 @@ TEST_P(DisplaySetUp, FindsTheBackEndAndTheScreenMemory)
     EXPECT_EQ(display.pixelFormatId, c.format->pixelFormatId);
     EXPECT_EQ(display.redShift, c.format->redShift);
     EXPECT_EQ(display.blendMask, c.format->blendMask);
-    EXPECT_EQ(display.rotation, ScreenRotation0);
-    EXPECT_EQ(display.layoutOrigin, display.backBuffer);
-    EXPECT_EQ(display.layoutWidth, display.physicalWidth);
+    // The back buffer holds the panel; the layout is the screen as turned.
+    const ScreenRotation rotation = RotationOf(c.degrees);
+    EXPECT_EQ(display.rotation, rotation);
+    EXPECT_EQ(display.layoutWidth, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(display.layoutHeight, GetSystemMetrics(SM_CYSCREEN));
+    const POINT origin = LayoutToPhysical(0, 0, rotation, display.physicalWidth, display.physicalHeight);
+    EXPECT_EQ(display.layoutOrigin, &PhysicalPixel(display, origin.x, origin.y));
     EXPECT_EQ(display.directDraw != nullptr, c.modeOut == DisplayModeDirectDraw);
     EXPECT_NE(device.Control({"status"}).find("all keys on (kelvo.exe)"), std::string::npos);
 
@@ -195,7 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpCase{"DirectDrawFromTheLastPixel", "vga,pitch=reversed", 2, 2, &GfxFormat565, -2, -960},
         SetUpCase{"ModelForcesDirectDraw", "qvga,oem=SAMSUNG SCH-i770 rev B", 1, 2, &GfxFormat565, 2, 480},
         SetUpCase{"ModelForcesRaw", "qvga,oem=samsung SGH", 2, 1, &GfxFormat565, 2, 480},
-        SetUpCase{"ForcedDirectDrawMissing", "qvga,no-ddraw,oem=Palm Treo 800w", 1, 1, &GfxFormat565, 2, 480}),
+        SetUpCase{"ForcedDirectDrawMissing", "qvga,no-ddraw,oem=Palm Treo 800w", 1, 1, &GfxFormat565, 2, 480},
+        SetUpCase{"RawQuarterTurn", "qvga", 1, 1, &GfxFormat565, -480, 2, "90"},
+        SetUpCase{"RawHalfTurn", "wvga", 1, 1, &GfxFormat565, -2, -960, "180"},
+        SetUpCase{"RawThreeQuarters", "vga,555", 1, 1, &GfxFormat555, 960, -2, "270"},
+        SetUpCase{"DirectDrawQuarterTurn", "vga", 2, 2, &GfxFormat565, -960, 2, "90"},
+        SetUpCase{"DirectDrawThreeQuarters", "qvga", 2, 2, &GfxFormat565, 480, -2, "270"},
+        SetUpCase{"DirectDrawFromTheLastPixelTurned", "vga,pitch=reversed", 2, 2, &GfxFormat565, 960, -2, "90"},
+        SetUpCase{"DirectDrawFromTheLastPixelHalfTurn", "qvga,pitch=reversed", 2, 2, &GfxFormat565, 2, 480,
+                  "180"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplaySetUpFails, NoBackEndIsNeverASuccess)
@@ -244,6 +267,7 @@ protected:
     bool Open(const SetUpCase& c)
     {
         device = std::make_unique<fixture::Device>(fixture::OnProfile(c.profile));
+        device->Control({"rotate", c.degrees});
         kelvo = &device->Start("kelvo");
         BYTE mode = c.modeIn;
         int result = 0;
@@ -254,6 +278,54 @@ protected:
     {
         if (kelvo) kelvo->Run([&] { display.Shutdown(); });
     }
+    // Fills, a blended fill, an image with its alpha plane and a line in the
+    // display's layout, presented once.
+    int DrawPicture()
+    {
+        const LONG w = display.layoutWidth, h = display.layoutHeight;
+        const ScreenRotation turned = display.rotation;
+        int presented = 0;
+        kelvo->Run([&] {
+            GfxBrush brush;
+            display.Select(&brush);
+            ASSERT_EQ(display.BeginDraw(), 1);
+            display.Clear(0);
+            brush.SetColor(Red());
+            display.FillRect(0, 0, w / 2, h / 2, 32, turned);
+            brush.SetColor(Blue());
+            display.FillRect(w / 4, h / 4, 3 * w / 4, 3 * h / 4, 16, turned);
+            GfxImage image;
+            ASSERT_TRUE(image.CreateBlank(display, 20, 20, 0, true, 16));
+            for (int i = 0; i < 400; ++i) image.pixels[i] = Green();
+            image.DrawPart(display, w - 30, h - 30, 0, 0, 0, 0, DrawBlend, 32);
+            display.Line(0, h - 5, w, h - 5, turned, White(), 32);
+            presented = display.Present();
+            display.EndDraw();
+        });
+        return presented;
+    }
+    // Where the screenshot shows each part of the picture.
+    void ExpectPicture(const GfxPixelFormat& f)
+    {
+        const LONG w = display.layoutWidth, h = display.layoutHeight;
+        shot::Image shown = Screenshot();
+        ASSERT_EQ(shown.width, w);
+        ASSERT_EQ(shown.height, h);
+        struct Probe {
+            LONG x, y;
+            WORD pixel;
+        };
+        for (Probe p : {Probe{10, 10, Red()}, Probe{w / 2 - 5, h / 2 - 5, ReferenceBlend(Red(), Blue(), 16, f)},
+                        Probe{3 * w / 4 - 5, 3 * h / 4 - 5, ReferenceBlend(0, Blue(), 16, f)},
+                        Probe{w - 20, h - 20, ReferenceBlend(0, Green(), 16, f)}, Probe{w / 2, h - 5, White()},
+                        Probe{0, h - 5, White()}, Probe{w - 1, h - 5, White()}, Probe{w - 5, 5, 0},
+                        Probe{0, h - 1, 0}, Probe{w - 1, h - 1, 0}})
+            EXPECT_EQ(shown.At(p.x, p.y), Shown(p.pixel, f)) << "at " << p.x << ", " << p.y;
+    }
+    WORD Red() const { return display.RgbToNative(255, 0, 0); }
+    WORD Blue() const { return display.RgbToNative(0, 0, 255); }
+    WORD Green() const { return display.RgbToNative(0, 255, 0); }
+    WORD White() const { return display.RgbToNative(255, 255, 255); }
     shot::Image Screenshot()
     {
         const std::string file = device->root() + "/shot.png";
@@ -266,53 +338,16 @@ protected:
     GfxDisplay display;
 };
 
-// Fills, a blended fill, an image with its alpha plane and a line, presented
-// once; the screenshot shows each where it was drawn.
+// Fills, a blended fill, an image with its alpha plane and a line in the
+// layout of the device's rotation: the screenshot shows each where it was drawn.
 TEST_P(ScreenPicture, FilledBlendedAndPresented)
 {
     const SetUpCase& c = GetParam();
     ASSERT_TRUE(Open(c));
-    const GfxPixelFormat& f = *c.format;
-    const LONG w = display.physicalWidth, h = display.physicalHeight;
-    WORD red = 0, blue = 0, green = 0, white = 0;
-    int presented = 0;
-    kelvo->Run([&] {
-        red = display.RgbToNative(255, 0, 0);
-        blue = display.RgbToNative(0, 0, 255);
-        green = display.RgbToNative(0, 255, 0);
-        white = display.RgbToNative(255, 255, 255);
-        GfxBrush brush;
-        display.Select(&brush);
-        ASSERT_EQ(display.BeginDraw(), 1);
-        display.Clear(0);
-        brush.SetColor(red);
-        display.FillRect(0, 0, w / 2, h / 2, 32, ScreenRotation0);
-        brush.SetColor(blue);
-        display.FillRect(w / 4, h / 4, 3 * w / 4, 3 * h / 4, 16, ScreenRotation0);
-        GfxImage image;
-        ASSERT_TRUE(image.CreateBlank(display, 20, 20, 0, true, 16));
-        for (int i = 0; i < 400; ++i) image.pixels[i] = green;
-        image.DrawPart(display, w - 30, h - 30, 0, 0, 0, 0, DrawBlend, 32);
-        display.Line(0, h - 5, w, h - 5, ScreenRotation0, white, 32);
-        presented = display.Present();
-        display.EndDraw();
-        display.Select(nullptr);
-    });
-    EXPECT_EQ(presented, 1);
-    shot::Image shown = Screenshot();
-    ASSERT_EQ(shown.width, w);
-    ASSERT_EQ(shown.height, h);
-    struct Probe {
-        LONG x, y;
-        WORD pixel;
-    };
-    for (Probe p : {Probe{10, 10, red}, Probe{w / 2 - 5, h / 2 - 5, ReferenceBlend(red, blue, 16, f)},
-                    Probe{3 * w / 4 - 5, 3 * h / 4 - 5, ReferenceBlend(0, blue, 16, f)},
-                    Probe{w - 20, h - 20, ReferenceBlend(0, green, 16, f)}, Probe{w / 2, h - 5, white},
-                    Probe{w - 5, 5, 0}, Probe{0, h - 1, 0}, Probe{w - 1, h - 1, 0}})
-        EXPECT_EQ(shown.At(p.x, p.y), Shown(p.pixel, f)) << "at " << p.x << ", " << p.y;
+    EXPECT_EQ(display.rotation, RotationOf(c.degrees));
+    EXPECT_EQ(DrawPicture(), 1);
+    ExpectPicture(*c.format);
 }
-
 TEST_P(ScreenPicture, FadeEndsBlack)
 {
     const SetUpCase& c = GetParam();
@@ -339,7 +374,46 @@ INSTANTIATE_TEST_SUITE_P(
                       SetUpCase{"VgaDirectDraw", "vga", 2, 2, &GfxFormat565, 2, 960},
                       SetUpCase{"VgaDirectDrawFromTheLastPixel", "vga,pitch=reversed", 2, 2, &GfxFormat565, -2, -960},
                       SetUpCase{"Qvga555Raw", "qvga,555", 1, 1, &GfxFormat555, 2, 480},
-                      SetUpCase{"Wvga555DirectDraw", "wvga,555", 2, 2, &GfxFormat555, 2, 960}),
+                      SetUpCase{"Wvga555DirectDraw", "wvga,555", 2, 2, &GfxFormat555, 2, 960},
+                      SetUpCase{"QvgaRawQuarterTurn", "qvga", 1, 1, &GfxFormat565, -480, 2, "90"},
+                      SetUpCase{"VgaRawHalfTurn", "vga", 1, 1, &GfxFormat565, -2, -960, "180"},
+                      SetUpCase{"Wvga555RawThreeQuarters", "wvga,555", 1, 1, &GfxFormat555, 960, -2, "270"},
+                      SetUpCase{"QvgaDirectDrawHalfTurn", "qvga", 2, 2, &GfxFormat565, -2, -480, "180"},
+                      SetUpCase{"VgaDirectDrawThreeQuarters", "vga", 2, 2, &GfxFormat565, 960, -2, "270"},
+                      SetUpCase{"QvgaDirectDrawFromTheLastPixelTurned", "qvga,pitch=reversed", 2, 2, &GfxFormat565,
+                                480, -2, "90"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The device turns while the display runs: the program turns its layout as
+// it does on the settings change, and the next frame shows turned.
+class TurnedScreen : public ScreenPicture {};
+
+TEST_P(TurnedScreen, NextFrameFollowsTheTurn)
+{
+    const SetUpCase& c = GetParam();
+    SetUpCase upright = c;
+    upright.degrees = "0";
+    ASSERT_TRUE(Open(upright));
+    BYTE* const panel = display.frameBuffer;
+    const SIZE physical = display.GetScreenSize();
+    device->Control({"rotate", c.degrees});
+    kelvo->Run([&] { display.SetRotation(GfxQueryRotation()); });
+    EXPECT_EQ(display.rotation, RotationOf(c.degrees));
+    EXPECT_EQ(DrawPicture(), 1);
+    ExpectPicture(*c.format);
+    EXPECT_EQ(display.frameBuffer, panel);
+    EXPECT_EQ(display.GetScreenSize().cx, physical.cx);
+    EXPECT_EQ(display.GetScreenSize().cy, physical.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, TurnedScreen,
+    ::testing::Values(SetUpCase{"RawQuarterTurn", "qvga", 1, 1, &GfxFormat565, 2, 480, "90"},
+                      SetUpCase{"RawThreeQuarters", "vga", 1, 1, &GfxFormat565, 2, 960, "270"},
+                      SetUpCase{"DirectDrawQuarterTurn", "vga", 2, 2, &GfxFormat565, 2, 960, "90"},
+                      SetUpCase{"DirectDrawHalfTurn", "qvga,555", 2, 2, &GfxFormat555, 2, 480, "180"},
+                      SetUpCase{"DirectDrawFromTheLastPixelThreeQuarters", "vga,pitch=reversed", 2, 2, &GfxFormat565,
+                                -2, -960, "270"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class DirectDrawScreen : public ScreenPicture {};
