@@ -10,7 +10,6 @@
 #include "platform/text.h"
 
 #include <cstdlib>
-#include <iterator>
 
 namespace {
 // Tried in this order: the longer Samsung row must come before the shorter.
@@ -93,27 +92,28 @@ bool GfxDisplay::UseScreenMemory(const ScreenMemoryView& view)
     return true;
 }
 
-int GfxDisplay::Init(HWND mainWindow, BYTE& mode)
+int GfxDisplay::Init(HWND mainWindow, BYTE& displayMode)
 {
     window = mainWindow;
     WCHAR oemInfo[256] = {};
-    if (SystemParametersInfo(SPI_GETOEMINFO, sizeof oemInfo, oemInfo, 0)) mode = ApplyDeviceModeQuirks(oemInfo, mode);
-    if (mode == DisplayModeGdi) mode = DisplayModeDirectDraw;
+    if (SystemParametersInfo(SPI_GETOEMINFO, sizeof oemInfo, oemInfo, 0))
+        displayMode = ApplyDeviceModeQuirks(oemInfo, displayMode);
+    if (displayMode == DisplayModeGdi) displayMode = DisplayModeDirectDraw;
 
     bool ready = false;
-    if (mode == DisplayModeRawBuffer) {
+    if (displayMode == DisplayModeRawBuffer) {
         if (InitRawFrameBuffer(mainWindow)) {
             ready = true;
         } else if (InitDirectDraw(mainWindow)) {
             ready = true;
-            mode = DisplayModeDirectDraw;
+            displayMode = DisplayModeDirectDraw;
         }
-    } else if (mode == DisplayModeDirectDraw) {
+    } else if (displayMode == DisplayModeDirectDraw) {
         if (InitDirectDraw(mainWindow)) {
             ready = true;
         } else if (InitRawFrameBuffer(mainWindow)) {
             ready = true;
-            mode = DisplayModeRawBuffer;
+            displayMode = DisplayModeRawBuffer;
         }
     }
     if (!ready) {
@@ -124,7 +124,7 @@ int GfxDisplay::Init(HWND mainWindow, BYTE& mode)
     }
 
     if (!AllocateBackBuffer()) return 0;
-    this->mode = mode;
+    mode = displayMode;
     AllKeys(TRUE);
     SetRotation(GfxQueryRotation());
     return 1;
@@ -135,8 +135,7 @@ int GfxDisplay::InitRawFrameBuffer(HWND mainWindow)
     HDC dc = GetDC(mainWindow);
     if (!dc) return 0;
     RawFrameBufferInfo info{};
-    const int answer =
-        ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, reinterpret_cast<LPSTR>(&info));
+    const int answer = ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, reinterpret_cast<LPSTR>(&info));
     ReleaseDC(mainWindow, dc);
     if (answer <= 0) return 0;
 
@@ -175,8 +174,8 @@ int GfxDisplay::InitDirectDraw(HWND mainWindow)
     DDSURFACEDESC request{};
     request.dwSize = sizeof request;
     request.dwFlags = DDSD_CAPS;
-    request.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE |
-                             ((driver.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
+    const DWORD memory = (driver.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY;
+    request.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | memory;
     if (directDraw->CreateSurface(&request, &primarySurface, nullptr) != DD_OK) {
         ReleaseDirectDraw();
         return 0;

@@ -96,7 +96,7 @@ public:
     GfxDisplay(const GfxDisplay&) = delete;
     GfxDisplay& operator=(const GfxDisplay&) = delete;
 
-    // Set-up with the program's main window. mode comes in as the
+    // Set-up with the program's main window. displayMode comes in as the
     // DisplayMode setting plus one and goes out as the mode in use; a device
     // model in DeviceModeQuirks overrides it, DisplayModeGdi runs as
     // DisplayModeDirectDraw, and each mode falls back on the other back end.
@@ -104,7 +104,7 @@ public:
     // GfxErrorBackBuffer); when neither back end can be used, lastError
     // GfxErrorNoBackEnd and the platform's last error, or GfxInitNoBackEnd
     // when that would read 0 or 1. Anything but 1 leaves the display unusable.
-    int Init(HWND mainWindow, BYTE& mode);
+    int Init(HWND mainWindow, BYTE& displayMode);
     // The back ends: 1 when usable, with the screen memory, its size and the
     // pixel format recorded.
     int InitRawFrameBuffer(HWND mainWindow);
