@@ -6,6 +6,8 @@
 #include "foundation/helpers.h"
 #include "lockscreen/core/lock_state.h"
 
+#include <filesystem>
+
 using lockfixture::LockScreen;
 
 namespace {
@@ -293,6 +295,59 @@ TEST_F(MusicHandover, APendingViewWinsOverThePlayer)
     PlayerSaw();
     OnKelvo([] { RequestUnlock(0); });
     EXPECT_TRUE(PlayerSaw().empty());
+}
+
+}  // namespace
+
+namespace {
+
+fixture::DeviceSetup WithAProgram()
+{
+    fixture::DeviceSetup setup;
+    setup.programs = {"testpeer.exe"};
+    return setup;
+}
+
+class UnlockProgram : public LockScreen {
+protected:
+    UnlockProgram() : LockScreen(WithAProgram()) {}
+    void SetUnlockProgram(const char16_t* path)
+    {
+        device.UseDriver();
+        HKEY key = nullptr;
+        RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        RegSetValueEx(key, u"UnlockRunEXE", 0, REG_SZ, reinterpret_cast<const BYTE*>(path),
+                      static_cast<DWORD>(std::char_traits<char16_t>::length(path) * 2));
+        RegCloseKey(key);
+    }
+    int ProgramRuns()
+    {
+        device.Idle();
+        int runs = 0;
+        std::error_code noLogs;
+        for (const auto& entry : std::filesystem::directory_iterator(device.root() + "/.device/logs", noLogs))
+            runs += entry.path().filename().string().rfind("testpeer.exe.", 0) == 0;
+        return runs;
+    }
+};
+
+TEST_F(UnlockProgram, RunsAfterTheUnlock)
+{
+    SetUnlockProgram(u"\\Windows\\testpeer.exe");
+    FromService(WM_SETFOCUS, 0);
+    bool started = true;
+    OnKelvo([&] { started = RunUnlockProgram(); });
+    EXPECT_TRUE(started);
+    EXPECT_EQ(ProgramRuns(), 1);
+}
+
+TEST_F(UnlockProgram, AMissingFileStartsNothing)
+{
+    SetUnlockProgram(u"\\Windows\\missing.exe");
+    bool started = true;
+    OnKelvo([&] { started = RunUnlockProgram(); });
+    EXPECT_FALSE(started);
+    EXPECT_EQ(ProgramRuns(), 0);
 }
 
 }  // namespace

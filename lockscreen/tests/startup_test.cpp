@@ -69,7 +69,8 @@ std::vector<Seen> SeenBy(Device& device, const std::string& window)
 std::vector<std::string> ServiceStarts(const Device& device)
 {
     std::vector<std::string> starts;
-    for (const auto& entry : std::filesystem::directory_iterator(device.root() + "/.device/logs"))
+    std::error_code noLogs;
+    for (const auto& entry : std::filesystem::directory_iterator(device.root() + "/.device/logs", noLogs))
         if (entry.path().filename().string().rfind("Tarnel2.exe.", 0) == 0) {
             std::ifstream in(entry.path());
             starts.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
