@@ -8,19 +8,14 @@
 
 struct LockScreenLayout {
     ScreenRotation laidOutRotation = ScreenRotation0;  // the rotation the width and height belong to
-    int centreX = 0;
     int sliderY = 0;
-    int sliderBarX = 0;
     int knobX = 0;
-    int knobY = 0;
     int knobStartX = 0;
     int knobEndX = 0;
     int knobMidX = 0;
     int knobWidth = 0;
     int callLineX = 0;
-    int callLineY = 0;
     int musicBarX = 0;
-    int musicBarY = 0;
     int musicKnobY = 0;
 };
 

@@ -93,7 +93,6 @@ struct LockScreenState {
     HINSTANCE programInstance = nullptr;
     HWND serviceWindow = nullptr;  // as found at start-up
     WCHAR programFolder[MAX_PATH] = {};
-    BYTE closing = 0;  // WM_CLOSE seen: nothing draws any more
 
     // Lock and unlock.
     ScreenMode screenMode = ModeLock;
@@ -139,7 +138,6 @@ struct LockScreenState {
 
     // Overlays.
     BYTE popupAlpha = 0;
-    ScreenMode previousScreenMode = ModeLock;
     HWND savedForegroundWindow = nullptr;
     WCHAR activeReminder[20] = {};
 

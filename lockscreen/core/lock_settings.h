@@ -1,5 +1,5 @@
 // The lock screen's options, one field per value of the suite key under the
-// value's own name, with the built-in value kept when a read fails. The
+// value's own name, each holding its built-in value until a read succeeds. The
 // options are read once at start-up; the PIN values are read again at every
 // unlock decision so that a changed PIN counts at once.
 #pragma once
@@ -14,45 +14,21 @@ struct LockSettings {
     BYTE ACBlankScreen = 0;
     BYTE DpadOn = 0;
     BYTE ShowAppointment = 0;
-    BYTE AppointmentLine = 0;
-    BYTE AlignAppointment = 1;
     BYTE ShowAlarm = 1;
     BYTE ShowWeather = 0;
     BYTE CallerID = 0;
-    BYTE Slide2Answer = 0;
     BYTE Slide2End = 0;
     BYTE ZqAEndKey = 1;
     BYTE ZqAAnsKey = 0;
     BYTE SendBusySMS = 0;
     BYTE DisplayMode = 1;
     BYTE NoSoftKey = 0;
-    BYTE GifSpeed = 0;
-    BYTE GifEndless = 0;
-    BYTE WallpaperRandom = 0;
-    BYTE TopmostCurtain = 1;
-    BYTE TopCurtain = 1;
-    BYTE BottomCurtain = 1;
-    BYTE VolumeControl = 0;
-    BYTE TransparentVC = 0;
     BYTE NoTunara = 0;
-    BYTE TunaraControl = 1;
     BYTE ShowMMS = 0;
-    BYTE ShowBattery = 1;
     BYTE Unlock2Home = 0;
     BYTE IgnoreScreenRotation = 0;
-    BYTE NoPowerSuspend = 0;
-    BYTE DigitalBattery = 0;
     BYTE SliderInertia = 0;
-    BYTE HapticFeedback = 0;
-    BYTE LockNotification = 0;
-    BYTE AutoDismissNotification = 0;
     LONGLONG PasswordTime = 0;  // seconds, at most 86400
-    BYTE ShowOwnerInfo = 0;
-    BYTE CanonicalFormat = 0;
-    BYTE TextShadow = 0;
-    BYTE CurtainAlpha = 15;
-    BYTE lastUnreadSlot = 8;
-    double gifSpeedFactor = 0.0;
 
     // The PIN: the lock switch and the stored record. A record that is
     // missing or of another form keeps the lock on and matches no PIN.
@@ -60,7 +36,5 @@ struct LockSettings {
     BYTE SavedPassword[PinRecordLength] = {};
     BYTE savedPasswordValid = 0;
 };
-
-inline constexpr LONGLONG MaxPasswordTime = 86400;
 
 extern LockSettings lockSettings;

@@ -4,9 +4,6 @@
 
 #include "platform/types.h"
 
-void LoadLockTexts();
-void UpdateOwnerLine();
-
 // The texts shown, each holding the built-in text until lang.ini says otherwise.
 struct LockTexts {
     WCHAR unlockText[30] = u"slide to unlock";
@@ -16,3 +13,6 @@ struct LockTexts {
 };
 
 extern LockTexts lockTexts;
+
+void LoadLockTexts();
+void UpdateOwnerLine();

@@ -29,7 +29,6 @@ enum KelvoTimer : UINT {
 inline constexpr UINT ScreenTimerPeriod = 66;
 inline constexpr UINT ClockTimerPeriod = 1000;
 inline constexpr UINT LastCallHoldPeriod = 5000;
-inline constexpr UINT BusySmsDelay = 1500;
 inline constexpr UINT ViewTimerPeriod = 500;
 inline constexpr UINT ReminderClosePeriod = 10000;
 inline constexpr UINT RepeatLockPeriod = 400;
