@@ -279,6 +279,17 @@ TEST_P(BesideTheService, TheServiceUnlocksIt)
     Close(pi);
 }
 
+TEST_P(BesideTheService, MessagesQueuedAfterCloseEndCleanly)
+{
+    PROCESS_INFORMATION pi = StartKelvo(device, InstalledKelvo, u"");
+    device.Idle();
+    HWND kelvo = KelvoWindow();
+    PostMessage(kelvo, WM_CLOSE, 0, 0);
+    PostMessage(kelvo, WM_SETFOCUS, 1, 0);
+    PostMessage(kelvo, suite::WM_CHANGE_SN_WIFI, 2, 0);
+    EXPECT_EQ(ExitCodeOf(device, pi), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, BesideTheService,
                          ::testing::Values(DisplayCase{"vga", 480, 640}, DisplayCase{"qvga", 240, 320},
                                            DisplayCase{"vga,no-ddraw", 480, 640},
