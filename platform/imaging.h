@@ -20,6 +20,10 @@
 #include <memory>
 #include <vector>
 
+// What one decoded picture may take on the phone.
+inline constexpr UINT ImagingMaxSide = 4096;
+inline constexpr uint64_t ImagingMaxBytes = 32ull << 20;  // at 4 bytes a pixel
+
 // ---- COM apartments -------------------------------------------------------
 
 #define COINIT_MULTITHREADED 0x0

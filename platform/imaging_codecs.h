@@ -14,8 +14,8 @@
 namespace imaging {
 
 // What one decoded picture may take on the phone.
-constexpr uint32_t kMaxSide = 4096;
-constexpr uint64_t kMaxBytes = 32ull << 20;  // at 4 bytes a pixel
+constexpr uint32_t kMaxSide = ImagingMaxSide;
+constexpr uint64_t kMaxBytes = ImagingMaxBytes;
 constexpr uint32_t kMaxGifFrames = 256;
 constexpr int kMaxJpegScans = 64;
 // A picture file read whole into memory.

@@ -87,6 +87,7 @@ enum class Kind : uint16_t {
     // 180..199: input and the shell (platform/protocol_input.h)
     // Control interface: the command name and its arguments
     Control = 200,
+    // 210..219: the personal information store (platform/protocol_pim.h)
     // Deliveries, server to program
     DeliverPost = 0x4000,
     DeliverSend,
@@ -977,3 +978,4 @@ struct ControlQuery {
 }  // namespace proto
 
 #include "platform/protocol_screen.h"
+#include "platform/protocol_pim.h"

@@ -6,6 +6,8 @@
 #include "platform/message.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
+#include "device/server/contacts.h"
+#include "device/server/state.h"
 #include "platform/registry.h"
 #include "platform/timeconv.h"
 #include "platform/text.h"
@@ -401,6 +403,9 @@ constexpr Command kCommands[] = {
     {"rotate", RotateCommand},
     {"display", DisplayCommand},
     {"screenshot", ScreenshotCommand},
+    {"battery", BatteryCommand},
+    {"state", StateCommand},
+    {"contact", ContactCommand},
 };
 
 }  // namespace
