@@ -66,6 +66,8 @@ bool ReadRows(png_structp png, png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_image(png, rows);
+    // Up to the end chunk: a file cut short after its pixels is still cut short.
+    png_read_end(png, nullptr);
     return true;
 }
 
