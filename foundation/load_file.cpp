@@ -123,6 +123,11 @@ int LoadPictureFile(GfxImage& image, const GfxDisplay& display, LPCWSTR path, in
     }
     if (plan.thumbnail != nullptr) plan.thumbnail->Release();
     if (!keep) picture->Release();
+    // A picture that did not decode leaves an empty image, not half a one.
+    if (!result) {
+        image.SetSize(0, 0);
+        image.alphaBytes = 0;
+    }
     return result;
 }
 

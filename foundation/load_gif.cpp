@@ -81,17 +81,23 @@ int GfxImage::LoadAnimatedGif(const GfxDisplay& display, LPCWSTR path, int* fram
             if (info.RawDataFormat == ImageFormat::Gif) frameDelays = ReadFrameDelays(decoder, frames);
             const LONG frameWidth = static_cast<LONG>(info.Width);
             const RECT rect{0, 0, frameWidth, static_cast<LONG>(info.Height)};
-            for (UINT frame = 0; frame < frames; ++frame) {
-                if (SUCCEEDED(decoder->SelectActiveFrame(FrameDimension::Time, frame)) &&
-                    DecodeFrame(decoder, bitmap))
-                    bitmap->Draw(drawing.dc, &rect, nullptr);
+            // A frame that does not decode fails the load: a still picture
+            // cut short would otherwise load as black.
+            result = 1;
+            for (UINT frame = 0; frame < frames && result; ++frame) {
+                result = SUCCEEDED(decoder->SelectActiveFrame(FrameDimension::Time, frame)) &&
+                         DecodeFrame(decoder, bitmap) && SUCCEEDED(bitmap->Draw(drawing.dc, &rect, nullptr));
                 GfxConvertDrawing(display, drawing, *this, static_cast<LONG>(frame) * frameWidth);
             }
-            result = 1;
         }
     }
     if (bitmap != nullptr) bitmap->Release();
     if (decoder != nullptr) decoder->Release();
     GfxCloseFileStream(stream);
+    if (!result) {
+        SetSize(0, 0);
+        alphaBytes = 0;
+        frameDelays.clear();
+    }
     return result;
 }

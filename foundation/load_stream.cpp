@@ -20,8 +20,11 @@ HRESULT GfxImage::LoadStream(const GfxDisplay& display, IStream* stream, LONG bo
         // A decode that fails is reported as the failure it is, not as the
         // information query's success.
         if (fitWidth <= 0 || fitHeight <= 0 || !SetSize(fitWidth, fitHeight) ||
-            !DecodeNative(display, picture, fitWidth, fitHeight, 0, 0, fitWidth, fitHeight))
+            !DecodeNative(display, picture, fitWidth, fitHeight, 0, 0, fitWidth, fitHeight)) {
+            SetSize(0, 0);
+            alphaBytes = 0;
             result = E_FAIL;
+        }
     }
     picture->Release();
     return result;

@@ -106,6 +106,8 @@ bool ReadRows(jpeg_decompress_struct& info, Failure& failure, uint32_t* pixels, 
             row[x] = 0xFF000000u | r << 16 | g << 8 | b;
         }
     }
+    // Reads on to the end marker, so that a file cut after its last row fails too.
+    jpeg_finish_decompress(&info);
     return true;
 }
 
