@@ -17,6 +17,8 @@
 using imaging::Pixels;
 using imaging::Source;
 
+static HRESULT NewBitmap(UINT width, UINT height, PixelFormatID format, bool withStorage, IBitmapImage** bitmap);
+
 namespace {
 
 template <typename T>
@@ -57,47 +59,54 @@ PixelFormatID StoredFormat(PixelFormatID format)
 
 uint32_t OverBlack(uint32_t channel, uint32_t alpha) { return (channel * alpha + 127) / 255; }
 
-// Decoded pixels into the bitmap's own format; formats without alpha get
-// the picture as drawn over black.
-void StorePixels(const Pixels& pixels, IBitmapImage& bitmap)
+// Packs one opaque colour into a 16-bit pixel.
+inline uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3); }
+inline uint16_t Pack555(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3); }
+
+// The colour of a pixel as drawn over black.
+inline void OverBlackChannels(uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b)
 {
+    const uint32_t a = p >> 24;
+    r = (p >> 16) & 0xFF;
+    g = (p >> 8) & 0xFF;
+    b = p & 0xFF;
+    if (a != 0xFF) {
+        r = OverBlack(r, a);
+        g = OverBlack(g, a);
+        b = OverBlack(b, a);
+    }
+}
+
+// Decoded pixels into the bitmap's own format; formats without alpha get the
+// picture as drawn over black. A bitmap without storage of its own takes the
+// 32-bit pixels over; one that has storage keeps it (its bits stay where a
+// caller may have them).
+void StorePixels(Pixels& pixels, IBitmapImage& bitmap)
+{
+    if (bitmap.format == PixelFormat32bppARGB || bitmap.format == PixelFormat32bppRGB) {
+        if (bitmap.wide.empty()) bitmap.wide = std::move(pixels.argb);
+        else std::memcpy(bitmap.wide.data(), pixels.argb.data(), bitmap.wide.size() * 4);
+        if (bitmap.format == PixelFormat32bppRGB)
+            for (uint32_t& p : bitmap.wide) p |= 0xFF000000u;
+        return;
+    }
     for (uint32_t y = 0; y < pixels.height; ++y) {
         const uint32_t* from = pixels.argb.data() + static_cast<size_t>(y) * pixels.width;
         uint8_t* row = bitmap.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride);
-        if (bitmap.format == PixelFormat32bppARGB) {
-            std::memcpy(row, from, static_cast<size_t>(pixels.width) * 4);
-            continue;
-        }
-        for (uint32_t x = 0; x < pixels.width; ++x) {
-            const uint32_t p = from[x], a = p >> 24;
-            uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (a != 0xFF) {
-                r = OverBlack(r, a);
-                g = OverBlack(g, a);
-                b = OverBlack(b, a);
+        uint32_t r, g, b;
+        if (bitmap.format == PixelFormat24bppRGB) {
+            for (uint32_t x = 0; x < pixels.width; ++x, row += 3) {
+                OverBlackChannels(from[x], r, g, b);
+                row[0] = static_cast<uint8_t>(b);
+                row[1] = static_cast<uint8_t>(g);
+                row[2] = static_cast<uint8_t>(r);
             }
-            switch (bitmap.format) {
-            case PixelFormat16bppRGB565: {
-                const uint32_t v = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-                row[2 * x] = static_cast<uint8_t>(v);
-                row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
-                break;
-            }
-            case PixelFormat16bppRGB555: {
-                const uint32_t v = (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-                row[2 * x] = static_cast<uint8_t>(v);
-                row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
-                break;
-            }
-            case PixelFormat24bppRGB:
-                row[3 * x] = static_cast<uint8_t>(b);
-                row[3 * x + 1] = static_cast<uint8_t>(g);
-                row[3 * x + 2] = static_cast<uint8_t>(r);
-                break;
-            default:  // 32bppRGB
-                std::memcpy(row + 4 * x, &p, 4);
-                row[4 * x + 3] = 0xFF;
-                break;
+        } else {
+            const bool is565 = bitmap.format == PixelFormat16bppRGB565;
+            auto* to = reinterpret_cast<uint16_t*>(row);
+            for (uint32_t x = 0; x < pixels.width; ++x) {
+                OverBlackChannels(from[x], r, g, b);
+                to[x] = is565 ? Pack565(r, g, b) : Pack555(r, g, b);
             }
         }
     }
@@ -106,6 +115,12 @@ void StorePixels(const Pixels& pixels, IBitmapImage& bitmap)
 bool LoadPixels(const IBitmapImage& bitmap, Pixels& out)
 {
     if (!out.Allocate(bitmap.width, bitmap.height)) return false;
+    if (!bitmap.wide.empty()) {
+        out.argb = bitmap.wide;
+        if (bitmap.format == PixelFormat32bppRGB)
+            for (uint32_t& p : out.argb) p |= 0xFF000000u;
+        return true;
+    }
     for (uint32_t y = 0; y < bitmap.height; ++y) {
         const uint8_t* row = bitmap.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride);
         uint32_t* to = out.argb.data() + static_cast<size_t>(y) * bitmap.width;
@@ -168,17 +183,17 @@ SIZE SizeOf(const IImage& image)
     return SIZE{static_cast<LONG>(image.source->width), static_cast<LONG>(image.source->height)};
 }
 
-// Blends the pixels into the device context's surface with their top-left
-// corner at (x, y), inside the context's clip.
-void Blend(const gdi::Target& t, const Pixels& pixels, LONG x, LONG y)
+// Blends width x height pixels into the device context's surface with their
+// top-left corner at (x, y), inside the context's clip.
+void Blend(const gdi::Target& t, const uint32_t* argb, uint32_t width, uint32_t height, LONG x, LONG y)
 {
     const LONG left = std::max<LONG>(t.clip.left, t.origin.x + x);
     const LONG top = std::max<LONG>(t.clip.top, t.origin.y + y);
-    const LONG right = std::min<int64_t>(t.clip.right, int64_t{t.origin.x} + x + pixels.width);
-    const LONG bottom = std::min<int64_t>(t.clip.bottom, int64_t{t.origin.y} + y + pixels.height);
+    const LONG right = std::min<int64_t>(t.clip.right, int64_t{t.origin.x} + x + width);
+    const LONG bottom = std::min<int64_t>(t.clip.bottom, int64_t{t.origin.y} + y + height);
     const gdi::PixelFormat format = t.surface.format;
     for (LONG sy = top; sy < bottom; ++sy) {
-        const uint32_t* row = pixels.argb.data() + static_cast<size_t>(sy - t.origin.y - y) * pixels.width;
+        const uint32_t* row = argb + static_cast<size_t>(sy - t.origin.y - y) * width;
         for (LONG sx = left; sx < right; ++sx) {
             const uint32_t p = row[sx - t.origin.x - x], a = p >> 24;
             if (a == 0) continue;
@@ -190,7 +205,23 @@ void Blend(const gdi::Target& t, const Pixels& pixels, LONG x, LONG y)
                 g = (g * a + GetGValue(old) * (255 - a) + 127) / 255;
                 b = (b * a + GetBValue(old) * (255 - a) + 127) / 255;
             }
-            gdi::Store(format, at, gdi::Pack(format, RGB(r, g, b)));
+            switch (format) {
+            case gdi::PixelFormat::Bgr888:
+                at[0] = static_cast<uint8_t>(b);
+                at[1] = static_cast<uint8_t>(g);
+                at[2] = static_cast<uint8_t>(r);
+                break;
+            case gdi::PixelFormat::Rgb565: {
+                const uint16_t v = Pack565(r, g, b);
+                std::memcpy(at, &v, 2);
+                break;
+            }
+            case gdi::PixelFormat::Rgb555: {
+                const uint16_t v = Pack555(r, g, b);
+                std::memcpy(at, &v, 2);
+                break;
+            }
+            }
         }
     }
     t.Drawn();
@@ -217,7 +248,7 @@ HRESULT DrawPixels(HDC dc, const RECT* destination, const Pixels& whole, const R
             return E_OUTOFMEMORY;
         part = &sized;
     }
-    Blend(t, *part, destination->left, destination->top);
+    Blend(t, part->argb.data(), part->width, part->height, destination->left, destination->top);
     return S_OK;
 }
 
@@ -370,7 +401,7 @@ HRESULT IBitmapImage::LockBits(const RECT* rect, UINT flags, PixelFormatID lockF
     data->Height = static_cast<UINT>(r.bottom - r.top);
     data->Stride = stride;
     data->PixelFormat = format;
-    data->Scan0 = bits.data() + static_cast<size_t>(r.top) * static_cast<size_t>(stride) +
+    data->Scan0 = Data() + static_cast<size_t>(r.top) * static_cast<size_t>(stride) +
                   static_cast<size_t>(r.left) * BytesPerPixel(format);
     data->Reserved = flags;
     locked = true;
@@ -386,6 +417,15 @@ HRESULT IBitmapImage::UnlockBits(BitmapData* data)
 
 HRESULT IBitmapImage::Draw(HDC dc, const RECT* destination, const RECT* sourceRect)
 {
+    gdi::Target t;
+    if (destination != nullptr && sourceRect == nullptr && format == PixelFormat32bppARGB &&
+        destination->right - destination->left == static_cast<LONG>(width) &&
+        destination->bottom - destination->top == static_cast<LONG>(height)) {
+        // Drawn at its own size straight from its words.
+        if (!gdi::TargetOf(dc, t)) return E_INVALIDARG;
+        Blend(t, wide.data(), width, height, destination->left, destination->top);
+        return S_OK;
+    }
     Pixels pixels;
     if (!LoadPixels(*this, pixels)) return E_OUTOFMEMORY;
     return DrawPixels(dc, destination, pixels, sourceRect);
@@ -449,7 +489,7 @@ HRESULT IImageDecoder::GetPropertyItem(PROPID id, UINT size, PropertyItem* item)
 
 HRESULT IImageDecoder::BeginDecode(IBitmapImage* bitmap)
 {
-    if (bitmap == nullptr || sink != nullptr || bitmap->width != source->width || bitmap->height != source->height)
+    if (bitmap == nullptr || sink != nullptr || bitmap->locked || bitmap->width != source->width || bitmap->height != source->height)
         return E_INVALIDARG;
     bitmap->AddRef();
     sink = bitmap;
@@ -535,6 +575,13 @@ HRESULT IImagingFactory::CreateImageDecoder(IStream* stream, DWORD, IImageDecode
 
 HRESULT IImagingFactory::CreateNewBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap)
 {
+    return NewBitmap(width, height, format, true, bitmap);
+}
+
+// A bitmap, with its storage or (for pixels that are about to be stored into
+// it) without.
+static HRESULT NewBitmap(UINT width, UINT height, PixelFormatID format, bool withStorage, IBitmapImage** bitmap)
+{
     if (bitmap == nullptr) return E_INVALIDARG;
     *bitmap = nullptr;
     if (!imaging::FitsLimits(width, height)) return E_OUTOFMEMORY;
@@ -545,7 +592,11 @@ HRESULT IImagingFactory::CreateNewBitmap(UINT width, UINT height, PixelFormatID 
     made->format = StoredFormat(format);
     made->stride = static_cast<LONG>((static_cast<size_t>(width) * BytesPerPixel(made->format) + 3) / 4 * 4);
     try {
-        made->bits.assign(static_cast<size_t>(made->stride) * height, 0);
+        if (BytesPerPixel(made->format) == 4) {
+            if (withStorage) made->wide.assign(static_cast<size_t>(width) * height, 0);
+        } else {
+            made->bits.assign(static_cast<size_t>(made->stride) * height, 0);
+        }
     } catch (const std::bad_alloc&) {
         delete made;
         return E_OUTOFMEMORY;
@@ -566,7 +617,7 @@ HRESULT IImagingFactory::CreateBitmapFromImage(IImage* image, UINT width, UINT h
     }
     Pixels pixels;
     if (!PixelsOf(*image, width, height, hint, pixels)) return E_FAIL;
-    HRESULT result = CreateNewBitmap(width, height, format, bitmap);
+    HRESULT result = NewBitmap(width, height, format, false, bitmap);
     if (FAILED(result)) return result;
     StorePixels(pixels, **bitmap);
     return S_OK;

@@ -181,11 +181,15 @@ struct IBitmapImage {
     ULONG AddRef();
     ULONG Release();
 
+    // The first pixel: in wide for the 32-bit formats, in bits for the others.
+    uint8_t* Data() { return wide.empty() ? bits.data() : reinterpret_cast<uint8_t*>(wide.data()); }
+
     UINT width = 0;
     UINT height = 0;
     PixelFormatID format = PixelFormat32bppARGB;
     LONG stride = 0;
-    std::vector<uint8_t> bits;
+    std::vector<uint8_t> bits;    // 16- and 24-bit formats
+    std::vector<uint32_t> wide;   // 32-bit formats, one word a pixel, rows packed
     bool locked = false;
     ULONG references = 1;
 };

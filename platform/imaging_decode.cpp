@@ -133,11 +133,12 @@ bool Resample(const Pixels& from, uint32_t width, uint32_t height, Interpolation
                 target[x] = 0;
                 continue;
             }
-            const uint64_t half = s[0] / 2;
+            // One division a pixel: the colour sums share their divisor.
+            const double weight = 1.0 / static_cast<double>(s[0]);
             const uint32_t a = static_cast<uint32_t>((s[0] + s[4] / 2) / s[4]);
-            const uint32_t r = static_cast<uint32_t>((s[1] + half) / s[0]);
-            const uint32_t g = static_cast<uint32_t>((s[2] + half) / s[0]);
-            const uint32_t b = static_cast<uint32_t>((s[3] + half) / s[0]);
+            const uint32_t r = static_cast<uint32_t>(static_cast<double>(s[1]) * weight + 0.5);
+            const uint32_t g = static_cast<uint32_t>(static_cast<double>(s[2]) * weight + 0.5);
+            const uint32_t b = static_cast<uint32_t>(static_cast<double>(s[3]) * weight + 0.5);
             target[x] = a << 24 | r << 16 | g << 8 | b;
         }
     }

@@ -333,7 +333,7 @@ TEST(ImagingGif, FramesDelaysAndTransparency)
     EXPECT_NE(decoder->SelectActiveFrame(FrameDimension::Time, 3), S_OK);
     IBitmapImage* bitmap = nullptr;
     factory->CreateNewBitmap(4, 3, info.PixelFormat, &bitmap);
-    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(bitmap->bits.data());
+    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(bitmap->Data());
     struct Expect {
         UINT frame;
         uint32_t topLeft, middle;
