@@ -323,6 +323,28 @@ TEST_F(Loading, AJpegThroughTheGifLoaderIsOneFrame)
     EXPECT_TRUE(image.frameDelays.empty());
 }
 
+TEST_F(Loading, TheDefaultThemeLoadsWithItsAlpha)
+{
+    std::filesystem::copy(std::string(KELVO_SOURCE_DIR) + "/gfx", device.root() + "/gfx",
+                          std::filesystem::copy_options::recursive);
+    int pictures = 0, withPlane = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(device.root() + "/gfx")) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".png" && extension != ".jpg") continue;
+        const std::string relative = entry.path().string().substr(device.root().size());
+        std::u16string path(relative.begin(), relative.end());
+        for (char16_t& c : path)
+            if (c == u'/') c = u'\\';
+        GfxImage image;
+        ASSERT_EQ(image.Load(screen.display, path.c_str(), 0, 0, 0, false), 1) << relative;
+        EXPECT_GT(image.width, 0) << relative;
+        if (image.HasAlphaPlane()) ++withPlane;
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 600);
+    EXPECT_GT(withPlane, 100);
+}
+
 // ---- snapshot, keeping, streams, contacts --------------------------------------------
 
 TEST_F(Loading, WithoutAPathTheBackBufferIsCopied)
