@@ -183,46 +183,52 @@ SIZE SizeOf(const IImage& image)
     return SIZE{static_cast<LONG>(image.source->width), static_cast<LONG>(image.source->height)};
 }
 
+// One surface format's put: the colour over what is there at alpha a (1..255).
+template <gdi::PixelFormat Format>
+inline void Put(uint8_t* at, uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (a != 0xFF) {
+        const COLORREF old = gdi::Unpack(Format, at);
+        r = (r * a + GetRValue(old) * (255 - a) + 127) / 255;
+        g = (g * a + GetGValue(old) * (255 - a) + 127) / 255;
+        b = (b * a + GetBValue(old) * (255 - a) + 127) / 255;
+    }
+    if constexpr (Format == gdi::PixelFormat::Bgr888) {
+        at[0] = static_cast<uint8_t>(b);
+        at[1] = static_cast<uint8_t>(g);
+        at[2] = static_cast<uint8_t>(r);
+    } else {
+        const uint16_t v = Format == gdi::PixelFormat::Rgb565 ? Pack565(r, g, b) : Pack555(r, g, b);
+        std::memcpy(at, &v, 2);
+    }
+}
+
+template <gdi::PixelFormat Format>
+void BlendRows(const gdi::Target& t, const uint32_t* argb, uint32_t width, LONG x, LONG y, const RECT& area)
+{
+    const int step = Format == gdi::PixelFormat::Bgr888 ? 3 : 2;
+    for (LONG sy = area.top; sy < area.bottom; ++sy) {
+        const uint32_t* from = argb + static_cast<size_t>(sy - t.origin.y - y) * width + (area.left - t.origin.x - x);
+        uint8_t* at = t.surface.At(area.left, sy);
+        for (LONG sx = area.left; sx < area.right; ++sx, ++from, at += step)
+            if (*from >> 24) Put<Format>(at, *from);
+    }
+}
+
 // Blends width x height pixels into the device context's surface with their
 // top-left corner at (x, y), inside the context's clip.
 void Blend(const gdi::Target& t, const uint32_t* argb, uint32_t width, uint32_t height, LONG x, LONG y)
 {
-    const LONG left = std::max<LONG>(t.clip.left, t.origin.x + x);
-    const LONG top = std::max<LONG>(t.clip.top, t.origin.y + y);
-    const LONG right = std::min<int64_t>(t.clip.right, int64_t{t.origin.x} + x + width);
-    const LONG bottom = std::min<int64_t>(t.clip.bottom, int64_t{t.origin.y} + y + height);
-    const gdi::PixelFormat format = t.surface.format;
-    for (LONG sy = top; sy < bottom; ++sy) {
-        const uint32_t* row = argb + static_cast<size_t>(sy - t.origin.y - y) * width;
-        for (LONG sx = left; sx < right; ++sx) {
-            const uint32_t p = row[sx - t.origin.x - x], a = p >> 24;
-            if (a == 0) continue;
-            uint8_t* at = t.surface.At(sx, sy);
-            uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (a != 0xFF) {
-                const COLORREF old = gdi::Unpack(format, at);
-                r = (r * a + GetRValue(old) * (255 - a) + 127) / 255;
-                g = (g * a + GetGValue(old) * (255 - a) + 127) / 255;
-                b = (b * a + GetBValue(old) * (255 - a) + 127) / 255;
-            }
-            switch (format) {
-            case gdi::PixelFormat::Bgr888:
-                at[0] = static_cast<uint8_t>(b);
-                at[1] = static_cast<uint8_t>(g);
-                at[2] = static_cast<uint8_t>(r);
-                break;
-            case gdi::PixelFormat::Rgb565: {
-                const uint16_t v = Pack565(r, g, b);
-                std::memcpy(at, &v, 2);
-                break;
-            }
-            case gdi::PixelFormat::Rgb555: {
-                const uint16_t v = Pack555(r, g, b);
-                std::memcpy(at, &v, 2);
-                break;
-            }
-            }
-        }
+    const RECT area{std::max<LONG>(t.clip.left, t.origin.x + x), std::max<LONG>(t.clip.top, t.origin.y + y),
+                    static_cast<LONG>(std::min<int64_t>(t.clip.right, int64_t{t.origin.x} + x + width)),
+                    static_cast<LONG>(std::min<int64_t>(t.clip.bottom, int64_t{t.origin.y} + y + height))};
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    switch (t.surface.format) {
+    case gdi::PixelFormat::Bgr888: BlendRows<gdi::PixelFormat::Bgr888>(t, argb, width, x, y, area); break;
+    case gdi::PixelFormat::Rgb565: BlendRows<gdi::PixelFormat::Rgb565>(t, argb, width, x, y, area); break;
+    case gdi::PixelFormat::Rgb555: BlendRows<gdi::PixelFormat::Rgb555>(t, argb, width, x, y, area); break;
     }
     t.Drawn();
 }
@@ -501,6 +507,13 @@ HRESULT IImageDecoder::Decode()
 {
     if (sink == nullptr) return E_FAIL;
     if (decoded) return S_OK;
+    const auto* animation = source->animation.get();
+    if (animation != nullptr && sink->format == PixelFormat32bppARGB && !sink->wide.empty()) {
+        // A frame straight into the bitmap's words.
+        imaging::ComposeGifFrameInto(*animation, activeFrame, sink->wide.data());
+        decoded = true;
+        return S_OK;
+    }
     Pixels pixels;
     const bool ok = source->animation != nullptr ? imaging::ComposeGifFrame(*source->animation, activeFrame, pixels)
                                                  : imaging::DecodePicture(*source, 0, 0, pixels);

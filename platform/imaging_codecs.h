@@ -80,6 +80,8 @@ struct Animation {
 bool ReadGifHeader(Source& source);
 // Frame index alone on the logical screen, transparent around it.
 bool ComposeGifFrame(const Animation& animation, uint32_t index, Pixels& out);
+// The same into width x height words of the caller's; index must be a frame.
+void ComposeGifFrameInto(const Animation& animation, uint32_t index, uint32_t* pixels);
 
 // from resized to width x height: nearest neighbour, or for every other
 // hint the average of the covered source pixels weighted by their alpha.

@@ -84,6 +84,48 @@ std::vector<uint32_t> Spans(uint32_t from, uint32_t to)
     return starts;
 }
 
+template <typename Sum>
+void AverageBoxes(const Pixels& from, const std::vector<uint32_t>& columns, const std::vector<uint32_t>& rows, Pixels& out)
+{
+    const uint32_t width = out.width, height = out.height;
+    std::vector<Sum> sums(static_cast<size_t>(width) * 5);
+    for (uint32_t y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const uint32_t lastRow = std::max(rows[y + 1], rows[y] + 1);
+        for (uint32_t sy = rows[y]; sy < lastRow; ++sy) {
+            const uint32_t* row = from.argb.data() + static_cast<size_t>(sy) * from.width;
+            Sum* s = sums.data();
+            for (uint32_t x = 0; x < width; ++x, s += 5) {
+                const uint32_t last = std::max(columns[x + 1], columns[x] + 1);
+                for (uint32_t sx = columns[x]; sx < last; ++sx) {
+                    const uint32_t p = row[sx];
+                    const uint32_t a = p >> 24;
+                    s[0] += a;
+                    s[1] += a * ((p >> 16) & 0xFF);
+                    s[2] += a * ((p >> 8) & 0xFF);
+                    s[3] += a * (p & 0xFF);
+                    s[4] += 1;
+                }
+            }
+        }
+        uint32_t* target = out.argb.data() + static_cast<size_t>(y) * width;
+        const Sum* s = sums.data();
+        for (uint32_t x = 0; x < width; ++x, s += 5) {
+            if (s[0] == 0) {
+                target[x] = 0;
+                continue;
+            }
+            // One division a pixel: the colour sums share their divisor.
+            const double weight = 1.0 / static_cast<double>(s[0]);
+            const uint32_t a = static_cast<uint32_t>((s[0] + s[4] / 2) / s[4]);
+            const uint32_t r = static_cast<uint32_t>(static_cast<double>(s[1]) * weight + 0.5);
+            const uint32_t g = static_cast<uint32_t>(static_cast<double>(s[2]) * weight + 0.5);
+            const uint32_t b = static_cast<uint32_t>(static_cast<double>(s[3]) * weight + 0.5);
+            target[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+}
+
 }  // namespace
 
 bool Resample(const Pixels& from, uint32_t width, uint32_t height, InterpolationHint hint, Pixels& out)
@@ -104,44 +146,12 @@ bool Resample(const Pixels& from, uint32_t width, uint32_t height, Interpolation
         return true;
     }
     // The covered pixels averaged, colours weighted by alpha so that the
-    // colour of transparent pixels does not bleed into the edges.
+    // colour of transparent pixels does not bleed into the edges. 32-bit sums
+    // do while a box holds fewer pixels than would overflow them.
     const std::vector<uint32_t> columns = Spans(from.width, width), rows = Spans(from.height, height);
-    std::vector<uint64_t> sums(static_cast<size_t>(width) * 5);
-    for (uint32_t y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const uint32_t lastRow = std::max(rows[y + 1], rows[y] + 1);
-        for (uint32_t sy = rows[y]; sy < lastRow; ++sy) {
-            const uint32_t* row = from.argb.data() + static_cast<size_t>(sy) * from.width;
-            for (uint32_t x = 0; x < width; ++x) {
-                uint64_t* s = sums.data() + 5 * static_cast<size_t>(x);
-                const uint32_t last = std::max(columns[x + 1], columns[x] + 1);
-                for (uint32_t sx = columns[x]; sx < last; ++sx) {
-                    const uint32_t p = row[sx];
-                    const uint32_t a = p >> 24;
-                    s[0] += a;
-                    s[1] += a * ((p >> 16) & 0xFF);
-                    s[2] += a * ((p >> 8) & 0xFF);
-                    s[3] += a * (p & 0xFF);
-                    s[4] += 1;
-                }
-            }
-        }
-        uint32_t* target = out.argb.data() + static_cast<size_t>(y) * width;
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint64_t* s = sums.data() + 5 * static_cast<size_t>(x);
-            if (s[0] == 0) {
-                target[x] = 0;
-                continue;
-            }
-            // One division a pixel: the colour sums share their divisor.
-            const double weight = 1.0 / static_cast<double>(s[0]);
-            const uint32_t a = static_cast<uint32_t>((s[0] + s[4] / 2) / s[4]);
-            const uint32_t r = static_cast<uint32_t>(static_cast<double>(s[1]) * weight + 0.5);
-            const uint32_t g = static_cast<uint32_t>(static_cast<double>(s[2]) * weight + 0.5);
-            const uint32_t b = static_cast<uint32_t>(static_cast<double>(s[3]) * weight + 0.5);
-            target[x] = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
+    const uint64_t box = (static_cast<uint64_t>(from.width) / width + 2) * (static_cast<uint64_t>(from.height) / height + 2);
+    if (box * 255 * 255 < (1ull << 32)) AverageBoxes<uint32_t>(from, columns, rows, out);
+    else AverageBoxes<uint64_t>(from, columns, rows, out);
     return true;
 }
 

@@ -147,21 +147,26 @@ bool ReadGifHeader(Source& source)
 bool ComposeGifFrame(const Animation& animation, uint32_t index, Pixels& out)
 {
     if (index >= animation.frames.size() || !out.Allocate(animation.width, animation.height)) return false;
-    std::fill(out.argb.begin(), out.argb.end(), 0u);
+    ComposeGifFrameInto(animation, index, out.argb.data());
+    return true;
+}
+
+void ComposeGifFrameInto(const Animation& animation, uint32_t index, uint32_t* pixels)
+{
+    std::fill(pixels, pixels + static_cast<size_t>(animation.width) * animation.height, 0u);
     const GifFrame& frame = animation.frames[index];
     // Parts of a frame outside the logical screen are not shown.
     const uint32_t right = std::min<uint64_t>(static_cast<uint64_t>(frame.left) + frame.width, animation.width);
     const uint32_t bottom = std::min<uint64_t>(static_cast<uint64_t>(frame.top) + frame.height, animation.height);
     for (uint32_t y = frame.top; y < bottom; ++y) {
         const uint8_t* row = frame.indices.data() + static_cast<size_t>(y - frame.top) * frame.width;
-        uint32_t* target = out.argb.data() + static_cast<size_t>(y) * animation.width;
+        uint32_t* target = pixels + static_cast<size_t>(y) * animation.width;
         for (uint32_t x = frame.left; x < right; ++x) {
             const int index8 = row[x - frame.left];
             if (index8 == frame.transparent || static_cast<size_t>(index8) >= frame.palette.size()) continue;
             target[x] = frame.palette[static_cast<size_t>(index8)];
         }
     }
-    return true;
 }
 
 }  // namespace imaging

@@ -124,7 +124,12 @@ struct Decompressor {
         failure.manager.emit_message = Message;
         jpeg_create_decompress(&info);
         progress.progress_monitor = Progress;
-        info.progress = &progress;
+    }
+    // Only progressive files can have many scans; the monitor slows the
+    // others down for nothing.
+    void WatchScans()
+    {
+        if (info.progressive_mode) info.progress = &progress;
     }
     ~Decompressor() { jpeg_destroy_decompress(&info); }
     Decompressor(const Decompressor&) = delete;
@@ -156,6 +161,7 @@ bool DecodeJpeg(const Source& source, uint32_t wantWidth, uint32_t wantHeight, P
     while (denominator < 8 && !FitsLimits((header.width + denominator - 1) / denominator,
                                           (header.height + denominator - 1) / denominator))
         denominator *= 2;
+    d.WatchScans();
     Header output{};
     if (!Start(d.info, d.failure, denominator, output) || !out.Allocate(output.width, output.height)) return false;
     return ReadRows(d.info, d.failure, out.argb.data(), output.width, output.height);
