@@ -2,6 +2,7 @@
 // information and pixels, JPEG's reduced scales, GIF frames and delays, the
 // decode limits, cut and damaged files, memory streams, and the inputs the
 // fuzzers found.
+#include "fuzz/decode.h"
 #include "platform/imaging.h"
 #include "platform/imaging_codecs.h"
 #include "platform/tests/picture_files.h"
@@ -443,23 +444,33 @@ TEST(ImagingStream, ReadsSeeksAndFreesItsBlockOnlyWhenAsked)
 
 // ---- fuzzer finds ----------------------------------------------------------------
 
+// Every input a fuzz target crashed on once goes through that target's steps
+// again, and through the service as a whole.
 TEST(ImagingRegressions, InputsTheFuzzersFoundDecodeWithoutFaults)
 {
-    const std::filesystem::path folder = std::filesystem::path(KELVO_SOURCE_DIR) / "fuzz" / "regressions";
-    if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no regression files";
+    struct Target {
+        const char* folder;
+        ImageFormat format;
+        bool (*readHeader)(imaging::Source&);
+    };
+    const Target targets[] = {{"fuzz_png", ImageFormat::Png, imaging::ReadPngHeader},
+                              {"fuzz_jpeg", ImageFormat::Jpeg, imaging::ReadJpegHeader},
+                              {"fuzz_gif", ImageFormat::Gif, imaging::ReadGifHeader},
+                              {"fuzz_bmp", ImageFormat::Bmp, imaging::ReadBmpHeader}};
+    const std::filesystem::path root = std::filesystem::path(KELVO_SOURCE_DIR) / "fuzz" / "regressions";
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Picture picture(bytes);
-        if (picture.made == S_OK) {
-            picture.Pixels();
-            picture.Pixels(7, 5);
+    for (const Target& target : targets) {
+        if (!std::filesystem::exists(root / target.folder)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(root / target.folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            FuzzDecode(bytes.data(), bytes.size(), target.format, target.readHeader);
+            Picture picture(bytes);
+            if (picture.made == S_OK) picture.Pixels(7, 5);
+            ++files;
         }
-        ++files;
     }
-    SUCCEED() << files << " files";
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace
