@@ -517,7 +517,8 @@ HRESULT IImageDecoder::Decode()
     Pixels pixels;
     const bool ok = source->animation != nullptr ? imaging::ComposeGifFrame(*source->animation, activeFrame, pixels)
                                                  : imaging::DecodePicture(*source, 0, 0, pixels);
-    if (!ok) return E_FAIL;
+    // A JPEG too large for the limits decodes smaller than its bitmap: no frame.
+    if (!ok || pixels.width != sink->width || pixels.height != sink->height) return E_FAIL;
     StorePixels(pixels, *sink);
     decoded = true;
     return S_OK;
