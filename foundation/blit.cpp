@@ -376,6 +376,7 @@ int GfxImage::Draw(GfxDisplay& display, LONG x, LONG y, LONG drawWidth, LONG dra
 
 int GfxImage::CaptureScreen(const GfxDisplay& display)
 {
+    display.RestoreSurface();
     if (!display.frameBuffer || !SetSize(display.physicalWidth, display.physicalHeight)) return 0;
     DropAlphaPlane();
     const size_t rowBytes = static_cast<size_t>(width) * 2;

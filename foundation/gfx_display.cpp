@@ -1,6 +1,7 @@
 // The GfxDisplay object: back buffer, pixel format, rotation, suspend and
 // resume, frames and presenting.
 #include "foundation/gfx_display.h"
+#include "platform/shell.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,13 +47,14 @@ void GfxDisplay::SetPixelFormat(const GfxPixelFormat& format)
 
 void GfxDisplay::SetRotationCode(ScreenRotation code)
 {
+    RestoreSurface();
     rotation = code;
     axesSwapped = (code == ScreenRotation90 || code == ScreenRotation270) ? 1 : 0;
 }
 
 void GfxDisplay::SetRotation(ScreenRotation code)
 {
-    SetRotationCode(code);
+    SetRotationCode(code);  // restores a lost surface first
     // The corners follow the buffer and its strides, which only set-up changes.
     BYTE* base = reinterpret_cast<BYTE*>(backBuffer);
     if (base) {
@@ -94,14 +96,23 @@ void GfxDisplay::SetRotation(ScreenRotation code)
 
 int GfxDisplay::Suspend()
 {
+    AllKeys(FALSE);
     suspended = 1;
     return 1;
 }
 
 int GfxDisplay::Resume()
 {
+    AllKeys(TRUE);
+    RestoreSurface();
     suspended = 0;
     return 1;
+}
+
+void GfxDisplay::RestoreSurface() const
+{
+    if (mode != DisplayModeDirectDraw || !primarySurface) return;
+    if (primarySurface->IsLost() == DDERR_SURFACELOST) directDraw->RestoreAllSurfaces();
 }
 
 void GfxDisplay::FreeBuffers()
@@ -147,9 +158,34 @@ int GfxDisplay::Present()
         lastError = GfxErrorSuspended;
         return 0;
     }
-    if (mode != DisplayModeRawBuffer || !frameBuffer || !backBuffer) return 0;
+    if (!backBuffer) return 0;
+    if (mode == DisplayModeDirectDraw) return PresentThroughSurface();
+    if (mode != DisplayModeRawBuffer || !frameBuffer) return 0;
     PresentRows(frameBuffer, frameBufferPitch);
     return 1;
+}
+
+int GfxDisplay::PresentThroughSurface()
+{
+    if (!primarySurface) return 0;
+    HRESULT locked = primarySurface->Lock(nullptr, &surfaceDesc, DDLOCK_DISCARD, nullptr);
+    if (locked == DDERR_SURFACELOST) {
+        if (directDraw->RestoreAllSurfaces() != DD_OK) return 0;
+        locked = primarySurface->Lock(nullptr, &surfaceDesc, DDLOCK_DISCARD, nullptr);
+    }
+    if (locked != DD_OK) return 0;
+    // The memory may have moved since set-up (a restore): copy to where this
+    // lock says it is, and only when it still is the screen the back buffer holds.
+    ScreenMemory memory{};
+    const bool same = NaturalMemoryOrder(SurfaceView(surfaceDesc), memory) && memory.width == physicalWidth &&
+                      memory.height == physicalHeight;
+    if (same) {
+        frameBuffer = memory.first;
+        frameBufferPitch = memory.pitch;
+        PresentRows(frameBuffer, frameBufferPitch);
+    }
+    primarySurface->Unlock(nullptr);
+    return same ? 1 : 0;
 }
 
 void GfxDisplay::PresentRows(BYTE* target, LONG pitch)

@@ -3,10 +3,14 @@
 // program draws in (which follows the screen rotation) to back-buffer
 // addresses, the pixel format every blend needs, the suspended state, and
 // the drawing that needs no image: lines, fills, clear, fade and grey filter.
-// Presenting copies the back buffer into the screen memory row by row.
+// Presenting copies the back buffer into the screen memory row by row. The
+// screen memory is reached through the display driver's raw frame buffer or
+// through the DirectDraw primary surface, whichever the device allows.
 #pragma once
 
 #include "foundation/gfx_pixel.h"
+#include "platform/ddraw.h"
+#include "platform/library.h"
 #include "platform/types.h"
 
 enum GfxDisplayMode : BYTE {
@@ -36,6 +40,47 @@ enum GfxObjectTag : LONG {
     GfxTagBrush = 10001,
 };
 
+// GfxDisplay::Init's result when no back end could be used and the
+// platform's last error would read as 0 or 1.
+inline constexpr int GfxInitNoBackEnd = -100;
+
+// A device model whose display works through one back end only.
+struct DeviceModeQuirk {
+    const WCHAR* oemPrefix;
+    GfxDisplayMode mode;
+};
+// The mode a device must use: that of the first row whose text begins the
+// OEM text (compared without case, over the row's length); mode itself when
+// no row matches.
+BYTE ApplyDeviceModeQuirks(LPCWSTR oemInfo, BYTE mode);
+
+// Screen memory as a back end describes it: the address of the pixel the
+// user sees top-left, the byte steps one pixel right and one pixel down, and
+// the size the user sees.
+struct ScreenMemoryView {
+    BYTE* first;
+    LONG xStep;
+    LONG yStep;
+    LONG width;
+    LONG height;
+};
+// The same memory in the panel's own order: the first pixel at the lowest
+// address, rows of width pixels pitch bytes apart.
+struct ScreenMemory {
+    BYTE* first;
+    LONG pitch;
+    LONG width;
+    LONG height;
+};
+// False when the steps describe no memory a packed back buffer can be copied
+// into row by row (no step of one pixel, or rows shorter than a row of pixels).
+bool NaturalMemoryOrder(const ScreenMemoryView& view, ScreenMemory& memory);
+// What a locked DirectDraw surface describes.
+ScreenMemoryView SurfaceView(const DDSURFACEDESC& desc);
+// The engine's format for a surface's pixels; null for one it cannot draw
+// (not 16 bits, or masks of neither 565 nor 555).
+const GfxPixelFormat* SurfacePixelFormat(const DDPIXELFORMAT& format);
+
 // A fill colour selected into a display.
 struct GfxBrush {
     LONG typeTag = GfxTagBrush;
@@ -51,8 +96,26 @@ public:
     GfxDisplay(const GfxDisplay&) = delete;
     GfxDisplay& operator=(const GfxDisplay&) = delete;
 
-    // Set-up. The back buffer is sized from physicalWidth x physicalHeight
-    // and packed (xStride 2, yStride 2 x physicalWidth); 0 with lastError
+    // Set-up with the program's main window. displayMode comes in as the
+    // DisplayMode setting plus one and goes out as the mode in use; a device
+    // model in DeviceModeQuirks overrides it, DisplayModeGdi runs as
+    // DisplayModeDirectDraw, and each mode falls back on the other back end.
+    // Results: 1 ready; 0 when the back buffer cannot be had (lastError
+    // GfxErrorBackBuffer); when neither back end can be used, lastError
+    // GfxErrorNoBackEnd and the platform's last error, or GfxInitNoBackEnd
+    // when that would read 0 or 1. Anything but 1 leaves the display unusable.
+    int Init(HWND mainWindow, BYTE& displayMode);
+    // The back ends: 1 when usable, with the screen memory, its size and the
+    // pixel format recorded.
+    int InitRawFrameBuffer(HWND mainWindow);
+    int InitDirectDraw(HWND mainWindow);
+    // Turns the all-keys switch off, lets DirectDraw go, frees the back buffer.
+    int Shutdown();
+    // DirectDraw only: restores the surfaces when the device took the memory.
+    void RestoreSurface() const;
+
+    // The back buffer is sized from physicalWidth x physicalHeight and packed
+    // (xStride 2, yStride 2 x physicalWidth); 0 with lastError
     // GfxErrorBackBuffer when it cannot be had.
     int AllocateBackBuffer();
     void SetPixelFormat(const GfxPixelFormat& format);
@@ -60,6 +123,7 @@ public:
     void SetRotation(ScreenRotation code);
     // Only records the rotation; the layout stays as it is.
     void SetRotationCode(ScreenRotation code);
+    // While suspended frames are refused; the all-keys switch follows.
     int Suspend();
     int Resume();
     void FreeBuffers();
@@ -72,6 +136,10 @@ public:
     // Frames.
     int BeginDraw();
     int EndDraw();
+    // Shows the back buffer. Through DirectDraw it locks the surface
+    // (restoring it once when lost) and copies to where that lock puts the
+    // screen; the frame is dropped (0) when the surface cannot be locked or
+    // no longer holds a screen of the back buffer's size.
     int Present();
     // Copies the back buffer to screen memory whose rows lie pitch bytes apart.
     void PresentRows(BYTE* target, LONG pitch);
@@ -128,8 +196,17 @@ public:
     LONG lastError = 0;
     void* penSlot = nullptr;
     GfxBrush* brushSlot = nullptr;
+    IDirectDraw* directDraw = nullptr;
+    DDSURFACEDESC surfaceDesc{};  // every lock of the primary surface fills it
+    IDirectDrawSurface* primarySurface = nullptr;
+    HMODULE directDrawLibrary = nullptr;
+    FARPROC directDrawCreate = nullptr;
 
 private:
+    // Records the screen memory in the panel's order; false when it cannot be served.
+    bool UseScreenMemory(const ScreenMemoryView& view);
+    void ReleaseDirectDraw();
+    int PresentThroughSurface();
     void FillPhysical(long long x1, long long y1, long long x2, long long y2, int alpha);
     void HorizontalRun(long long x1, long long x2, long long y, WORD color, int alpha);
     void VerticalRun(long long x, long long y1, long long y2, WORD color, int alpha);

@@ -2,6 +2,8 @@
 // decode paths that go through bitmaps of the imaging service.
 #include "foundation/image_load.h"
 
+#include "foundation/screen_density.h"
+
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/gdi.h"
@@ -118,7 +120,8 @@ int GfxIsPngName(LPCWSTR name)
 
 SIZE GfxScreenBox(const GfxDisplay& display)
 {
-    const bool turned = display.rotation == ScreenRotation90 || display.rotation == ScreenRotation270;
+    const ScreenRotation rotation = GfxQueryRotation();
+    const bool turned = rotation == ScreenRotation90 || rotation == ScreenRotation270;
     return turned ? SIZE{display.physicalHeight, display.physicalWidth}
                   : SIZE{display.physicalWidth, display.physicalHeight};
 }

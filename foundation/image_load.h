@@ -57,7 +57,7 @@ HRESULT GfxGetStreamSize(IStream* stream, DWORD* size);
 // Whether the name ends in ".png" in any letter case.
 int GfxIsPngName(LPCWSTR name);
 
-// The screen box of a display in its current orientation.
+// The screen box of a display in the display's current orientation.
 SIZE GfxScreenBox(const GfxDisplay& display);
 
 // For the loaders: a 24-bit bottom-up bitmap selected into a memory device

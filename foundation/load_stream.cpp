@@ -2,6 +2,8 @@
 // contact's picture found by the contact's phone number.
 #include "foundation/image_load.h"
 
+#include "foundation/screen_density.h"
+
 #include "platform/file.h"
 #include "platform/pim.h"
 
@@ -37,7 +39,8 @@ int GfxImage::LoadContactPicture(const GfxDisplay& display, int boxKind, LPCWSTR
         box = SIZE{side, side};
     } else if (boxKind == ContactBoxQuarter) {
         box = SIZE{display.physicalWidth / 2, display.physicalHeight / 2};
-        if (display.rotation == ScreenRotation90 || display.rotation == ScreenRotation270) box = SIZE{box.cy, box.cx};
+        const ScreenRotation rotation = GfxQueryRotation();
+        if (rotation == ScreenRotation90 || rotation == ScreenRotation270) box = SIZE{box.cy, box.cx};
     }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     int result = 0;

@@ -2,6 +2,7 @@
 #include "platform/library.h"
 #include "platform/ddraw.h"
 #include "platform/error.h"
+#include "platform/input.h"
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
@@ -28,9 +29,14 @@ const LibraryExport kToolhelpExports[] = {
 };
 const LibraryTable kToolhelp = {u"toolhelp.dll", kToolhelpExports, sizeof kToolhelpExports / sizeof kToolhelpExports[0]};
 
-// The core library exists on every phone; its exports are added by the
-// services that programs look up by name.
-const LibraryTable kCore = {u"coredll.dll", nullptr, 0};
+// The core library exists on every phone; its exports are the calls that
+// programs look up by name.
+const LibraryExport kCoreExports[] = {
+    {u"SetWindowsHookExW", 0, reinterpret_cast<FARPROC>(&SetWindowsHookEx)},
+    {u"UnhookWindowsHookEx", 0, reinterpret_cast<FARPROC>(&UnhookWindowsHookEx)},
+    {u"CallNextHookEx", 0, reinterpret_cast<FARPROC>(&CallNextHookEx)},
+};
+const LibraryTable kCore = {u"coredll.dll", kCoreExports, sizeof kCoreExports / sizeof kCoreExports[0]};
 
 const LibraryTable* Find(LPCWSTR name)
 {

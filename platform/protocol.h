@@ -87,7 +87,10 @@ enum class Kind : uint16_t {
     // 180..199: input and the shell (platform/protocol_input.h)
     // Control interface: the command name and its arguments
     Control = 200,
-    // 210..219: the personal information store (platform/protocol_pim.h)
+    // 210..219: sound (platform/protocol_sound.h)
+    // 220..239: power, LED, wave output, radio (platform/protocol_power.h)
+    // 240..269: telephony, SIM, messaging, call log (later)
+    // 270..279: the personal information store: contacts, later the calendar (platform/protocol_pim.h)
     // Deliveries, server to program
     DeliverPost = 0x4000,
     DeliverSend,
@@ -95,7 +98,8 @@ enum class Kind : uint16_t {
     DeliverClock,
     DeliverProcChanged,
     DeliverTerminate,
-    // 0x4010..0x401F: screen deliveries, 0x4020..0x402F: input deliveries
+    // 0x4010..0x401F: screen deliveries, 0x4020..0x402F: input deliveries,
+    // 0x4030..0x403F: sound, 0x4040..0x404F: power
 };
 
 // ---- shared records -------------------------------------------------------
@@ -126,9 +130,11 @@ struct LocalMessage {
     void Fields(IO& io) { io(hwnd, message, wParam, lParam); }
 };
 
-struct Empty {
+// The reply of a request that answers with its error code alone.
+struct ErrorReply {
+    uint32_t error = 0;
     template <class IO>
-    void Fields(IO&) {}
+    void Fields(IO& io) { io(error); }
 };
 
 // ---- connection -----------------------------------------------------------
@@ -417,11 +423,7 @@ struct Post {
     int64_t lParam = 0;
     template <class IO>
     void Fields(IO& io) { io(hwnd, message, wParam, lParam); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // Asynchronous: the result comes back as DeliverSendResult with the sendId.
@@ -466,11 +468,7 @@ struct Broadcast {
     bool send = false;
     template <class IO>
     void Fields(IO& io) { io(message, wParam, lParam, send); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // ---- kernel objects -------------------------------------------------------
@@ -506,11 +504,7 @@ struct EventSet {
     EventOp op = EventOp::Set;
     template <class IO>
     void Fields(IO& io) { io(handle, op); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // Answered when an object is signalled or the time-out passes.
@@ -533,11 +527,7 @@ struct CloseHandle {
     uint32_t handle = 0;
     template <class IO>
     void Fields(IO& io) { io(handle); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // Registers a thread before it starts, so the device never sees the program
@@ -584,11 +574,7 @@ struct WriteMsgQueue {
     uint32_t flags = 0;
     template <class IO>
     void Fields(IO& io) { io(tid, handle, data, timeout, flags); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct ReadMsgQueue {
@@ -630,11 +616,7 @@ struct TerminateProcess {
     uint32_t exitCode = 0;
     template <class IO>
     void Fields(IO& io) { io(handle, exitCode); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct ProcessEntry {
@@ -686,11 +668,7 @@ struct RegCloseKey {
     uint32_t key = 0;
     template <class IO>
     void Fields(IO& io) { io(key); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // bufferSize is the caller's buffer; with wantData false only type and size.
@@ -718,11 +696,7 @@ struct RegSetValue {
     std::vector<uint8_t> data;
     template <class IO>
     void Fields(IO& io) { io(key, name, type, data); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct RegDeleteValue {
@@ -730,11 +704,7 @@ struct RegDeleteValue {
     std::u16string name;
     template <class IO>
     void Fields(IO& io) { io(key, name); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct RegDeleteKey {
@@ -742,11 +712,7 @@ struct RegDeleteKey {
     std::u16string subKey;
     template <class IO>
     void Fields(IO& io) { io(key, subKey); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 struct RegEnumKey {
@@ -793,11 +759,7 @@ struct RegFlushKey {
     uint32_t key = 0;
     template <class IO>
     void Fields(IO& io) { io(key); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // A change notification posted to a window: wParam is the new DWORD value
@@ -825,11 +787,7 @@ struct RegNotifyClose {
     uint32_t handle = 0;
     template <class IO>
     void Fields(IO& io) { io(handle); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // Batches a notification: it fires once the value has been quiet for
@@ -840,11 +798,7 @@ struct RegBatch {
     uint32_t maxMs = 0;
     template <class IO>
     void Fields(IO& io) { io(handle, idleMs, maxMs); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // ---- files ----------------------------------------------------------------
@@ -864,10 +818,13 @@ struct FileOpen {
     };
 };
 
+// Answered once the share is released, so that a program that closed a
+// file knows the others may open it.
 struct FileClose {
     uint32_t token = 0;
     template <class IO>
     void Fields(IO& io) { io(token); }
+    using Reply = ErrorReply;
 };
 
 // ---- clock ----------------------------------------------------------------
@@ -876,11 +833,7 @@ struct SetTime {
     int64_t utcMs = 0;   // milliseconds since 1601-01-01 UTC
     template <class IO>
     void Fields(IO& io) { io(utcMs); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // ---- modal boxes ----------------------------------------------------------
@@ -892,11 +845,7 @@ struct DialogRegister {
     std::vector<uint32_t> buttonIds;       // the command each button sends
     template <class IO>
     void Fields(IO& io) { io(hwnd, text, buttons, buttonIds); }
-    struct Reply {
-        uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
-    };
+    using Reply = ErrorReply;
 };
 
 // ---- deliveries -----------------------------------------------------------
@@ -978,4 +927,5 @@ struct ControlQuery {
 }  // namespace proto
 
 #include "platform/protocol_screen.h"
+#include "platform/protocol_input.h"
 #include "platform/protocol_pim.h"

@@ -1,4 +1,4 @@
-// The personal information store's part of the protocol (kinds 210..219):
+// The personal information store's part of the protocol (kinds 270..279):
 // the contact a phone number belongs to, and a contact's picture.
 #pragma once
 
@@ -8,8 +8,8 @@
 
 namespace proto {
 
-constexpr Kind kPimFindContact = static_cast<Kind>(210);
-constexpr Kind kPimReadPicture = static_cast<Kind>(211);
+constexpr Kind kPimFindContact = static_cast<Kind>(270);
+constexpr Kind kPimReadPicture = static_cast<Kind>(271);
 
 // The contact whose number matches; contactId 0 when none does.
 struct PimFindContact {

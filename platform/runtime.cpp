@@ -3,6 +3,7 @@
 #include "platform/runtime.h"
 #include "platform/clock_page.h"
 #include "platform/error.h"
+#include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/timeconv.h"
 #include "platform/text.h"
@@ -28,10 +29,12 @@ constexpr int kReceiverSpinMicros = 200;
 thread_local ProcessContext* currentProcess = nullptr;
 thread_local ThreadState* currentThread = nullptr;
 
+// The program's own connection lives to the very end of the process: the
+// program's static objects (its log) still use it while they are destroyed.
 std::unique_ptr<ProcessContext>& MainContext()
 {
-    static std::unique_ptr<ProcessContext> main;
-    return main;
+    static auto* main = new std::unique_ptr<ProcessContext>();
+    return *main;
 }
 
 int64_t MonotonicNs()
@@ -121,6 +124,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         return;
     }
     default:
+        if (static_cast<proto::Kind>(h.kind) == proto::kDeliverKeyboardHook) FileKeyboardHookCallLocked(p, payload);
         return;
     }
 }

@@ -5,6 +5,7 @@
 // of its library, the scaled thumbnail at least 2x faster than the full one.
 #include "device/server/server.h"
 #include "foundation/image_load.h"
+#include "foundation/log.h"
 #include "foundation/tests/gfx_fixture.h"
 #include "platform/imaging_codecs.h"
 #include "platform/testing.h"
@@ -21,6 +22,9 @@
 #include <string>
 
 #include <unistd.h>
+
+// Every program has its log; the benchmark writes none.
+LogFile mainLog;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "device/control/client.h"
 #include "device/server/profile.h"
 #include "device/server/server.h"
+#include "device/viewer/viewer.h"
 
 #include <cerrno>
 #include <chrono>
@@ -35,6 +36,14 @@ constexpr const char* kUsage =
     "  dialog list | dialog press BUTTON\n"
     "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
     "  idle                wait until every program is idle\n"
+    "  view [--once FILE.png]     a window of the screen: the mouse is the stylus, keys are\n"
+    "                      the hardware keys (the key map: kelvo-device view --help)\n"
+    "  tap X Y [--ms N] [--panel]  the stylus at a point of the screen as it shows now\n"
+    "                      (--panel: of the portrait panel), held N ms\n"
+    "  drag X1 Y1 X2 Y2 [--ms N] [--panel]  a stylus drag, moving every 20 ms for N ms\n"
+    "  key NAME [--hold MS] [--panel]  a hardware key: VK_TSOFT1, VK_TVOLUMEUP, VK_OFF, 5, *, #...\n"
+    "                      (--panel: the D-pad as the handset holds it)\n"
+    "  stylus [in|out]     the stylus sensor\n"
     "  run DEVICEPATH [ARGS...]   start a program on the phone\n"
     "  rotate 0|90|180|270 turn the screen (programs get WM_SETTINGCHANGE 0x3002)\n"
     "  display [power on|off | lose-surface]\n"
@@ -219,6 +228,7 @@ int main(int argc, char** argv)
     const std::string& command = options.args[0];
     if (command == "start") return Start(options);
     if (command == "stop") return Stop(options);
+    if (command == "view") return viewer::RunViewer(options.root, options.args);
     if (command == "serve") {
         dev::DeviceOptions device;
         device.root = options.root;

@@ -82,6 +82,40 @@ bool RunDue(Device& d)
     return any;
 }
 
+// A command that acts at moments of device time. On a manual clock it runs
+// whenever every program is idle, and once what it did has run too, the
+// clock moves deadline by deadline toward its next moment; on a real clock
+// a device timer wakes it. True once it is done: it then waits for idle
+// like `idle` before it answers.
+bool RunSteps(Device& d, PendingControl& pending)
+{
+    for (;;) {
+        if (d.options.manualClock && !EverythingIdle(d)) return false;
+        int64_t moment = pending.steps(d);
+        if (moment == proto::kNoDeadline) {
+            if (pending.wakeTimer != 0) CancelTimer(d, pending.wakeTimer);
+            pending.what = PendingControl::What::Idle;
+            return true;
+        }
+        if (!d.options.manualClock) {
+            if (pending.wakeTimer == 0 || moment != pending.target) {
+                if (pending.wakeTimer != 0) CancelTimer(d, pending.wakeTimer);
+                pending.wakeTimer = AddTimer(d, moment, [](Device&) {});
+                pending.target = moment;
+            }
+            return false;
+        }
+        if (!EverythingIdle(d)) return false;
+        int64_t next = EarliestDeadline(d);
+        if (next != proto::kNoDeadline && next < moment) {
+            SetTick(d, next);
+            if (RunDue(d)) continue;
+        }
+        SetTick(d, moment);
+        RunDue(d);
+    }
+}
+
 }  // namespace
 
 bool OpenClock(Device& d, std::string& error)
@@ -180,6 +214,7 @@ void ProgressPendingControls(Device& d)
 {
     while (!d.pendingControls.empty()) {
         PendingControl& pending = d.pendingControls.front();
+        if (pending.what == PendingControl::What::Steps && !RunSteps(d, pending)) return;
         if (!EverythingIdle(d)) return;
         if (pending.what == PendingControl::What::Advance) {
             int64_t next = EarliestDeadline(d);

@@ -2,8 +2,10 @@
 // with, answered in plain text or JSON. Commands that wait (idle, clock
 // advance) answer once the device got there.
 #include "device/server/device.h"
+#include "device/server/input.h"
 #include "platform/error.h"
 #include "platform/message.h"
+#include "device/server/output.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/contacts.h"
@@ -21,41 +23,7 @@ namespace dev {
 
 namespace {
 
-std::string Json(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char ch : s) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
-        } else if (ch < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", ch);
-            out += buffer;
-        } else {
-            out += static_cast<char>(ch);
-        }
-    }
-    return out + "\"";
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char buffer[2048];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
-TIME_ZONE_INFORMATION ZoneOf(Device& d)
-{
-    TIME_ZONE_INFORMATION zone{};
-    zone.Bias = ProfileNamed(d.options.profile).timeZoneBias;
-    return zone;
-}
+TIME_ZONE_INFORMATION ZoneOf(Device& d) { return TimeZoneOf(ProfileNamed(d.options.profile)); }
 
 // Local time as YYYY-MM-DDTHH:MM:SS.
 std::string TimeText(Device& d, int64_t utcMs)
@@ -63,7 +31,7 @@ std::string TimeText(Device& d, int64_t utcMs)
     SYSTEMTIME utc{}, local{};
     TIME_ZONE_INFORMATION zone = ZoneOf(d);
     if (!SystemTimeFromMilliseconds(utcMs, &utc) || !SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) return "?";
-    return Format("%04u-%02u-%02uT%02u:%02u:%02u", local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
+    return Formatted("%04u-%02u-%02uT%02u:%02u:%02u", local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
                   local.wSecond);
 }
 
@@ -155,16 +123,16 @@ std::string RegDataText(uint32_t type, const std::vector<uint8_t>& data, bool js
         }
         typeName = "REG_SZ";
         text = Utf8FromWide(wide);
-        if (json) return "{\"type\": \"REG_SZ\", \"data\": " + Json(text) + "}";
+        if (json) return "{\"type\": \"REG_SZ\", \"data\": " + JsonQuote(text) + "}";
     } else {
-        typeName = type == REG_BINARY ? "REG_BINARY" : Format("REG_TYPE_%u", type);
-        for (size_t i = 0; i < data.size(); ++i) text += Format(i ? " %02x" : "%02x", data[i]);
-        if (json) return "{\"type\": " + Json(typeName) + ", \"data\": " + Json(text) + "}";
+        typeName = type == REG_BINARY ? "REG_BINARY" : Formatted("REG_TYPE_%u", type);
+        for (size_t i = 0; i < data.size(); ++i) text += Formatted(i ? " %02x" : "%02x", data[i]);
+        if (json) return "{\"type\": " + JsonQuote(typeName) + ", \"data\": " + JsonQuote(text) + "}";
     }
     return typeName + " " + text;
 }
 
-std::string RectText(const proto::Rect& r) { return Format("%d,%d-%d,%d", r.left, r.top, r.right, r.bottom); }
+std::string RectText(const proto::Rect& r) { return Formatted("%d,%d-%d,%d", r.left, r.top, r.right, r.bottom); }
 
 void WindowLines(Device& d, uint32_t hwnd, int depth, bool json, std::string& out, bool& first)
 {
@@ -175,17 +143,17 @@ void WindowLines(Device& d, uint32_t hwnd, int depth, bool json, std::string& ou
     if (json) {
         out += first ? "\n  " : ",\n  ";
         first = false;
-        out += Format("{\"hwnd\": \"0x%08x\", \"class\": %s, \"title\": %s, \"process\": %s, \"pid\": %u, "
+        out += Formatted("{\"hwnd\": \"0x%08x\", \"class\": %s, \"title\": %s, \"process\": %s, \"pid\": %u, "
                       "\"visible\": %s, \"minimized\": %s, \"rect\": [%d, %d, %d, %d], \"foreground\": %s, "
                       "\"parent\": \"0x%08x\", \"topmost\": %s}",
-                      w->hwnd, Json(Utf8FromWide(w->className)).c_str(), Json(Utf8FromWide(w->title)).c_str(),
-                      Json(process).c_str(), w->pid, onScreen ? "true" : "false", w->minimized ? "true" : "false",
+                      w->hwnd, JsonQuote(Utf8FromWide(w->className)).c_str(), JsonQuote(Utf8FromWide(w->title)).c_str(),
+                      JsonQuote(process).c_str(), w->pid, onScreen ? "true" : "false", w->minimized ? "true" : "false",
                       w->rect.left, w->rect.top, w->rect.right, w->rect.bottom,
                       d.foreground == w->hwnd ? "true" : "false", w->parent,
                       (w->exStyle & WS_EX_TOPMOST) ? "true" : "false");
     } else {
         out += std::string(static_cast<size_t>(depth) * 2, ' ');
-        out += Format("0x%08x %s \"%s\" %s %s %s", w->hwnd, Utf8FromWide(w->className).c_str(),
+        out += Formatted("0x%08x %s \"%s\" %s %s %s", w->hwnd, Utf8FromWide(w->className).c_str(),
                       Utf8FromWide(w->title).c_str(), process.c_str(), onScreen ? "visible" : "hidden",
                       RectText(w->rect).c_str());
         if (w->minimized) out += " minimized";
@@ -200,17 +168,17 @@ std::string TraceLine(const TraceEntry& e, bool json)
     std::string receiver = Utf8FromWide(e.receiverClass);
     if (json) {
         if (!e.note.empty())
-            return Format("{\"tick\": %" PRId64 ", \"sender\": %s, \"note\": %s}", e.tick, Json(e.sender).c_str(),
-                          Json(e.note).c_str());
-        return Format("{\"tick\": %" PRId64 ", \"sender\": %s, \"class\": %s, \"message\": \"0x%04X\", "
+            return Formatted("{\"tick\": %" PRId64 ", \"sender\": %s, \"note\": %s}", e.tick, JsonQuote(e.sender).c_str(),
+                          JsonQuote(e.note).c_str());
+        return Formatted("{\"tick\": %" PRId64 ", \"sender\": %s, \"class\": %s, \"message\": \"0x%04X\", "
                       "\"wParam\": %" PRIu64 ", \"lParam\": %" PRId64 ", \"kind\": \"%s\", \"result\": %s}",
-                      e.tick, Json(e.sender).c_str(), Json(receiver).c_str(), e.message, e.wParam, e.lParam,
+                      e.tick, JsonQuote(e.sender).c_str(), JsonQuote(receiver).c_str(), e.message, e.wParam, e.lParam,
                       e.send ? "send" : "post",
                       !e.send ? "null" : !e.answered ? "\"pending\"" : e.failed ? "\"failed\""
                                                                                : std::to_string(e.result).c_str());
     }
-    if (!e.note.empty()) return Format("%" PRId64 " %s note %s", e.tick, e.sender.c_str(), e.note.c_str());
-    std::string line = Format("%" PRId64 " %s %s 0x%04X %" PRIu64 " %" PRId64 " %s", e.tick, e.sender.c_str(),
+    if (!e.note.empty()) return Formatted("%" PRId64 " %s note %s", e.tick, e.sender.c_str(), e.note.c_str());
+    std::string line = Formatted("%" PRId64 " %s %s 0x%04X %" PRIu64 " %" PRId64 " %s", e.tick, e.sender.c_str(),
                               receiver.c_str(), e.message, e.wParam, e.lParam, e.send ? "send" : "post");
     if (e.send) line += !e.answered ? " pending" : e.failed ? " failed" : " " + std::to_string(e.result);
     return line;
@@ -225,18 +193,18 @@ Answer Status(Device& d, const std::vector<std::string>&, bool json)
     size_t running = 0;
     for (auto& [pid, p] : d.processes)
         if (!p.exited) ++running;
-    std::string foreground = d.foreground ? Format("0x%08x", d.foreground) : std::string("none");
+    std::string foreground = d.foreground ? Formatted("0x%08x", d.foreground) : std::string("none");
     int64_t local = UtcNowMs(d);
     if (json) {
-        return Answer{0, Format("{\"root\": %s, \"profile\": %s, \"clock\": \"%s\", \"tick\": %" PRId64
+        return Answer{0, Formatted("{\"root\": %s, \"profile\": %s, \"clock\": \"%s\", \"tick\": %" PRId64
                                 ", \"time\": \"%s\", \"processes\": %zu, \"windows\": %zu, \"foreground\": \"%s\", "
                                 "\"idle\": %s%s}",
-                                Json(d.options.root).c_str(), Json(d.options.profile).c_str(),
+                                JsonQuote(d.options.root).c_str(), JsonQuote(d.options.profile).c_str(),
                                 d.options.manualClock ? "manual" : "real", Now(d), TimeText(d, local).c_str(), running,
                                 d.windows.size(), foreground.c_str(), EverythingIdle(d) ? "true" : "false",
                                 ScreenStatus(d, true).c_str())};
     }
-    return Answer{0, Format("root %s\nprofile %s\nclock %s, tick %" PRId64 " ms, time %s\nprocesses %zu\n"
+    return Answer{0, Formatted("root %s\nprofile %s\nclock %s, tick %" PRId64 " ms, time %s\nprocesses %zu\n"
                             "windows %zu\nforeground %s\nidle %s\n%s",
                             d.options.root.c_str(), d.options.profile.c_str(), d.options.manualClock ? "manual" : "real",
                             Now(d), TimeText(d, local).c_str(), running, d.windows.size(), foreground.c_str(),
@@ -255,12 +223,12 @@ Answer Processes(Device& d, const std::vector<std::string>&, bool json)
             if (t.pid == pid) ++threads;
         if (json) {
             out += first ? "\n  " : ",\n  ";
-            out += Format("{\"pid\": %u, \"name\": %s, \"path\": %s, \"commandLine\": %s, \"hostPid\": %d, "
+            out += Formatted("{\"pid\": %u, \"name\": %s, \"path\": %s, \"commandLine\": %s, \"hostPid\": %d, "
                           "\"threads\": %zu}",
-                          pid, Json(name).c_str(), Json(Utf8FromWide(p.exePath)).c_str(),
-                          Json(Utf8FromWide(p.commandLine)).c_str(), p.hostPid, threads);
+                          pid, JsonQuote(name).c_str(), JsonQuote(Utf8FromWide(p.exePath)).c_str(),
+                          JsonQuote(Utf8FromWide(p.commandLine)).c_str(), p.hostPid, threads);
         } else {
-            out += Format("%u %s \"%s\" host %d threads %zu\n", pid, name.c_str(),
+            out += Formatted("%u %s \"%s\" host %d threads %zu\n", pid, name.c_str(),
                           Utf8FromWide(p.commandLine).c_str(), p.hostPid, threads);
         }
         first = false;
@@ -357,14 +325,14 @@ Answer Dialogs(Device& d, const std::vector<std::string>& args, bool json)
         std::string buttons;
         for (size_t i = 0; i < w->dialog->buttons.size(); ++i)
             buttons += (i ? (json ? ", " : " ") : "") +
-                       (json ? Json(Utf8FromWide(w->dialog->buttons[i])) : Utf8FromWide(w->dialog->buttons[i]));
+                       (json ? JsonQuote(Utf8FromWide(w->dialog->buttons[i])) : Utf8FromWide(w->dialog->buttons[i]));
         if (json) {
-            out += Format("%s{\"hwnd\": \"0x%08x\", \"title\": %s, \"text\": %s, \"process\": %s, \"buttons\": [%s]}",
-                          first ? "\n  " : ",\n  ", w->hwnd, Json(Utf8FromWide(w->title)).c_str(),
-                          Json(Utf8FromWide(w->dialog->text)).c_str(), Json(ProcessName(d, w->pid)).c_str(),
+            out += Formatted("%s{\"hwnd\": \"0x%08x\", \"title\": %s, \"text\": %s, \"process\": %s, \"buttons\": [%s]}",
+                          first ? "\n  " : ",\n  ", w->hwnd, JsonQuote(Utf8FromWide(w->title)).c_str(),
+                          JsonQuote(Utf8FromWide(w->dialog->text)).c_str(), JsonQuote(ProcessName(d, w->pid)).c_str(),
                           buttons.c_str());
         } else {
-            out += Format("0x%08x \"%s\" \"%s\" %s [%s]\n", w->hwnd, Utf8FromWide(w->title).c_str(),
+            out += Formatted("0x%08x \"%s\" \"%s\" %s [%s]\n", w->hwnd, Utf8FromWide(w->title).c_str(),
                           Utf8FromWide(w->dialog->text).c_str(), ProcessName(d, w->pid).c_str(), buttons.c_str());
         }
         first = false;
@@ -382,8 +350,8 @@ Answer Run(Device& d, const std::vector<std::string>& args, bool json)
     }
     uint32_t pid = 0;
     uint32_t error = LaunchProgram(d, WideFromUtf8(args[1]), WideFromUtf8(commandLine), 0, pid);
-    if (error != 0) return Answer{error, "cannot start " + args[1] + Format(" (error %u)", error)};
-    return Answer{0, json ? Format("{\"pid\": %u}", pid) : Format("%u\n", pid)};
+    if (error != 0) return Answer{error, "cannot start " + args[1] + Formatted(" (error %u)", error)};
+    return Answer{0, json ? Formatted("{\"pid\": %u}", pid) : Formatted("%u\n", pid)};
 }
 
 // The commands answered at once, each by its handler; the models of the
@@ -403,6 +371,10 @@ constexpr Command kCommands[] = {
     {"rotate", RotateCommand},
     {"display", DisplayCommand},
     {"screenshot", ScreenshotCommand},
+    {"tap", TapCommand},
+    {"drag", DragCommand},
+    {"key", KeyCommand},
+    {"stylus", StylusCommand},
     {"battery", BatteryCommand},
     {"state", StateCommand},
     {"contact", ContactCommand},
@@ -444,6 +416,21 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
         if (command == c.name) known = &c;
     if (known != nullptr) {
         answer = known->handler(d, m.args, m.json);
+        if (answer.error == 0 && answer.steps) {
+            PendingControl pending;
+            pending.connection = &c;
+            pending.rpcSeq = h.seq;
+            pending.tid = c.kind == proto::ClientKind::Program ? m.tid : 0;
+            pending.json = m.json;
+            pending.what = PendingControl::What::Steps;
+            pending.steps = std::move(answer.steps);
+            if (pending.tid != 0) {
+                if (Thread* t = FindThread(d, pending.tid)) t->state = ThreadState::ServerWait;
+            }
+            d.pendingControls.push_back(std::move(pending));
+            ProgressPendingControls(d);
+            return;
+        }
     } else if (command == "idle" || (command == "clock" && m.args.size() >= 3 && m.args[1] == "advance")) {
         PendingControl pending;
         pending.connection = &c;
@@ -478,9 +465,9 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
             SetUtcNow(d, ms);
         }
     } else if (command == "clock") {
-        answer.text = m.json ? Format("{\"tick\": %" PRId64 ", \"time\": \"%s\", \"manual\": %s}", Now(d),
+        answer.text = m.json ? Formatted("{\"tick\": %" PRId64 ", \"time\": \"%s\", \"manual\": %s}", Now(d),
                                       TimeText(d, UtcNowMs(d)).c_str(), d.options.manualClock ? "true" : "false")
-                             : Format("tick %" PRId64 " ms, time %s\n", Now(d), TimeText(d, UtcNowMs(d)).c_str());
+                             : Formatted("tick %" PRId64 " ms, time %s\n", Now(d), TimeText(d, UtcNowMs(d)).c_str());
     } else if (command == "stop") {
         d.stopping = true;
     } else {

@@ -17,4 +17,13 @@ void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Messag
     SendFrame(d, c, wire::EncodeFrame(static_cast<uint16_t>(kind), 0, seq, message));
 }
 
+// Decodes a request's fields; a malformed request drops its client.
+template <typename Message>
+bool DecodeRequest(Device& d, Connection& c, const std::vector<uint8_t>& payload, Message& m)
+{
+    if (wire::DecodePayload(payload, m)) return true;
+    DropConnection(d, c, "malformed request");
+    return false;
+}
+
 }  // namespace dev

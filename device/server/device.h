@@ -234,9 +234,15 @@ struct PendingControl {
     Connection* connection = nullptr;
     uint32_t rpcSeq = 0;
     uint32_t tid = 0;           // a program thread that asked, 0 for the CLI
-    enum class What { Idle, Advance } what = What::Idle;
+    enum class What { Idle, Advance, Steps } what = What::Idle;
     int64_t target = 0;
     bool json = false;
+    // Steps: a command that acts at moments of device time (drag --ms, key
+    // --hold). steps() does what is due and returns the tick of its next
+    // moment, or kNoDeadline when it is done; on a real clock wakeTimer
+    // wakes it at that tick.
+    std::function<int64_t(Device&)> steps;
+    uint64_t wakeTimer = 0;
 };
 
 // ---- the device -----------------------------------------------------------
@@ -317,6 +323,8 @@ void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Messag
 void Log(Device& d, const char* format, ...) __attribute__((format(printf, 2, 3)));
 Process* FindProcess(Device& d, uint32_t pid);
 Thread* FindThread(Device& d, uint32_t tid);
+// A new thread of a process, running, with its waitable object.
+Thread& NewThread(Device& d, uint32_t pid);
 std::string ProcessName(Device& d, uint32_t pid);
 void DropConnection(Device& d, Connection& c, const char* why);
 
@@ -429,6 +437,9 @@ void WakeDueThreads(Device& d);
 struct ControlAnswer {
     uint32_t error = 0;
     std::string text;
+    // A command that goes on over device time leaves its steps here; it
+    // answers once they are done and every program is idle again.
+    std::function<int64_t(Device&)> steps;
 };
 
 void HandleControl(Device& d, Connection& c, uint32_t tid, const wire::FrameHeader& h,

@@ -50,14 +50,6 @@ void SendResultTo(Device& d, uint32_t pid, uint32_t tid, uint32_t sendId, bool o
     Deliver(d, *p, tid, proto::Kind::DeliverSendResult, r);
 }
 
-template <typename Message>
-bool Decode(Device& d, Connection& c, const std::vector<uint8_t>& payload, Message& m)
-{
-    if (wire::DecodePayload(payload, m)) return true;
-    DropConnection(d, c, "malformed message request");
-    return false;
-}
-
 bool PostTo(Device& d, Window& w, uint32_t message, uint64_t wParam, int64_t lParam)
 {
     Process* owner = FindProcess(d, w.pid);
@@ -133,7 +125,7 @@ void HandleMessageRequest(Device& d, Connection& c, Process& p, const wire::Fram
     switch (static_cast<proto::Kind>(h.kind)) {
     case proto::Kind::Post: {
         proto::Post m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::Post::Reply reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr || !PostTo(d, *w, m.message, m.wParam, m.lParam)) {
@@ -149,10 +141,10 @@ void HandleMessageRequest(Device& d, Connection& c, Process& p, const wire::Fram
         bool call = static_cast<proto::Kind>(h.kind) == proto::Kind::CallProc;
         proto::CallProc m;
         if (call) {
-            if (!Decode(d, c, payload, m)) return;
+            if (!DecodeRequest(d, c, payload, m)) return;
         } else {
             proto::Send s;
-            if (!Decode(d, c, payload, s)) return;
+            if (!DecodeRequest(d, c, payload, s)) return;
             m.tid = s.tid;
             m.sendId = s.sendId;
             m.hwnd = s.hwnd;
@@ -203,7 +195,7 @@ void HandleMessageRequest(Device& d, Connection& c, Process& p, const wire::Fram
     }
     case proto::Kind::SendReply: {
         proto::SendReply m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         auto it = d.sends.find(m.serverSendId);
         if (it == d.sends.end() || it->second.targetPid != p.pid) return;
         PendingSend s = it->second;
@@ -217,7 +209,7 @@ void HandleMessageRequest(Device& d, Connection& c, Process& p, const wire::Fram
     }
     case proto::Kind::Broadcast: {
         proto::Broadcast m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         for (uint32_t hwnd : std::vector<uint32_t>(d.zOrder)) {
             Window* w = FindWindow(d, hwnd);
             if (w == nullptr) continue;

@@ -141,14 +141,6 @@ void Pulse(Device& d, uint32_t objectId)
     o.signaled = false;
 }
 
-template <typename Message>
-bool Decode(Device& d, Connection& c, const std::vector<uint8_t>& payload, Message& m)
-{
-    if (wire::DecodePayload(payload, m)) return true;
-    DropConnection(d, c, "malformed object request");
-    return false;
-}
-
 }  // namespace
 
 uint32_t NewObject(Device& d, ObjectType type)
@@ -253,7 +245,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
     switch (static_cast<proto::Kind>(h.kind)) {
     case proto::Kind::CreateEvent: {
         proto::CreateEvent m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::HandleReply reply;
         if (!m.name.empty()) {
             auto named = d.namedObjects.find(Fold(m.name));
@@ -281,7 +273,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::OpenEvent: {
         proto::OpenEvent m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::HandleReply reply;
         auto named = d.namedObjects.find(Fold(m.name));
         if (named == d.namedObjects.end() || d.objects[named->second].type != ObjectType::Event) {
@@ -295,7 +287,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::EventSet: {
         proto::EventSet m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::EventSet::Reply reply;
         Object* o = ObjectOfHandle(d, p, m.handle);
         if (o == nullptr || o->type != ObjectType::Event) {
@@ -312,7 +304,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::Wait: {
         proto::Wait m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         WaitRecord w;
         w.pid = p.pid;
         w.tid = m.tid;
@@ -339,7 +331,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::CloseHandle: {
         proto::CloseHandle m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::CloseHandle::Reply reply;
         auto it = p.handles.find(m.handle);
         if (it == p.handles.end()) {
@@ -353,12 +345,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
         return;
     }
     case proto::Kind::CreateThreadObject: {
-        Thread& t = d.threads[d.nextTid];
-        t.tid = d.nextTid;
-        t.pid = p.pid;
-        t.object = NewObject(d, ObjectType::Thread);
-        d.objects[t.object].tid = t.tid;
-        d.nextTid += 4;
+        Thread& t = NewThread(d, p.pid);
         proto::CreateThreadObject::Reply reply;
         reply.tid = t.tid;
         reply.handle = AddHandle(d, p, t.object);
@@ -367,7 +354,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::GetExitCode: {
         proto::GetExitCode m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::GetExitCode::Reply reply;
         Object* o = ObjectOfHandle(d, p, m.handle);
         if (o == nullptr || (o->type != ObjectType::Process && o->type != ObjectType::Thread)) {
@@ -380,7 +367,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::CreateMsgQueue: {
         proto::CreateMsgQueue m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::HandleReply reply;
         if (m.maxMessageSize == 0 || m.maxMessageSize > kMsgQueueMaxMessageSize) {
             reply.error = ERROR_INVALID_PARAMETER;
@@ -419,7 +406,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::WriteMsgQueue: {
         proto::WriteMsgQueue m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         Object* o = ObjectOfHandle(d, p, m.handle);
         if (o == nullptr || o->type != ObjectType::MsgQueue || o->readAccess ||
             m.data.size() > o->queue->maxMessageSize) {
@@ -443,7 +430,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::ReadMsgQueue: {
         proto::ReadMsgQueue m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         Object* o = ObjectOfHandle(d, p, m.handle);
         if (o == nullptr || o->type != ObjectType::MsgQueue || !o->readAccess) {
             proto::ReadMsgQueue::Reply reply;

@@ -4,6 +4,7 @@
 // and its pidfd, cleans up everything it owned and signals its process
 // object with the exit code.
 #include "device/server/device.h"
+#include "device/server/input.h"
 #include "platform/error.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -192,6 +193,7 @@ void OnProgramHostExit(Device& d, Process& p)
     FailSendsOf(d, p.pid);
     CancelWaitsOf(d, p.pid);
     RemoveWatchesOf(d, p.pid);
+    ForgetInputOf(d, p.pid);
     CloseFilesOf(d, p.pid);
     for (auto it = d.threads.begin(); it != d.threads.end();) {
         if (it->second.pid == p.pid) {

@@ -3,6 +3,8 @@
 #include "device/server/profile.h"
 #include "platform/text.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -15,6 +17,9 @@ const char* const kProfileOptionsHelp =
     "    no-rawfb        the display driver refuses the raw frame-buffer escape\n"
     "    pitch=reversed  DirectDraw describes the screen from its last pixel, both pitches negative\n"
     "    smartphone      the platform type is \"Smartphone\" instead of \"PocketPC\"\n"
+    "    locale=LCID     the system and user locale (1033, 2057, 1031, 1036, 1040, 3082, 1043, 1053)\n"
+    "    tz=ZONE         the time zone: utc (default), uk, cet, us-eastern, us-pacific\n"
+    "    emergency=N+N   the emergency numbers (default 112+911)\n"
     "    oem=TEXT        the OEM information text (the rest of the spec, commas included)\n"
     "    e.g. --profile \"qvga,555,no-ddraw\"  --profile \"vga,oem=Palm Treo 800w\"\n";
 
@@ -36,8 +41,70 @@ bool BaseProfile(const std::string& name, DeviceProfile& profile)
     return true;
 }
 
+// The zones a profile may name, with their daylight rules in the
+// platform's day-in-month form (month, day of week, week 5 = the last).
+struct ZoneRule {
+    const char* name;
+    int bias;
+    int daylightBias;
+    std::u16string standardName, daylightName;
+    std::vector<uint16_t> standardDate, daylightDate;   // SYSTEMTIME words
+};
+
+const std::vector<ZoneRule>& Zones()
+{
+    static const std::vector<ZoneRule> zones = {
+        {"utc", 0, 0, u"UTC", u"UTC", {}, {}},
+        {"uk", 0, -60, u"GMT Standard Time", u"GMT Daylight Time", {0, 10, 0, 5, 2, 0, 0, 0}, {0, 3, 0, 5, 1, 0, 0, 0}},
+        {"cet", -60, -60, u"W. Europe Standard Time", u"W. Europe Daylight Time", {0, 10, 0, 5, 3, 0, 0, 0},
+         {0, 3, 0, 5, 2, 0, 0, 0}},
+        {"us-eastern", 300, -60, u"Eastern Standard Time", u"Eastern Daylight Time", {0, 11, 0, 1, 2, 0, 0, 0},
+         {0, 3, 0, 2, 2, 0, 0, 0}},
+        {"us-pacific", 480, -60, u"Pacific Standard Time", u"Pacific Daylight Time", {0, 11, 0, 1, 2, 0, 0, 0},
+         {0, 3, 0, 2, 2, 0, 0, 0}},
+    };
+    return zones;
+}
+
 bool ApplyOption(const std::string& option, DeviceProfile& profile, std::string& error)
 {
+    if (option.rfind("locale=", 0) == 0) {
+        unsigned lcid = static_cast<unsigned>(std::strtoul(option.c_str() + 7, nullptr, 10));
+        for (unsigned known : {1033u, 2057u, 1031u, 1036u, 1040u, 3082u, 1043u, 1053u}) {
+            if (lcid == known) {
+                profile.systemLocale = profile.userLocale = lcid;
+                return true;
+            }
+        }
+        error = "unknown locale in " + option;
+        return false;
+    }
+    if (option.rfind("tz=", 0) == 0) {
+        for (const ZoneRule& zone : Zones()) {
+            if (option.substr(3) == zone.name) {
+                profile.timeZone = option.substr(3);
+                return true;
+            }
+        }
+        error = "unknown time zone in " + option;
+        return false;
+    }
+    if (option.rfind("emergency=", 0) == 0) {
+        profile.emergencyNumbers.clear();
+        std::string list = option.substr(10);
+        for (size_t at = 0; at <= list.size();) {
+            size_t plus = list.find('+', at);
+            std::string number = list.substr(at, plus == std::string::npos ? std::string::npos : plus - at);
+            if (number.empty() || number.find_first_not_of("0123456789*#") != std::string::npos) {
+                error = "emergency numbers are digits, * and #, joined by +: " + option;
+                return false;
+            }
+            profile.emergencyNumbers.push_back(WideFromUtf8(number));
+            if (plus == std::string::npos) break;
+            at = plus + 1;
+        }
+        return true;
+    }
     if (option == "555") {
         profile.pixelFormat = 555;
     } else if (option == "565") {
@@ -61,6 +128,24 @@ bool ApplyOption(const std::string& option, DeviceProfile& profile, std::string&
 }
 
 }  // namespace
+
+TIME_ZONE_INFORMATION TimeZoneOf(const DeviceProfile& profile)
+{
+    TIME_ZONE_INFORMATION tz{};
+    auto date = [](const std::vector<uint16_t>& w) {
+        return w.size() == 8 ? SYSTEMTIME{w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]} : SYSTEMTIME{};
+    };
+    for (const ZoneRule& zone : Zones()) {
+        if (zone.name != profile.timeZone) continue;
+        tz.Bias = zone.bias;
+        tz.DaylightBias = zone.daylightBias;
+        std::copy(zone.standardName.begin(), zone.standardName.end(), tz.StandardName);
+        std::copy(zone.daylightName.begin(), zone.daylightName.end(), tz.DaylightName);
+        tz.StandardDate = date(zone.standardDate);
+        tz.DaylightDate = date(zone.daylightDate);
+    }
+    return tz;
+}
 
 bool ParseProfile(const std::string& spec, DeviceProfile& profile, std::string& error)
 {

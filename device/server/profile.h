@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/protocol.h"
+#include "platform/timeconv.h"
 
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ struct DeviceProfile {
     bool hasRawFrameBuffer = true;
     unsigned systemLocale = 1033;
     unsigned userLocale = 1033;
-    int timeZoneBias = 0;   // minutes, UTC = local + bias
+    std::string timeZone = "utc";
     std::vector<std::u16string> emergencyNumbers = {u"112", u"911"};
     std::vector<std::u16string> missingLibraries;
     unsigned memoryTotal = 128u << 20;
@@ -50,6 +51,9 @@ bool ParseProfile(const std::string& spec, DeviceProfile& profile, std::string& 
 // default "vga".
 const DeviceProfile& ProfileNamed(const std::string& spec);
 bool IsKnownProfile(const std::string& spec);
+
+// The profile's time zone with its daylight rules.
+TIME_ZONE_INFORMATION TimeZoneOf(const DeviceProfile& profile);
 
 // The spec options, for the command's help text.
 extern const char* const kProfileOptionsHelp;

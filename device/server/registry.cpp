@@ -3,6 +3,7 @@
 // notifications that post a message to a window when a watched value is
 // created, changed or deleted by any program or by the device itself.
 #include "device/server/device.h"
+#include "device/server/output.h"
 #include "platform/error.h"
 #include "platform/path.h"
 #include "platform/registry.h"
@@ -224,14 +225,6 @@ RegKey* KeyOfPath(Device& d, std::u16string_view path, bool create)
     return nullptr;
 }
 
-template <typename Message>
-bool Decode(Device& d, Connection& c, const std::vector<uint8_t>& payload, Message& m)
-{
-    if (wire::DecodePayload(payload, m)) return true;
-    DropConnection(d, c, "malformed registry request");
-    return false;
-}
-
 std::string Hex(const std::vector<uint8_t>& data, const char* separator)
 {
     static const char* digits = "0123456789abcdef";
@@ -242,24 +235,6 @@ std::string Hex(const std::vector<uint8_t>& data, const char* separator)
         text += digits[data[i] & 15];
     }
     return text;
-}
-
-std::string JsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char ch : s) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
-        } else if (ch < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", ch);
-            out += buffer;
-        } else {
-            out += static_cast<char>(ch);
-        }
-    }
-    return out + "\"";
 }
 
 std::u16string TextOf(const std::vector<uint8_t>& data)
@@ -280,13 +255,13 @@ void ExportKey(Device& d, const RegKey& key, bool json, std::string& out, bool& 
         for (const RegValue& v : key.values) {
             out += first ? "\n  " : ",\n  ";
             first = false;
-            out += "{\"key\": " + JsonString(path) + ", \"name\": " + JsonString(Utf8FromWide(v.name)) + ", ";
+            out += "{\"key\": " + JsonQuote(path) + ", \"name\": " + JsonQuote(Utf8FromWide(v.name)) + ", ";
             if (v.type == REG_DWORD && v.data.size() == 4) {
                 out += "\"type\": \"dword\", \"data\": " + std::to_string(DwordOf(&v));
             } else if (v.type == REG_SZ || v.type == REG_EXPAND_SZ) {
-                out += "\"type\": \"sz\", \"data\": " + JsonString(Utf8FromWide(TextOf(v.data)));
+                out += "\"type\": \"sz\", \"data\": " + JsonQuote(Utf8FromWide(TextOf(v.data)));
             } else {
-                out += "\"type\": \"binary\", \"data\": " + JsonString(Hex(v.data, " "));
+                out += "\"type\": \"binary\", \"data\": " + JsonQuote(Hex(v.data, " "));
             }
             out += "}";
         }
@@ -387,7 +362,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     switch (static_cast<proto::Kind>(h.kind)) {
     case proto::Kind::RegOpenKey: {
         proto::RegOpenKey m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegOpenKey::Reply reply;
         RegKey* base = KeyOfHandle(d, &p, m.root);
         bool created = false;
@@ -408,7 +383,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegCloseKey: {
         proto::RegCloseKey m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegCloseKey::Reply reply;
         if (m.key >= kPredefinedBase && m.key < kPredefinedBase + 4) {
             reply.error = ERROR_SUCCESS;
@@ -420,7 +395,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegQueryValue: {
         proto::RegQueryValue m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegQueryValue::Reply reply;
         RegKey* key = KeyOfHandle(d, &p, m.key);
         RegValue* v = key == nullptr ? nullptr : ValueOf(*key, m.name);
@@ -444,7 +419,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegSetValue: {
         proto::RegSetValue m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegSetValue::Reply reply;
         RegKey* key = KeyOfHandle(d, &p, m.key);
         reply.error = key == nullptr ? ERROR_INVALID_HANDLE : SetValue(d, *key, m.name, m.type, m.data);
@@ -453,7 +428,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegDeleteValue: {
         proto::RegDeleteValue m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegDeleteValue::Reply reply;
         RegKey* key = KeyOfHandle(d, &p, m.key);
         reply.error = key == nullptr ? ERROR_INVALID_HANDLE : DeleteValue(d, *key, m.name);
@@ -462,7 +437,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegDeleteKey: {
         proto::RegDeleteKey m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegDeleteKey::Reply reply;
         RegKey* base = KeyOfHandle(d, &p, m.key);
         RegKey* key = base == nullptr || m.subKey.empty() ? nullptr : Walk(d, base, m.subKey, false, nullptr);
@@ -479,7 +454,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegEnumKey: {
         proto::RegEnumKey m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegEnumKey::Reply reply;
         RegKey* key = KeyOfHandle(d, &p, m.key);
         if (key == nullptr) {
@@ -496,7 +471,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegEnumValue: {
         proto::RegEnumValue m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegEnumValue::Reply reply;
         RegKey* key = KeyOfHandle(d, &p, m.key);
         if (key == nullptr) {
@@ -514,7 +489,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegQueryInfoKey: {
         proto::RegQueryInfoKey m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegQueryInfoKey::Reply reply;
         RegKey* key = KeyOfHandle(d, &p, m.key);
         if (key == nullptr) {
@@ -534,7 +509,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegFlushKey: {
         proto::RegFlushKey m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegFlushKey::Reply reply;
         // Every change is already written through.
         if (KeyOfHandle(d, &p, m.key) == nullptr) reply.error = ERROR_INVALID_HANDLE;
@@ -543,7 +518,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegNotify: {
         proto::RegNotify m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegNotify::Reply reply;
         RegKey* root = KeyOfHandle(d, &p, m.root);
         std::vector<std::u16string> parts;
@@ -575,7 +550,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegNotifyClose: {
         proto::RegNotifyClose m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegNotifyClose::Reply reply;
         auto it = std::find_if(d.watches.begin(), d.watches.end(),
                                [&](const RegWatch& w) { return w.handle == m.handle && w.pid == p.pid; });
@@ -590,7 +565,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
     }
     case proto::Kind::RegBatch: {
         proto::RegBatch m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::RegBatch::Reply reply;
         auto it = std::find_if(d.watches.begin(), d.watches.end(),
                                [&](const RegWatch& w) { return w.handle == m.handle && w.pid == p.pid; });

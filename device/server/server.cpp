@@ -3,6 +3,7 @@
 // of object. A client that sends a malformed frame, dies mid-send or stops
 // reading its deliveries is dropped; the others go on.
 #include "device/server/device.h"
+#include "device/server/input.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/contacts.h"
@@ -193,12 +194,7 @@ void HandleHello(Device& d, Connection& c, const wire::FrameHeader& h, const std
     p->started = true;
     p->connection = &c;
     c.pid = p->pid;
-    Thread& t = d.threads[d.nextTid];
-    t.tid = d.nextTid;
-    t.pid = p->pid;
-    t.object = NewObject(d, ObjectType::Thread);
-    d.objects[t.object].tid = t.tid;
-    d.nextTid += 4;
+    Thread& t = NewThread(d, p->pid);
     p->mainTid = t.tid;
 
     reply.pid = p->pid;
@@ -214,7 +210,18 @@ void HandleHello(Device& d, Connection& c, const wire::FrameHeader& h, const std
     reply.dpi = static_cast<uint32_t>(profile.dpi);
     reply.systemLocale = profile.systemLocale;
     reply.userLocale = profile.userLocale;
-    reply.tzBias = profile.timeZoneBias;
+    TIME_ZONE_INFORMATION zone = TimeZoneOf(profile);
+    reply.tzBias = zone.Bias;
+    reply.tzStandardBias = zone.StandardBias;
+    reply.tzDaylightBias = zone.DaylightBias;
+    reply.tzStandardName = zone.StandardName;
+    reply.tzDaylightName = zone.DaylightName;
+    auto words = [](const SYSTEMTIME& t) {
+        return std::vector<uint16_t>{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond,
+                                     t.wMilliseconds};
+    };
+    reply.tzStandardDate = words(zone.StandardDate);
+    reply.tzDaylightDate = words(zone.DaylightDate);
     reply.emergencyNumbers = profile.emergencyNumbers;
     reply.missingLibraries = profile.missingLibraries;
     reply.memoryTotal = profile.memoryTotal;
@@ -228,12 +235,7 @@ void HandleThreadRequest(Device& d, Connection& c, Process& p, const wire::Frame
 {
     switch (static_cast<proto::Kind>(h.kind)) {
     case proto::Kind::ThreadHello: {
-        Thread& t = d.threads[d.nextTid];
-        t.tid = d.nextTid;
-        t.pid = p.pid;
-        t.object = NewObject(d, ObjectType::Thread);
-        d.objects[t.object].tid = t.tid;
-        d.nextTid += 4;
+        Thread& t = NewThread(d, p.pid);
         proto::ThreadHello::Reply reply;
         reply.tid = t.tid;
         Reply(d, c, h.seq, reply);
@@ -291,6 +293,10 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleControl(d, c, 0, h, payload);
         return;
     }
+    if (h.kind >= 180 && h.kind < 200) {
+        HandleInputRequest(d, c, h, payload);
+        return;
+    }
     if (c.kind != proto::ClientKind::Program) {
         DropConnection(d, c, "program request on a control connection");
         return;
@@ -321,7 +327,7 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleDialogRequest(d, c, *p, h, payload);
     } else if (k >= 150 && k < 180) {
         HandleScreenRequest(d, c, *p, h, payload);
-    } else if (k >= 210 && k < 220) {
+    } else if (k >= 270 && k < 280) {
         HandlePimRequest(d, c, *p, h, payload);
     } else {
         DropConnection(d, c, "unknown request");
@@ -421,6 +427,7 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenClock(d, error)) return false;
     if (!OpenScreen(d, error)) return false;
     if (!OpenRegistry(d, error)) return false;
+    if (!OpenInput(d, error)) return false;
     PublishStateDefaults(d);
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);
@@ -445,6 +452,7 @@ void ShutDevice(Device& d)
         if (c->fd >= 0) ::close(c->fd);
     }
     d.connections.clear();
+    CloseInput(d);
     CloseRegistry(d);
     CloseScreen(d);
     CloseClock(d);
@@ -489,6 +497,17 @@ Process* FindProcess(Device& d, uint32_t pid)
 {
     auto it = d.processes.find(pid);
     return it == d.processes.end() ? nullptr : &it->second;
+}
+
+Thread& NewThread(Device& d, uint32_t pid)
+{
+    Thread& t = d.threads[d.nextTid];
+    t.tid = d.nextTid;
+    t.pid = pid;
+    t.object = NewObject(d, ObjectType::Thread);
+    d.objects[t.object].tid = t.tid;
+    d.nextTid += 4;
+    return t;
 }
 
 Thread* FindThread(Device& d, uint32_t tid)

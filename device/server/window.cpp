@@ -208,14 +208,6 @@ proto::WindowInfo InfoOf(Device& d, const Window& w)
     return info;
 }
 
-template <typename Message>
-bool Decode(Device& d, Connection& c, const std::vector<uint8_t>& payload, Message& m)
-{
-    if (wire::DecodePayload(payload, m)) return true;
-    DropConnection(d, c, "malformed window request");
-    return false;
-}
-
 
 }  // namespace
 
@@ -264,7 +256,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     switch (static_cast<proto::Kind>(h.kind)) {
     case proto::Kind::CreateWindow: {
         proto::CreateWindow m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::CreateWindow::Reply reply;
         Thread* t = FindThread(d, m.tid);
         Window* parent = m.parent != 0 ? FindWindow(d, m.parent) : nullptr;
@@ -302,7 +294,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::DestroyWindow: {
         proto::DestroyWindow m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::DestroyWindow::Reply reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr) {
@@ -319,7 +311,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::ShowWindow: {
         proto::ShowWindow m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::StateReply reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr) {
@@ -363,7 +355,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::SetWindowPos: {
         proto::SetWindowPos m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::StateReply reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr) {
@@ -421,7 +413,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::GetWindowInfo: {
         proto::GetWindowInfo m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::GetWindowInfo::Reply reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr) {
@@ -434,7 +426,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::SetWindowText: {
         proto::SetWindowText m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::StateReply reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr) {
@@ -447,7 +439,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::SetWindowLong: {
         proto::SetWindowLong m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::StateReply reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr) {
@@ -474,7 +466,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::SetWindowProc: {
         proto::SetWindowProc m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::SetWindowProc::Reply reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr) {
@@ -511,7 +503,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::EnableWindow: {
         proto::EnableWindow m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::StateReply reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr) {
@@ -525,7 +517,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::FindWindow: {
         proto::FindWindow m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::FindWindow::Reply reply;
         std::vector<uint32_t> list;
         if (m.parent == 0) {
@@ -550,7 +542,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::ListWindows: {
         proto::ListWindows m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::ListWindows::Reply reply;
         if (m.parent == 0) {
             reply.windows = d.zOrder;
@@ -562,7 +554,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::SetForeground: {
         proto::SetForeground m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::StateReply reply;
         uint32_t top = TopLevelOf(d, m.hwnd);
         if (top == 0) {
@@ -597,7 +589,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
     }
     case proto::Kind::SetFocus: {
         proto::SetFocus m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::StateReply reply;
         reply.previous = d.focus;
         if (m.hwnd == 0) {

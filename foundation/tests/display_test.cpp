@@ -110,6 +110,7 @@ TEST(Display, PresentServesAPaddedPitchRowByRow)
 
 TEST(Display, SuspendedDisplayRefusesFrames)
 {
+    fixture::Device device;  // suspend and resume switch the all-keys routing
     MemoryScreen screen;
     ASSERT_TRUE(SetUpMemoryScreen(screen, 8, 8, GfxFormat565, ScreenRotation0));
     GfxDisplay& d = screen.display;

@@ -114,7 +114,8 @@ class ModeTable : public Loading, public ::testing::WithParamInterface<ModeCase>
 TEST_P(ModeTable, ChoosesTheSize)
 {
     const ModeCase& c = GetParam();
-    screen.display.SetRotation(c.rotation);
+    if (c.rotation == ScreenRotation90) device.Control({"rotate", "90"});
+    device.UseDriver();
     const auto pixels = pictures::Gradient(c.pictureWidth, c.pictureHeight);
     std::u16string path = Put("photo.jpg", pictures::Jpeg(c.pictureWidth, c.pictureHeight, pixels, 85));
     GfxImage image;
