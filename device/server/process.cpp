@@ -32,7 +32,6 @@ void WatchPidfd(Device& d, Process& p);
 
 namespace {
 
-constexpr uint32_t kStillActive = 0x103;
 
 std::string NewLaunchToken()
 {
