@@ -36,6 +36,8 @@ struct DeviceProfile {
     SurfaceLayout surfaceLayout = SurfaceLayout::Forward;
     bool hasDirectDraw = true;
     bool hasRawFrameBuffer = true;
+    // The shell shows the home screen "Manila" over its desktop.
+    bool homeScreen = false;
     unsigned systemLocale = 1033;
     unsigned userLocale = 1033;
     std::string timeZone = "utc";
