@@ -72,10 +72,8 @@ int ShellMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     w.desktop = CreateDesktop(instance, layout);
     if (w.desktop == nullptr) return 1;
     if (withHome && (w.home = CreateHome(instance, layout)) == nullptr) return 1;
-    w.bubble = CreateBubble(instance, layout);
-    w.softKeys = CreateSoftKeys(instance, layout);
-    w.taskbar = CreateTaskbar(instance, layout);
-    if (w.bubble == nullptr || w.softKeys == nullptr || w.taskbar == nullptr) return 1;
+    if (CreateBubble(instance, layout) == nullptr || CreateSoftKeys(instance, layout) == nullptr) return 1;
+    if ((w.taskbar = CreateTaskbar(instance, layout)) == nullptr) return 1;
     Record("shell started on %dx%d with %s", layout.width, layout.height,
            withHome ? "the home screen Manila" : "the desktop as home screen");
     StartMinuteTimer();
@@ -141,7 +139,7 @@ void PlaceWindow(HWND hwnd, const RECT& place)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool CommonMessage(HWND hwnd, const char* name, UINT message, WPARAM wParam, LPARAM, RECT (*place)(const Layout&))
+bool CommonMessage(HWND hwnd, const char* name, UINT message, WPARAM wParam, RECT (*place)(const Layout&))
 {
     switch (message) {
     case WM_MOVE:

@@ -44,12 +44,10 @@ Layout LayoutFor(int width, int height, int scale);
 Layout CurrentLayout();
 int Scale();
 
-// The shell's windows; null while one does not exist.
+// The shell's windows that show the time; null while one does not exist.
 struct Windows {
     HWND desktop = nullptr;
     HWND home = nullptr;
-    HWND bubble = nullptr;
-    HWND softKeys = nullptr;
     HWND taskbar = nullptr;
 };
 Windows& ShellWindows();
@@ -64,8 +62,7 @@ void PlaceWindow(HWND hwnd, const RECT& place);
 // window that someone else moved away stays where it was put; a turned
 // screen moves only the windows that are still at their place. Returns
 // true when it handled the message.
-bool CommonMessage(HWND hwnd, const char* name, UINT message, WPARAM wParam, LPARAM lParam,
-                   RECT (*place)(const Layout&));
+bool CommonMessage(HWND hwnd, const char* name, UINT message, WPARAM wParam, RECT (*place)(const Layout&));
 
 // Each part registers its class and creates its window (shell_home.cpp,
 // shell_bars.cpp, shell_bubble.cpp); null on failure.

@@ -120,7 +120,7 @@ RECT TaskbarPlace(const Layout& layout) { return layout.taskbar; }
 
 LRESULT TaskbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (CommonMessage(hwnd, "HHTaskBar", message, wParam, lParam, TaskbarPlace)) return 0;
+    if (CommonMessage(hwnd, "HHTaskBar", message, wParam, TaskbarPlace)) return 0;
     switch (message) {
     case WM_PAINT:
         PaintWindow(hwnd, DrawTaskbar);
@@ -159,7 +159,7 @@ RECT SoftKeyPlace(const Layout& layout) { return layout.softKeys; }
 
 LRESULT SoftKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (CommonMessage(hwnd, "menu_worker", message, wParam, lParam, SoftKeyPlace)) return 0;
+    if (CommonMessage(hwnd, "menu_worker", message, wParam, SoftKeyPlace)) return 0;
     switch (message) {
     case WM_PAINT:
         PaintWindow(hwnd, DrawSoftKeys);

@@ -95,7 +95,7 @@ RECT BubblePlace(const Layout& layout) { return layout.bubble; }
 
 LRESULT BubbleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (CommonMessage(hwnd, "WinCENotify", message, wParam, lParam, BubblePlace)) return 0;
+    if (CommonMessage(hwnd, "WinCENotify", message, wParam, BubblePlace)) return 0;
     switch (message) {
     case WM_PAINT:
         PaintWindow(hwnd, DrawBubble);

@@ -202,12 +202,15 @@ ClockText ClockNow()
 }
 
 // The time large and centred with its marker small beside it, the date
-// below; returns the bottom of the date.
-int DrawTimeAndDate(Canvas& c, int top)
+// below and a short accent rule under it, all within top..bottom (a turned
+// screen leaves less height: the time gets smaller).
+void DrawTimeAndDate(Canvas& c, int top, int bottom)
 {
     int s = c.scale;
     ClockText text = ClockNow();
-    int big = -58 * s, small = 18 * s;
+    int margin = std::min(22 * s, (bottom - top) / 8);
+    top += margin;
+    int big = -std::clamp((bottom - top - margin - 34 * s) * 3 / 4, 12 * s, 58 * s), small = 18 * s;
     SIZE time = MeasureLabel(c, text.time, big, FW_NORMAL);
     SIZE marker = text.marker.empty() ? SIZE{0, 0} : MeasureLabel(c, text.marker, small, FW_NORMAL);
     int gap = text.marker.empty() ? 0 : 4 * s;
@@ -224,11 +227,11 @@ int DrawTimeAndDate(Canvas& c, int top)
               DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
     int rule = dateTop + 28 * s;
     FillRoundBox(c, RECT{c.width / 2 - 20 * s, rule, c.width / 2 + 20 * s, rule + 3 * s}, s, kAccent);
-    return rule + 3 * s;
 }
 
 // The hours and the minutes each on a dark flip card, the date below,
-// a third of the way down the space above the tab strip.
+// a third of the way down the space above the tab strip; the cards are
+// as large as the space lets them be.
 void DrawFlipClock(Canvas& c, int space)
 {
     int s = c.scale;
@@ -238,7 +241,8 @@ void DrawFlipClock(Canvas& c, int space)
     std::u16string parts[2] = {text.time.substr(0, split),
                                split < text.time.size() ? text.time.substr(split + 1) : std::u16string()};
     int gap = 12 * s;
-    int card = std::min((c.width - 3 * gap) / 2, 100 * s), cardHeight = card * 11 / 10;
+    int cardHeight = std::clamp(space - 62 * s, 22 * s, std::min((c.width - 3 * gap) / 2, 100 * s) * 11 / 10);
+    int card = cardHeight * 10 / 11;
     int left = (c.width - 2 * card - gap) / 2;
     int top = std::max(14 * s, (space - cardHeight - 34 * s) / 3);
     for (int i = 0; i < 2; ++i) {
@@ -250,7 +254,7 @@ void DrawFlipClock(Canvas& c, int space)
         FillShape(c, r, RGB(25, 30, 42), [&](float x, float y) {
             return std::max(RoundBoxDistance(x, y, l, t, rr, b, radius), y - static_cast<float>(middle));
         });
-        DrawLabel(c, parts[i], r, -cardHeight * 7 / 10, FW_BOLD, kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawLabel(c, parts[i], r, -cardHeight * 62 / 100, FW_BOLD, kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         FillBox(c, RECT{r.left, middle - s, r.right, middle + s}, RGB(8, 10, 14));
         if (i == 0 && !text.marker.empty())
             DrawLabel(c, text.marker, RECT{r.left + 6 * s, r.bottom - 18 * s, r.right, r.bottom - 4 * s}, 12 * s,
@@ -265,8 +269,9 @@ void DrawDesktop(Canvas& c)
 {
     int s = c.scale;
     FillGradient(c, RECT{0, 0, c.width, c.height}, kDesktopTop, kDesktopBottom);
-    DrawTimeAndDate(c, 26 * s + 22 * s);
-    DrawIconRow(c, DesktopTiles(c.width, c.height, s), 13 * s);
+    Tiles tiles = DesktopTiles(c.width, c.height, s);
+    DrawTimeAndDate(c, 26 * s, tiles[0].top);
+    DrawIconRow(c, tiles, 13 * s);
 }
 
 void DrawHome(Canvas& c)
@@ -307,7 +312,7 @@ RECT HomePlace(const Layout& layout) { return layout.home; }
 LRESULT DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const char* name = "DesktopExplorerWindow";
-    if (CommonMessage(hwnd, name, message, wParam, lParam, DesktopPlace)) return 0;
+    if (CommonMessage(hwnd, name, message, wParam, DesktopPlace)) return 0;
     switch (message) {
     case WM_PAINT:
         PaintWindow(hwnd, DrawDesktop);
@@ -329,7 +334,7 @@ LRESULT DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT HomeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const char* name = "Manila";
-    if (CommonMessage(hwnd, name, message, wParam, lParam, HomePlace)) return 0;
+    if (CommonMessage(hwnd, name, message, wParam, HomePlace)) return 0;
     switch (message) {
     case WM_PAINT:
         PaintWindow(hwnd, DrawHome);

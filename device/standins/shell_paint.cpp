@@ -73,8 +73,7 @@ HFONT TahomaOf(int height, int weight)
     return CreateFontIndirect(&font);
 }
 
-}  // namespace
-
+// The rectangles of a minus b.
 std::vector<RECT> Subtract(const RECT& a, const RECT& b)
 {
     RECT cut = Intersect(a, b);
@@ -89,6 +88,8 @@ std::vector<RECT> Subtract(const RECT& a, const RECT& b)
     keep(RECT{cut.right, cut.top, a.right, cut.bottom});
     return rest;
 }
+
+}  // namespace
 
 std::vector<RECT> VisibleParts(HWND hwnd)
 {

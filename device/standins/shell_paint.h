@@ -45,8 +45,6 @@ void PaintWindow(HWND hwnd, const std::function<void(Canvas&)>& draw);
 // The parts of a top-level window that no visible window in front of it
 // covers, in client coordinates; none while it is hidden or has no size.
 std::vector<RECT> VisibleParts(HWND hwnd);
-// The rectangles of a minus b.
-std::vector<RECT> Subtract(const RECT& a, const RECT& b);
 
 COLORREF Mix(COLORREF from, COLORREF to, int amount);   // amount 0..256
 void FillBox(Canvas& canvas, const RECT& box, COLORREF color);
