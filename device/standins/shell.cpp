@@ -49,6 +49,21 @@ void MinuteTick(HWND, UINT, UINT_PTR, DWORD)
     StartMinuteTimer();
 }
 
+Layout LayoutFor(int width, int height, int scale)
+{
+    Layout l;
+    l.width = width;
+    l.height = height;
+    l.scale = scale;
+    int bar = 26 * scale, margin = 8 * scale;
+    l.taskbar = RECT{0, 0, width, bar};
+    l.softKeys = RECT{0, height - bar, width, height};
+    l.home = RECT{0, bar, width, height};
+    l.desktop = RECT{0, 0, width, height};
+    l.bubble = RECT{margin, height - bar - margin - 96 * scale, width - margin, height - bar - margin};
+    return l;
+}
+
 bool HasOption(LPCWSTR commandLine, LPCWSTR option)
 {
     std::u16string line = commandLine != nullptr ? commandLine : u"";
@@ -86,21 +101,6 @@ int ShellMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 }
 
 }  // namespace
-
-Layout LayoutFor(int width, int height, int scale)
-{
-    Layout l;
-    l.width = width;
-    l.height = height;
-    l.scale = scale;
-    int bar = 26 * scale, margin = 8 * scale;
-    l.taskbar = RECT{0, 0, width, bar};
-    l.softKeys = RECT{0, height - bar, width, height};
-    l.home = RECT{0, bar, width, height};
-    l.desktop = RECT{0, 0, width, height};
-    l.bubble = RECT{margin, height - bar - margin - 96 * scale, width - margin, height - bar - margin};
-    return l;
-}
 
 int Scale()
 {

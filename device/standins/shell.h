@@ -39,7 +39,6 @@ struct Layout {
     RECT home{};
     RECT desktop{};
 };
-Layout LayoutFor(int width, int height, int scale);
 // The layout of the screen as it is now.
 Layout CurrentLayout();
 int Scale();

@@ -294,7 +294,8 @@ TEST_P(BootedShell, ShowsANotificationUntilItIsDismissed)
     shot::Image shown = Shot(d);
     EXPECT_TRUE(ListedAs(d, "WinCENotify").visible);
     EXPECT_TRUE(Near(shown, (bubble.left + bubble.right) / 2, bubble.top + 12 * s, shell::kAccent));
-    EXPECT_TRUE(HasText(shown, RECT{bubble.left + 8 * s, bubble.top + 30 * s, bubble.right - 8 * s, bubble.top + 50 * s}));
+    RECT body{bubble.left + 8 * s, bubble.top + 30 * s, bubble.right - 8 * s, bubble.top + 50 * s};
+    EXPECT_TRUE(HasText(shown, body));
     EXPECT_EQ(Count(ShellLog(d), "WinCENotify shows \"Meeting at 10\""), 1);
 
     service.Run([] {
@@ -421,7 +422,8 @@ public:
         subclass = &state_;
         service_.Run([&] {
             hwnd_ = FindWindow(className, nullptr);
-            state_.saved = reinterpret_cast<WNDPROC>(SetWindowLong(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ServiceProc)));
+            LONG_PTR previous = SetWindowLong(hwnd_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ServiceProc));
+            state_.saved = reinterpret_cast<WNDPROC>(previous);
         });
     }
     ~Subclassed()
@@ -580,7 +582,8 @@ const StateCase kStateCases[] = {
     {"LowBattery", {{"HKLM\\System\\State\\Battery", "Percent", "dword", "10"}}, kBatteryFillX, kBatteryFillY,
      kLowBattery},
     {"Charging",
-     {{"HKLM\\System\\State\\Battery", "Percent", "dword", "10"}, {"HKLM\\System\\State\\Battery", "Charging", "dword", "1"}},
+     {{"HKLM\\System\\State\\Battery", "Percent", "dword", "10"},
+      {"HKLM\\System\\State\\Battery", "Charging", "dword", "1"}},
      kBatteryFillX, kBatteryFillY, kCharging},
 };
 
@@ -620,7 +623,8 @@ TEST_P(ShellClock, RepaintsAtTheMinute)
     Booted d(phone);
     int w = phone.width, s = phone.scale, bar = phone.Bar();
     RECT taskbarTime{w / 2, 0, w - 36 * s, bar};
-    RECT homeTime = phone.home ? RECT{0, bar, w, bar + (phone.StripTop() - bar) / 2} : RECT{0, bar + 22 * s, w, bar + 80 * s};
+    RECT homeTime = phone.home ? RECT{0, bar, w, bar + (phone.StripTop() - bar) / 2}
+                               : RECT{0, bar + 22 * s, w, bar + 80 * s};
     shot::Image before = Shot(d);
     d.Advance(60000);
     shot::Image after = Shot(d);
@@ -687,5 +691,53 @@ TEST(ShellTurned, FollowsTheScreenExceptWhereItWasMovedAway)
     EXPECT_EQ(Count(log, "HHTaskBar follows the screen turned to 640x480"), 1) << log;
     EXPECT_EQ(Count(log, "menu_worker stays away from the screen turned to 640x480"), 1);
 }
+
+// ---- what the device does for the shell ---------------------------------------------
+
+struct ShowCase {
+    const char* name;
+    std::function<void(HWND)> show;
+    int paints;
+};
+void PrintTo(const ShowCase& c, std::ostream* out) { *out << c.name; }
+
+const ShowCase kShowCases[] = {
+    {"Shown", [](HWND w) { ShowWindow(w, SW_SHOWNA); }, 1},
+    {"ShownAndActivated", [](HWND w) { ShowWindow(w, SW_SHOW); }, 1},
+    {"ShownByItsPlace", [](HWND w) { SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                                                                          SWP_SHOWWINDOW | SWP_NOACTIVATE); },
+     1},
+    {"Restored",
+     [](HWND w) {
+         ShowWindow(w, SW_SHOWMINNOACTIVE);
+         ShowWindow(w, SW_RESTORE);
+     },
+     1},
+    {"StillHidden", [](HWND w) { SetWindowPos(w, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }, 0},
+};
+
+class ComingIntoView : public testing::TestWithParam<ShowCase> {};
+
+// Another program shows a shell bar: the bar learns of it only by this.
+TEST_P(ComingIntoView, AWindowPaints)
+{
+    const ShowCase& c = GetParam();
+    Device d;
+    Program& owner = d.Start("owner");
+    Program& other = d.Start("other");
+    HWND window = owner.NewWindow("window", 0);
+    std::atomic<int> paints{0};
+    d.React(window, WM_PAINT, [&](HWND hwnd, UINT, WPARAM, LPARAM) -> LRESULT {
+        ++paints;
+        ValidateRect(hwnd, nullptr);
+        return 0;
+    });
+    other.Run([&] { c.show(window); });
+    d.Idle();
+    EXPECT_EQ(paints.load(), c.paints);
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, ComingIntoView, testing::ValuesIn(kShowCases),
+                         [](const testing::TestParamInfo<ShowCase>& info) { return info.param.name; });
 
 }  // namespace
