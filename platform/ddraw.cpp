@@ -7,25 +7,28 @@
 
 namespace {
 
+// The turned screen over the panel's memory. A reversed profile describes
+// it from the far corner, as half a turn more.
+ScreenView SurfaceView(const IDirectDraw& dd)
+{
+    const FramebufferHeader& h = *dd.screen;
+    uint32_t degrees = h.rotation.load();
+    if (dd.layout == static_cast<int>(proto::SurfaceLayout::Reversed)) degrees = (degrees + 180) % 360;
+    return ViewOfPanel(h.width, h.height, h.pitch, degrees);
+}
+
 void Describe(const IDirectDraw& dd, DDSURFACEDESC& desc, const RECT* rect)
 {
     const FramebufferHeader& h = *dd.screen;
-    auto pitch = static_cast<LONG>(h.pitch);
-    uint8_t* first = FramebufferPixels(const_cast<FramebufferHeader*>(&h));
+    ScreenView view = SurfaceView(dd);
     std::memset(&desc, 0, sizeof desc);
     desc.dwSize = sizeof desc;
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_XPITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT;
-    desc.dwWidth = h.width;
-    desc.dwHeight = h.height;
-    if (dd.layout == static_cast<int>(proto::SurfaceLayout::Reversed)) {
-        desc.lXPitch = -2;
-        desc.lPitch = -pitch;
-        desc.lpSurface = first + static_cast<ptrdiff_t>(pitch) * (h.height - 1) + 2 * (h.width - 1);
-    } else {
-        desc.lXPitch = 2;
-        desc.lPitch = pitch;
-        desc.lpSurface = first;
-    }
+    desc.dwWidth = static_cast<DWORD>(view.width);
+    desc.dwHeight = static_cast<DWORD>(view.height);
+    desc.lXPitch = static_cast<LONG>(view.xStep);
+    desc.lPitch = static_cast<LONG>(view.yStep);
+    desc.lpSurface = FramebufferPixels(const_cast<FramebufferHeader*>(&h)) + view.origin;
     if (rect != nullptr)
         desc.lpSurface = static_cast<uint8_t*>(desc.lpSurface) + rect->top * desc.lPitch + rect->left * desc.lXPitch;
     DDPIXELFORMAT& f = desc.ddpfPixelFormat;
@@ -127,9 +130,9 @@ HRESULT IDirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD, HANDLE)
     if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
     if (IsLost() != DD_OK) return DDERR_SURFACELOST;
     if (locked) return DDERR_SURFACEBUSY;
+    ScreenView view = SurfaceView(*owner);
     if (rect != nullptr && (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
-                            rect->right > static_cast<LONG>(screen->width) ||
-                            rect->bottom > static_cast<LONG>(screen->height)))
+                            rect->right > view.width || rect->bottom > view.height))
         return DDERR_INVALIDPARAMS;
     Describe(*owner, *desc, rect);
     locked = true;

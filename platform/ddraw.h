@@ -2,8 +2,10 @@
 // (loaded by name; a profile may leave the library out), the DirectDraw
 // object with its cooperative level, capabilities and the primary surface,
 // and that surface's lock, unlock, loss and restore. The primary surface is
-// the device's frame buffer, described the way the profile says (from the
-// first pixel, or from the last with both pitches negative). The device can
+// the device's frame buffer: the screen as it is turned now over the
+// panel's memory (the turned size, lpSurface at the turned (0, 0), signed
+// pitches); a reversed profile describes it from the far corner, as half a
+// turn more (both pitches negative when upright). The device can
 // take the memory away (a rotation, `display lose-surface`): the surface is
 // then lost until restored.
 #pragma once

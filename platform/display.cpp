@@ -111,9 +111,9 @@ int GetSystemMetrics(int index)
     const proto::Hello::Reply& hello = rt::Context().hello;
     switch (index) {
     case SM_CXSCREEN:
-        return static_cast<int>(header != nullptr ? header->width : hello.screenWidth);
+        return header != nullptr ? CurrentView(*header).width : static_cast<int>(hello.screenWidth);
     case SM_CYSCREEN:
-        return static_cast<int>(header != nullptr ? header->height : hello.screenHeight);
+        return header != nullptr ? CurrentView(*header).height : static_cast<int>(hello.screenHeight);
     default:
         return 0;
     }
@@ -207,14 +207,17 @@ int ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int outputSize, L
     case GETRAWFRAMEBUFFER: {
         if (!profile.hasRawFrameBuffer || header == nullptr) return 0;
         if (output == nullptr || outputSize < static_cast<int>(sizeof(RawFrameBufferInfo))) return -1;
+        // The turned screen over the panel's memory, as the driver of a
+        // turned display reports it.
+        ScreenView view = CurrentView(*header);
         RawFrameBufferInfo info{};
         info.wFormat = header->format == 555 ? FORMAT_555 : FORMAT_565;
         info.wBPP = 16;
-        info.pFramePointer = FramebufferPixels(header);
-        info.cxStride = 2;
-        info.cyStride = static_cast<int>(header->pitch);
-        info.cxPixels = static_cast<int>(header->width);
-        info.cyPixels = static_cast<int>(header->height);
+        info.pFramePointer = FramebufferPixels(header) + view.origin;
+        info.cxStride = static_cast<int>(view.xStep);
+        info.cyStride = static_cast<int>(view.yStep);
+        info.cxPixels = view.width;
+        info.cyPixels = view.height;
         std::memcpy(output, &info, sizeof info);
         return 1;
     }

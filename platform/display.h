@@ -84,7 +84,9 @@ LONG ChangeDisplaySettingsEx(LPCWSTR deviceName, DEVMODE* mode, HWND window, DWO
 #define GETRAWFRAMEBUFFER 0x00020001
 
 // GETRAWFRAMEBUFFER's answer: 24 bytes on the phone, wider here by the
-// host's pointer.
+// host's pointer. It describes the screen as it is turned now over the
+// panel's memory: the turned size, the frame pointer at the turned (0, 0)
+// and the signed byte steps of turned x + 1 and y + 1.
 struct RawFrameBufferInfo {
     WORD wFormat;
     WORD wBPP;

@@ -106,7 +106,7 @@ Object MakeDefaultBitmap()
     o.kind = Kind::Bitmap;
     o.stock = true;
     o.bitmap.memory = std::shared_ptr<uint8_t[]>(new uint8_t[4]());
-    o.bitmap.surface = Surface{o.bitmap.memory.get(), 1, 1, 4, PixelFormat::Rgb565};
+    o.bitmap.surface = BitmapSurface(o.bitmap.memory.get(), 1, 1, 4, PixelFormat::Rgb565);
     return o;
 }
 
@@ -149,10 +149,12 @@ PixelFormat ScreenFormat(const FramebufferHeader* header)
     return header != nullptr && header->format == 555 ? PixelFormat::Rgb555 : PixelFormat::Rgb565;
 }
 
+// The screen as it is turned now, over the panel's memory.
 Surface ScreenSurface(FramebufferHeader* header)
 {
-    return Surface{FramebufferPixels(header), static_cast<int>(header->width), static_cast<int>(header->height),
-                   static_cast<ptrdiff_t>(header->pitch), ScreenFormat(header)};
+    ScreenView view = CurrentView(*header);
+    return Surface{FramebufferPixels(header) + view.origin, view.width, view.height, view.yStep, ScreenFormat(header),
+                   view.xStep};
 }
 
 RECT Intersect(const RECT& a, const RECT& b)
@@ -187,14 +189,14 @@ void FillSurface(const Surface& s, const RECT& r, COLORREF color)
     uint32_t packed = Pack(s.format, color);
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* at = s.At(r.left, y);
-        for (int x = r.left; x < r.right; ++x, at += s.BytesPerPixel()) Store(s.format, at, packed);
+        for (int x = r.left; x < r.right; ++x, at += s.step) Store(s.format, at, packed);
     }
 }
 
 // Copies w x h pixels; the two may be the same surface, overlapping.
 void CopyPixels(const Surface& to, int toX, int toY, const Surface& from, int fromX, int fromY, int w, int h)
 {
-    if (to.format == from.format) {
+    if (to.format == from.format && to.RowsPacked() && from.RowsPacked()) {
         size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(to.BytesPerPixel());
         bool upward = to.pixels == from.pixels && toY > fromY;
         for (int i = 0; i < h; ++i) {
@@ -203,10 +205,20 @@ void CopyPixels(const Surface& to, int toX, int toY, const Surface& from, int fr
         }
         return;
     }
+    if (to.pixels == from.pixels) {
+        // Within the turned screen a row may run across the panel's rows:
+        // an overlapping copy goes through a copy of the source.
+        int bytesPerPixel = from.BytesPerPixel();
+        std::vector<uint8_t> kept(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bytesPerPixel));
+        Surface copy = BitmapSurface(kept.data(), w, h, static_cast<ptrdiff_t>(w) * bytesPerPixel, from.format);
+        CopyPixels(copy, 0, 0, from, fromX, fromY, w, h);
+        CopyPixels(to, toX, toY, copy, 0, 0, w, h);
+        return;
+    }
     for (int row = 0; row < h; ++row) {
         const uint8_t* in = from.At(fromX, fromY + row);
         uint8_t* out = to.At(toX, toY + row);
-        for (int x = 0; x < w; ++x, in += from.BytesPerPixel(), out += to.BytesPerPixel())
+        for (int x = 0; x < w; ++x, in += from.step, out += to.step)
             Store(to.format, out, Pack(to.format, Unpack(from.format, in)));
     }
 }
@@ -599,10 +611,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     b.memory = std::shared_ptr<uint8_t[]>(new uint8_t[static_cast<size_t>(stride) * static_cast<size_t>(height)]());
     // Bottom-up rows: the first row in memory is the bottom one.
     if (h.biHeight > 0) {
-        b.surface = Surface{b.memory.get() + stride * (height - 1), static_cast<int>(width), static_cast<int>(height),
-                            -stride, format};
+        b.surface = BitmapSurface(b.memory.get() + stride * (height - 1), static_cast<int>(width),
+                                  static_cast<int>(height), -stride, format);
     } else {
-        b.surface = Surface{b.memory.get(), static_cast<int>(width), static_cast<int>(height), stride, format};
+        b.surface = BitmapSurface(b.memory.get(), static_cast<int>(width), static_cast<int>(height), stride, format);
     }
     if (bits != nullptr) *bits = b.memory.get();
     return Add(std::move(o));
@@ -633,7 +645,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     o.kind = Kind::Bitmap;
     o.bitmap.bitsPixel = bitsPixel;
     o.bitmap.memory = std::shared_ptr<uint8_t[]>(new uint8_t[static_cast<size_t>(stride) * static_cast<size_t>(height)]());
-    o.bitmap.surface = Surface{o.bitmap.memory.get(), width, height, stride, format};
+    o.bitmap.surface = BitmapSurface(o.bitmap.memory.get(), width, height, stride, format);
     return Add(std::move(o));
 }
 

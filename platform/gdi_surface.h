@@ -14,15 +14,24 @@ namespace gdi {
 
 enum class PixelFormat { Rgb565, Rgb555, Bgr888 };
 
+// pixels is the address of (0, 0). A bitmap's pixels follow each other in
+// its rows; the turned screen's go along the panel's memory in any of the
+// four directions (step and stride signed, either may be the row's).
 struct Surface {
     uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    ptrdiff_t stride = 0;   // bytes from a row to the next
+    ptrdiff_t stride = 0;   // bytes from a pixel to the one below
     PixelFormat format = PixelFormat::Rgb565;
+    ptrdiff_t step = 2;     // bytes from a pixel to the one on its right
     int BytesPerPixel() const { return format == PixelFormat::Bgr888 ? 3 : 2; }
-    uint8_t* At(int x, int y) const { return pixels + y * stride + x * BytesPerPixel(); }
+    bool RowsPacked() const { return step == BytesPerPixel(); }
+    uint8_t* At(int x, int y) const { return pixels + y * stride + x * step; }
 };
+inline Surface BitmapSurface(uint8_t* pixels, int width, int height, ptrdiff_t stride, PixelFormat format)
+{
+    return Surface{pixels, width, height, stride, format, format == PixelFormat::Bgr888 ? 3 : 2};
+}
 
 // A colour in the surface's format, and back (low bits repeat the high ones
 // so that full intensity stays 255).

@@ -2,6 +2,7 @@
 // keeps the procedures of its own windows and runs the messages the device
 // hands back for the calling thread.
 #include "platform/window.h"
+#include "platform/display.h"
 #include "platform/message.h"
 #include "platform/error.h"
 #include "platform/path.h"
@@ -121,8 +122,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     }
     if (x == CW_USEDEFAULT) x = 0;
     if (y == CW_USEDEFAULT) y = 0;
-    if (width == CW_USEDEFAULT) width = static_cast<int>(p.hello.screenWidth);
-    if (height == CW_USEDEFAULT) height = static_cast<int>(p.hello.screenHeight);
+    // The screen as it is turned now, not as it was when the program began.
+    if (width == CW_USEDEFAULT) width = GetSystemMetrics(SM_CXSCREEN);
+    if (height == CW_USEDEFAULT) height = GetSystemMetrics(SM_CYSCREEN);
     proto::CreateWindow request;
     request.tid = t.tid;
     request.className = cls.name;

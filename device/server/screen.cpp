@@ -26,16 +26,6 @@ constexpr uint32_t kShowTaskbar = 0x01, kHideTaskbar = 0x02;
 constexpr uint32_t kShowSipButton = 0x04, kHideSipButton = 0x08;
 constexpr uint32_t kShowStartIcon = 0x10, kHideStartIcon = 0x20;
 
-// Lays the header out for an orientation of the profile's portrait panel.
-void LayOut(FramebufferHeader& header, const DeviceProfile& profile, int degrees)
-{
-    bool turned = degrees == 90 || degrees == 270;
-    header.width = static_cast<uint32_t>(turned ? profile.height : profile.width);
-    header.height = static_cast<uint32_t>(turned ? profile.width : profile.height);
-    header.pitch = header.width * 2;
-    header.rotation.store(static_cast<uint32_t>(degrees));
-}
-
 bool Intersects(const proto::Rect& a, const proto::Rect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -113,7 +103,6 @@ bool OpenScreen(Device& d, std::string& error)
     const DeviceProfile& profile = ProfileNamed(d.options.profile);
     auto state = std::unique_ptr<ScreenState, void (*)(ScreenState*)>(new ScreenState, [](ScreenState* s) { delete s; });
     state->path = d.deviceDir + "/framebuffer";
-    // Room for either orientation: the pixel count does not change.
     size_t pixels = static_cast<size_t>(profile.width) * static_cast<size_t>(profile.height) * 2;
     state->mappedBytes = FramebufferHeader::kPixelsOffset + pixels;
     state->fd = ::open(state->path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -126,8 +115,13 @@ bool OpenScreen(Device& d, std::string& error)
         error = "cannot map the frame buffer";
         return false;
     }
+    state->panelWidth = static_cast<uint32_t>(profile.width);
+    state->panelHeight = static_cast<uint32_t>(profile.height);
+    state->pitch = state->panelWidth * 2;
     auto* header = new (memory) FramebufferHeader{};
-    LayOut(*header, profile, 0);
+    header->width = state->panelWidth;
+    header->height = state->panelHeight;
+    header->pitch = state->pitch;
     header->format = profile.pixelFormat;
     header->displayOn.store(1);
     header->magic = FramebufferHeader::kMagic;
@@ -144,8 +138,18 @@ void CloseScreen(Device& d)
     d.screen.reset();
 }
 
-int ScreenWidth(Device& d) { return d.screen ? static_cast<int>(d.screen->header->width) : 0; }
-int ScreenHeight(Device& d) { return d.screen ? static_cast<int>(d.screen->header->height) : 0; }
+namespace {
+
+ScreenView ScreenViewNow(Device& d)
+{
+    const ScreenState& s = *d.screen;
+    return ViewOfPanel(s.panelWidth, s.panelHeight, s.pitch, s.header->rotation.load());
+}
+
+}  // namespace
+
+int ScreenWidth(Device& d) { return d.screen ? ScreenViewNow(d).width : 0; }
+int ScreenHeight(Device& d) { return d.screen ? ScreenViewNow(d).height : 0; }
 int ScreenRotationDegrees(Device& d) { return d.screen ? static_cast<int>(d.screen->header->rotation.load()) : 0; }
 bool DisplayOn(Device& d) { return d.screen && d.screen->header->displayOn.load() != 0; }
 
@@ -153,24 +157,24 @@ bool RotateScreen(Device& d, int degrees)
 {
     if (!d.screen || (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270)) return false;
     FramebufferHeader& header = *d.screen->header;
-    LayOut(header, ProfileNamed(d.options.profile), degrees);
+    header.rotation.store(static_cast<uint32_t>(degrees));
     std::memset(FramebufferPixels(&header), 0, d.screen->mappedBytes - FramebufferHeader::kPixelsOffset);
     header.surfaceLoss.fetch_add(1);
     header.generation.fetch_add(1);
     // The shell's desktop always covers the screen; the programs' windows
     // keep their rectangles and follow the setting change themselves.
+    int32_t width = ScreenWidth(d), height = ScreenHeight(d);
     if (Window* desktop = FindWindow(d, d.desktop)) {
         proto::Rect before = desktop->rect;
-        desktop->rect = proto::Rect{0, 0, static_cast<int32_t>(header.width), static_cast<int32_t>(header.height)};
-        if (before.right - before.left != desktop->rect.right || before.bottom - before.top != desktop->rect.bottom)
-            SendNotify(d, desktop->hwnd, WM_SIZE, SIZE_RESTORED,
-                       static_cast<int64_t>(header.height << 16 | (header.width & 0xFFFF)));
+        desktop->rect = proto::Rect{0, 0, width, height};
+        if (before.right - before.left != width || before.bottom - before.top != height)
+            SendNotify(d, desktop->hwnd, WM_SIZE, SIZE_RESTORED, static_cast<int64_t>(height) << 16 | (width & 0xFFFF));
     }
     AddTraceNote(d, "device", Format("rotate %d", degrees));
     // Sent, as the platform sends setting changes: the receivers run it
     // before their posted messages, and nobody waits for the answers.
     for (uint32_t hwnd : std::vector<uint32_t>(d.zOrder)) SendNotify(d, hwnd, WM_SETTINGCHANGE, kRotationSetting, 0);
-    Log(d, "screen rotated to %d degrees: %ux%u", degrees, header.width, header.height);
+    Log(d, "screen rotated to %d degrees: %dx%d", degrees, width, height);
     return true;
 }
 
@@ -331,12 +335,14 @@ ControlAnswer ScreenshotCommand(Device& d, const std::vector<std::string>& args,
 {
     if (args.size() != 2) return Fail("usage: screenshot FILE.png");
     if (!d.screen) return ControlAnswer{ERROR_INVALID_PARAMETER, "the device has no screen"};
+    const ScreenState& s = *d.screen;
+    if (s.header->width != s.panelWidth || s.header->height != s.panelHeight || s.header->pitch != s.pitch)
+        return ControlAnswer{ERROR_READ_FAULT, "the frame buffer's header was overwritten"};
     std::string error;
-    if (!WriteScreenshot(*d.screen->header, args[1], error)) return ControlAnswer{ERROR_WRITE_FAULT, error};
-    const FramebufferHeader& header = *d.screen->header;
-    return ControlAnswer{0, json ? Format("{\"file\": %s, \"width\": %u, \"height\": %u}", Json(args[1]).c_str(),
-                                          header.width, header.height)
-                                 : Format("%s %ux%u\n", args[1].c_str(), header.width, header.height)};
+    if (!WriteScreenshot(*s.header, args[1], error)) return ControlAnswer{ERROR_WRITE_FAULT, error};
+    return ControlAnswer{0, json ? Format("{\"file\": %s, \"width\": %d, \"height\": %d}", Json(args[1]).c_str(),
+                                          ScreenWidth(d), ScreenHeight(d))
+                                 : Format("%s %dx%d\n", args[1].c_str(), ScreenWidth(d), ScreenHeight(d))};
 }
 
 std::string ScreenStatus(Device& d, bool json)
@@ -346,14 +352,14 @@ std::string ScreenStatus(Device& d, bool json)
     uint32_t flags = ForegroundFullScreenFlags(d);
     std::string keys = AllKeysPid(d) != 0 ? ProcessName(d, AllKeysPid(d)) : std::string();
     if (json) {
-        return Format(", \"screen\": {\"width\": %u, \"height\": %u, \"rotation\": %u, \"format\": %u, "
+        return Format(", \"screen\": {\"width\": %d, \"height\": %d, \"rotation\": %u, \"format\": %u, "
                       "\"display\": \"%s\", %s, \"allKeys\": %s}",
-                      header.width, header.height, header.rotation.load(), header.format,
+                      ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
                       header.displayOn.load() ? "on" : "off", ShellPieces(flags, true).c_str(),
                       keys.empty() ? "null" : Json(keys).c_str());
     }
-    return Format("screen %ux%u, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\n", header.width,
-                  header.height, header.rotation.load(), header.format, header.displayOn.load() ? "on" : "off",
+    return Format("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\n", ScreenWidth(d),
+                  ScreenHeight(d), header.rotation.load(), header.format, header.displayOn.load() ? "on" : "off",
                   ShellPieces(flags, false).c_str(), keys.empty() ? "off" : ("on (" + keys + ")").c_str());
 }
 

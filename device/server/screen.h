@@ -1,5 +1,5 @@
-// The screen: the frame buffer in shared memory (<root>/.device/framebuffer),
-// its size in the current orientation, the rotation, whether the display is
+// The screen: the frame buffer in shared memory (<root>/.device/framebuffer,
+// in the panel's own order), the rotation and the turned size it gives, whether the display is
 // powered, and the shell's screen effects the programs ask for (full-screen
 // state per window, the all-keys switch). Programs draw into the frame
 // buffer through the display back ends and GDI; the viewer and screenshots
@@ -19,6 +19,9 @@ struct ScreenState {
     int fd = -1;
     FramebufferHeader* header = nullptr;
     size_t mappedBytes = 0;
+    // The panel as the device laid it out; the header is in memory the
+    // programs can write, so the device goes by these.
+    uint32_t panelWidth = 0, panelHeight = 0, pitch = 0;
     std::string path;
     std::map<uint32_t, uint32_t> fullScreen;   // hwnd -> the SHFS_* flags it asked for last
     uint32_t allKeysPid = 0;                   // the program that holds all keys, 0: none
@@ -34,8 +37,8 @@ int ScreenHeight(Device& d);
 int ScreenRotationDegrees(Device& d);   // 0, 90, 180, 270
 bool DisplayOn(Device& d);
 
-// Turns the screen: re-lays the frame buffer for the new size (black),
-// fits the desktop to it, loses DirectDraw surfaces and sends every
+// Turns the screen: the memory keeps the panel's order and goes black, the
+// desktop is fitted to the turned size, loses DirectDraw surfaces and sends every
 // top-level window WM_SETTINGCHANGE with wParam 0x3002. False for an angle
 // other than 0, 90, 180, 270.
 bool RotateScreen(Device& d, int degrees);
@@ -68,8 +71,9 @@ ControlAnswer ScreenshotCommand(Device& d, const std::vector<std::string>& args,
 // to the status object.
 std::string ScreenStatus(Device& d, bool json);
 
-// screenshot.cpp: the screen as the user sees it now as an 8-bit RGB PNG,
-// black while the display is off.
+// screenshot.cpp: the screen as the user sees it now (the panel's memory
+// turned into the current orientation) as an 8-bit RGB PNG, black while
+// the display is off.
 bool WriteScreenshot(const FramebufferHeader& header, const std::string& path, std::string& error);
 
 }  // namespace dev

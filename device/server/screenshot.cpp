@@ -1,5 +1,6 @@
-// Screenshots: the frame buffer as the user sees it now, written as an
-// 8-bit RGB PNG. A powered-down display is black.
+// Screenshots: the frame buffer as the user sees it now, the panel's memory
+// turned into the current orientation, written as an 8-bit RGB PNG. A
+// powered-down display is black.
 #include "device/server/screen.h"
 
 #include <png.h>
@@ -56,15 +57,16 @@ bool WritePng(FILE* file, const uint8_t* rgb, uint32_t width, uint32_t height)
 
 bool WriteScreenshot(const FramebufferHeader& header, const std::string& path, std::string& error)
 {
-    uint32_t width = header.width, height = header.height, pitch = header.pitch;
+    ScreenView view = CurrentView(header);
+    auto width = static_cast<uint32_t>(view.width), height = static_cast<uint32_t>(view.height);
     bool on = header.displayOn.load() != 0;
     const uint8_t* pixels = FramebufferPixels(const_cast<FramebufferHeader*>(&header));
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 0);
-    for (uint32_t y = 0; on && y < height; ++y) {
-        const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
-        for (uint32_t x = 0; x < width; ++x) {
-            uint16_t pixel = static_cast<uint16_t>(row[2 * x] | row[2 * x + 1] << 8);
-            ToRgb(pixel, header.format, &rgb[(static_cast<size_t>(y) * width + x) * 3]);
+    for (int y = 0; on && y < view.height; ++y) {
+        for (int x = 0; x < view.width; ++x) {
+            const uint8_t* at = pixels + view.At(x, y);
+            uint16_t pixel = static_cast<uint16_t>(at[0] | at[1] << 8);
+            ToRgb(pixel, header.format, &rgb[(static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 3]);
         }
     }
     FILE* file = std::fopen(path.c_str(), "wb");

@@ -1,5 +1,5 @@
 // The device's screen: profile specs and their options, the screenshot
-// writer's pixel conversion, and the screen commands of the real
+// writer's pixel conversion and turn of the panel, and the screen commands of the real
 // `kelvo-device` (status, rotate, display, screenshot) end to end.
 #include "device/server/profile.h"
 #include "device/server/screen.h"
@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the screenshot writer --------------------------------------------------------
 
-// A frame buffer in memory, laid out as the device lays it.
+// A frame buffer in memory, laid out as the device lays it: the panel's
+// rows whatever the rotation.
 struct Frame {
     std::unique_ptr<uint8_t[]> memory;
     FramebufferHeader* header;
@@ -133,6 +134,40 @@ INSTANTIATE_TEST_SUITE_P(Screen, ScreenshotPixels,
                                          PixelCase{"Green555", 555, 0x03E0, 0x00FF00},
                                          PixelCase{"Red555", 555, 0x7C00, 0xFF0000}),
                          [](const testing::TestParamInfo<PixelCase>& info) { return info.param.name; });
+
+// The panel's memory turned as the user sees it: a 4 x 3 panel with padded
+// rows, one pixel lit at panel (3, 0).
+struct TurnCase {
+    const char* name;
+    uint32_t degrees;
+    int width, height;   // of the screenshot
+    int x, y;            // where the lit pixel shows
+};
+
+class ScreenshotTurns : public testing::TestWithParam<TurnCase> {};
+
+TEST_P(ScreenshotTurns, ShowsThePanelTurned)
+{
+    const TurnCase& c = GetParam();
+    Frame frame(4, 3, 12, 565);
+    frame.Set(3, 0, 0xFFFF);
+    frame.header->rotation.store(c.degrees);
+    std::string file = testing::TempDir() + "/turns-" + c.name + ".png", error;
+    ASSERT_TRUE(dev::WriteScreenshot(*frame.header, file, error)) << error;
+    shot::Image image = shot::Read(file);
+    ASSERT_EQ(image.width, c.width);
+    ASSERT_EQ(image.height, c.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            EXPECT_EQ(image.At(x, y), x == c.x && y == c.y ? 0xFFFFFFu : 0u) << x << "," << y;
+    std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, ScreenshotTurns,
+                         testing::Values(TurnCase{"Upright", 0, 4, 3, 3, 0}, TurnCase{"Quarter", 90, 3, 4, 2, 3},
+                                         TurnCase{"Half", 180, 4, 3, 0, 2},
+                                         TurnCase{"ThreeQuarters", 270, 3, 4, 0, 0}),
+                         [](const testing::TestParamInfo<TurnCase>& info) { return info.param.name; });
 
 TEST(Screenshot, FailsClearlyWhereItCannotWrite)
 {
@@ -203,10 +238,15 @@ TEST_F(ScreenCommands, StatusRotateDisplayAndScreenshot)
     // A relative file name is the caller's, not the device's.
     std::string shots = root_ + "-shots";
     std::filesystem::create_directories(shots);
-    ASSERT_EQ(Kelvo({"screenshot", "turned.png"}, shots).status, 0);
+    Answer shot = Kelvo({"screenshot", "turned.png"}, shots);
+    ASSERT_EQ(shot.status, 0);
+    EXPECT_EQ(shot.out, shots + "/turned.png 800x480\n");
     shot::Image image = shot::Read(shots + "/turned.png");
     EXPECT_EQ(image.width, 800);
     EXPECT_EQ(image.height, 480);
+    EXPECT_EQ(Kelvo({"rotate", "0"}).out, "rotation 0, 480x800\n");
+    EXPECT_NE(Kelvo({"windows"}).out.find("DesktopExplorerWindow \"Desktop\" shell.exe visible 0,0-480,800"),
+              std::string::npos);
 
     EXPECT_EQ(Kelvo({"display", "power", "off"}).status, 0);
     EXPECT_NE(Kelvo({"display"}).out.find("display off\n"), std::string::npos);

@@ -202,7 +202,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Four vertical bands of 565 colours: red, green, blue, white.
+    // Four bands of 565 colours down the panel: red, green, blue, white
+    // from its left edge.
     void PaintBands()
     {
         const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
@@ -257,17 +258,17 @@ TEST_F(ViewerWindow, DarkWhileTheDisplayIsOff)
 
 TEST_F(ViewerWindow, FollowsATurnedScreen)
 {
-    header_->width = 320;
-    header_->height = 240;
-    header_->pitch = 640;
-    header_->rotation.store(90);
+    ASSERT_EQ(Cli("rotate 90"), 0);
+    // The panel's columns are the turned screen's rows, its left edge on top.
     PaintBands();
     Picture picture;
     ASSERT_TRUE(View(picture));
     EXPECT_EQ(picture.width, 640);
     EXPECT_EQ(picture.height, 480 + viewer::kStripHeight);
+    EXPECT_TRUE(Near(picture.At(2 * 100, 2 * 10), 0xFF0000u));
+    EXPECT_TRUE(Near(picture.At(2 * 300, 2 * 100), 0x00FF00u));
+    EXPECT_TRUE(Near(picture.At(2 * 5, 2 * 150), 0x0000FFu));
     EXPECT_TRUE(Near(picture.At(2 * 319, 2 * 239), 0xFFFFFFu));
-    EXPECT_TRUE(Near(picture.At(2 * 100, 2 * 10), 0x00FF00u));
 }
 
 TEST_F(ViewerWindow, RefusesARootWithoutADevice)

@@ -30,19 +30,21 @@ namespace viewer {
 
 namespace {
 
-// The frame buffer, mapped read-only; the device may change its size and
-// rotation at any time, so every frame reads the header again.
+// The frame buffer, mapped read-only; the device may turn the screen at any
+// time, so every frame reads the header again.
 struct Framebuffer {
     const uint8_t* memory = nullptr;
     size_t size = 0;
     const FramebufferHeader* header() const { return reinterpret_cast<const FramebufferHeader*>(memory); }
 };
 
+// The screen as the user sees it now: the panel's memory turned into the
+// current orientation, packed rows of 16-bit pixels.
 struct Frame {
-    int width = 0, height = 0, pitch = 0;
+    int width = 0, height = 0;
     uint32_t format = 0;
     bool on = false;
-    const uint8_t* pixels = nullptr;
+    std::vector<uint16_t> pixels;
 };
 
 bool MapFramebuffer(const std::string& path, Framebuffer& fb, std::string& error)
@@ -70,21 +72,33 @@ bool MapFramebuffer(const std::string& path, Framebuffer& fb, std::string& error
 }
 
 // The header as it is now, checked against the mapping before any pixel
-// is read through it.
+// is read through it; the pixels are read only while the display is on.
 bool ReadFrame(const Framebuffer& fb, Frame& frame)
 {
     const FramebufferHeader* h = fb.header();
     uint64_t width = h->width, height = h->height, pitch = h->pitch;
-    uint32_t format = h->format;
+    uint32_t format = h->format, rotation = h->rotation.load();
     if (width == 0 || height == 0 || width > 8192 || height > 8192 || pitch < width * 2 ||
-        (format != 565 && format != 555) || FramebufferHeader::kPixelsOffset + pitch * height > fb.size)
+        (format != 565 && format != 555) || FramebufferHeader::kPixelsOffset + pitch * height > fb.size ||
+        (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270))
         return false;
-    frame.width = static_cast<int>(width);
-    frame.height = static_cast<int>(height);
-    frame.pitch = static_cast<int>(pitch);
+    ScreenView view = ViewOfPanel(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                  static_cast<uint32_t>(pitch), rotation);
+    frame.width = view.width;
+    frame.height = view.height;
     frame.format = format;
     frame.on = h->displayOn.load() != 0;
-    frame.pixels = fb.memory + FramebufferHeader::kPixelsOffset;
+    frame.pixels.clear();
+    if (!frame.on) return true;
+    const uint8_t* pixels = fb.memory + FramebufferHeader::kPixelsOffset;
+    frame.pixels.resize(static_cast<size_t>(view.width) * static_cast<size_t>(view.height));
+    uint16_t* out = frame.pixels.data();
+    for (int y = 0; y < view.height; ++y) {
+        for (int x = 0; x < view.width; ++x) {
+            const uint8_t* at = pixels + view.At(x, y);
+            *out++ = static_cast<uint16_t>(at[0] | at[1] << 8);
+        }
+    }
     return true;
 }
 
@@ -296,7 +310,7 @@ void Render(Session& s)
             s.textureHeight = frame.height;
             s.textureFormat = format;
         }
-        if (s.texture != nullptr && SDL_UpdateTexture(s.texture, nullptr, frame.pixels, frame.pitch) == 0)
+        if (s.texture != nullptr && SDL_UpdateTexture(s.texture, nullptr, frame.pixels.data(), frame.width * 2) == 0)
             SDL_RenderCopy(r, s.texture, nullptr, &s.layout.screen);
     }
     for (int i = 0; i < kButtonCount; ++i) DrawButton(s, i, static_cast<int>(s.heldButton) == i + 1);

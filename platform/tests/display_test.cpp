@@ -1,8 +1,9 @@
 // The display as programs query and steer it: each profile's size, density,
-// texts, version and raw frame-buffer block; DirectDraw's description of the
-// frame buffer (normalised as the graphics engine does it, the pixels must
-// land where the screenshot shows them); surface loss; rotation with its
-// setting change to every top-level window; display power; the shell's
+// texts and version; at every rotation the raw frame-buffer block and
+// DirectDraw's description of the turned screen over the panel's memory
+// (normalised as the graphics engine does it onto the panel, the pixels
+// landing where the screenshot shows them); surface loss; rotation with its
+// setting change to every top-level window and the default window size; display power; the shell's
 // full-screen state and the all-keys switch; repaint of uncovered windows.
 #include "device_fixture.h"
 #include "platform/ddraw.h"
@@ -12,6 +13,7 @@
 #include "platform/shell.h"
 #include "screenshot_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 using fixture::Device;
@@ -56,11 +58,6 @@ TEST_P(DisplayProfile, AnswersAsTheProfileSays)
     ASSERT_GT(ExtEscape(screen, GETRAWFRAMEBUFFER, 0, nullptr, sizeof block, reinterpret_cast<LPSTR>(&block)), 0);
     EXPECT_EQ(block.wFormat, c.rawFormat);
     EXPECT_EQ(block.wBPP, 16);
-    EXPECT_EQ(block.cxStride, 2);
-    EXPECT_EQ(block.cyStride, 2 * c.width);
-    EXPECT_EQ(block.cxPixels, c.width);
-    EXPECT_EQ(block.cyPixels, c.height);
-    EXPECT_EQ(block.pFramePointer, FramebufferPixels(display::Framebuffer()));
     ReleaseDC(nullptr, screen);
 }
 
@@ -114,7 +111,68 @@ TEST(DisplayOptions, NoDirectDrawLibrary)
     ReleaseDC(nullptr, screen);
 }
 
-// ---- DirectDraw ---------------------------------------------------------------
+// ---- the turned screen over the panel's memory, DirectDraw -----------------------
+
+struct PanelCase {
+    const char* name;
+    const char* profile;
+    int width, height;   // the portrait panel
+    bool reversed;       // DirectDraw describes it from the far corner
+    DWORD redMask;
+};
+
+// Where the turned screen's (0, 0) is on the panel, and the panel pixels
+// that turned x + 1 and y + 1 move by.
+struct Turn {
+    const char* name;
+    int degrees;
+    bool right, bottom;
+    int xDx, xDy, yDx, yDy;
+};
+
+const Turn kTurns[] = {
+    {"Upright", 0, false, false, 1, 0, 0, 1},
+    {"Quarter", 90, false, true, 0, -1, 1, 0},
+    {"Half", 180, true, true, -1, 0, 0, -1},
+    {"ThreeQuarters", 270, true, false, 0, 1, -1, 0},
+};
+
+void PrintTo(const PanelCase& c, std::ostream* out) { *out << c.profile; }
+void PrintTo(const Turn& t, std::ostream* out) { *out << t.degrees << " degrees"; }
+
+const Turn& TurnOf(int degrees) { return kTurns[(degrees / 90) % 4]; }
+
+struct Expected {
+    uint8_t* first;
+    int width, height;   // turned
+    ptrdiff_t xStep, yStep;
+};
+
+Expected Describe(const PanelCase& panel, const Turn& turn, uint8_t* pixels)
+{
+    ptrdiff_t pitch = 2 * panel.width;
+    auto at = [&](int x, int y) { return 2 * x + pitch * y; };
+    bool across = turn.degrees == 90 || turn.degrees == 270;
+    return Expected{pixels + at(turn.right ? panel.width - 1 : 0, turn.bottom ? panel.height - 1 : 0),
+                    across ? panel.height : panel.width, across ? panel.width : panel.height,
+                    at(turn.xDx, turn.xDy), at(turn.yDx, turn.yDy)};
+}
+
+// The graphics engine's natural memory order of a DirectDraw frame buffer,
+// x and y the surface's byte steps, the sizes those of the system metrics.
+struct Natural {
+    uint8_t* frame;
+    ptrdiff_t xStride, yStride;
+    int width, height;
+};
+
+Natural NaturalOrder(uint8_t* frame, ptrdiff_t x, ptrdiff_t y, int width, int height)
+{
+    if (x < 0 && y < 0) return Natural{frame + height * y - x, -x, -y, width, height};
+    if (x < 0) return Natural{frame + x * (width - 1), 2, -x, height, width};
+    if (y < 0) return Natural{frame + 2 - 2 * height, 2, x, height, width};
+    return Natural{frame, x, y, width, height};
+}
 
 using Create = HRESULT (*)(GUID*, IDirectDraw**, IUnknown*);
 
@@ -138,68 +196,95 @@ IDirectDrawSurface* PrimarySurface(IDirectDraw*& dd)
     return dd->CreateSurface(&desc, &surface, nullptr) == DD_OK ? surface : nullptr;
 }
 
-struct SurfaceCase {
-    const char* name;
-    const char* profile;
-    int width, height;
-    LONG xPitch, yPitch;
-    DWORD redMask;
-};
-
-class DirectDrawSurface : public testing::TestWithParam<SurfaceCase> {};
-
-TEST_P(DirectDrawSurface, DescribesTheFrameBufferAndNormalisesOntoIt)
+void Put(uint8_t* at, uint16_t pixel)
 {
-    const SurfaceCase& c = GetParam();
-    Device d(fixture::OnProfile(c.profile));
+    at[0] = static_cast<uint8_t>(pixel);
+    at[1] = static_cast<uint8_t>(pixel >> 8);
+}
+
+class TurnedScreen : public testing::TestWithParam<std::tuple<PanelCase, Turn>> {};
+
+TEST_P(TurnedScreen, BlockAndSurfaceDescribeItOverThePanelsMemory)
+{
+    const auto& [panel, turn] = GetParam();
+    Device d(fixture::OnProfile(panel.profile));
+    d.Control({"rotate", std::to_string(turn.degrees)});
     d.UseDriver();
+    uint8_t* pixels = FramebufferPixels(display::Framebuffer());
+    Expected screen = Describe(panel, turn, pixels);
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(width, screen.width);
+    EXPECT_EQ(height, screen.height);
+
+    HDC dc = GetDC(nullptr);
+    RawFrameBufferInfo block{};
+    ASSERT_GT(ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof block, reinterpret_cast<LPSTR>(&block)), 0);
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(block.cxPixels, screen.width);
+    EXPECT_EQ(block.cyPixels, screen.height);
+    EXPECT_EQ(block.pFramePointer, screen.first);
+    EXPECT_EQ(block.cxStride, screen.xStep);
+    EXPECT_EQ(block.cyStride, screen.yStep);
+    // Whatever the turn, the block reaches exactly the panel's memory.
+    auto* frame = static_cast<uint8_t*>(block.pFramePointer);
+    ptrdiff_t across = static_cast<ptrdiff_t>(block.cxPixels - 1) * block.cxStride;
+    ptrdiff_t down = static_cast<ptrdiff_t>(block.cyPixels - 1) * block.cyStride;
+    EXPECT_EQ(frame + std::min<ptrdiff_t>(across, 0) + std::min<ptrdiff_t>(down, 0), pixels);
+    EXPECT_EQ(frame + std::max<ptrdiff_t>(across, 0) + std::max<ptrdiff_t>(down, 0),
+              pixels + 2 * panel.width * panel.height - 2);
+
     IDirectDraw* dd = nullptr;
     IDirectDrawSurface* surface = PrimarySurface(dd);
     ASSERT_NE(surface, nullptr);
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
     ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAITNOTBUSY, nullptr), DD_OK);
-    EXPECT_EQ(desc.dwWidth, static_cast<DWORD>(c.width));
-    EXPECT_EQ(desc.dwHeight, static_cast<DWORD>(c.height));
-    EXPECT_EQ(desc.lXPitch, c.xPitch);
-    EXPECT_EQ(desc.lPitch, c.yPitch);
+    Expected described = panel.reversed ? Describe(panel, TurnOf(turn.degrees + 180), pixels) : screen;
+    EXPECT_EQ(desc.dwWidth, static_cast<DWORD>(described.width));
+    EXPECT_EQ(desc.dwHeight, static_cast<DWORD>(described.height));
+    EXPECT_EQ(desc.lpSurface, described.first);
+    EXPECT_EQ(desc.lXPitch, described.xStep);
+    EXPECT_EQ(desc.lPitch, described.yStep);
     EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 16u);
-    EXPECT_EQ(desc.ddpfPixelFormat.dwRBitMask, c.redMask);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwRBitMask, panel.redMask);
 
-    // The engine's normalisation for these layouts: both negative turns
-    // round to the first pixel, positive stays.
-    auto* frame = static_cast<uint8_t*>(desc.lpSurface);
-    LONG xStride = desc.lXPitch, yStride = desc.lPitch;
-    if (xStride < 0 && yStride < 0) {
-        frame = frame + c.height * yStride - xStride;
-        xStride = -xStride;
-        yStride = -yStride;
-    }
-    EXPECT_EQ(frame, FramebufferPixels(display::Framebuffer()));
-    EXPECT_EQ(xStride, 2);
-    EXPECT_EQ(yStride, 2 * c.width);
-    // One white pixel near the top-left corner through the normalised
-    // strides shows there on the screenshot.
-    uint8_t* at = frame + 3 * yStride + 5 * xStride;
-    at[0] = at[1] = 0xFF;
+    Natural natural = NaturalOrder(static_cast<uint8_t*>(desc.lpSurface), desc.lXPitch, desc.lPitch, width, height);
+    EXPECT_EQ(natural.frame, pixels);
+    EXPECT_EQ(natural.xStride, 2);
+    EXPECT_EQ(natural.yStride, 2 * panel.width);
+    EXPECT_EQ(natural.width, panel.width);
+    EXPECT_EQ(natural.height, panel.height);
+
+    // A white pixel through the block at (5, 3) and a grey one through the
+    // surface at (7, 4) of what they describe show there on the screenshot.
+    Put(static_cast<uint8_t*>(block.pFramePointer) + 5 * block.cxStride + 3 * block.cyStride, 0xFFFF);
+    Put(static_cast<uint8_t*>(desc.lpSurface) + 7 * desc.lXPitch + 4 * desc.lPitch, 0x8410);
     EXPECT_EQ(surface->Unlock(nullptr), DD_OK);
-    std::string file = d.root() + "/shot.png";
-    d.Control({"screenshot", file});
-    shot::Image image = shot::Read(file);
-    ASSERT_EQ(image.width, c.width);
-    EXPECT_EQ(image.At(5, 3), 0xFFFFFFu);
-    EXPECT_EQ(image.At(c.width - 6, c.height - 4), 0u);
     surface->Release();
     dd->Release();
+    std::string file = d.root() + "/turned.png";
+    d.Control({"screenshot", file});
+    shot::Image image = shot::Read(file);
+    ASSERT_EQ(image.width, screen.width);
+    ASSERT_EQ(image.height, screen.height);
+    EXPECT_EQ(image.At(5, 3), 0xFFFFFFu);
+    int greyX = panel.reversed ? screen.width - 8 : 7, greyY = panel.reversed ? screen.height - 5 : 4;
+    EXPECT_NE(image.At(greyX, greyY), 0u);
+    EXPECT_NE(image.At(greyX, greyY), 0xFFFFFFu);
+    EXPECT_EQ(image.At(6, 3), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, DirectDrawSurface,
-                         testing::Values(SurfaceCase{"Qvga", "qvga", 240, 320, 2, 480, 0xF800},
-                                         SurfaceCase{"VgaReversed", "vga,pitch=reversed", 480, 640, -2, -960, 0xF800},
-                                         SurfaceCase{"Wvga555", "wvga,555", 480, 800, 2, 960, 0x7C00},
-                                         SurfaceCase{"QvgaReversed555", "qvga,555,pitch=reversed", 240, 320, -2, -480,
-                                                     0x7C00}),
-                         [](const testing::TestParamInfo<SurfaceCase>& info) { return info.param.name; });
+const PanelCase kPanels[] = {
+    {"Qvga", "qvga", 240, 320, false, 0xF800},
+    {"VgaReversed", "vga,pitch=reversed", 480, 640, true, 0xF800},
+    {"Wvga555", "wvga,555", 480, 800, false, 0x7C00},
+    {"QvgaReversed555", "qvga,555,pitch=reversed", 240, 320, true, 0x7C00},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screen, TurnedScreen, testing::Combine(testing::ValuesIn(kPanels), testing::ValuesIn(kTurns)),
+                         [](const testing::TestParamInfo<std::tuple<PanelCase, Turn>>& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 TEST(DirectDrawSurface, LostUntilRestored)
 {
@@ -222,15 +307,23 @@ TEST(DirectDrawSurface, LostUntilRestored)
     EXPECT_EQ(surface->Unlock(nullptr), DD_OK);
     EXPECT_EQ(surface->Unlock(nullptr), DDERR_NOTLOCKED);
 
-    // A rotation takes the memory too; restored, the surface is the turned one.
+    // A rotation takes the memory too; restored, the surface is the turned
+    // one, and a part of it is locked in turned coordinates.
     d.Control({"rotate", "90"});
     d.UseDriver();
     EXPECT_EQ(surface->IsLost(), DDERR_SURFACELOST);
     EXPECT_EQ(surface->Restore(), DD_OK);
     ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_DISCARD, nullptr), DD_OK);
     EXPECT_EQ(desc.dwWidth, 640u);
-    EXPECT_EQ(desc.lPitch, 1280);
+    EXPECT_EQ(desc.lPitch, 2);
+    EXPECT_EQ(desc.lXPitch, -960);
     surface->Unlock(nullptr);
+    RECT part{600, 400, 640, 480};
+    ASSERT_EQ(surface->Lock(&part, &desc, DDLOCK_DISCARD, nullptr), DD_OK);
+    EXPECT_EQ(desc.lpSurface, FramebufferPixels(display::Framebuffer()) + 39 * 960 + 400 * 2);
+    surface->Unlock(nullptr);
+    part.right = 641;
+    EXPECT_EQ(surface->Lock(&part, &desc, DDLOCK_DISCARD, nullptr), DDERR_INVALIDPARAMS);
     // The object lives on with its surface and goes with it.
     EXPECT_EQ(dd->Release(), 1u);
     EXPECT_EQ(surface->Release(), 0u);
@@ -282,6 +375,22 @@ TEST(Rotation, SendsTheSettingChangeToEveryTopLevelWindow)
     d.UseDriver();
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+}
+
+TEST(Rotation, DefaultWindowSizeIsTheTurnedScreen)
+{
+    Device d;
+    fixture::Program& a = d.Start("a");
+    d.Control({"rotate", "90"});
+    a.Run([&] {
+        HWND w = CreateWindowEx(0, u"Recorder", u"", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                nullptr, nullptr, nullptr, nullptr);
+        RECT r{};
+        ASSERT_TRUE(GetWindowRect(w, &r));
+        EXPECT_EQ(r.right - r.left, 640);
+        EXPECT_EQ(r.bottom - r.top, 480);
+        DestroyWindow(w);
+    });
 }
 
 struct TurnCase {
@@ -344,6 +453,18 @@ TEST(Rotation, RefusesWhatIsNoOrientation)
 }
 
 // ---- display power, shell state ---------------------------------------------------
+
+TEST(DisplayHeader, OverwrittenByAProgramItIsNotTrusted)
+{
+    Device d(fixture::OnProfile("qvga"));
+    d.UseDriver();
+    display::Framebuffer()->width = 100000;
+    display::Framebuffer()->pitch = 200000;
+    std::string out;
+    EXPECT_FALSE(testing_platform::Control({"screenshot", d.root() + "/bad.png"}, out));
+    EXPECT_NE(out.find("overwritten"), std::string::npos) << out;
+    EXPECT_NE(d.Control({"status"}).find("screen 240x320, rotation 0"), std::string::npos);
+}
 
 TEST(DisplayPower, OffShowsInStatusAndTheScreenshotIsBlack)
 {

@@ -1,7 +1,8 @@
 // GDI: DIB sections in their formats and row orders, block copies that
 // convert and clip, object rules, region point tests, text measuring and
 // DrawText's formats (as tables), and what a window's device context puts
-// on the screen, checked on screenshots at known places.
+// on the screen, upright and turned, checked on screenshots at known places
+// and in the panel's memory.
 #include "device_fixture.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
@@ -596,6 +597,73 @@ TEST(WindowDc, FillsAndTextLandOnTheScreenInsideTheWindow)
     EXPECT_GT(white, 20);
     EXPECT_EQ(outside, 0);
 }
+
+// On a turned screen GDI draws in the turned coordinates: what a screenshot
+// shows. Panel (x, y) of the qvga panel for turned (x, y):
+struct TurnedDcCase {
+    const char* name;
+    int degrees;
+    int width, height;   // turned
+    int (*panelX)(int x, int y);
+    int (*panelY)(int x, int y);
+};
+
+class TurnedWindowDc : public testing::TestWithParam<TurnedDcCase> {};
+
+TEST_P(TurnedWindowDc, FillsAndCopiesLandAtTheTurnedPlace)
+{
+    const TurnedDcCase& c = GetParam();
+    Device d(fixture::OnProfile("qvga"));
+    d.Control({"rotate", std::to_string(c.degrees)});
+    d.UseDriver();
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    RECT corner{0, 0, 10, 10};
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    FillRect(dc, &corner, white);
+    std::string file = d.root() + "/turned.png";
+    d.Control({"screenshot", file});
+    shot::Image image = shot::Read(file);
+    ASSERT_EQ(image.width, c.width);
+    ASSERT_EQ(image.height, c.height);
+    EXPECT_EQ(image.At(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(image.At(9, 9), 0xFFFFFFu);
+    EXPECT_EQ(image.At(10, 9), 0u);
+    EXPECT_EQ(image.At(9, 10), 0u);
+    EXPECT_EQ(image.At(c.width - 1, c.height - 1), 0u);
+    const uint8_t* panel = FramebufferPixels(display::Framebuffer());
+    auto lit = [&](int x, int y) {
+        const uint8_t* at = panel + 2 * c.panelX(x, y) + 480 * c.panelY(x, y);
+        return at[0] == 0xFF && at[1] == 0xFF;
+    };
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {9, 0}, {0, 9}, {9, 9}})
+        EXPECT_TRUE(lit(x, y)) << x << "," << y;
+    EXPECT_FALSE(lit(10, 0));
+    EXPECT_FALSE(lit(0, 10));
+
+    // A copy within the screen that overlaps itself, down and to the right.
+    d.UseDriver();
+    EXPECT_TRUE(BitBlt(dc, 5, 5, 10, 10, dc, 0, 0, SRCCOPY));
+    ReleaseDC(nullptr, dc);
+    d.Control({"screenshot", file});
+    image = shot::Read(file);
+    EXPECT_EQ(image.At(14, 14), 0xFFFFFFu);
+    EXPECT_EQ(image.At(2, 2), 0xFFFFFFu);
+    EXPECT_EQ(image.At(15, 15), 0u);
+    EXPECT_EQ(image.At(12, 2), 0u);
+    EXPECT_EQ(image.At(2, 12), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gdi, TurnedWindowDc,
+    testing::Values(TurnedDcCase{"Upright", 0, 240, 320, [](int x, int) { return x; }, [](int, int y) { return y; }},
+                    TurnedDcCase{"Quarter", 90, 320, 240, [](int, int y) { return y; },
+                                 [](int x, int) { return 319 - x; }},
+                    TurnedDcCase{"Half", 180, 240, 320, [](int x, int) { return 239 - x; },
+                                 [](int, int y) { return 319 - y; }},
+                    TurnedDcCase{"ThreeQuarters", 270, 320, 240, [](int, int y) { return 239 - y; },
+                                 [](int x, int) { return x; }}),
+    [](const testing::TestParamInfo<TurnedDcCase>& info) { return info.param.name; });
 
 TEST(WindowDc, PaintBracketsThePaintOfAnInvalidatedWindow)
 {

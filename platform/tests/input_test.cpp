@@ -3,7 +3,8 @@
 // drags that step the manual clock; keys through low-level keyboard hooks
 // that pass them on or swallow them; injected keys; the stylus value.
 #include "device_fixture.h"
-#include "platform/framebuffer.h"
+#include "platform/display.h"
+#include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/library.h"
 #include "platform/protocol.h"
@@ -14,8 +15,6 @@
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -26,25 +25,12 @@ using fixture::Seen;
 
 namespace {
 
-constexpr int kPanelWidth = 480;    // the fixture's device is a vga phone
-constexpr int kPanelHeight = 640;
-
-// Leaves the frame buffer's header as a rotation does: the angle and the
-// screen's size in the new orientation.
+// Turns the screen as `kelvo-device rotate` does; the setting change it sends
+// is taken away.
 void SetRotation(Device& d, int degrees)
 {
-    int fd = ::open((d.root() + "/.device/framebuffer").c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    void* memory = ::mmap(nullptr, FramebufferHeader::kPixelsOffset, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
-    ASSERT_NE(memory, MAP_FAILED);
-    auto* header = static_cast<FramebufferHeader*>(memory);
-    bool turned = degrees == 90 || degrees == 270;
-    header->width = turned ? kPanelHeight : kPanelWidth;
-    header->height = turned ? kPanelWidth : kPanelHeight;
-    header->pitch = header->width * 2;
-    header->rotation.store(static_cast<uint32_t>(degrees));
-    ::munmap(memory, FramebufferHeader::kPixelsOffset);
+    d.Control({"rotate", std::to_string(degrees)});
+    d.Take();
 }
 
 // A visible recording window at a place on the screen.
@@ -117,7 +103,10 @@ TEST_P(PenInRotation, TapIsDownThenUpAtTheWindowUnderThePoint)
 {
     Device device;
     Program& a = device.Start("a");
-    Place(a, "w", 100, 50, 200, 100);
+    // The window is a child: its points come through the walk up to the
+    // top-level window's place.
+    HWND top = Place(a, "top", 60, 20, 300, 200);
+    PlaceChild(a, top, "w", 40, 30, 200, 100);
     SetRotation(device, GetParam().rotation);
     device.Take();
     const RotationCase& c = GetParam();
@@ -163,6 +152,37 @@ TEST_P(PenInRotation, DragMovesAlongTheWayAsTheClockSteps)
 
 INSTANTIATE_TEST_SUITE_P(Input, PenInRotation, ::testing::ValuesIn(kRotations),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A tap at panel coordinates reaches the screen point that shows that very
+// panel pixel: a pixel drawn there lands at the panel's (x, y) in memory.
+class PanelTap : public ::testing::TestWithParam<int> {};
+
+TEST_P(PanelTap, LandsOnThePixelThePanelHasThere)
+{
+    Device device;
+    Program& a = device.Start("a");
+    SetRotation(device, GetParam());
+    device.UseDriver();
+    HWND w = Place(a, "w", 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    std::atomic<LPARAM> point{-1};
+    device.React(w, WM_LBUTTONDOWN, [&](HWND, UINT, WPARAM, LPARAM lParam) -> LRESULT {
+        point = lParam;
+        return 0;
+    });
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {479, 0}, {0, 639}, {17, 203}}) {
+        device.Control({"tap", Arg(x), Arg(y), "--panel"});
+        device.Take();
+        device.UseDriver();
+        HDC dc = GetDC(nullptr);
+        RECT pixel{LOWORD(point.load()), HIWORD(point.load()), LOWORD(point.load()) + 1, HIWORD(point.load()) + 1};
+        FillRect(dc, &pixel, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ReleaseDC(nullptr, dc);
+        const uint8_t* at = FramebufferPixels(display::Framebuffer()) + 2 * x + 960 * y;
+        EXPECT_EQ(at[0] | at[1] << 8, 0xFFFF) << x << "," << y << " at " << GetParam();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, PanelTap, ::testing::Values(0, 90, 180, 270));
 
 // ---- who takes the pen ---------------------------------------------------------
 
