@@ -91,10 +91,10 @@ TEST_F(Phone, TurnedScreenTakesTurnedAndPanelPoints)
 {
     ASSERT_EQ(Run({"rotate", "90"}).exitCode, 0);
     Run({"trace", "clear"});
-    // 600,20 is only on the screen turned; panel 10,20 shows at 619,10.
-    ASSERT_EQ(Run({"tap", "600", "20"}).exitCode, 0);
-    ASSERT_EQ(Run({"tap", "10", "20", "--panel"}).exitCode, 0);
-    std::string turned = std::to_string(20u << 16 | 600u), panel = std::to_string(10u << 16 | 619u);
+    // 600,200 is only on the screen turned; panel 200,20 shows at 619,200.
+    ASSERT_EQ(Run({"tap", "600", "200"}).exitCode, 0);
+    ASSERT_EQ(Run({"tap", "200", "20", "--panel"}).exitCode, 0);
+    std::string turned = std::to_string(200u << 16 | 600u), panel = std::to_string(200u << 16 | 619u);
     EXPECT_EQ(PostsToDesktop(), (std::vector<std::string>{
                                     "0x0201 1 " + turned + " post",
                                     "0x0202 0 " + turned + " post",
