@@ -254,11 +254,16 @@ void DrawFlipClock(Canvas& c, int space)
         FillShape(c, r, RGB(25, 30, 42), [&](float x, float y) {
             return std::max(RoundBoxDistance(x, y, l, t, rr, b, radius), y - static_cast<float>(middle));
         });
-        DrawLabel(c, parts[i], r, -cardHeight * 62 / 100, FW_BOLD, kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        int digits = -cardHeight * 62 / 100;
+        DrawLabel(c, parts[i], r, digits, FW_BOLD, kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         FillBox(c, RECT{r.left, middle - s, r.right, middle + s}, RGB(8, 10, 14));
-        if (i == 0 && !text.marker.empty())
-            DrawLabel(c, text.marker, RECT{r.left + 6 * s, r.bottom - 18 * s, r.right, r.bottom - 4 * s}, 12 * s,
-                      FW_NORMAL, kDimText, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        // The marker in the hours card's corner, where it clears the digits.
+        if (i == 0 && !text.marker.empty()) {
+            int beside = (card - MeasureLabel(c, parts[i], digits, FW_BOLD).cx) / 2;
+            if (beside >= MeasureLabel(c, text.marker, 12 * s, FW_NORMAL).cx + 10 * s)
+                DrawLabel(c, text.marker, RECT{r.left + 6 * s, r.bottom - 18 * s, r.right, r.bottom - 4 * s}, 12 * s,
+                          FW_NORMAL, kDimText, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        }
     }
     int dateTop = top + cardHeight + 10 * s;
     DrawLabel(c, text.date, RECT{4 * s, dateTop, c.width - 4 * s, dateTop + 24 * s}, 18 * s, FW_NORMAL, kWhite,
