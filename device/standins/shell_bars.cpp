@@ -20,8 +20,8 @@ constexpr WCHAR kPhoneKey[] = u"System\\State\\Phone";
 constexpr WCHAR kSignalValue[] = u"Signal Strength Raw";     // DWORD 0..100
 constexpr WCHAR kOperatorValue[] = u"Current Operator Name";
 constexpr WCHAR kBatteryKey[] = u"System\\State\\Battery";
-constexpr WCHAR kBatteryPercentValue[] = u"Percent";         // DWORD 0..100
-constexpr WCHAR kBatteryChargingValue[] = u"Charging";       // DWORD, not 0 on external power
+constexpr WCHAR kBatteryPercentValue[] = u"Main Battery Percent";   // DWORD 0..100
+constexpr WCHAR kBatteryChargingValue[] = u"AC Line Status";       // DWORD, 1 on external power
 
 constexpr int kSignalBars = 5;
 constexpr int kMaxOperatorLength = 64;

@@ -560,7 +560,7 @@ TEST(ShellSubclassed, HomeScreenClosesOnRequestAndTheDesktopStays)
 
 struct StateCase {
     const char* name;
-    std::vector<std::vector<std::string>> writes;   // reg set commands
+    std::vector<std::vector<std::string>> writes;   // reg commands: set or delete
     int x, y;                                       // on a vga taskbar
     COLORREF color;
 };
@@ -573,17 +573,17 @@ constexpr int kBatteryFillX = 480 - 60 + 6, kBatteryFillY = 26;
 constexpr COLORREF kDimBar = RGB(84, 92, 108), kLowBattery = RGB(232, 84, 72), kCharging = RGB(96, 200, 120);
 
 const StateCase kStateCases[] = {
-    {"FullBarsWithoutValues", {}, kFifthBarX, kFifthBarY, shell::kWhite},
-    {"WeakSignal", {{"HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "30"}}, kFifthBarX, kFifthBarY,
+    {"FullBarsWithoutValues", {{"delete", "HKLM\\System\\State\\Phone", "Signal Strength Raw"}}, kFifthBarX, kFifthBarY, shell::kWhite},
+    {"WeakSignal", {{"set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "30"}}, kFifthBarX, kFifthBarY,
      kDimBar},
-    {"FullSignal", {{"HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "100"}}, kFifthBarX, kFifthBarY,
+    {"FullSignal", {{"set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "100"}}, kFifthBarX, kFifthBarY,
      shell::kWhite},
     {"FullBattery", {}, kBatteryFillX, kBatteryFillY, shell::kWhite},
-    {"LowBattery", {{"HKLM\\System\\State\\Battery", "Percent", "dword", "10"}}, kBatteryFillX, kBatteryFillY,
+    {"LowBattery", {{"set", "HKLM\\System\\State\\Battery", "Main Battery Percent", "dword", "10"}}, kBatteryFillX, kBatteryFillY,
      kLowBattery},
     {"Charging",
-     {{"HKLM\\System\\State\\Battery", "Percent", "dword", "10"},
-      {"HKLM\\System\\State\\Battery", "Charging", "dword", "1"}},
+     {{"set", "HKLM\\System\\State\\Battery", "Main Battery Percent", "dword", "10"},
+      {"set", "HKLM\\System\\State\\Battery", "AC Line Status", "dword", "1"}},
      kBatteryFillX, kBatteryFillY, kCharging},
 };
 
@@ -594,7 +594,7 @@ TEST_P(TaskbarState, FollowsTheValuesAsTheyChange)
     const StateCase& c = GetParam();
     Booted d(kVga);
     for (const std::vector<std::string>& write : c.writes) {
-        std::vector<std::string> command = {"reg", "set"};
+        std::vector<std::string> command = {"reg"};
         command.insert(command.end(), write.begin(), write.end());
         d.Control(command);
     }
@@ -608,6 +608,7 @@ TEST(ShellTaskbar, ShowsTheOperatorName)
 {
     Booted d(kVga);
     RECT name{56, 4, 240, 48};
+    d.Control({"reg", "delete", "HKLM\\System\\State\\Phone", "Current Operator Name"});
     EXPECT_FALSE(HasText(Shot(d), name));
     d.Control({"reg", "set", "HKLM\\System\\State\\Phone", "Current Operator Name", "sz", "Kelvo Mobile"});
     EXPECT_TRUE(HasText(Shot(d), name));
