@@ -72,16 +72,6 @@ enum EmergencyCallState : BYTE {
     EmergencyIdle = 8,
 };
 
-// The status-bar glyph slots the service's relays fill.
-enum StatusIconSlot : BYTE {
-    IconProfile = 0,
-    IconBluetooth = 1,
-    IconWifi = 2,
-    IconHeadset = 3,
-    IconData = 4,
-    StatusIconCount = 5,
-};
-
 struct LockScreenState {
     // Start-up.
     BYTE startHidden = 0;
@@ -147,8 +137,6 @@ struct LockScreenState {
     BYTE unreadPressed[UnreadSlotCount] = {};
 
     // The status bar's state that the service's relays set.
-    BYTE statusIcons[StatusIconCount] = {};
-    BYTE networkType = 0;
     BYTE powerState = 0;
     BYTE activeSyncState = 0;
 

@@ -29,6 +29,8 @@ struct LockSettings {
     BYTE IgnoreScreenRotation = 0;
     BYTE SliderInertia = 0;
     LONGLONG PasswordTime = 0;  // seconds, at most 86400
+    BYTE TextShadow = 0;
+    COLORREF textColor = 0xFFFFFF;
 
     // The PIN: the lock switch and the stored record. A record that is
     // missing or of another form keeps the lock on and matches no PIN.

@@ -4,7 +4,7 @@
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
-#include "foundation/status_readers.h"
+#include "foundation/status.h"
 #include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/layout.h"

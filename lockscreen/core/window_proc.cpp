@@ -3,7 +3,7 @@
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
-#include "foundation/status_readers.h"
+#include "foundation/status.h"
 #include "lockscreen/core/backlight.h"
 #include "lockscreen/core/emergency_dialer.h"
 #include "lockscreen/core/frame.h"
@@ -518,7 +518,7 @@ void OnEmergencyCallTimer()
     if (lockScreen.emergencyCallState == EmergencyConnected) {
         lockScreen.statusHoldTicks = 0;
         ++lockScreen.callSeconds;
-        WCHAR duration[20];
+        WCHAR duration[20] = {};
         FormatDuration(lockScreen.callSeconds, duration, 20);
         SetDialerStatus(u" - %s", duration);
         return;
@@ -868,12 +868,12 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Notify(lParam);
         break;
     case WM_CHANGE_SN_BLUETOOTH:
-        lockScreen.statusIcons[IconBluetooth] = (wParam & 0x01) ? 4 : 0;
+        statusIcons[1] = (wParam & 0x01) ? GlyphBluetooth : 0;
         LogRelay(u"WM_CHANGE_SN_BLUETOOTH");
         Notify(lParam);
         break;
     case WM_CHANGE_SN_WIFI:
-        lockScreen.statusIcons[IconWifi] = (wParam & 0x02) ? 5 : 0;
+        statusIcons[2] = (wParam & 0x02) ? GlyphWifi : 0;
         LogRelay(u"WM_CHANGE_SN_WIFI");
         Notify(lParam);
         break;
@@ -881,7 +881,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_UpdateLastCall: OnUpdateLastCall(wParam, lParam); break;
     case WM_ChangeWallpaper: NextWallpaper(); break;
     case WM_CHANGE_BT_HEADPHONE:
-        lockScreen.statusIcons[IconHeadset] = wParam != 0 ? 8 : 0;
+        statusIcons[3] = wParam != 0 ? GlyphBluetoothHandsFree : 0;
         LogRelay(u"WM_CHANGE_BT_HEADPHONE");
         Notify(lParam);
         break;
@@ -892,7 +892,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         LoadWallpaper();
         break;
     case WM_CHANGE_CONNECTIONSCOUNT:
-        lockScreen.statusIcons[IconData] = wParam != 0 ? 7 : 0;
+        statusIcons[4] = wParam != 0 ? GlyphData : 0;
         UpdateOperatorName();
         LogRelay(u"WM_CHANGE_CONNECTIONSCOUNT");
         Notify(lParam);
@@ -905,7 +905,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (lockSettings.ShowWeather == 5) LoadUserWeather();
         break;
     case WM_CHANGE_BT_MSHEADPHONE:
-        lockScreen.statusIcons[IconHeadset] = (wParam & 0x04) ? 9 : (wParam & 0x10) ? 8 : 0;
+        statusIcons[3] = (wParam & 0x04) ? GlyphBluetoothStereo : (wParam & 0x10) ? GlyphBluetoothHandsFree : 0;
         LogRelay(u"WM_CHANGE_BT_MSHEADPHONE");
         Notify(lParam);
         break;
@@ -927,7 +927,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
             StartVolumeControl();
         break;
     case WM_CHANGE_CELLSYSTEMCONNECTED:
-        lockScreen.networkType = static_cast<BYTE>(wParam);
+        networkType = static_cast<BYTE>(wParam);
         UpdateOperatorName();
         LogRelay(u"WM_CHANGE_CELLSYSTEMCONNECTED");
         Notify(lParam);
@@ -959,7 +959,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_Relock: lockScreen.lockScreenActive = 0; break;
     case WM_CHANGE_HEADPHONE:
-        lockScreen.statusIcons[IconHeadset] = wParam != 0 ? 6 : 0;
+        statusIcons[3] = wParam != 0 ? GlyphHeadset : 0;
         LogRelay(u"WM_CHANGE_HEADPHONE");
         Notify(lParam);
         break;

@@ -6,6 +6,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/pin.h"
+#include "foundation/status.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
@@ -49,6 +50,8 @@ protected:
             lockScreen = LockScreenState();
             lockSettings = LockSettings();
             lockLayout = LockScreenLayout();
+            for (BYTE& icon : statusIcons) icon = 0;
+            networkType = 0;
             lockLayout.knobStartX = 40;
             lockLayout.knobEndX = 344;
             lockLayout.knobX = 40;

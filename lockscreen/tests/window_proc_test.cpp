@@ -5,13 +5,24 @@
 #include "lockscreen/tests/lock_fixture.h"
 
 #include "lockscreen/core/lock_state.h"
+#include "foundation/status.h"
+#include "lockscreen/core/pad_texts.h"
 #include "lockscreen/core/timer_ids.h"
+
+#include <algorithm>
+#include <iterator>
 
 using lockfixture::LockScreen;
 
 namespace {
 
-using Reader = int (*)(const LockScreenState&);
+// Read on the lock screen's thread, from its state and the status bar's glyphs.
+struct Observed {
+    LockScreenState state;
+    BYTE icons[5];
+    BYTE network;
+};
+using Reader = int (*)(const Observed&);
 
 struct Relay {
     const char* name;
@@ -26,17 +37,23 @@ class Relays : public LockScreen, public ::testing::WithParamInterface<Relay> {}
 TEST_P(Relays, LandInTheState)
 {
     FromService(GetParam().message, GetParam().wParam);
-    EXPECT_EQ(GetParam().read(State()), GetParam().expected);
+    Observed seen{};
+    kelvo.Run([&] {
+        seen.state = lockScreen;
+        std::copy(std::begin(statusIcons), std::end(statusIcons), seen.icons);
+        seen.network = networkType;
+    });
+    EXPECT_EQ(GetParam().read(seen), GetParam().expected);
 }
 
-int Bluetooth(const LockScreenState& s) { return s.statusIcons[IconBluetooth]; }
-int Wifi(const LockScreenState& s) { return s.statusIcons[IconWifi]; }
-int Headset(const LockScreenState& s) { return s.statusIcons[IconHeadset]; }
-int Data(const LockScreenState& s) { return s.statusIcons[IconData]; }
+int Bluetooth(const Observed& s) { return s.icons[1]; }
+int Wifi(const Observed& s) { return s.icons[2]; }
+int Headset(const Observed& s) { return s.icons[3]; }
+int Data(const Observed& s) { return s.icons[4]; }
 template <UnreadSlot slot>
-int Count(const LockScreenState& s)
+int Count(const Observed& s)
 {
-    return static_cast<int>(s.unreadCounts[slot]);
+    return static_cast<int>(s.state.unreadCounts[slot]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,13 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         Relay{"BluetoothAudioNone", suite::WM_CHANGE_BT_MSHEADPHONE, 0x01, Headset, 0},
         Relay{"DataConnections", suite::WM_CHANGE_CONNECTIONSCOUNT, 2, Data, 7},
         Relay{"CellularSystem", suite::WM_CHANGE_CELLSYSTEMCONNECTED, 5,
-              [](const LockScreenState& s) -> int { return s.networkType; }, 5},
+              [](const Observed& s) -> int { return s.network; }, 5},
         Relay{"ActiveSync", suite::WM_CHANGE_ACTIVESYNC, 1,
-              [](const LockScreenState& s) -> int { return s.activeSyncState; }, 1},
+              [](const Observed& s) -> int { return s.state.activeSyncState; }, 1},
         Relay{"MusicStatus", suite::WM_CHANGE_MUSICSTATUS, 0,
-              [](const LockScreenState& s) -> int { return static_cast<int>(s.musicStatus); }, 0},
+              [](const Observed& s) -> int { return static_cast<int>(s.state.musicStatus); }, 0},
         Relay{"MusicVolume", suite::WM_CHANGE_MUSICVOLUME, 40,
-              [](const LockScreenState& s) -> int { return s.musicVolume; }, 40},
+              [](const Observed& s) -> int { return s.state.musicVolume; }, 40},
         Relay{"MissedCalls", suite::WM_CHANGE_PHONEMISSEDCALLS, 3, Count<SlotMissedCalls>, 3},
         Relay{"Voicemail", suite::WM_CHANGE_MESSAGINGVOICEMAILTOTALUNREAD, 1, Count<SlotVoicemail>, 1},
         Relay{"Sms", suite::WM_CHANGE_MESSAGINGSMSUNREAD, 4, Count<SlotSms>, 4},
@@ -70,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         Relay{"Reminders", suite::WM_CHANGE_REMINDER, 2, Count<SlotReminder>, 2},
         Relay{"Tasks", suite::WM_CHANGE_TASKSACTIVE, 9, Count<SlotTasks>, 9},
         Relay{"BusySmsNeedsTheOption", suite::WM_PowerButtonHangUp, 0,
-              [](const LockScreenState& s) -> int { return s.busySmsOffered; }, 0}),
+              [](const Observed& s) -> int { return s.state.busySmsOffered; }, 0}),
     [](const ::testing::TestParamInfo<Relay>& info) { return std::string(info.param.name); });
 
 TEST_F(LockScreen, MmsCountsWithShowMms)
@@ -239,6 +256,66 @@ TEST_F(LockScreen, NoAnimationStartsWhileTheServiceKeepsTheDisplayOff)
     EXPECT_FALSE(State().screenTimerRunning);
     FromService(suite::WM_CHANGE_SN_WIFI, 2, 0);
     EXPECT_TRUE(State().screenTimerRunning);
+}
+
+}  // namespace
+
+namespace {
+
+// The emergency dialer's status line, rendered plain or as halo text.
+class EmergencyStatus : public LockScreen, public ::testing::WithParamInterface<BYTE> {
+protected:
+    EmergencyStatus()
+    {
+        OnKelvo([&] {
+            BYTE mode = DisplayModeRawBuffer;
+            ASSERT_EQ(mainDisplay.Init(kelvoWindow, mode), 1);
+            padTitleHeight = 24;
+            lockSettings.TextShadow = GetParam();
+            lockScreen.screenMode = ModeEmergencyDialer;
+        });
+    }
+    ~EmergencyStatus() override
+    {
+        kelvo.Run([] {
+            dialerStatusImage.Reset(true);
+            mainDisplay.Shutdown();
+        });
+    }
+    LONG StatusWidth()
+    {
+        LONG width = 0;
+        kelvo.Run([&] { width = dialerStatusImage.HasPixels() ? dialerStatusImage.width : 0; });
+        return width;
+    }
+};
+
+TEST_P(EmergencyStatus, FollowsTheCall)
+{
+    FromService(suite::WM_Dialing);
+    EXPECT_EQ(State().emergencyCallState, EmergencyCalling);
+    LONG calling = StatusWidth();
+    EXPECT_GT(calling, 0);
+    FromService(suite::WM_TalkingChanged);
+    EXPECT_EQ(State().emergencyCallState, EmergencyConnected);
+    LONG connected = StatusWidth();
+    EXPECT_GT(connected, 0);
+    EXPECT_NE(connected, calling);
+    device.Advance(3000);
+    EXPECT_EQ(State().callSeconds, 3u);
+    FromService(suite::WM_CallBusy);
+    EXPECT_EQ(State().emergencyCallState, EmergencyIdle);
+    EXPECT_GT(StatusWidth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextShadow, EmergencyStatus, ::testing::Values(0, 1, 2));
+
+TEST_F(LockScreen, EmergencyMessagesChangeNothingOutsideTheDialer)
+{
+    FromService(suite::WM_TalkingChanged);
+    FromService(suite::WM_Dialing);
+    EXPECT_EQ(State().emergencyCallState, EmergencyIdle);
+    EXPECT_EQ(State().screenMode, ModeLock);
 }
 
 }  // namespace

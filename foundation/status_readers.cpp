@@ -1,5 +1,0 @@
-#include "foundation/status_readers.h"
-
-int IsIncomingCall() { return 0; }
-void UpdateStatusIcons() {}
-void UpdateProfileIcon() {}
