@@ -8,6 +8,7 @@
 #include "foundation/status.h"
 #include "lockscreen/core/pad_texts.h"
 #include "lockscreen/core/timer_ids.h"
+#include "lockscreen/core/timers.h"
 
 #include <algorithm>
 #include <iterator>
@@ -317,5 +318,50 @@ TEST_F(LockScreen, EmergencyMessagesChangeNothingOutsideTheDialer)
     EXPECT_EQ(State().emergencyCallState, EmergencyIdle);
     EXPECT_EQ(State().screenMode, ModeLock);
 }
+
+}  // namespace
+
+namespace {
+
+struct RingingCase {
+    const char* name;
+    DWORD phoneStatus;
+    BYTE busySmsOffered;
+    bool kelvoInFront;
+};
+
+class Ringing : public LockScreen, public ::testing::WithParamInterface<RingingCase> {};
+
+// While the phone rings the call screen takes the front back on every frame.
+TEST_P(Ringing, KeepsTheCallScreenInFront)
+{
+    device.UseDriver();
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    DWORD status = GetParam().phoneStatus;
+    RegSetValueEx(key, u"Status", 0, REG_DWORD, reinterpret_cast<BYTE*>(&status), sizeof status);
+    RegCloseKey(key);
+    OnKelvo([&] {
+        ShowWindow(kelvoWindow, SW_SHOW);
+        lockScreen.screenMode = ModeIncomingCall;
+        lockScreen.busySmsOffered = GetParam().busySmsOffered;
+        mainDisplay.Resume();
+        EnsureScreenTimer(0);
+    });
+    HWND other = service.NewWindow("other");
+    device.UseDriver();
+    ASSERT_EQ(GetForegroundWindow(), other);
+    device.Advance(66);
+    device.UseDriver();
+    EXPECT_EQ(GetForegroundWindow() == kelvoWindow, GetParam().kelvoInFront);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Ringing,
+                         ::testing::Values(RingingCase{"WhileRinging", 0x10000, 0, true},
+                                           RingingCase{"NotAfterTheCall", 0, 0, false},
+                                           RingingCase{"NotWhenTheBusySmsIsOffered", 0x10000, 1, false}),
+                         [](const ::testing::TestParamInfo<RingingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
