@@ -1,0 +1,8 @@
+// Tarnel2.exe, the lock service.
+#include "foundation/log.h"
+#include "platform/winmain.h"
+#include "service/startup.h"
+
+LogFile mainLog(u"Tarnel2.log", LogColumns::TimeOnly);
+
+int main(int argc, char** argv) { return PlatformMain(argc, argv, ServiceMain); }
