@@ -5,4 +5,17 @@
 
 LogFile mainLog(u"Tarnel2.log", LogColumns::TimeOnly);
 
-int main(int argc, char** argv) { return PlatformMain(argc, argv, ServiceMain); }
+namespace {
+
+// PlatformMain ends the process without the exit-time clean-up, so the log
+// is closed here, "quit" last.
+int TarnelMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show)
+{
+    int result = ServiceMain(instance, previous, commandLine, show);
+    mainLog = LogFile();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return PlatformMain(argc, argv, TarnelMain); }

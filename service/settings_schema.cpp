@@ -167,13 +167,22 @@ bool ReadFixed(HKEY key, const WCHAR* name, void* value, DWORD length)
     return true;
 }
 
-// Texts are stored without their terminator; the read keeps room for one,
-// so a text of readSize bytes counts as too long.
+// Texts are stored without their terminator, though some writers add one.
+// Either way a text must leave room for the reader's terminator: one that
+// fills the whole read size counts as too long.
 LONG ReadText(HKEY key, const WCHAR* name, WCHAR* out, size_t capacity, DWORD readSize)
 {
     std::memset(out, 0, capacity * sizeof(WCHAR));
-    DWORD size = readSize - sizeof(WCHAR);
-    return RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &size);
+    DWORD size = readSize;
+    LONG result = RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &size);
+    if (result != ERROR_SUCCESS) return result;
+    size_t length = size / sizeof(WCHAR);
+    while (length > 0 && out[length - 1] == 0) --length;
+    if (length >= readSize / sizeof(WCHAR)) {
+        std::memset(out, 0, capacity * sizeof(WCHAR));
+        return ERROR_MORE_DATA;
+    }
+    return ERROR_SUCCESS;
 }
 
 void WriteText(HKEY key, const WCHAR* name, const WCHAR* text)
