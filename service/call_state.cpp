@@ -1,5 +1,6 @@
 // Call tests over the line's flags and HKLM System\State\Phone.
 #include "service/call_state.h"
+#include "foundation/emergency_numbers.h"
 #include "platform/registry.h"
 #include "service/service_state.h"
 
@@ -25,3 +26,5 @@ bool CallActivity()
 bool CallOnHold() { return (PhoneValue(u"Status") & kStatusOnHold) != 0; }
 
 bool TalkingOrOnHold() { return service.talking || CallOnHold(); }
+
+bool DialerMayCall(LPCWSTR number) { return service.dialerActive && IsEmergencyNumber(number); }

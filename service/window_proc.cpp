@@ -2,7 +2,6 @@
 // bookkeeping, the counters and relays, the requests of the other programs
 // and the window's timers.
 #include "service/window_proc.h"
-#include "foundation/emergency_numbers.h"
 #include "foundation/helpers.h"
 #include "foundation/messages.h"
 #include "platform/format.h"
@@ -269,14 +268,12 @@ void OnRefreshSetting()
     Arm(RELAUNCH_TIMER, kRelaunchMs);
 }
 
-// Only an emergency number, and only while kelvo's emergency dialer is open:
-// "DialNumber" is a value any program can write.
 void OnMakePhoneCall()
 {
     WCHAR number[kDialNumberLength + 1] = {};
     if (FAILED(RegistryGetString(HKEY_CURRENT_USER, kSuiteKey, u"DialNumber", number, kDialNumberLength + 1)))
         number[0] = 0;
-    if (number[0] == 0 || !service.dialerActive || !IsEmergencyNumber(number)) return;
+    if (number[0] == 0 || !DialerMayCall(number)) return;
     MakePhoneCall(number);
 }
 
