@@ -10,7 +10,6 @@
 #include "platform/text.h"
 
 #include <cstdlib>
-#include <iterator>
 
 namespace {
 // Tried in this order: the longer Samsung row must come before the shorter.
@@ -36,17 +35,15 @@ const DeviceModeQuirk DeviceModeQuirks[] = {
 };
 
 using DirectDrawCreateFunction = HRESULT (*)(GUID*, IDirectDraw**, IUnknown*);
+}  // namespace
 
-// The pixel format a DirectDraw surface reports; null for one the engine
-// cannot draw.
-const GfxPixelFormat* SurfaceFormat(const DDPIXELFORMAT& format)
+const GfxPixelFormat* SurfacePixelFormat(const DDPIXELFORMAT& format)
 {
     if (format.dwRGBBitCount != 16 || format.dwBBitMask != 0x001F) return nullptr;
     if (format.dwRBitMask == 0xF800 && format.dwGBitMask == 0x07E0) return &GfxFormat565;
     if (format.dwRBitMask == 0x7C00 && format.dwGBitMask == 0x03E0) return &GfxFormat555;
     return nullptr;
 }
-}  // namespace
 
 ScreenMemoryView SurfaceView(const DDSURFACEDESC& desc)
 {
@@ -95,27 +92,28 @@ bool GfxDisplay::UseScreenMemory(const ScreenMemoryView& view)
     return true;
 }
 
-int GfxDisplay::Init(HWND mainWindow, BYTE& mode)
+int GfxDisplay::Init(HWND mainWindow, BYTE& displayMode)
 {
     window = mainWindow;
     WCHAR oemInfo[256] = {};
-    if (SystemParametersInfo(SPI_GETOEMINFO, sizeof oemInfo, oemInfo, 0)) mode = ApplyDeviceModeQuirks(oemInfo, mode);
-    if (mode == DisplayModeGdi) mode = DisplayModeDirectDraw;
+    if (SystemParametersInfo(SPI_GETOEMINFO, sizeof oemInfo, oemInfo, 0))
+        displayMode = ApplyDeviceModeQuirks(oemInfo, displayMode);
+    if (displayMode == DisplayModeGdi) displayMode = DisplayModeDirectDraw;
 
     bool ready = false;
-    if (mode == DisplayModeRawBuffer) {
+    if (displayMode == DisplayModeRawBuffer) {
         if (InitRawFrameBuffer(mainWindow)) {
             ready = true;
         } else if (InitDirectDraw(mainWindow)) {
             ready = true;
-            mode = DisplayModeDirectDraw;
+            displayMode = DisplayModeDirectDraw;
         }
-    } else if (mode == DisplayModeDirectDraw) {
+    } else if (displayMode == DisplayModeDirectDraw) {
         if (InitDirectDraw(mainWindow)) {
             ready = true;
         } else if (InitRawFrameBuffer(mainWindow)) {
             ready = true;
-            mode = DisplayModeRawBuffer;
+            displayMode = DisplayModeRawBuffer;
         }
     }
     if (!ready) {
@@ -126,7 +124,7 @@ int GfxDisplay::Init(HWND mainWindow, BYTE& mode)
     }
 
     if (!AllocateBackBuffer()) return 0;
-    this->mode = mode;
+    mode = displayMode;
     AllKeys(TRUE);
     SetRotation(GfxQueryRotation());
     return 1;
@@ -137,8 +135,7 @@ int GfxDisplay::InitRawFrameBuffer(HWND mainWindow)
     HDC dc = GetDC(mainWindow);
     if (!dc) return 0;
     RawFrameBufferInfo info{};
-    const int answer =
-        ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, reinterpret_cast<LPSTR>(&info));
+    const int answer = ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, sizeof info, reinterpret_cast<LPSTR>(&info));
     ReleaseDC(mainWindow, dc);
     if (answer <= 0) return 0;
 
@@ -177,8 +174,8 @@ int GfxDisplay::InitDirectDraw(HWND mainWindow)
     DDSURFACEDESC request{};
     request.dwSize = sizeof request;
     request.dwFlags = DDSD_CAPS;
-    request.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE |
-                             ((driver.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
+    const DWORD memory = (driver.ddsCaps.dwCaps & DDSCAPS_VIDEOMEMORY) ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY;
+    request.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | memory;
     if (directDraw->CreateSurface(&request, &primarySurface, nullptr) != DD_OK) {
         ReleaseDirectDraw();
         return 0;
@@ -192,7 +189,7 @@ int GfxDisplay::InitDirectDraw(HWND mainWindow)
     backEndXStride = surfaceDesc.lXPitch;
     backEndYStride = surfaceDesc.lPitch;
     bitsPerPixel = static_cast<LONG>(surfaceDesc.ddpfPixelFormat.dwRGBBitCount);
-    const GfxPixelFormat* format = SurfaceFormat(surfaceDesc.ddpfPixelFormat);
+    const GfxPixelFormat* format = SurfacePixelFormat(surfaceDesc.ddpfPixelFormat);
     ScreenMemoryView view = SurfaceView(surfaceDesc);
     view.width = GetSystemMetrics(SM_CXSCREEN);
     view.height = GetSystemMetrics(SM_CYSCREEN);

@@ -77,6 +77,9 @@ struct ScreenMemory {
 bool NaturalMemoryOrder(const ScreenMemoryView& view, ScreenMemory& memory);
 // What a locked DirectDraw surface describes.
 ScreenMemoryView SurfaceView(const DDSURFACEDESC& desc);
+// The engine's format for a surface's pixels; null for one it cannot draw
+// (not 16 bits, or masks of neither 565 nor 555).
+const GfxPixelFormat* SurfacePixelFormat(const DDPIXELFORMAT& format);
 
 // A fill colour selected into a display.
 struct GfxBrush {
@@ -93,7 +96,7 @@ public:
     GfxDisplay(const GfxDisplay&) = delete;
     GfxDisplay& operator=(const GfxDisplay&) = delete;
 
-    // Set-up with the program's main window. mode comes in as the
+    // Set-up with the program's main window. displayMode comes in as the
     // DisplayMode setting plus one and goes out as the mode in use; a device
     // model in DeviceModeQuirks overrides it, DisplayModeGdi runs as
     // DisplayModeDirectDraw, and each mode falls back on the other back end.
@@ -101,7 +104,7 @@ public:
     // GfxErrorBackBuffer); when neither back end can be used, lastError
     // GfxErrorNoBackEnd and the platform's last error, or GfxInitNoBackEnd
     // when that would read 0 or 1. Anything but 1 leaves the display unusable.
-    int Init(HWND mainWindow, BYTE& mode);
+    int Init(HWND mainWindow, BYTE& displayMode);
     // The back ends: 1 when usable, with the screen memory, its size and the
     // pixel format recorded.
     int InitRawFrameBuffer(HWND mainWindow);
@@ -133,6 +136,10 @@ public:
     // Frames.
     int BeginDraw();
     int EndDraw();
+    // Shows the back buffer. Through DirectDraw it locks the surface
+    // (restoring it once when lost) and copies to where that lock puts the
+    // screen; the frame is dropped (0) when the surface cannot be locked or
+    // no longer holds a screen of the back buffer's size.
     int Present();
     // Copies the back buffer to screen memory whose rows lie pitch bytes apart.
     void PresentRows(BYTE* target, LONG pitch);

@@ -32,8 +32,11 @@ bool LogPath(LPCWSTR name, WCHAR (&path)[MAX_PATH])
 LogFile::LogFile(LPCWSTR name, LogColumns lineColumns) : columns(lineColumns)
 {
     WCHAR path[MAX_PATH];
-    file = LogPath(name, path) ? CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
-                               : INVALID_HANDLE_VALUE;
+    if (!LogPath(name, path)) {
+        file = INVALID_HANDLE_VALUE;
+        return;
+    }
+    file = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 LogFile::~LogFile() { Close(); }

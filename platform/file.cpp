@@ -170,7 +170,8 @@ int OpenFlags(DWORD access, DWORD creation, bool& valid)
 
 void ReleaseShare(uint32_t token)
 {
-    if (token != 0) rt::SendAsync(rt::Context(), proto::Kind::FileClose, proto::FileClose{token});
+    proto::FileClose::Reply reply;
+    if (token != 0) rt::Call(proto::Kind::FileClose, proto::FileClose{token}, reply);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Message boxes: a "Dialog" window, its buttons registered with the device,
 // and a nested message loop.
 #include "platform/msgbox.h"
+#include "platform/display.h"
 #include "platform/message.h"
 #include "platform/runtime.h"
 
@@ -72,14 +73,14 @@ Buttons ButtonsOf(UINT type)
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     RegisterBoxClass();
-    ProcessContext& p = rt::Context();
     Buttons buttons = ButtonsOf(type);
     BoxState box;
     box.closeResult = buttons.closeResult;
-    int width = static_cast<int>(p.hello.screenWidth) * 7 / 8;
-    int height = static_cast<int>(p.hello.screenHeight) / 3;
-    int x = (static_cast<int>(p.hello.screenWidth) - width) / 2;
-    int y = (static_cast<int>(p.hello.screenHeight) - height) / 2;
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    int width = screenWidth * 7 / 8;
+    int height = screenHeight / 3;
+    int x = (screenWidth - width) / 2;
+    int y = (screenHeight - height) / 2;
     HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, u"Dialog", caption != nullptr ? caption : u"Error", WS_POPUP, x, y,
                                width, height, owner, nullptr, nullptr, nullptr);
     if (hwnd == nullptr) return 0;

@@ -87,6 +87,10 @@ enum class Kind : uint16_t {
     // 180..199: input and the shell (platform/protocol_input.h)
     // Control interface: the command name and its arguments
     Control = 200,
+    // 210..219: sound (platform/protocol_sound.h)
+    // 220..239: power, LED, wave output, radio (platform/protocol_power.h)
+    // 240..269: telephony, SIM, messaging, call log (later)
+    // 270..279: the personal information store: contacts, later the calendar (platform/protocol_pim.h)
     // Deliveries, server to program
     DeliverPost = 0x4000,
     DeliverSend,
@@ -94,7 +98,8 @@ enum class Kind : uint16_t {
     DeliverClock,
     DeliverProcChanged,
     DeliverTerminate,
-    // 0x4010..0x401F: screen deliveries, 0x4020..0x402F: input deliveries
+    // 0x4010..0x401F: screen deliveries, 0x4020..0x402F: input deliveries,
+    // 0x4030..0x403F: sound, 0x4040..0x404F: power
 };
 
 // ---- shared records -------------------------------------------------------
@@ -813,10 +818,13 @@ struct FileOpen {
     };
 };
 
+// Answered once the share is released, so that a program that closed a
+// file knows the others may open it.
 struct FileClose {
     uint32_t token = 0;
     template <class IO>
     void Fields(IO& io) { io(token); }
+    using Reply = ErrorReply;
 };
 
 // ---- clock ----------------------------------------------------------------
@@ -920,3 +928,4 @@ struct ControlQuery {
 
 #include "platform/protocol_screen.h"
 #include "platform/protocol_input.h"
+#include "platform/protocol_pim.h"

@@ -72,7 +72,7 @@ LONG RegQueryValueEx(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     if (dataSize != nullptr) *dataSize = reply.size;
     // A buffer too small is left as it was.
     if (reply.error == ERROR_MORE_DATA) return ERROR_MORE_DATA;
-    if (data != nullptr) std::memcpy(data, reply.data.data(), reply.data.size());
+    if (data != nullptr && !reply.data.empty()) std::memcpy(data, reply.data.data(), reply.data.size());
     return ERROR_SUCCESS;
 }
 
@@ -145,7 +145,7 @@ LONG RegEnumValue(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize
     valueName[reply.name.size()] = 0;
     *valueNameSize = static_cast<DWORD>(reply.name.size());
     if (type != nullptr) *type = reply.type;
-    if (data != nullptr) std::memcpy(data, reply.data.data(), reply.data.size());
+    if (data != nullptr && !reply.data.empty()) std::memcpy(data, reply.data.data(), reply.data.size());
     if (dataSize != nullptr) *dataSize = static_cast<DWORD>(reply.data.size());
     return ERROR_SUCCESS;
 }

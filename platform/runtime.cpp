@@ -29,10 +29,12 @@ constexpr int kReceiverSpinMicros = 200;
 thread_local ProcessContext* currentProcess = nullptr;
 thread_local ThreadState* currentThread = nullptr;
 
+// The program's own connection lives to the very end of the process: the
+// program's static objects (its log) still use it while they are destroyed.
 std::unique_ptr<ProcessContext>& MainContext()
 {
-    static std::unique_ptr<ProcessContext> main;
-    return main;
+    static auto* main = new std::unique_ptr<ProcessContext>();
+    return *main;
 }
 
 int64_t MonotonicNs()

@@ -188,7 +188,7 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
         SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    std::memcpy(buffer, reply.data.data(), reply.data.size());
+    if (!reply.data.empty()) std::memcpy(buffer, reply.data.data(), reply.data.size());
     *bytesRead = static_cast<DWORD>(reply.data.size());
     if (flags != nullptr) *flags = reply.flags;
     return TRUE;

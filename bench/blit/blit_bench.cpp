@@ -1,15 +1,22 @@
-// Full-screen draws of every blit mode and a full-frame present, each timed
-// beside memcpy of the same bytes in the same run, then printed as a table of
-// Mpixel/s and the ratio to memcpy with the goal for each.
+// Full-screen draws of every blit mode and full-frame presents (into plain
+// memory, and on a device's frame buffer through the raw frame buffer and
+// through DirectDraw), each timed beside memcpy of the same bytes in the same
+// run, then printed as a table of Mpixel/s and the ratio to memcpy with the
+// goal for each.
+#include "device/server/server.h"
 #include "foundation/gfx_image.h"
 #include "foundation/log.h"
 #include "foundation/tests/gfx_fixture.h"
+#include "platform/testing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +31,17 @@ struct ScreenSize {
 };
 const ScreenSize Sizes[] = {{240, 320}, {480, 640}};
 
-enum class Operation { Memcpy, Copy, ColorKey, ConstantAlpha, PerPixelAlpha, ColorKeyAlpha, Present };
+enum class Operation {
+    Memcpy,
+    Copy,
+    ColorKey,
+    ConstantAlpha,
+    PerPixelAlpha,
+    ColorKeyAlpha,
+    Present,
+    PresentRaw,
+    PresentDirectDraw
+};
 
 struct OperationInfo {
     Operation operation;
@@ -38,7 +55,9 @@ const OperationInfo Operations[] = {
     {Operation::ConstantAlpha, "constant alpha", 4},
     {Operation::PerPixelAlpha, "per-pixel alpha", 6},
     {Operation::ColorKeyAlpha, "colour key + alpha", 6},
-    {Operation::Present, "present", 1.5},
+    {Operation::Present, "present, memory", 1.5},
+    {Operation::PresentRaw, "present, raw fb", 1.5},
+    {Operation::PresentDirectDraw, "present, DirectDraw", 1.5},
 };
 
 // A wallpaper-like picture: smooth colour ramps, a quarter of it keyed out in
@@ -56,8 +75,74 @@ void MakePicture(GfxImage& image, const GfxDisplay& display, bool withPlane)
         }
 }
 
+// A device of the size's profile with this thread as one of its programs,
+// and a display set up on its frame buffer in the mode.
+class DeviceScreen {
+public:
+    DeviceScreen(ScreenSize size, GfxDisplayMode wanted)
+    {
+        char pattern[] = "/tmp/kb.XXXXXX";
+        root_ = mkdtemp(pattern);
+        std::filesystem::create_directories(root_ + "/.device");
+        dev::DeviceOptions options;
+        options.root = root_;
+        options.profile = size.width == 240 ? "qvga" : "vga";
+        options.install = false;
+        options.runStartup = false;
+        device_ = std::make_unique<dev::TestDevice>(options);
+        if (!device_->ok()) return;
+        program_ = testing_platform::ConnectProgram(device_->socketPath(), root_ + "/Windows/bench.exe");
+        BYTE mode = wanted;
+        ready_ = program_ && display.Init(nullptr, mode) == 1 && mode == wanted &&
+                 display.physicalWidth == size.width && display.physicalHeight == size.height;
+    }
+    ~DeviceScreen()
+    {
+        if (program_) {
+            display.Shutdown();
+            testing_platform::DisconnectProgram(program_);
+            testing_platform::UseProgram(nullptr);
+        }
+        device_.reset();
+        std::filesystem::remove_all(root_);
+    }
+    bool ready() const { return ready_; }
+
+    GfxDisplay display;
+
+private:
+    std::string root_;
+    std::unique_ptr<dev::TestDevice> device_;
+    ProcessContext* program_ = nullptr;
+    bool ready_ = false;
+};
+
+void RunDevicePresent(benchmark::State& state, GfxDisplayMode mode, ScreenSize size)
+{
+    DeviceScreen screen(size, mode);
+    if (!screen.ready()) {
+        state.SkipWithError("no display on the device");
+        return;
+    }
+    GfxDisplay& display = screen.display;
+    GfxImage picture;
+    MakePicture(picture, display, false);
+    std::memcpy(display.backBuffer, picture.pixels, static_cast<size_t>(display.byteCount));
+    for (auto _ : state) {
+        if (!display.Present()) {
+            state.SkipWithError("present refused");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * display.pixelCount);
+    state.counters["pixels"] = display.pixelCount;
+}
+
 void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
 {
+    if (operation == Operation::PresentRaw) return RunDevicePresent(state, DisplayModeRawBuffer, size);
+    if (operation == Operation::PresentDirectDraw) return RunDevicePresent(state, DisplayModeDirectDraw, size);
     MemoryScreen screen;
     if (!SetUpMemoryScreen(screen, size.width, size.height, GfxFormat565, ScreenRotation0)) {
         state.SkipWithError("no back buffer");
@@ -80,6 +165,8 @@ void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
         case Operation::PerPixelAlpha: picture.DrawPart(display, 0, 0, 0, 0, 0, 0, DrawBlend, 32); break;
         case Operation::ColorKeyAlpha: picture.DrawPart(display, 0, 0, 0, 0, 0, 0, DrawColorKeyAlpha, 32); break;
         case Operation::Present: display.Present(); break;
+        case Operation::PresentRaw:
+        case Operation::PresentDirectDraw: break;
         }
         benchmark::ClobberMemory();
     }

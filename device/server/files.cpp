@@ -28,10 +28,7 @@ void HandleFileRequest(Device& d, Connection& c, Process& p, const wire::FrameHe
 {
     if (static_cast<proto::Kind>(h.kind) == proto::Kind::FileOpen) {
         proto::FileOpen m;
-        if (!wire::DecodePayload(payload, m)) {
-            DropConnection(d, c, "malformed file request");
-            return;
-        }
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::FileOpen::Reply reply;
         auto& opens = d.openFiles[m.hostPath];
         for (const auto& other : opens) {
@@ -51,19 +48,17 @@ void HandleFileRequest(Device& d, Connection& c, Process& p, const wire::FrameHe
     }
     if (static_cast<proto::Kind>(h.kind) == proto::Kind::FileClose) {
         proto::FileClose m;
-        if (!wire::DecodePayload(payload, m)) {
-            DropConnection(d, c, "malformed file request");
-            return;
-        }
+        if (!DecodeRequest(d, c, payload, m)) return;
         for (auto it = d.openFiles.begin(); it != d.openFiles.end(); ++it) {
             auto& opens = it->second;
             auto before = opens.size();
             std::erase_if(opens, [&](const auto& r) { return r.token == m.token && r.pid == p.pid; });
             if (opens.size() != before) {
                 if (opens.empty()) d.openFiles.erase(it);
-                return;
+                break;
             }
         }
+        Reply(d, c, h.seq, proto::FileClose::Reply{});
         return;
     }
     DropConnection(d, c, "unknown file request");

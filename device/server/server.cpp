@@ -6,6 +6,8 @@
 #include "device/server/input.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
+#include "device/server/contacts.h"
+#include "device/server/state.h"
 #include "device/server/server.h"
 #include "platform/text.h"
 
@@ -325,6 +327,8 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleDialogRequest(d, c, *p, h, payload);
     } else if (k >= 150 && k < 180) {
         HandleScreenRequest(d, c, *p, h, payload);
+    } else if (k >= 270 && k < 280) {
+        HandlePimRequest(d, c, *p, h, payload);
     } else {
         DropConnection(d, c, "unknown request");
     }
@@ -424,6 +428,7 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenScreen(d, error)) return false;
     if (!OpenRegistry(d, error)) return false;
     if (!OpenInput(d, error)) return false;
+    PublishStateDefaults(d);
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);
     d.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -142,6 +142,16 @@ TEST_F(Log, ShortNamesAndDrivePathsAreUsedAsTheyStand)
     drive.WriteLine(u"lost");
 }
 
+TEST_F(Log, ANameThatDoesNotFitBesideTheExecutableMakesNoLog)
+{
+    // "\Windows\" and 251 characters are just over the 259 a path may hold.
+    const std::u16string name = std::u16string(247, u'n') + u".log";
+    LogFile log(name.c_str(), LogColumns::TimeOnly);
+    EXPECT_EQ(log.file, INVALID_HANDLE_VALUE);
+    log.WriteLine(u"lost");
+    EXPECT_FALSE(std::filesystem::exists(Host("/Windows/" + Utf8FromWide(name))));
+}
+
 TEST_F(Log, MainLogTakesLogPrintfAndOutsideTextStaysText)
 {
     mainLog = LogFile(u"kelvoc.log", LogColumns::TimeOnly);
