@@ -1,6 +1,7 @@
 // Mail storages, reminders, the network type and the start-up counters.
 #include "service/state_relays.h"
 #include "foundation/messages.h"
+#include "foundation/status.h"
 #include "platform/error.h"
 #include "platform/format.h"
 #include "platform/text.h"
@@ -88,13 +89,6 @@ DWORD CountReminders()
     return count;
 }
 
-BYTE NetworkTypeOf(DWORD bits)
-{
-    for (BYTE type = 7; type > 0; --type)
-        if (bits & (1u << (type - 1))) return type;
-    return 0;
-}
-
 void ExportNewestEmail()
 {
     WCHAR account[MAX_PATH] = {};
@@ -126,7 +120,7 @@ void ReadAllCounters()
     c.messengerUnread =
         ReadStateDword(HKEY_LOCAL_MACHINE, u"Services\\Windows Live\\Plugins\\Messaging\\IMCall", u"UnreadCount");
     c.networkType =
-        NetworkTypeOf(ReadStateDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Cellular System Connected"));
+        MapCellularSystem(ReadStateDword(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Cellular System Connected"));
     c.remindersActive = CountReminders();
     c.activeSyncSyncing = ReadStateDword(HKEY_LOCAL_MACHINE, u"System\\State\\ActiveSync", u"Synchronizing");
 }

@@ -12,8 +12,6 @@
 void RegisterFlexMailWatches(size_t firstSlot);
 DWORD CountFlexMailUnread();
 DWORD CountReminders();
-// The highest data-system bit of "Cellular System Connected" as 0..7.
-BYTE NetworkTypeOf(DWORD bits);
 void ExportNewestEmail();
 // The SMS unread count lives under HKLM with "KoreanSMSpatch".
 HKEY SmsCountRoot();

@@ -4,6 +4,7 @@
 #include "service/window_proc.h"
 #include "foundation/helpers.h"
 #include "foundation/messages.h"
+#include "foundation/status.h"
 #include "platform/format.h"
 #include "platform/message.h"
 #include "platform/msgbox.h"
@@ -540,7 +541,7 @@ bool OnSuiteMessage(UINT message, WPARAM wParam)
     case WM_VolumeControl: service.volumeOverlayShown = wParam != 0; break;
     case WM_Vibrate: Vibrate(value); break;
     case WM_CHANGE_CELLSYSTEMCONNECTED:
-        c.networkType = NetworkTypeOf(value);
+        c.networkType = MapCellularSystem(value);
         RelayToClients(message, c.networkType);
         break;
     case WM_CHANGE_ACTIVESYNC:

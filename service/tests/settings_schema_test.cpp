@@ -281,6 +281,8 @@ const ReloadCase kReloads[] = {
     {"DebugOnTurnsTheLogOn", {Set("DebugOn", "binary", "01")}, {}, [] { return logEnabled == 1; }},
 };
 
+void PrintTo(const ReloadCase& c, std::ostream* out) { *out << c.name; }
+
 class Reload : public ::testing::TestWithParam<ReloadCase> {};
 
 TEST_P(Reload, KeepsRewritesAndForces)

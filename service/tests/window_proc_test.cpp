@@ -124,8 +124,8 @@ const std::function<void()> kDisplayOff = [] { service.displayOff = 1; };
 
 const ProtocolCase kProtocol[] = {
     // Relays to kelvo and the clients; kelvo's lParam is the display-off flag.
-    {"SignalStrengthIsRelayed", {}, nullptr, Write(Set(kPhone, "Signal Strength Raw", "dword", "80")), 0,
-     {K(WM_CHANGE_PHONESIGNALSTRENGTH, 80), C(WM_CHANGE_PHONESIGNALSTRENGTH, 80)}, nullptr},
+    {"SignalStrengthIsRelayed", {}, nullptr, Write(Set(kPhone, "Signal Strength Raw", "dword", "55")), 0,
+     {K(WM_CHANGE_PHONESIGNALSTRENGTH, 55), C(WM_CHANGE_PHONESIGNALSTRENGTH, 55)}, nullptr},
     {"RelayCarriesTheDisplayOffFlagToKelvoOnly", {}, kDisplayOff,
      Write(Set(kPhone, "Signal Strength Raw", "dword", "7")), 0,
      {K(WM_CHANGE_PHONESIGNALSTRENGTH, 7, 1), C(WM_CHANGE_PHONESIGNALSTRENGTH, 7)}, nullptr},
@@ -311,6 +311,8 @@ const ProtocolCase kProtocol[] = {
      PostOf(WM_ShutDown), 500, {}, [](Played&) { return service.lockScreenUp == 0; }},
     {"CalendarStoreChangesAreDebounced", {}, nullptr, PostOf(PIM_ITEM_CHANGED_REMOTE), 3500, {}, nullptr},
 };
+
+void PrintTo(const ProtocolCase& c, std::ostream* out) { *out << c.name; }
 
 class Protocol : public ::testing::TestWithParam<ProtocolCase> {};
 
@@ -501,6 +503,8 @@ const DialCase kDials[] = {
     {"PrefixOfAnEmergencyNumber", 1, u"11", false},
     {"Empty", 1, u"", false},
 };
+
+void PrintTo(const DialCase& c, std::ostream* out) { *out << c.name; }
 
 class Dial : public ::testing::TestWithParam<DialCase> {};
 
