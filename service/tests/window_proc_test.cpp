@@ -516,6 +516,19 @@ TEST_P(Dial, OnlyEmergencyNumbersWhileTheDialerIsOpen)
     service.dialerActive = 0;
 }
 
+TEST(ServiceWindow, UnreadableEmergencyListFallsBackToTheCommonNumbers)
+{
+    // A list longer than the helper's buffer cannot be read.
+    std::string list;
+    for (int i = 0; i < 60; ++i) list += (i ? "+" : "") + std::string("1234567890");
+    fixture::Device device(fixture::OnProfile("vga,emergency=" + list));
+    service.dialerActive = 1;
+    EXPECT_TRUE(DialerMayCall(u"112"));
+    EXPECT_TRUE(DialerMayCall(u"911"));
+    EXPECT_FALSE(DialerMayCall(u"1234567890"));
+    service.dialerActive = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(ServiceWindow, Dial, ::testing::ValuesIn(kDials),
                          [](const ::testing::TestParamInfo<DialCase>& info) { return info.param.name; });
 
