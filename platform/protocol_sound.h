@@ -55,11 +55,16 @@ struct SoundStop {
     };
 };
 
-// From a control connection: deliver the sounds to it from now on (no
-// reply).
+// From a control connection: deliver the sounds to it from now on;
+// answered once it counts as a listener.
 struct SoundListen {
     template <class IO>
     void Fields(IO&) {}
+    struct Reply {
+        uint32_t error = 0;
+        template <class IO>
+        void Fields(IO& io) { io(error); }
+    };
 };
 
 struct DeliverSoundStarted {

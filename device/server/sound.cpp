@@ -113,6 +113,7 @@ void HandleSoundRequest(Device& d, Connection& c, const wire::FrameHeader& h, co
             DropConnection(d, c, "program request on a control connection");
         } else if (DecodeRequest(d, c, payload, m)) {
             c.soundListener = true;
+            Reply(d, c, h.seq, proto::SoundListen::Reply{});
         }
         return;
     }
