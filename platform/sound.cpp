@@ -229,7 +229,8 @@ BOOL PlaySound(LPCWSTR path, HMODULE, DWORD flags)
     WaveInfo wave;
     HRESULT checked = CheckWaveFile(path, wave);
     if (checked != S_OK) {
-        SetLastError(checked == E_FAIL ? static_cast<DWORD>(ERROR_NOT_SUPPORTED) : static_cast<DWORD>(checked & 0xFFFF));
+        // Not a WAV this phone plays, or the file call's own error.
+        SetLastError(checked == E_FAIL ? ERROR_NOT_SUPPORTED : static_cast<DWORD>(checked) & 0xFFFF);
         return FALSE;
     }
     if (!AskToPlay(proto::SoundSource::PlaySound, path, 0, wave.lengthMs)) return FALSE;

@@ -22,8 +22,10 @@ SoundState& Sounds(Device& d)
 template <typename Message>
 void TellListeners(Device& d, proto::Kind kind, const Message& message)
 {
-    for (auto& c : d.connections)
-        if (c->soundListener && !c->dead) SendFrame(d, *c, wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, message));
+    for (auto& c : d.connections) {
+        if (c->soundListener && !c->dead)
+            SendFrame(d, *c, wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, message));
+    }
 }
 
 std::string Describe(const PlayingSound& s)
@@ -79,7 +81,8 @@ uint32_t Play(Device& d, Process& p, const proto::SoundPlay& m, uint64_t& id)
     s.start = Now(d);
     s.end = s.start + m.lengthMs;
     s.timer = AddTimer(d, s.end, [id](Device& device) { EndSound(device, id); });
-    AddTraceNote(d, s.process, "sound " + std::string(m.source == proto::SoundSource::Beep ? "" : "play ") + Describe(s));
+    bool beep = m.source == proto::SoundSource::Beep;
+    AddTraceNote(d, s.process, std::string(beep ? "sound " : "sound play ") + Describe(s));
     state.playing.push_back(s);
     proto::DeliverSoundStarted started;
     started.playId = s.id;
@@ -98,7 +101,7 @@ const char* ProfileName(Device& d)
     std::vector<uint8_t> data;
     std::u16string key = u"HKCU\\" + std::u16string(SOUND_PROFILE_KEY);
     if (RegistryGet(d, key, SOUND_PROFILE_VALUE, type, data) != 0 || data.size() != 4) return "ring";
-    uint32_t mode = static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
+    uint32_t mode = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
     return mode == 0 ? "ring" : mode == 1 ? "vibrate" : "silent";
 }
 
@@ -148,7 +151,8 @@ std::string SoundStatus(Device& d, bool json)
     if (json) {
         for (const PlayingSound& s : playing) {
             out += out.empty() ? "" : ", ";
-            out += Formatted("{\"process\": %s, \"path\": %s, \"beep\": %s, \"start\": %" PRId64 ", \"end\": %" PRId64 "}",
+            out += Formatted("{\"process\": %s, \"path\": %s, \"beep\": %s, \"start\": %" PRId64
+                             ", \"end\": %" PRId64 "}",
                              JsonQuote(s.process).c_str(),
                              s.source == proto::SoundSource::Beep ? "null" : JsonQuote(Utf8FromWide(s.path)).c_str(),
                              s.source == proto::SoundSource::Beep ? std::to_string(s.beepType).c_str() : "null",

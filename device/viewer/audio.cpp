@@ -200,8 +200,10 @@ bool LoadVoice(const SDL_AudioSpec& spec, const std::string& hostPath, Voice& vo
 void BeepVoice(const SDL_AudioSpec& spec, uint32_t lengthMs, Voice& voice)
 {
     std::vector<int16_t> tone(static_cast<size_t>(kBeepRate) * lengthMs / 1000);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<int16_t>(6000 * std::sin(2 * std::numbers::pi * kBeepHertz * static_cast<double>(i) / kBeepRate));
+    for (size_t i = 0; i < tone.size(); ++i) {
+        double t = static_cast<double>(i) / kBeepRate;
+        tone[i] = static_cast<int16_t>(6000 * std::sin(2 * std::numbers::pi * kBeepHertz * t));
+    }
     SDL_AudioSpec from{};
     from.freq = kBeepRate;
     from.format = AUDIO_S16SYS;

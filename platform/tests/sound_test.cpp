@@ -6,6 +6,7 @@
 #include "platform/library.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
+#include "platform/runtime.h"
 #include "platform/sound.h"
 #include "platform/tests/device_fixture.h"
 #include "platform/text.h"
@@ -257,7 +258,8 @@ TEST_F(Sounds, FilesThatAreNotPlayableAreRefusedAndNothingPlays)
             HRESULT result;
         };
         std::u16string tooLong = u"\\" + std::u16string(300, u'a') + u".wav";
-        for (Case c : {Case{u"\\Program Files\\Kelvo\\Broken.wav", E_FAIL}, Case{u"\\Program Files\\Kelvo\\Text.wav", E_FAIL},
+        for (Case c : {Case{u"\\Program Files\\Kelvo\\Broken.wav", E_FAIL},
+                       Case{u"\\Program Files\\Kelvo\\Text.wav", E_FAIL},
                        Case{u"\\Program Files\\Kelvo", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
                        Case{u"\\Program Files\\Kelvo\\Missing.wav", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
                        Case{tooLong.c_str(), E_INVALIDARG}, Case{nullptr, E_INVALIDARG}}) {
@@ -273,6 +275,29 @@ TEST_F(Sounds, FilesThatAreNotPlayableAreRefusedAndNothingPlays)
     });
     EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(Playing(), "nothing\n");
+}
+
+TEST_F(Sounds, TheDeviceRefusesAPlayItCannotMakeSenseOf)
+{
+    struct Case {
+        proto::SoundSource source;
+        std::u16string path;
+    };
+    kelvo.Run([&] {
+        for (const Case& c : {Case{static_cast<proto::SoundSource>(9), kLockSound},
+                              Case{proto::SoundSource::Beep, kLockSound}, Case{proto::SoundSource::Shell, u""},
+                              Case{proto::SoundSource::PlaySound, std::u16string(260, u'a')},
+                              Case{proto::SoundSource::Shell, std::u16string(u"a\0b", 3)}}) {
+            proto::SoundPlay request;
+            request.source = c.source;
+            request.path = c.path;
+            request.lengthMs = 100;
+            proto::SoundPlay::Reply reply;
+            ASSERT_TRUE(rt::Call(proto::kSoundPlay, request, reply));
+            EXPECT_EQ(reply.error, static_cast<uint32_t>(ERROR_INVALID_PARAMETER)) << Utf8FromWide(c.path);
+        }
+    });
+    EXPECT_TRUE(Notes().empty());
 }
 
 TEST_F(Sounds, ThePhoneMixesAtMostSoManySounds)
