@@ -3,7 +3,8 @@
 // while the display is off, with a strip of buttons for power and volume
 // below it. The mouse is the stylus and the keyboard the hardware keys; both
 // go to the device as a stream on a control connection. It reads the frame
-// buffer from <root>/.device/framebuffer, mapped read-only.
+// buffer from <root>/.device/framebuffer, mapped read-only, and plays the
+// phone's sounds on the host (audio.h).
 #pragma once
 
 #include <SDL.h>
