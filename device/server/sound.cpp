@@ -142,11 +142,9 @@ void HandleSoundRequest(Device& d, Connection& c, const wire::FrameHeader& h, co
     }
 }
 
-const std::vector<PlayingSound>& PlayingSounds(Device& d) { return Sounds(d).playing; }
-
 std::string SoundStatus(Device& d, bool json)
 {
-    const std::vector<PlayingSound>& playing = PlayingSounds(d);
+    const std::vector<PlayingSound>& playing = Sounds(d).playing;
     std::string out;
     if (json) {
         for (const PlayingSound& s : playing) {

@@ -38,9 +38,6 @@ struct SoundState {
 // connection.
 void HandleSoundRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload);
 
-// The sounds playing now, oldest first.
-const std::vector<PlayingSound>& PlayingSounds(Device& d);
-
 // Control command `sound` (what is playing and the profile); and the
 // sound's part of `status`: lines, or JSON members (", \"sound\": {...}").
 ControlAnswer SoundCommand(Device& d, const std::vector<std::string>& args, bool json);
