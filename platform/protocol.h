@@ -929,3 +929,4 @@ struct ControlQuery {
 #include "platform/protocol_screen.h"
 #include "platform/protocol_input.h"
 #include "platform/protocol_pim.h"
+#include "platform/protocol_sound.h"

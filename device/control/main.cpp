@@ -44,6 +44,7 @@ constexpr const char* kUsage =
     "  key NAME [--hold MS] [--panel]  a hardware key: VK_TSOFT1, VK_TVOLUMEUP, VK_OFF, 5, *, #...\n"
     "                      (--panel: the D-pad as the handset holds it)\n"
     "  stylus [in|out]     the stylus sensor\n"
+    "  sound               what is playing and the sound profile\n"
     "  run DEVICEPATH [ARGS...]   start a program on the phone\n"
     "  rotate 0|90|180|270 turn the screen (programs get WM_SETTINGCHANGE 0x3002)\n"
     "  display [power on|off | lose-surface]\n"

@@ -27,6 +27,7 @@ namespace dev {
 struct RegistryStatements;
 struct ScreenState;   // screen.h
 struct InputState;    // input.h
+struct SoundState;    // sound.h
 }
 
 namespace dev {
@@ -49,6 +50,7 @@ struct Connection {
     size_t outputOffset = 0;       // bytes of output.front() already written
     size_t outputBytes = 0;
     uint32_t deliverySeq = 0;      // deliveries sent so far
+    bool soundListener = false;    // a control client told of every sound
 };
 
 // ---- processes and threads ------------------------------------------------
@@ -301,6 +303,7 @@ struct Device {
 
     std::unique_ptr<ScreenState, void (*)(ScreenState*)> screen{nullptr, nullptr};
     std::unique_ptr<InputState, void (*)(InputState*)> input{nullptr, nullptr};
+    std::unique_ptr<SoundState, void (*)(SoundState*)> sound{nullptr, nullptr};
 
     std::deque<TraceEntry> trace;
     uint64_t traceSerial = 0;

@@ -9,6 +9,7 @@
 #include "device/server/contacts.h"
 #include "device/server/state.h"
 #include "device/server/server.h"
+#include "device/server/sound.h"
 #include "platform/text.h"
 
 #include <cerrno>
@@ -295,6 +296,10 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
     }
     if (h.kind >= 180 && h.kind < 200) {
         HandleInputRequest(d, c, h, payload);
+        return;
+    }
+    if (h.kind >= 210 && h.kind < 220) {
+        HandleSoundRequest(d, c, h, payload);
         return;
     }
     if (c.kind != proto::ClientKind::Program) {
