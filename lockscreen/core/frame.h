@@ -5,3 +5,6 @@
 
 void RedrawScreen(int alpha, int backgroundAlpha);
 bool IsMusicPanelActive();
+// With BottomCurtain, the curtain behind the slider: "topbar.png" scaled to
+// the height, one pixel wide.
+void MakeBottomCurtain(int height);
