@@ -3,7 +3,6 @@
 #include "foundation/image_load.h"
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
-#include "foundation/text.h"
 #include "lockscreen/core/frame.h"
 #include "lockscreen/core/globals.h"
 #include "lockscreen/core/input.h"
@@ -14,6 +13,7 @@
 #include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/status_bar.h"
 #include "platform/format.h"
+#include "platform/gdi.h"
 #include "platform/time.h"
 
 namespace {

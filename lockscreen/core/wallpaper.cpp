@@ -209,7 +209,9 @@ void LoadWallpaper()
             LoadCentredOnBlack(source);
         }
     } else if (!side.folderMode) {
-        wallpaperImage.CreateBlank(mainDisplay, screenWidth, screenHeight, 0xFF, false, 0);
+        // White, and of the back buffer's size as every loaded picture is,
+        // so that it covers the screen in either orientation.
+        wallpaperImage.CreateBlank(mainDisplay, 0, 0, 0xFF, false, 0);
     }
     gifFrameWidth = gifFrameCount != 0 ? static_cast<int>(static_cast<DWORD>(wallpaperImage.width) / gifFrameCount) : 0;
     if (!logEnabled) return;

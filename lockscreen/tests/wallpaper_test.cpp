@@ -290,6 +290,17 @@ TEST_F(Wallpapers, LandscapeLayoutsShowWallpaperL)
     EXPECT_EQ(frames, 0u);
 }
 
+TEST_F(Wallpapers, TheWhitePictureCoversTheTurnedScreenToo)
+{
+    Choose(u"", u"\\pics\\gone.jpg");
+    device.Control({"rotate", "90"});
+    Shown shown = Load();
+    // Like every loaded picture, of the back buffer's size.
+    EXPECT_EQ(shown.width, 240);
+    EXPECT_EQ(shown.height, 320);
+    EXPECT_EQ(shown.centre, 0xFFFF);
+}
+
 TEST_F(Wallpapers, AChangedValueIsReadWithItsWholeLength)
 {
     // 200 characters: more than half the value's buffer.
