@@ -9,6 +9,7 @@
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/contacts.h"
+#include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "platform/registry.h"
 #include "platform/timeconv.h"
@@ -378,6 +379,7 @@ constexpr Command kCommands[] = {
     {"battery", BatteryCommand},
     {"state", StateCommand},
     {"contact", ContactCommand},
+    {"notify", NotifyCommand},
 };
 
 }  // namespace

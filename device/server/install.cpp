@@ -19,6 +19,7 @@ struct InstalledFile {
 // The stand-ins live in \Windows, the suite in \Program Files\Kelvo.
 constexpr InstalledFile kPrograms[] = {
     {"shell.exe", "Windows"},
+    {"cprog.exe", "Windows"},
     {"kelvo.exe", "Program Files/Kelvo"},
     {"Tarnel2.exe", "Program Files/Kelvo"},
     {"KelvoSettings.exe", "Program Files/Kelvo"},

@@ -7,6 +7,7 @@
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/contacts.h"
+#include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/server.h"
 #include "platform/text.h"
@@ -327,6 +328,8 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleDialogRequest(d, c, *p, h, payload);
     } else if (k >= 150 && k < 180) {
         HandleScreenRequest(d, c, *p, h, payload);
+    } else if (k >= 240 && k < 250) {
+        HandleNotifyRequest(d, c, *p, h, payload);
     } else if (k >= 270 && k < 280) {
         HandlePimRequest(d, c, *p, h, payload);
     } else {
