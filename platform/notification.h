@@ -51,8 +51,10 @@ HRESULT SHNotificationGetData(const CLSID* clsid, DWORD id, SHNOTIFICATIONDATA* 
 // that went to the bubble, device-wide and higher for newer ones, 0 while it
 // does not go there. It goes there with SHNF_FORCEMESSAGE, or with
 // SHNF_DISPLAYON unless its class's options (below) keep messages off the
-// screen; SHNF_SILENT alone or no flags leave it waiting in the store.
+// screen; SHNF_SILENT alone or no flags leave it waiting in the store. The
+// store's own key holds the last order given (REG_DWORD), so orders only rise.
 inline constexpr WCHAR kNotificationsKey[] = u"System\\State\\Shell\\Notifications";
+inline constexpr WCHAR kNotificationLastOrderValue[] = u"LastOrder";
 inline constexpr WCHAR kNotificationTitleValue[] = u"Title";
 inline constexpr WCHAR kNotificationTextValue[] = u"Text";
 inline constexpr WCHAR kNotificationFlagsValue[] = u"Flags";

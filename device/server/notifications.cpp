@@ -120,11 +120,13 @@ std::vector<uint32_t> IdsOf(Device& d, const std::u16string& clsid)
     return ids;
 }
 
+// Orders only rise, also across removals and restarts: the bubble leaves out
+// what is not newer than what it was dismissed over.
 uint32_t NextOrder(Device& d)
 {
-    uint32_t newest = 0;
-    for (const Notification& n : ListNotifications(d)) newest = std::max(newest, n.order);
-    return newest + 1;
+    uint32_t next = ReadDword(d, RootPath(), kNotificationLastOrderValue) + 1;
+    RegistrySet(d, RootPath(), kNotificationLastOrderValue, REG_DWORD, DwordBytes(next));
+    return next;
 }
 
 // Whether a notification of the class with these flags goes to the bubble.
