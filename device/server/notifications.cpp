@@ -143,7 +143,7 @@ bool GoesToBubble(Device& d, const std::u16string& clsid, uint32_t flags)
     return (data[0] & kOptionsScreenMessage) != 0;
 }
 
-// Tells the shell's bubble, when it runs, of a notification that asks for it.
+// Tells the shell's bubble, when it runs, of a notification that went to it.
 void TellBubble(Device& d, uint32_t id)
 {
     const std::u16string bubble = FoldName(kBubbleWindow);

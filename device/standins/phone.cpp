@@ -3,8 +3,8 @@
 // every key and message it receives on stdout, one line each. It is asked
 // to show itself by its call log message (WM_PhoneShowCallLog) and by a
 // second start, which hands over to the running one and ends, as the
-// phone's own program does. Calls, the incoming-call dialog and its soft-key
-// bar come with the phone line; none of its windows exists yet.
+// phone's own program does. Calls, and the incoming-call dialog with its
+// soft-key bar, come with the phone line.
 #include "device/standins/shell.h"
 #include "device/standins/shell_paint.h"
 #include "foundation/messages.h"
