@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "platform/radio.h"
 #include "platform/runtime.h"
 
 #include <mutex>
@@ -51,6 +52,7 @@ const LibraryTable* Find(LPCWSTR name)
         libraries.push_back(&kCore);
         libraries.push_back(&kToolhelp);
         libraries.push_back(&DirectDrawLibrary());
+        libraries.push_back(&RadioLibrary());
     }
     for (const LibraryTable* table : libraries)
         if (FoldName(table->name) == wanted) return table;

@@ -927,3 +927,4 @@ struct ControlQuery {
 
 #include "platform/protocol_screen.h"
 #include "platform/protocol_input.h"
+#include "platform/protocol_power.h"

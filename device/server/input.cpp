@@ -2,6 +2,7 @@
 // low-level keyboard hook chain and its calls, the key messages, and the
 // control commands that press them.
 #include "device/server/input.h"
+#include "device/server/power.h"
 #include "device/server/screen.h"
 #include "platform/error.h"
 #include "platform/input.h"
@@ -193,6 +194,7 @@ void FinishKey(Device& d, bool swallowed)
         uint32_t bits = 1u | static_cast<uint32_t>(key.scan) << 16 | (key.extended ? 1u << 24 : 0u) |
                         (wasDown || key.up ? 1u << 30 : 0u) | (key.up ? 1u << 31 : 0u);
         if (target != 0) PostFromDevice(d, target, key.up ? WM_KEYUP : WM_KEYDOWN, key.vk, bits, "device");
+        if (key.vk == VK_OFF && key.up && wasDown) PowerButton(d);
     }
     StartNextKey(d);
 }
@@ -513,6 +515,7 @@ uint32_t PenDown(Device& d, int32_t x, int32_t y)
     InputState& in = In(d);
     // One pen: a new press first lifts the one that is down.
     if (in.penDown) PenUp(d, in.penX, in.penY);
+    NoteUserInput(d);
     int32_t originX = 0, originY = 0;
     in.penDown = true;
     in.capture = WindowAtPoint(d, x, y, originX, originY);
@@ -526,6 +529,7 @@ void PenMove(Device& d, int32_t x, int32_t y)
 {
     InputState& in = In(d);
     if (!in.penDown) return;
+    NoteUserInput(d);
     in.penX = x;
     in.penY = y;
     PostPen(d, WM_MOUSEMOVE, MK_LBUTTON, x, y);
@@ -545,6 +549,8 @@ void PenUp(Device& d, int32_t x, int32_t y)
 uint64_t QueueKey(Device& d, KeyEvent key)
 {
     InputState& in = In(d);
+    // The power button is not input: it acts by itself when released.
+    if (key.vk != VK_OFF) NoteUserInput(d);
     key.time = static_cast<uint32_t>(Now(d));
     in.keys.push_back(key);
     uint64_t number = ++in.keysQueued;
