@@ -7,7 +7,14 @@
 
 namespace {
 
-DWORD ErrorOf(bool sent, uint32_t error) { return sent ? error : ERROR_INVALID_HANDLE; }
+// A request that answers with an error code; a lost device counts as one.
+template <typename Request>
+DWORD Ask(proto::Kind kind, const Request& request)
+{
+    proto::PowerResult reply;
+    if (!rt::Call(kind, request, reply)) return ERROR_INVALID_HANDLE;
+    return reply.error;
+}
 
 }  // namespace
 
@@ -17,9 +24,12 @@ HANDLE RequestPowerNotifications(HANDLE msgQueue, DWORD flags)
     request.queue = rt::FromHandle(msgQueue);
     request.flags = flags;
     proto::PowerRequestNotifications::Reply reply;
-    bool sent = rt::Call(proto::kPowerRequestNotifications, request, reply);
-    if (!sent || reply.error != 0) {
-        SetLastError(ErrorOf(sent, reply.error));
+    if (!rt::Call(proto::kPowerRequestNotifications, request, reply)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (reply.error != 0) {
+        SetLastError(reply.error);
         return nullptr;
     }
     return rt::ToHandle(reply.handle);
@@ -29,8 +39,7 @@ DWORD StopPowerNotifications(HANDLE notifications)
 {
     proto::PowerStopNotifications request;
     request.handle = rt::FromHandle(notifications);
-    proto::PowerResult reply;
-    return ErrorOf(rt::Call(proto::kPowerStopNotifications, request, reply), reply.error);
+    return Ask(proto::kPowerStopNotifications, request);
 }
 
 DWORD SetSystemPowerState(LPCWSTR state, DWORD flags, DWORD)
@@ -38,8 +47,7 @@ DWORD SetSystemPowerState(LPCWSTR state, DWORD flags, DWORD)
     proto::PowerSetState request;
     if (state != nullptr) request.name = state;
     request.flags = flags;
-    proto::PowerResult reply;
-    return ErrorOf(rt::Call(proto::kPowerSetState, request, reply), reply.error);
+    return Ask(proto::kPowerSetState, request);
 }
 
 BOOL PowerPolicyNotify(DWORD message, DWORD data)
@@ -47,8 +55,7 @@ BOOL PowerPolicyNotify(DWORD message, DWORD data)
     proto::PowerPolicyNotify request;
     request.message = message;
     request.data = data;
-    proto::PowerResult reply;
-    DWORD error = ErrorOf(rt::Call(proto::kPowerPolicyNotify, request, reply), reply.error);
+    DWORD error = Ask(proto::kPowerPolicyNotify, request);
     if (error != 0) {
         SetLastError(error);
         return FALSE;
@@ -56,11 +63,7 @@ BOOL PowerPolicyNotify(DWORD message, DWORD data)
     return TRUE;
 }
 
-void SystemIdleTimerReset()
-{
-    proto::PowerResult reply;
-    rt::Call(proto::kPowerIdleReset, proto::PowerIdleReset{}, reply);
-}
+void SystemIdleTimerReset() { Ask(proto::kPowerIdleReset, proto::PowerIdleReset{}); }
 
 DWORD GetSystemPowerStatusEx2(SYSTEM_POWER_STATUS_EX2* status, DWORD length, BOOL)
 {
