@@ -2,6 +2,7 @@
 // WM_SETFOCUS with wParam 1 and WM_CLOSE from another program, the device's
 // `music` command, and the registry key it keeps current.
 #include "platform/tests/device_fixture.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -126,6 +127,20 @@ TEST_F(Player, CloseEndsItAndEmptiesTheTitle)
     EXPECT_EQ(FindWindow(u"Tunara", u"Tunara"), nullptr);
     EXPECT_EQ(Published(), (PlayerState{"", 1, 50}));
     EXPECT_EQ(d_.Control({"ps"}).find("tunara.exe"), std::string::npos);
+}
+
+TEST_F(Player, ShowsInTheProcessSnapshotAsMusic)
+{
+    Start();
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    std::vector<std::string> names;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        names.push_back(Utf8FromWide(entry.szExeFile));
+    CloseToolhelp32Snapshot(snapshot);
+    EXPECT_NE(std::find(names.begin(), names.end(), "tunara.exe"), names.end());
 }
 
 TEST_F(Player, MusicCommandPlaysAndPauses)
