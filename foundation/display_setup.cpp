@@ -2,6 +2,7 @@
 // buffer and DirectDraw back ends, the screen memory put into the panel's
 // own order, and shutdown.
 #include "foundation/gfx_display.h"
+#include "foundation/image_load.h"
 #include "foundation/screen_density.h"
 #include "platform/display.h"
 #include "platform/error.h"

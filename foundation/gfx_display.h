@@ -8,6 +8,8 @@
 // through the DirectDraw primary surface, whichever the device allows.
 #pragma once
 
+struct IImagingFactory;
+
 #include "foundation/gfx_pixel.h"
 #include "platform/ddraw.h"
 #include "platform/library.h"
@@ -173,6 +175,7 @@ public:
     DWORD blendMask = 0;
     DWORD greenMask = 0;
     ScreenRotation rotation = ScreenRotation0;
+    IImagingFactory* imagingFactory = nullptr;  // the process's, fetched by Init
     DWORD pixelFormatId = 0;
     BYTE axesSwapped = 0;
     WORD* corner270 = nullptr;  // top-right pixel

@@ -25,6 +25,7 @@ bool Reserve(T*& buffer, DWORD& capacity, DWORD bytes)
 
 GfxImage::~GfxImage()
 {
+    ReleaseKeptPicture();
     std::free(pixels);
     std::free(alpha);
 }
@@ -36,6 +37,7 @@ int GfxImage::Reset(bool freeBuffers)
     pixelBytes = 0;
     alphaBytes = 0;
     frameDelays.clear();
+    ReleaseKeptPicture();
     if (freeBuffers) {
         std::free(pixels);
         std::free(alpha);

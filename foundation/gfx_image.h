@@ -13,6 +13,9 @@
 
 #include <vector>
 
+struct IImage;   // platform/imaging.h
+struct IStream;
+
 // A source rectangle and where it goes, cut to both sides by GfxClipPart.
 struct GfxPart {
     long long srcX, srcY, x, y, width, height;
@@ -66,6 +69,29 @@ public:
     // Writes a screen-sized image over the whole back buffer at brightness 0..32.
     int PutFullScreen(GfxDisplay& display, int brightness) const;
 
+    // Loading (image_load.h, load_*.cpp): from a file, a stream, an animated
+    // GIF or a contact's picture, through the imaging service.
+    int Load(const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth, LONG boxHeight, bool keep);
+    int LoadFile(const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth, LONG boxHeight);
+    int LoadFileKeep(const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth, LONG boxHeight);
+    int LoadAnimatedGif(const GfxDisplay& display, LPCWSTR path, int* frameCount);
+    HRESULT LoadStream(const GfxDisplay& display, IStream* stream, LONG boxWidth, LONG boxHeight);
+    int LoadContactPicture(const GfxDisplay& display, int boxKind, LPCWSTR phoneNumber, LONG side);
+    int DecodeWithAlpha(const GfxDisplay& display, IImage* picture, LONG decodeWidth, LONG decodeHeight, LONG left,
+                        LONG top, LONG right, LONG bottom);
+    int DecodeNative(const GfxDisplay& display, IImage* picture, LONG decodeWidth, LONG decodeHeight, LONG left,
+                     LONG top, LONG right, LONG bottom);
+    void ReleaseKeptPicture();
+
+    // Text (text.h): the text drawn on a plain background, optionally with a
+    // hard drop shadow.
+    int RenderText(const GfxDisplay& display, LONG fontHeight, LONG weight, COLORREF color, LPCWSTR text, UINT format,
+                   LONG textWidth, LONG textHeight, LONG extraWidth, COLORREF background, bool shadow,
+                   LONG shadowOffset);
+    int RenderTextWithFont(const GfxDisplay& display, HFONT font, COLORREF color, LPCWSTR text, UINT format,
+                           LONG textWidth, LONG textHeight, LONG extraWidth, COLORREF background, bool shadow,
+                           LONG shadowOffset);
+
     // Transforms: this image := the source changed.
     int Rotate(const GfxImage& source, ScreenRotation rotation);
     int Blur(const GfxDisplay& display, const GfxImage& source, int kernel);
@@ -79,6 +105,7 @@ public:
     BYTE* alpha = nullptr;
     DWORD alphaBytes = 0;            // 0: the image has no alpha plane
     std::vector<DWORD> frameDelays;  // one delay a frame, hundredths of a second
+    IImage* keptPicture = nullptr;   // the decoded picture of a keeping load, for crops
 
 private:
     void DropAlphaPlane();

@@ -51,6 +51,14 @@ constexpr const char* kUsage =
     "  display [power on|off | lose-surface]\n"
     "                      the screen's state; power the display; make DirectDraw surfaces lost\n"
     "  screenshot FILE.png the screen as the user sees it now\n"
+    "  battery [PERCENT [--ac on|off]]   the battery level and external power\n"
+    "  state [NAME VALUE]  the phone's status values, or set one of them:\n"
+    "                      signal 0..100, operator NAME|--none, radio on|off (off: flight mode),\n"
+    "                      call idle|incoming|talking|held, network 0..7 (cellular data system, 0 none),\n"
+    "                      bluetooth on|off|handsfree|stereo, wifi on|off, headset on|off,\n"
+    "                      data on|off|waiting|disconnecting, profile ring|vibrate|silent\n"
+    "  contact add NAME NUMBER [--picture FILE] | contact list\n"
+    "                      the contact store (a PNG, JPEG, GIF or BMP picture of at most 2 MiB)\n"
     "  serve [start options]      run the phone in the foreground\n"
     "\n";
 
@@ -233,6 +241,8 @@ int main(int argc, char** argv)
     // The device writes the file from its own working folder.
     if (command == "screenshot" && options.args.size() == 2)
         options.args[1] = std::filesystem::absolute(options.args[1]).string();
+    if (command == "contact" && options.args.size() == 6 && options.args[4] == "--picture")
+        options.args[5] = std::filesystem::absolute(options.args[5]).string();
     control::Answer answer = control::Send(dev::DeviceSocketPath(options.root), options.args, options.json);
     if (!answer.reached) return Fail("no device is running at " + options.root + " (start it with: kelvo-device start)");
     if (answer.error != 0) return Fail(answer.text);

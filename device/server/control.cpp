@@ -9,6 +9,8 @@
 #include "device/server/power.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
+#include "device/server/contacts.h"
+#include "device/server/state.h"
 #include "platform/registry.h"
 #include "platform/timeconv.h"
 #include "platform/text.h"
@@ -375,6 +377,9 @@ constexpr Command kCommands[] = {
     {"drag", DragCommand},
     {"key", KeyCommand},
     {"stylus", StylusCommand},
+    {"battery", BatteryCommand},
+    {"state", StateCommand},
+    {"contact", ContactCommand},
     {"power", PowerCommand},
     {"music", MusicCommand},
 };

@@ -7,6 +7,7 @@
 #include "device/server/input.h"
 #include "device/server/output.h"
 #include "device/server/screen.h"
+#include "device/server/state.h"
 #include "platform/error.h"
 #include "platform/input.h"
 #include "platform/path.h"
@@ -25,7 +26,6 @@ namespace {
 // The time-outs, in seconds (0 or missing: never), and the battery values.
 constexpr const char16_t* kBacklightKey = u"HKCU\\ControlPanel\\BackLight";
 constexpr const char16_t* kTimeoutsKey = u"HKLM\\System\\CurrentControlSet\\Control\\Power\\Timeouts";
-constexpr const char16_t* kBatteryKey = u"HKLM\\System\\State\\Battery";
 constexpr const char16_t* kBatteryPercentValue = u"Main Battery Percent";
 constexpr const char16_t* kAcLineValue = u"AC Line Status";
 
@@ -100,8 +100,8 @@ Battery ReadBattery(Device& d)
 {
     Battery b;
     uint32_t value = 0;
-    if (ReadDword(d, kBatteryKey, kBatteryPercentValue, value)) b.percent = value <= 100 ? static_cast<uint8_t>(value) : BATTERY_PERCENTAGE_UNKNOWN;
-    if (ReadDword(d, kBatteryKey, kAcLineValue, value))
+    if (ReadDword(d, kBatteryState, kBatteryPercentValue, value)) b.percent = value <= 100 ? static_cast<uint8_t>(value) : BATTERY_PERCENTAGE_UNKNOWN;
+    if (ReadDword(d, kBatteryState, kAcLineValue, value))
         b.acLineStatus = value == AC_LINE_OFFLINE || value == AC_LINE_ONLINE ? static_cast<uint8_t>(value) : AC_LINE_UNKNOWN;
     return b;
 }
@@ -482,7 +482,7 @@ void PowerValueChanged(Device& d, const std::u16string& keyPath, const std::u16s
     PowerState& s = Pw(d);
     if (keyPath == FoldName(kBacklightKey) || keyPath == FoldName(kTimeoutsKey)) {
         ArmIdle(d);
-    } else if (keyPath == FoldName(kBatteryKey) &&
+    } else if (keyPath == FoldName(kBatteryState) &&
                (name == FoldName(kBatteryPercentValue) || name == FoldName(kAcLineValue)) && s.batteryTimer == 0) {
         // The percent and the charger are often written one after the
         // other: one broadcast once the writer is done.

@@ -5,6 +5,7 @@
 // object with the exit code.
 #include "device/server/device.h"
 #include "device/server/input.h"
+#include "device/server/profile.h"
 #include "platform/error.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -32,7 +33,6 @@ void WatchPidfd(Device& d, Process& p);
 
 namespace {
 
-constexpr uint32_t kStillActive = 0x103;
 
 std::string NewLaunchToken()
 {
@@ -279,7 +279,8 @@ void RunStartupList(Device& d)
     uint32_t pid = 0;
     if (!HostPathOf(d.options.root, u"\\Windows\\shell.exe").empty() &&
         std::filesystem::exists(HostPathOf(d.options.root, u"\\Windows\\shell.exe"))) {
-        LaunchProgram(d, u"\\Windows\\shell.exe", u"", 0, pid);
+        LaunchProgram(d, u"\\Windows\\shell.exe", ProfileNamed(d.options.profile).homeScreen ? u"-manila" : u"", 0,
+                      pid);
     }
     std::string folder = HostPathOf(d.options.root, u"\\Windows\\StartUp");
     std::vector<std::string> shortcuts;

@@ -17,6 +17,8 @@ const char* const kProfileOptionsHelp =
     "    no-rawfb        the display driver refuses the raw frame-buffer escape\n"
     "    pitch=reversed  DirectDraw describes the screen from its last pixel, both pitches negative\n"
     "    smartphone      the platform type is \"Smartphone\" instead of \"PocketPC\"\n"
+    "    manila          the shell shows the home screen \"Manila\" over its desktop (wvga has it)\n"
+    "    no-manila       the shell shows its desktop as the home screen (qvga and vga do)\n"
     "    locale=LCID     the system and user locale (1033, 2057, 1031, 1036, 1040, 3082, 1043, 1053)\n"
     "    tz=ZONE         the time zone: utc (default), uk, cet, us-eastern, us-pacific\n"
     "    emergency=N+N   the emergency numbers (default 112+911)\n"
@@ -35,6 +37,7 @@ bool BaseProfile(const std::string& name, DeviceProfile& profile)
         profile.dpi = 96;
     } else if (name == "wvga") {
         profile.height = 800;
+        profile.homeScreen = true;
     } else if (name != "vga") {
         return false;
     }
@@ -120,6 +123,8 @@ bool ApplyOption(const std::string& option, DeviceProfile& profile, std::string&
         profile.surfaceLayout = SurfaceLayout::Reversed;
     } else if (option == "smartphone") {
         profile.platformType = u"Smartphone";
+    } else if (option == "manila" || option == "no-manila") {
+        profile.homeScreen = option == "manila";
     } else {
         error = "unknown profile option " + option;
         return false;

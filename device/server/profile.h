@@ -2,7 +2,8 @@
 // screen (size, density, pixel format, how DirectDraw describes the frame
 // buffer, whether ddraw.dll and the raw frame-buffer escape exist), the OEM
 // and platform texts, the OS version, the locales, the time zone, the
-// emergency numbers and which of the platform's libraries exist.
+// emergency numbers, which of the platform's libraries exist and whether
+// the shell shows its home screen over the desktop.
 //
 // A profile is named by a spec: a base profile, then options separated by
 // commas, e.g. "vga", "qvga,555,no-ddraw", "wvga,pitch=reversed,oem=My Phone".
@@ -36,6 +37,8 @@ struct DeviceProfile {
     SurfaceLayout surfaceLayout = SurfaceLayout::Forward;
     bool hasDirectDraw = true;
     bool hasRawFrameBuffer = true;
+    // The shell shows the home screen "Manila" over its desktop.
+    bool homeScreen = false;
     unsigned systemLocale = 1033;
     unsigned userLocale = 1033;
     std::string timeZone = "utc";

@@ -3,6 +3,7 @@
 // watches see the change. The phone radio does not go off during a call.
 #include "device/server/power.h"
 #include "device/server/output.h"
+#include "device/server/state.h"
 #include "platform/error.h"
 #include "platform/path.h"
 #include "platform/radio.h"
@@ -15,12 +16,8 @@ namespace dev {
 
 namespace {
 
-constexpr const char16_t* kPhoneKey = u"HKLM\\System\\State\\Phone";
-constexpr const char16_t* kHardwareKey = u"HKLM\\System\\State\\Hardware";
-constexpr uint32_t kPhoneRadioOff = 0x10;
-constexpr uint32_t kCallBits = 0x4000 | 0x10000 | 0x20000000;   // on hold, incoming, talking
-constexpr uint32_t kBluetoothPowered = 0x01;
-constexpr uint32_t kBluetoothAudio = 0x04 | 0x10;
+constexpr uint32_t kCallBits = kPhoneCallOnHold | kPhoneIncomingCall | kPhoneCallTalking;
+constexpr uint32_t kBluetoothAudio = kBluetoothStereo | kBluetoothHandsFree;
 constexpr uint32_t kWifiPowered = 0x01;
 constexpr uint32_t kWifiConnected = 0x02;
 constexpr uint32_t kErrorBusy = 170;   // ERROR_BUSY
@@ -35,9 +32,9 @@ struct Radio {
     uint32_t clearedWhenOff; // what cannot stay on without the radio
 };
 constexpr Radio kRadios[] = {
-    {RADIODEVICES_PHONE, u"Phone", kPhoneKey, u"Status", kPhoneRadioOff, true, 0},
-    {RADIODEVICES_BLUETOOTH, u"Bluetooth", kHardwareKey, u"Bluetooth", kBluetoothPowered, false, kBluetoothAudio},
-    {RADIODEVICES_MANAGED, u"Wi-Fi", kHardwareKey, u"Wifi", kWifiPowered, false, kWifiConnected},
+    {RADIODEVICES_PHONE, u"Phone", kPhoneState, u"Status", kPhoneRadioOff, true, 0},
+    {RADIODEVICES_BLUETOOTH, u"Bluetooth", kHardwareState, u"Bluetooth", kBluetoothPowered, false, kBluetoothAudio},
+    {RADIODEVICES_MANAGED, u"Wi-Fi", kHardwareState, u"Wifi", kWifiPowered, false, kWifiConnected},
 };
 
 uint32_t Bits(Device& d, const Radio& radio)

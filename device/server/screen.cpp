@@ -221,6 +221,21 @@ void ExposeArea(Device& d, const proto::Rect& area, uint32_t except)
     }
 }
 
+void ExposeWindow(Device& d, uint32_t hwnd)
+{
+    Window* w = FindWindow(d, hwnd);
+    if (w == nullptr || !OnScreen(d, *w)) return;
+    std::vector<uint32_t> shown{hwnd};
+    while (!shown.empty()) {
+        Window* at = FindWindow(d, shown.back());
+        shown.pop_back();
+        if (at == nullptr || !at->visible || at->minimized) continue;
+        if (Process* owner = FindProcess(d, at->pid))
+            Deliver(d, *owner, at->tid, proto::kDeliverInvalidate, proto::DeliverInvalidate{at->hwnd});
+        shown.insert(shown.end(), at->children.begin(), at->children.end());
+    }
+}
+
 void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
                          const std::vector<uint8_t>& payload)
 {

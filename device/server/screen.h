@@ -52,6 +52,9 @@ uint32_t ForegroundFullScreenFlags(Device& d);
 // coordinates) to repaint, except the window that moved away and its
 // children.
 void ExposeArea(Device& d, const proto::Rect& area, uint32_t except);
+// Tells the owners of a window that came into view, and of its children on
+// screen, to paint them.
+void ExposeWindow(Device& d, uint32_t hwnd);
 // A window's rectangle in screen coordinates (children are kept relative to
 // their parent).
 proto::Rect ScreenRectOf(Device& d, const Window& w);

@@ -7,6 +7,8 @@
 #include "device/server/power.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
+#include "device/server/contacts.h"
+#include "device/server/state.h"
 #include "device/server/server.h"
 #include "platform/text.h"
 
@@ -328,6 +330,8 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleScreenRequest(d, c, *p, h, payload);
     } else if (k >= 220 && k < 240) {
         HandlePowerRequest(d, c, *p, h, payload);
+    } else if (k >= 270 && k < 280) {
+        HandlePimRequest(d, c, *p, h, payload);
     } else {
         DropConnection(d, c, "unknown request");
     }
@@ -427,6 +431,7 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenScreen(d, error)) return false;
     if (!OpenRegistry(d, error)) return false;
     if (!OpenInput(d, error)) return false;
+    PublishStateDefaults(d);
     if (!OpenPower(d, error)) return false;
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);

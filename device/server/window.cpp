@@ -322,6 +322,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         uint32_t tid = m.tid;
         reply.previous = w->visible ? 1 : 0;
         bool topLevel = w->parent == 0;
+        bool wasShown = w->visible && !w->minimized;
         switch (m.command) {
         case SW_HIDE:
             Hide(d, *w, tid, reply.local);
@@ -350,6 +351,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
             }
             break;
         }
+        if (!wasShown && w->visible && !w->minimized) ExposeWindow(d, w->hwnd);
         Reply(d, c, h.seq, reply);
         return;
     }
@@ -408,6 +410,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         } else if (topLevel && w->visible && !(m.flags & SWP_NOACTIVATE) && (m.insertAfter == 0 || m.insertAfter == -1 || m.insertAfter == -2) && !(m.flags & SWP_NOZORDER)) {
             Activate(d, w->hwnd, tid, reply.local);
         }
+        if (!wasShown && w->visible && !w->minimized) ExposeWindow(d, w->hwnd);
         Reply(d, c, h.seq, reply);
         return;
     }

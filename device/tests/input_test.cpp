@@ -46,7 +46,8 @@ protected:
         return result;
     }
 
-    // The trace lines of posts to the desktop, which covers the screen.
+    // The trace lines of posts to the desktop, which covers the screen
+    // between the shell's taskbar and soft-key bar.
     std::vector<std::string> PostsToDesktop()
     {
         std::vector<std::string> lines;
@@ -65,9 +66,9 @@ protected:
 TEST_F(Phone, TapAndKeyReachTheWindowInFront)
 {
     Run({"trace", "clear"});
-    ASSERT_EQ(Run({"tap", "10", "20"}).exitCode, 0);
+    ASSERT_EQ(Run({"tap", "10", "200"}).exitCode, 0);
     ASSERT_EQ(Run({"key", "VK_TEND"}).exitCode, 0);
-    unsigned point = 20u << 16 | 10u;
+    unsigned point = 200u << 16 | 10u;
     EXPECT_EQ(PostsToDesktop(), (std::vector<std::string>{
                                     "0x0201 1 " + std::to_string(point) + " post",
                                     "0x0202 0 " + std::to_string(point) + " post",
@@ -79,10 +80,10 @@ TEST_F(Phone, TapAndKeyReachTheWindowInFront)
 TEST_F(Phone, DragOnTheManualClockTakesItsTime)
 {
     Run({"trace", "clear"});
-    ASSERT_EQ(Run({"drag", "0", "0", "30", "60", "--ms", "60"}).exitCode, 0);
+    ASSERT_EQ(Run({"drag", "0", "100", "30", "160", "--ms", "60"}).exitCode, 0);
     std::vector<std::string> posts = PostsToDesktop();
     ASSERT_EQ(posts.size(), 5u);   // down, three moves, up
-    EXPECT_EQ(posts[1], "0x0200 1 " + std::to_string(20u << 16 | 10u) + " post");
+    EXPECT_EQ(posts[1], "0x0200 1 " + std::to_string(120u << 16 | 10u) + " post");
     EXPECT_NE(Run({"clock"}).output.find("tick 60 ms"), std::string::npos);
 }
 
@@ -90,10 +91,10 @@ TEST_F(Phone, TurnedScreenTakesTurnedAndPanelPoints)
 {
     ASSERT_EQ(Run({"rotate", "90"}).exitCode, 0);
     Run({"trace", "clear"});
-    // 600,20 is only on the screen turned; panel 10,20 shows at 619,10.
-    ASSERT_EQ(Run({"tap", "600", "20"}).exitCode, 0);
-    ASSERT_EQ(Run({"tap", "10", "20", "--panel"}).exitCode, 0);
-    std::string turned = std::to_string(20u << 16 | 600u), panel = std::to_string(10u << 16 | 619u);
+    // 600,200 is only on the screen turned; panel 200,20 shows at 619,200.
+    ASSERT_EQ(Run({"tap", "600", "200"}).exitCode, 0);
+    ASSERT_EQ(Run({"tap", "200", "20", "--panel"}).exitCode, 0);
+    std::string turned = std::to_string(200u << 16 | 600u), panel = std::to_string(200u << 16 | 619u);
     EXPECT_EQ(PostsToDesktop(), (std::vector<std::string>{
                                     "0x0201 1 " + turned + " post",
                                     "0x0202 0 " + turned + " post",

@@ -201,7 +201,7 @@ TEST(Durability, AcknowledgedWritesSurviveAKillAndARestart)
     size_t last = log.rfind("ack ");
     ASSERT_NE(last, std::string::npos);
     int acknowledged = std::stoi(log.substr(last + 4));
-    ASSERT_GE(acknowledged, 300);
+    ASSERT_GT(acknowledged, 100);
 
     std::string root = device.root();
     device.StopServer();

@@ -259,6 +259,7 @@ TEST_F(ViewerWindow, DarkWhileTheDisplayIsOff)
 TEST_F(ViewerWindow, FollowsATurnedScreen)
 {
     ASSERT_EQ(Cli("rotate 90"), 0);
+    ASSERT_EQ(Cli("idle"), 0);   // the shell has repainted for the turn
     // The panel's columns are the turned screen's rows, its left edge on top.
     PaintBands();
     Picture picture;

@@ -670,6 +670,7 @@ TEST(WindowDc, PaintBracketsThePaintOfAnInvalidatedWindow)
     Device d(fixture::OnProfile("qvga,555"));
     fixture::Program& a = d.Start("a");
     HWND w = a.NewWindow("w");
+    d.Idle();   // the paint of a window that was shown
     std::atomic<int> paints{0};
     d.React(w, WM_PAINT, [&](HWND hwnd, UINT, WPARAM, LPARAM) -> LRESULT {
         ++paints;

@@ -458,14 +458,15 @@ TEST(PowerNotifications, ChargerAndLevelChangesAreBroadcastOnce)
     Device d;
     d.UseDriver();
     Listener listener(PBT_POWERINFOCHANGE | PBT_POWERSTATUSCHANGE);
-    d.Control({"reg", "set", "HKLM\\System\\State\\Battery", "Main Battery Percent", "dword", "40"});
-    d.Control({"reg", "set", "HKLM\\System\\State\\Battery", "AC Line Status", "dword", "1"});
-    d.Control({"reg", "set", "HKLM\\System\\State\\Battery", "Main Battery Percent", "dword", "40"});
+    d.Control({"battery", "40"});
+    // The level and the charger written by one command: one broadcast.
+    d.Control({"battery", "30", "--ac", "on"});
+    d.Control({"battery", "30", "--ac", "on"});
     d.UseDriver();
     EXPECT_EQ(listener.Take(), (std::vector<Broadcast>{
                                    {PBT_POWERINFOCHANGE, 0, "ac 0 percent 40 flag 1"},
                                    {PBT_POWERSTATUSCHANGE, 0, ""},
-                                   {PBT_POWERINFOCHANGE, 0, "ac 1 percent 40 flag 9"},
+                                   {PBT_POWERINFOCHANGE, 0, "ac 1 percent 30 flag 10"},
                                }));
 }
 

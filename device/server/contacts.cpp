@@ -1,0 +1,246 @@
+// The contact store in device.db: a table of contacts (name, picture) and a
+// table of their numbers with the digits alone, which the lookup compares.
+#include "device/server/contacts.h"
+
+#include "platform/error.h"
+#include "platform/imaging.h"
+#include "platform/text.h"
+
+#include <sqlite3.h>
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace dev {
+
+namespace {
+
+// How many trailing digits make two numbers the same when they are not
+// equal: a number with and without its country or trunk prefix.
+constexpr int kMatchDigits = 7;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string Json(const std::string& s)
+{
+    std::string out = "\"";
+    for (unsigned char ch : s) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        if (ch < 0x20) out += Format("\\u%04x", ch);
+        else out += static_cast<char>(ch);
+    }
+    return out + "\"";
+}
+
+std::string DigitsOf(const std::u16string& number)
+{
+    std::string digits;
+    for (char16_t c : number)
+        if (c >= u'0' && c <= u'9') digits += static_cast<char>(c);
+    return digits;
+}
+
+// The tables exist from the first use on; the statement is cheap when they do.
+bool EnsureTables(Device& d)
+{
+    return d.db != nullptr &&
+           sqlite3_exec(d.db,
+                        "CREATE TABLE IF NOT EXISTS contacts(id INTEGER PRIMARY KEY, name TEXT NOT NULL, picture BLOB);"
+                        "CREATE TABLE IF NOT EXISTS contact_numbers(contact INTEGER NOT NULL, number TEXT NOT NULL,"
+                        " digits TEXT NOT NULL);",
+                        nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A prepared statement finalised with the object.
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
+    ~Statement() { sqlite3_finalize(s); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    void Text(int index, const std::string& text)
+    {
+        sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+};
+
+bool ReadHostFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (bytes.size() > kMaxContactPicture) {
+        error = Format("%s is larger than %zu bytes", path.c_str(), kMaxContactPicture);
+        return false;
+    }
+    return true;
+}
+
+// Whether the imaging service reads the bytes as a picture.
+bool IsPicture(const std::vector<uint8_t>& bytes)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (block == nullptr) return false;
+    if (!bytes.empty()) std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(GlobalLock(block)));
+    GlobalUnlock(block);
+    IStream* stream = nullptr;
+    IImagingFactory* factory = nullptr;
+    IImage* image = nullptr;
+    bool ok = SUCCEEDED(CreateStreamOnHGlobal(block, TRUE, &stream)) && SUCCEEDED(CreateImagingFactory(&factory)) &&
+              SUCCEEDED(factory->CreateImageFromStream(stream, &image));
+    if (image != nullptr) image->Release();
+    if (factory != nullptr) factory->Release();
+    if (stream != nullptr) stream->Release();
+    else GlobalFree(block);
+    return ok;
+}
+
+}  // namespace
+
+uint64_t AddContact(Device& d, const std::u16string& name, const std::u16string& number,
+                    const std::vector<uint8_t>& picture, std::string& error)
+{
+    if (!EnsureTables(d)) {
+        error = "the contact store cannot be opened";
+        return 0;
+    }
+    if (name.empty() || DigitsOf(number).empty()) {
+        error = "a contact needs a name and a number with digits";
+        return 0;
+    }
+    Statement contact(d.db, "INSERT INTO contacts(name, picture) VALUES(?, ?)");
+    contact.Text(1, Utf8FromWide(name));
+    if (picture.empty()) sqlite3_bind_null(contact.s, 2);
+    else sqlite3_bind_blob(contact.s, 2, picture.data(), static_cast<int>(picture.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(contact.s) != SQLITE_DONE) {
+        error = sqlite3_errmsg(d.db);
+        return 0;
+    }
+    const uint64_t id = static_cast<uint64_t>(sqlite3_last_insert_rowid(d.db));
+    Statement numbers(d.db, "INSERT INTO contact_numbers(contact, number, digits) VALUES(?, ?, ?)");
+    sqlite3_bind_int64(numbers.s, 1, static_cast<sqlite3_int64>(id));
+    numbers.Text(2, Utf8FromWide(number));
+    numbers.Text(3, DigitsOf(number));
+    if (sqlite3_step(numbers.s) != SQLITE_DONE) {
+        error = sqlite3_errmsg(d.db);
+        return 0;
+    }
+    return id;
+}
+
+uint64_t FindContactByNumber(Device& d, const std::u16string& number, bool* hasPicture)
+{
+    if (hasPicture != nullptr) *hasPicture = false;
+    const std::string digits = DigitsOf(number);
+    if (digits.empty() || !EnsureTables(d)) return 0;
+    Statement find(d.db,
+                   "SELECT n.contact, c.picture IS NOT NULL FROM contact_numbers n JOIN contacts c ON c.id = n.contact"
+                   " WHERE n.digits = ?1 OR (length(?1) >= ?2 AND length(n.digits) >= ?2 AND"
+                   " substr(n.digits, -?2) = substr(?1, -?2))"
+                   " ORDER BY n.digits = ?1 DESC, n.contact LIMIT 1");
+    find.Text(1, digits);
+    sqlite3_bind_int(find.s, 2, kMatchDigits);
+    if (sqlite3_step(find.s) != SQLITE_ROW) return 0;
+    if (hasPicture != nullptr) *hasPicture = sqlite3_column_int(find.s, 1) != 0;
+    return static_cast<uint64_t>(sqlite3_column_int64(find.s, 0));
+}
+
+bool ReadContactPicture(Device& d, uint64_t contactId, std::vector<uint8_t>& picture)
+{
+    picture.clear();
+    if (!EnsureTables(d)) return false;
+    Statement read(d.db, "SELECT picture FROM contacts WHERE id = ? AND picture IS NOT NULL");
+    sqlite3_bind_int64(read.s, 1, static_cast<sqlite3_int64>(contactId));
+    if (sqlite3_step(read.s) != SQLITE_ROW) return false;
+    const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(read.s, 0));
+    picture.assign(bytes, bytes + sqlite3_column_bytes(read.s, 0));
+    return true;
+}
+
+void HandlePimRequest(Device& d, Connection& c, Process&, const wire::FrameHeader& h,
+                      const std::vector<uint8_t>& payload)
+{
+    const auto kind = static_cast<proto::Kind>(h.kind);
+    if (kind == proto::kPimFindContact) {
+        proto::PimFindContact m;
+        if (!wire::DecodePayload(payload, m)) {
+            DropConnection(d, c, "malformed contact request");
+            return;
+        }
+        proto::PimFindContact::Reply reply;
+        reply.contactId = FindContactByNumber(d, m.number, &reply.hasPicture);
+        if (reply.contactId == 0) reply.error = ERROR_FILE_NOT_FOUND;
+        Reply(d, c, h.seq, reply);
+        return;
+    }
+    if (kind == proto::kPimReadPicture) {
+        proto::PimReadPicture m;
+        if (!wire::DecodePayload(payload, m)) {
+            DropConnection(d, c, "malformed contact request");
+            return;
+        }
+        proto::PimReadPicture::Reply reply;
+        if (!ReadContactPicture(d, m.contactId, reply.picture)) reply.error = ERROR_FILE_NOT_FOUND;
+        Reply(d, c, h.seq, reply);
+        return;
+    }
+    DropConnection(d, c, "unknown contact request");
+}
+
+ControlAnswer ContactCommand(Device& d, const std::vector<std::string>& args, bool json)
+{
+    const char* usage = "usage: contact add NAME NUMBER [--picture FILE] | contact list";
+    if (args.size() >= 2 && args[1] == "list") {
+        if (!EnsureTables(d)) return ControlAnswer{ERROR_BADDB, "the contact store cannot be opened"};
+        Statement list(d.db,
+                       "SELECT c.id, c.name, n.number, length(c.picture) FROM contacts c JOIN contact_numbers n"
+                       " ON n.contact = c.id ORDER BY c.id");
+        std::string out;
+        bool first = true;
+        while (sqlite3_step(list.s) == SQLITE_ROW) {
+            const auto id = static_cast<uint64_t>(sqlite3_column_int64(list.s, 0));
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(list.s, 1));
+            const std::string number = reinterpret_cast<const char*>(sqlite3_column_text(list.s, 2));
+            const int pictureBytes = sqlite3_column_int(list.s, 3);
+            if (json) {
+                out += Format("%s{\"id\": %" PRIu64 ", \"name\": %s, \"number\": %s, \"pictureBytes\": %d}",
+                              first ? "\n  " : ",\n  ", id, Json(name).c_str(), Json(number).c_str(), pictureBytes);
+            } else {
+                out += Format("%" PRIu64 " \"%s\" %s", id, name.c_str(), number.c_str());
+                out += pictureBytes ? Format(" picture %d bytes\n", pictureBytes) : "\n";
+            }
+            first = false;
+        }
+        return ControlAnswer{0, json ? "[" + out + "\n]" : out};
+    }
+    if (args.size() < 4 || args[1] != "add" || (args.size() != 4 && args.size() != 6) ||
+        (args.size() == 6 && args[4] != "--picture"))
+        return ControlAnswer{ERROR_INVALID_PARAMETER, usage};
+    std::vector<uint8_t> picture;
+    std::string error;
+    if (args.size() == 6) {
+        if (!ReadHostFile(args[5], picture, error)) return ControlAnswer{ERROR_INVALID_PARAMETER, error};
+        if (!IsPicture(picture))
+            return ControlAnswer{ERROR_INVALID_PARAMETER, args[5] + " is not a PNG, JPEG, GIF or BMP picture"};
+    }
+    const uint64_t id = AddContact(d, WideFromUtf8(args[2]), WideFromUtf8(args[3]), picture, error);
+    if (id == 0) return ControlAnswer{ERROR_INVALID_PARAMETER, error};
+    return ControlAnswer{0, json ? Format("{\"id\": %" PRIu64 "}", id) : Format("%" PRIu64 "\n", id)};
+}
+
+}  // namespace dev

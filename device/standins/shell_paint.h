@@ -1,0 +1,69 @@
+// Painting for the shell's windows. A window paints a whole picture of
+// itself into an off-screen canvas, then copies to the screen only the parts
+// that no visible window in front of it covers: the frame buffer is shared
+// and not composed, so a window that painted over its neighbours would
+// leave their pixels wrong. Shapes are given by their signed distance (in
+// pixels, negative inside) and drawn with soft edges; text is Tahoma.
+#pragma once
+
+#include "platform/gdi.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// The default theme's flat look: dark slate, white text, one accent blue.
+inline constexpr COLORREF kTaskbarTop = RGB(30, 34, 44);
+inline constexpr COLORREF kTaskbarBottom = RGB(20, 23, 30);
+inline constexpr COLORREF kSoftKeyTop = RGB(62, 69, 84);
+inline constexpr COLORREF kSoftKeyBottom = RGB(44, 49, 61);
+inline constexpr COLORREF kDesktopTop = RGB(38, 52, 82);
+inline constexpr COLORREF kDesktopBottom = RGB(14, 18, 28);
+inline constexpr COLORREF kHomeTop = RGB(22, 52, 88);
+inline constexpr COLORREF kHomeBottom = RGB(10, 16, 30);
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kDimText = RGB(178, 188, 204);
+inline constexpr COLORREF kAccent = RGB(70, 130, 220);
+
+struct Canvas {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    uint8_t* bits = nullptr;   // rows top first, 3 bytes a pixel, blue first
+    int width = 0;
+    int height = 0;
+    ptrdiff_t stride = 0;
+    int scale = 1;
+};
+
+// Handles WM_PAINT: draw gets a canvas of the window's client size; nothing
+// is drawn while no part of the window can be seen.
+void PaintWindow(HWND hwnd, const std::function<void(Canvas&)>& draw);
+// The parts of a top-level window that no visible window in front of it
+// covers, in client coordinates; none while it is hidden or has no size.
+std::vector<RECT> VisibleParts(HWND hwnd);
+
+COLORREF Mix(COLORREF from, COLORREF to, int amount);   // amount 0..256
+void FillBox(Canvas& canvas, const RECT& box, COLORREF color);
+void FillGradient(Canvas& canvas, const RECT& box, COLORREF top, COLORREF bottom);
+
+// Signed distances of the shapes, for FillShape and for combining them
+// (union: min, cut: max(a, -b)).
+float CircleDistance(float x, float y, float cx, float cy, float radius);
+float RoundBoxDistance(float x, float y, float left, float top, float right, float bottom, float radius);
+// A stroke from a to b with round ends.
+float CapsuleDistance(float x, float y, float ax, float ay, float bx, float by, float halfWidth);
+// Fills the pixels of box whose centre the shape holds; the edge pixels
+// are mixed by how much of them it covers.
+void FillShape(Canvas& canvas, const RECT& box, COLORREF color, const std::function<float(float x, float y)>& distance);
+void FillRoundBox(Canvas& canvas, const RECT& box, int radius, COLORREF color);
+
+// Text in Tahoma of the cell height and weight, in DrawText's formats.
+void DrawLabel(Canvas& canvas, const std::u16string& text, RECT rect, int height, int weight, COLORREF color,
+               UINT format);
+SIZE MeasureLabel(Canvas& canvas, const std::u16string& text, int height, int weight);
+
+}  // namespace shell
