@@ -4,6 +4,7 @@
 #include "platform/tests/device_fixture.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
@@ -45,9 +46,18 @@ protected:
         setup.programs = {"tunara.exe"};
         return setup;
     }
+    ~Player() override
+    {
+        if (process_.hProcess == nullptr) return;
+        d_.UseDriver();
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+    }
     void Start()
     {
-        d_.Control({"run", "\\Windows\\tunara.exe"});
+        d_.UseDriver();
+        ASSERT_TRUE(CreateProcess(u"\\Windows\\tunara.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  nullptr, &process_));
         d_.Idle();
         d_.UseDriver();
         player_ = FindWindow(u"Tunara", u"Tunara");
@@ -62,6 +72,7 @@ protected:
     }
 
     Device d_;
+    PROCESS_INFORMATION process_{};
     HWND player_ = nullptr;
 };
 
@@ -126,7 +137,10 @@ TEST_F(Player, CloseEndsItAndEmptiesTheTitle)
     Post(WM_CLOSE, 0, 0);
     EXPECT_EQ(FindWindow(u"Tunara", u"Tunara"), nullptr);
     EXPECT_EQ(Published(), (PlayerState{"", 1, 50}));
-    EXPECT_EQ(d_.Control({"ps"}).find("tunara.exe"), std::string::npos);
+    ASSERT_EQ(WaitForSingleObject(process_.hProcess, INFINITE), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(GetExitCodeProcess(process_.hProcess, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
 }
 
 TEST_F(Player, ShowsInTheProcessSnapshotAsMusic)
