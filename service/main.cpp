@@ -1,21 +1,9 @@
-// Tarnel2.exe, the lock service.
+// Tarnel2.exe, the lock service. Its log is opened before the service's
+// entry runs and closed, "quit" last, after it returns.
 #include "foundation/log.h"
 #include "platform/winmain.h"
 #include "service/startup.h"
 
 LogFile mainLog(u"Tarnel2.log", LogColumns::TimeOnly);
 
-namespace {
-
-// PlatformMain ends the process without the exit-time clean-up, so the log
-// is closed here, "quit" last.
-int TarnelMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show)
-{
-    int result = ServiceMain(instance, previous, commandLine, show);
-    mainLog = LogFile();
-    return result;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) { return PlatformMain(argc, argv, TarnelMain); }
+int main(int argc, char** argv) { return PlatformMain(argc, argv, ServiceMain); }

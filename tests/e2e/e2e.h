@@ -152,7 +152,11 @@ private:
             std::filesystem::file_size(to, ec) == std::filesystem::file_size(Bin("e2epeer.exe"), ec)) {
             return;
         }
-        std::filesystem::copy_file(Bin("e2epeer.exe"), to, std::filesystem::copy_options::overwrite_existing, ec);
+        // Copied beside it and renamed over it: a program running from the
+        // old file keeps it.
+        std::string fresh = to + ".new";
+        std::filesystem::copy_file(Bin("e2epeer.exe"), fresh, std::filesystem::copy_options::overwrite_existing, ec);
+        if (!ec) std::filesystem::rename(fresh, to, ec);
         EXPECT_FALSE(ec) << to << ": " << ec.message();
     }
 
