@@ -81,6 +81,7 @@ struct CommandCase {
     std::vector<std::pair<WPARAM, LPARAM>> commands;
     PlayerState after;
 };
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
 class Commands : public Player, public ::testing::WithParamInterface<CommandCase> {};
 

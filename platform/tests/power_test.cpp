@@ -126,6 +126,7 @@ struct TransitionCase {
     bool displayOn;
     const char* state;   // the status line's "power ..." part
 };
+void PrintTo(const TransitionCase& c, std::ostream* out) { *out << c.name; }
 
 const Broadcast kOn = Transition(POWER_STATE_ON, "on");
 const Broadcast kSuspend = Transition(POWER_STATE_SUSPEND, "suspend");
@@ -405,6 +406,7 @@ struct BatteryCase {
     BYTE percent;
     BYTE flag;
 };
+void PrintTo(const BatteryCase& c, std::ostream* out) { *out << c.name; }
 
 class Battery : public ::testing::TestWithParam<BatteryCase> {};
 
