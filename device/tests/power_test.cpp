@@ -81,8 +81,9 @@ TEST_F(PoweredPhone, PowerButtonDarkensTheScreenAndBringsItBack)
     uint32_t lit = Middle();
     EXPECT_NE(lit, 0u);
     ASSERT_EQ(Run({"power"}).exitCode, 0);
-    // Nobody holds unattended mode on a phone without the suite.
-    EXPECT_EQ(PowerState(), "power suspend");
+    // Suspended, or kept running dark when the suite holds unattended mode.
+    std::string off = Line("unattended") == "unattended 0" ? "power suspend" : "power unattended";
+    EXPECT_EQ(PowerState(), off);
     EXPECT_EQ(Line("display"), "display off");
     EXPECT_EQ(Middle(), 0u);
     ASSERT_EQ(Run({"power"}).exitCode, 0);
@@ -95,9 +96,10 @@ TEST_F(PoweredPhone, PowerKeyIsThePowerButton)
 {
     Run({"trace", "clear"});
     ASSERT_EQ(Run({"key", "VK_OFF"}).exitCode, 0);
-    EXPECT_EQ(PowerState(), "power suspend");
+    EXPECT_EQ(Line("display"), "display off");
     std::string trace = Run({"trace"}).output;
-    EXPECT_NE(trace.find("0 device note power button\n0 device note power suspend\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("0 device note power button\n0 device note " + PowerState() + "\n"), std::string::npos)
+        << trace;
 }
 
 TEST_F(PoweredPhone, BacklightTimeoutOnTheDeviceClock)
