@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "                      (--panel: the D-pad as the handset holds it)\n"
     "  stylus [in|out]     the stylus sensor\n"
     "  sound               what is playing and the sound profile\n"
+    "  power [--password]  press the power button (--password: the wake it makes asks the password)\n"
+    "  music [play TITLE [--album PATH] | pause]  the music player's state; ask it to play or pause\n"
     "  run DEVICEPATH [ARGS...]   start a program on the phone\n"
     "  rotate 0|90|180|270 turn the screen (programs get WM_SETTINGCHANGE 0x3002)\n"
     "  display [power on|off | lose-surface]\n"
