@@ -6,6 +6,7 @@
 #include "device/server/profile.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace dev {
 
@@ -16,10 +17,12 @@ struct InstalledFile {
     const char* deviceFolder; // where it goes, from the root
 };
 
-// The stand-ins live in \Windows, the suite in \Program Files\Kelvo.
+// The stand-ins live in \Windows, the suite in \Program Files\Kelvo, the
+// music player in its own folder beside the suite's.
 constexpr InstalledFile kPrograms[] = {
     {"shell.exe", "Windows"},
     {"cprog.exe", "Windows"},
+    {"tunara.exe", "Program Files/Tunara"},
     {"kelvo.exe", "Program Files/Kelvo"},
     {"Tarnel2.exe", "Program Files/Kelvo"},
     {"KelvoSettings.exe", "Program Files/Kelvo"},
@@ -59,6 +62,26 @@ bool CopyTree(const std::filesystem::path& from, const std::filesystem::path& to
     return true;
 }
 
+// The phone starts the service at boot from its start-up folder.
+constexpr const char* kServiceShortcut = "Windows/StartUp/Tarnel2.lnk";
+constexpr const char* kServiceShortcutText = "23#\"\\Program Files\\Kelvo\\Tarnel2.exe\"";
+
+bool AddServiceToStartUp(const std::filesystem::path& root, std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(root / "Program Files/Kelvo/Tarnel2.exe", ec)) return true;
+    std::ifstream existing(root / kServiceShortcut, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
+    if (text == kServiceShortcutText) return true;
+    std::ofstream out(root / kServiceShortcut, std::ios::binary | std::ios::trunc);
+    out << kServiceShortcutText;
+    if (!out) {
+        error = "cannot write the start-up entry " + (root / kServiceShortcut).string();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool InstallSuite(Device& d, std::string& error)
@@ -71,6 +94,7 @@ bool InstallSuite(Device& d, std::string& error)
             if (!std::filesystem::exists(built, ec)) continue;
             if (!CopyIfChanged(built, root / file.deviceFolder / file.built, error)) return false;
         }
+        if (!AddServiceToStartUp(root, error)) return false;
     }
     if (!d.options.sourceDir.empty()) {
         std::filesystem::path source(d.options.sourceDir);

@@ -263,14 +263,6 @@ ControlAnswer RemoveCommand(Device& d, const std::vector<std::string>& args)
     return ControlAnswer{};
 }
 
-template <typename Request>
-bool Decode(Device& d, Connection& c, const std::vector<uint8_t>& payload, Request& request)
-{
-    if (wire::DecodePayload(payload, request)) return true;
-    DropConnection(d, c, "malformed notification request");
-    return false;
-}
-
 }  // namespace
 
 bool CanonicalClass(const std::u16string& text, std::u16string& clsid)
@@ -377,19 +369,19 @@ void HandleNotifyRequest(Device& d, Connection& c, Process&, const wire::FrameHe
     const auto kind = static_cast<proto::Kind>(h.kind);
     if (kind == proto::kNotifyAdd) {
         proto::NotifyAdd m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         Reply(d, c, h.seq, proto::NotifyAdd::Reply{AddNotification(d, m.clsid, m.id, m.content)});
     } else if (kind == proto::kNotifyUpdate) {
         proto::NotifyUpdate m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         Reply(d, c, h.seq, proto::NotifyUpdate::Reply{UpdateNotification(d, m.clsid, m.id, m.mask, m.content)});
     } else if (kind == proto::kNotifyRemove) {
         proto::NotifyRemove m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         Reply(d, c, h.seq, proto::NotifyRemove::Reply{RemoveNotification(d, m.clsid, m.id)});
     } else if (kind == proto::kNotifyGetData) {
         proto::NotifyGetData m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         Notification n;
         proto::NotifyGetData::Reply reply;
         reply.error = GetNotification(d, m.clsid, m.id, n);

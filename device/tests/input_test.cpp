@@ -25,6 +25,8 @@ protected:
         root_ = mkdtemp(pattern);
         ASSERT_EQ(Run({"start", "--clock", "manual"}).exitCode, 0);
         ASSERT_EQ(Run({"idle"}).exitCode, 0);
+        // The suite's service shows its first-start boxes at the first boot.
+        while (Run({"dialog", "press", "OK"}).exitCode == 0) Run({"idle"});
     }
     void TearDown() override
     {

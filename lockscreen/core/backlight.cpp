@@ -1,0 +1,4 @@
+#include "lockscreen/core/backlight.h"
+
+void BacklightOffAction(BYTE /*blankOnly*/) {}
+void PowerOff() {}

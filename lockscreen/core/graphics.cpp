@@ -1,0 +1,3 @@
+#include "lockscreen/core/graphics.h"
+
+void LoadLockGraphics() {}

@@ -1,0 +1,4 @@
+#include "lockscreen/core/layout.h"
+
+void LayoutLockScreen() {}
+void LayoutInfoColumn() {}

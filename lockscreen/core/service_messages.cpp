@@ -1,0 +1,49 @@
+#include "lockscreen/core/service_messages.h"
+
+#include "foundation/messages.h"
+#include "foundation/screen_density.h"
+#include "lockscreen/core/lock_screen_state.h"
+#include "platform/message.h"
+
+namespace {
+HWND FindService() { return FindWindow(suite::kServiceWindow, suite::kServiceWindow); }
+}  // namespace
+
+BOOL PostToTarnel(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND service = FindService();
+    if (service == nullptr) return 0;
+    return PostMessage(service, message, wParam, lParam);
+}
+
+LRESULT SendToTarnel(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND service = FindService();
+    if (service == nullptr) return 0;
+    return SendMessage(service, message, wParam, lParam);
+}
+
+void RequestStatus()
+{
+    PostToTarnel(suite::WM_RequestStatus, static_cast<WPARAM>(screenWidth), static_cast<LPARAM>(screenHeight));
+}
+
+UINT MapStarPoundKey(UINT key)
+{
+    if (key == 0x77) return '*';
+    if (key == 0x78) return '#';
+    return key;
+}
+
+int SendDialKey(UINT key)
+{
+    if (lockScreen.emergencyCallState != EmergencyConnected) {
+        PostToTarnel(suite::WM_DtmfTone, key, 0);
+        return 1;
+    }
+    if (lockScreen.phoneDialerWindow == nullptr || !IsWindow(lockScreen.phoneDialerWindow))
+        lockScreen.phoneDialerWindow = FindWindow(suite::kPhoneWindowClass, nullptr);
+    if (lockScreen.phoneDialerWindow == nullptr) return 0;
+    PostMessage(lockScreen.phoneDialerWindow, suite::WM_PhoneDialKey, MapStarPoundKey(key), 0);
+    return 1;
+}

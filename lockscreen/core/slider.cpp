@@ -1,0 +1,7 @@
+#include "lockscreen/core/slider.h"
+
+void MoveKnob(int /*x*/) {}
+void RenderSliderText(LPCWSTR /*text*/) {}
+void ResetSliderText() {}
+void SetPendingView(BYTE /*view*/) {}
+bool IsAnswerSlider() { return false; }

@@ -1,0 +1,246 @@
+#include "lockscreen/core/startup.h"
+
+#include "foundation/gfx_display.h"
+#include "foundation/log.h"
+#include "foundation/messages.h"
+#include "foundation/screen_density.h"
+#include "foundation/status.h"
+#include "lockscreen/core/globals.h"
+#include "lockscreen/core/graphics.h"
+#include "lockscreen/core/layout.h"
+#include "lockscreen/core/lock_screen_layout.h"
+#include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/service_messages.h"
+#include "lockscreen/core/settings.h"
+#include "lockscreen/core/texts.h"
+#include "lockscreen/core/timer_ids.h"
+#include "lockscreen/core/unread_row.h"
+#include "lockscreen/core/wallpaper.h"
+#include "lockscreen/core/window_proc.h"
+#include "lockscreen/panels/alarm.h"
+#include "lockscreen/panels/clock.h"
+#include "lockscreen/panels/status_bar.h"
+#include "platform/display.h"
+#include "platform/error.h"
+#include "platform/file.h"
+#include "platform/format.h"
+#include "platform/gdi.h"
+#include "platform/library.h"
+#include "platform/message.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "platform/sync.h"
+#include "platform/time.h"
+
+SoundFunctions soundFunctions;
+
+namespace {
+
+constexpr const WCHAR* ProgramName = u"Kelvo";
+constexpr const WCHAR* ProgramVersion = u"Kelvo 1.0";
+
+bool StartsWith(LPCWSTR text, LPCWSTR word) { return _wcsnicmp(text, word, wcslen(word)) == 0; }
+
+HMODULE LoadSoundFunctions()
+{
+    HMODULE shell = LoadLibrary(u"aygshell.dll");
+    if (shell == nullptr) return nullptr;
+    SoundFunctions found;
+    found.SndOpen = reinterpret_cast<decltype(found.SndOpen)>(GetProcAddress(shell, u"SndOpen"));
+    found.SndClose = reinterpret_cast<decltype(found.SndClose)>(GetProcAddress(shell, u"SndClose"));
+    found.SndPlayAsync = reinterpret_cast<decltype(found.SndPlayAsync)>(GetProcAddress(shell, u"SndPlayAsync"));
+    found.SndStop = reinterpret_cast<decltype(found.SndStop)>(GetProcAddress(shell, u"SndStop"));
+    // All four or none: playing needs open, play and close together.
+    if (found.SndOpen && found.SndClose && found.SndPlayAsync && found.SndStop) soundFunctions = found;
+    return shell;
+}
+
+void LogStart()
+{
+    if (!logEnabled) return;
+    LogPrintf(u"%s 0x%0X", ProgramVersion, GetTickCount());
+    WCHAR oem[256] = {};
+    SystemParametersInfo(SPI_GETOEMINFO, sizeof oem, oem, 0);
+    LogPrintf(u"%s", oem);
+    LogPrintf(u"sysWidth=%d sysHeight=%d sx(100:%d) sy(100:%d)", screenWidth, screenHeight, ScaleValue(100),
+              ScaleValue(100));
+}
+
+// The display cannot be opened: the system's text for the last error.
+void ReportDisplayError()
+{
+    DWORD error = GetLastError();
+    LPWSTR text = nullptr;
+    FormatMessage(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0,
+                  reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    WCHAR fallback[40];
+    if (text == nullptr) FormatString(fallback, 40, u"Display error %d", static_cast<int>(error));
+    LPCWSTR shown = text != nullptr ? text : fallback;
+    if (logEnabled) LogPrintf(u"%s", shown);
+    MessageBox(nullptr, shown, ProgramName, MB_OK);
+    if (text != nullptr) LocalFree(text);
+}
+
+int RunMessageLoop()
+{
+    MSG message;
+    while (GetMessage(&message, nullptr, 0, 0) > 0) {
+        if (TranslateAccelerator(message.hwnd, nullptr, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+void ForwardToRunningInstance(HWND running, LPCWSTR commandLine)
+{
+    if (StartsWith(commandLine, u"-vc")) {
+        PostMessage(running, suite::WM_VolumeControl, 1, 0);
+    } else if (StartsWith(commandLine, u"-po")) {
+        PostMessage(running, suite::WM_PowerOffSlider, 0, 0);
+    } else {
+        PostMessage(running, WM_ACTIVATE, 1, 0);
+        PostMessage(running, WM_SETFOCUS, 0, 0);
+        PostMessage(running, suite::WM_PlayLockSound, 0, 0);
+    }
+}
+
+void RegisterKelvoClass(HINSTANCE instance)
+{
+    WNDCLASS windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = KelvoWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = suite::kKelvoWindow;
+    RegisterClass(&windowClass);
+}
+
+bool IsInstalledInProgramFiles()
+{
+    GetModuleFileName(nullptr, lockScreen.programFolder, MAX_PATH);
+    WCHAR* lastBackslash = wcsrchr(lockScreen.programFolder, u'\\');
+    if (lastBackslash != nullptr) *lastBackslash = 0;
+    WCHAR programFiles[MAX_PATH] = {};
+    SHGetSpecialFolderPath(nullptr, programFiles, CSIDL_PROGRAM_FILES, FALSE);
+    if (logEnabled) LogPrintf(u"%s(%s)", lockScreen.programFolder, programFiles);
+    return programFiles[0] != 0 && StartsWith(lockScreen.programFolder, programFiles);
+}
+
+void StartTarnel2()
+{
+    WCHAR path[MAX_PATH];
+    FormatString(path, MAX_PATH, u"%s\\Tarnel2.exe", lockScreen.programFolder);
+    if (logEnabled) LogPrintf(u"StartTarnel2 %s", path);
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = path;
+    info.lpParameters = u"-show";
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteEx(&info) && info.hProcess != nullptr) CloseHandle(info.hProcess);
+}
+
+int InitInstance(HINSTANCE instance)
+{
+    screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    deviceRotation = GetDisplayRotation();
+    layoutRotation = deviceRotation;
+    lockLayout.laidOutRotation = deviceRotation;
+
+    lockScreen.programInstance = instance;
+    RegisterKelvoClass(instance);
+    LoadLockSettings();
+
+    HWND window = CreateWindowEx(WS_EX_ABOVESTARTUP | WS_EX_NODRAG, suite::kKelvoWindow, suite::kKelvoWindow,
+                                 WS_DISABLED, 0, 0, screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) return 0;
+    lockScreen.mainWindow = window;
+    EnableWindow(window, TRUE);
+
+    lockScreen.serviceWindow = FindWindow(suite::kServiceWindow, suite::kServiceWindow);
+    if (!IsInstalledInProgramFiles()) {
+        WCHAR text[MAX_PATH];
+        FormatString(text, MAX_PATH, u"Please reinstall %s to device.", ProgramName);
+        MessageBox(window, text, ProgramName, MB_ICONWARNING);
+        if (lockScreen.serviceWindow != nullptr) PostToTarnel(WM_CLOSE, 0, 0);
+        return 0;
+    }
+    InitWallpaperChoice();
+    // The service, once up, starts the lock screen again with "-hide".
+    if (lockScreen.serviceWindow == nullptr) {
+        StartTarnel2();
+        return 0;
+    }
+    LogStart();
+
+    BYTE mode = static_cast<BYTE>(lockSettings.DisplayMode + 1);
+    int opened = mainDisplay.Init(window, mode);
+    OSVERSIONINFO version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    GetVersionEx(&version);
+    if (logEnabled)
+        LogPrintf(u"WM%d.%d A=%d D=%d", static_cast<int>(version.dwMajorVersion),
+                  static_cast<int>(version.dwMinorVersion), static_cast<int>(layoutRotation), static_cast<int>(mode));
+    // Anything but 1 leaves no usable display behind.
+    if (opened != 1) {
+        ReportDisplayError();
+        return 0;
+    }
+    mainDisplay.Suspend();
+    if (!lockScreen.startHidden) ShowWindow(window, SW_SHOW);
+
+    LoadLockGraphics();
+    LoadLockTexts();
+    UpdateClock(0);
+    LayoutLockScreen();
+    if (lockSettings.ShowAlarm) LoadNextAlarm();
+    UpdateStatusIcons();
+    UpdateOperatorName();
+
+    PostToTarnel(suite::WM_BroadcastBattery, 0, 0);
+    DimUnreadSlots();
+    RequestStatus();
+    LayoutInfoColumn();
+    LoadWallpaper();
+
+    bool incomingCall = false;
+    if (lockSettings.CallerID) {
+        PostToTarnel(suite::WM_ResumeCaller, 0, 0);
+        // The service shows the call screen; no lock is taken now.
+        incomingCall = IsIncomingCall() != 0;
+    }
+    if (!incomingCall) {
+        if (lockSettings.ShowAppointment != 0) PostToTarnel(suite::PIM_ITEM_CHANGED_REMOTE, 0, 0);
+        if (logEnabled) LogPrintf(u"Start & Hide=%d", lockScreen.startHidden);
+        if (!lockScreen.startHidden) {
+            SetTimer(window, WM_Starting, 0, nullptr);
+            PostMessage(window, suite::WM_PlayLockSound, 0, 0);
+            lockScreen.lockScreenActive = 1;
+        }
+    }
+    lockScreen.starting = 0;
+    return 1;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
+{
+    LPCWSTR line = commandLine != nullptr ? commandLine : u"";
+    HWND running = FindWindow(suite::kKelvoWindow, suite::kKelvoWindow);
+    if (running != nullptr) {
+        ForwardToRunningInstance(running, line);
+        return 0;
+    }
+    InitLockGlobals();
+    lockScreen.startHidden = StartsWith(line, u"-hide") ? 1 : 0;
+    HMODULE shell = LoadSoundFunctions();
+    int exitCode = InitInstance(instance) ? RunMessageLoop() : 0;
+    if (shell != nullptr) FreeLibrary(shell);
+    EndLockGlobals();
+    return exitCode;
+}

@@ -1,0 +1,28 @@
+// The lock screen's start: one instance only (a second start hands its
+// request to the running one and ends), never without the service, only
+// from the Program Files folder; the ordered set-up and the message loop.
+#pragma once
+
+#include "platform/types.h"
+
+// The shell's sound functions, looked up by name; all empty when the
+// library is missing, and then no lock or unlock sound plays.
+struct SoundFunctions {
+    HRESULT (*SndOpen)(LPCWSTR path, HANDLE* sound) = nullptr;
+    HRESULT (*SndClose)(HANDLE sound) = nullptr;
+    HRESULT (*SndPlayAsync)(HANDLE sound, DWORD flags) = nullptr;
+    HRESULT (*SndStop)(int scope, HANDLE sound) = nullptr;
+};
+
+extern SoundFunctions soundFunctions;
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
+// 1 to enter the message loop, 0 to end at once.
+int InitInstance(HINSTANCE instance);
+void RegisterKelvoClass(HINSTANCE instance);
+// Fills programFolder; true when it lies in the Program Files folder.
+bool IsInstalledInProgramFiles();
+// Starts the service from the program folder with "-show".
+void StartTarnel2();
+// A second start: the request goes to the running lock screen.
+void ForwardToRunningInstance(HWND running, LPCWSTR commandLine);

@@ -1,0 +1,6 @@
+#include "lockscreen/core/texts.h"
+
+LockTexts lockTexts;
+
+void LoadLockTexts() {}
+void UpdateOwnerLine() {}

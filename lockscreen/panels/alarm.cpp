@@ -1,0 +1,4 @@
+#include "lockscreen/panels/alarm.h"
+
+void LoadNextAlarm() {}
+void UpdateAlarmLine() {}

@@ -1,0 +1,7 @@
+// The next alarm line below the date.
+#pragma once
+
+#include "platform/types.h"
+
+void LoadNextAlarm();
+void UpdateAlarmLine();

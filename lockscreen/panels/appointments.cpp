@@ -1,0 +1,3 @@
+#include "lockscreen/panels/appointments.h"
+
+void GetAP() {}

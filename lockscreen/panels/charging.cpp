@@ -1,0 +1,3 @@
+#include "lockscreen/panels/charging.h"
+
+bool IsChargingOverlayShown() { return false; }

@@ -1,0 +1,6 @@
+// The charging overlay.
+#pragma once
+
+#include "platform/types.h"
+
+bool IsChargingOverlayShown();

@@ -1,0 +1,4 @@
+#include "lockscreen/panels/clock.h"
+
+void UpdateClock(BYTE /*noAppointmentRequest*/) {}
+void UpdateStatusTime() {}

@@ -1,0 +1,4 @@
+#include "lockscreen/panels/music_panel.h"
+
+void UpdateMusicTitle() {}
+void UpdateMusicAlbum() {}

@@ -1,0 +1,10 @@
+#include "lockscreen/panels/popup_views.h"
+
+void LoadReminderView() {}
+void UnloadReminderView() {}
+bool LoadMessageView(LPCWSTR /*subKey*/) { return false; }
+void LoadBusySmsPrompt(ScreenMode /*mode*/) {}
+void UnloadBusySmsPrompt(BYTE /*restoreBackground*/) {}
+void UnloadMessageView() {}
+void UnloadTaskView() {}
+void UnloadMissedCallView() {}

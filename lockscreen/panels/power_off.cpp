@@ -1,0 +1,3 @@
+#include "lockscreen/panels/power_off.h"
+
+void StartShutDown() {}

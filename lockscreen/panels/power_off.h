@@ -1,0 +1,6 @@
+// The power-off slider screen.
+#pragma once
+
+#include "platform/types.h"
+
+void StartShutDown();

@@ -1,0 +1,4 @@
+#include "lockscreen/panels/weather.h"
+
+void UpdateWeather() {}
+void LoadUserWeather() {}

@@ -1,0 +1,7 @@
+// The weather line from the configured source.
+#pragma once
+
+#include "platform/types.h"
+
+void UpdateWeather();
+void LoadUserWeather();

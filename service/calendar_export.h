@@ -1,0 +1,13 @@
+// The calendar and task export: the contact and calendar store logon, the
+// calendar change subscription, and the appointments and tasks written
+// into the suite key for kelvo.
+#pragma once
+
+#include "platform/types.h"
+
+// Below 0 on failure.
+HRESULT PimLogon(HWND owner);
+void PimLogoff();
+HRESULT SubscribeCalendarNotifications(DWORD value);
+void ExportTasks(int limit);
+DWORD AppointmentRefreshThread(LPVOID parameter);

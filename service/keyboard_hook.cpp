@@ -1,0 +1,4 @@
+// Installing and removing the keyboard hook, and its key rules.
+#include "service/keyboard_hook.h"
+
+void SwitchKeyboardHook(BYTE) {}

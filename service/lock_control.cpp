@@ -1,0 +1,277 @@
+// Finding kelvo, messaging it and the clients, waking, hiding and unlocking.
+#include "service/lock_control.h"
+#include "foundation/messages.h"
+#include "platform/message.h"
+#include "platform/process.h"
+#include "platform/sync.h"
+#include "platform/time.h"
+#include "platform/window.h"
+#include "service/call_state.h"
+#include "service/device_services.h"
+#include "service/music_control.h"
+#include "service/service_log.h"
+#include "service/service_state.h"
+#include "service/settings_schema.h"
+#include "service/shell_subclasses.h"
+#include "service/timers.h"
+
+namespace {
+
+constexpr LONG_PTR kKelvoExStyle = 0x60000000;
+constexpr LONG_PTR kKelvoCallerExStyle = kKelvoExStyle | WS_EX_TOPMOST;
+
+// The platform's form that also brings the window's owned windows forward.
+HWND WithOwnedWindows(HWND window)
+{
+    return reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(window) | 1);
+}
+
+void ShowAndFrontKelvo()
+{
+    ShowWindow(service.kelvoWindow, SW_SHOW);
+    SetForegroundWindow(WithOwnedWindows(service.kelvoWindow));
+}
+
+void StartKelvo(BYTE startHidden)
+{
+    service.launchingKelvo = 1;
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = service.kelvoPath;
+    if (startHidden) {
+        DebugLog(u"Start & Hide Kelvo");
+        info.lpParameters = u"-hide";
+        info.nShow = SW_HIDE;
+        service.lockScreenUp = 0;
+    } else {
+        info.nShow = SW_SHOWNORMAL;
+    }
+    if (ShellExecuteEx(&info) && info.hProcess != nullptr) CloseHandle(info.hProcess);
+    SetTimer(service.serviceWindow, LAUNCH_GUARD_TIMER, kLaunchGuardMs, nullptr);
+}
+
+void PostToClient(size_t slot, UINT message, WPARAM wParam)
+{
+    if (service.clientWindows[slot] == nullptr) return;
+    if (!PostMessage(service.clientWindows[slot], message, wParam, 0)) service.clientWindows[slot] = nullptr;
+}
+
+}  // namespace
+
+void FindKelvoWindow()
+{
+    service.kelvoWindow = FindWindow(suite::kKelvoWindow, suite::kKelvoWindow);
+    DebugLog(u"SlideWnd %0X", LogHandle(service.kelvoWindow));
+}
+
+void RefreshKelvoWindow()
+{
+    if (service.kelvoWindow == nullptr || !IsWindow(service.kelvoWindow)) FindKelvoWindow();
+}
+
+BOOL PostToKelvo(UINT message, WPARAM wParam)
+{
+    RefreshKelvoWindow();
+    if (service.kelvoWindow == nullptr) return FALSE;
+    return PostMessage(service.kelvoWindow, message, wParam, service.displayOff);
+}
+
+LRESULT SendToKelvo(UINT message, WPARAM wParam)
+{
+    RefreshKelvoWindow();
+    if (service.kelvoWindow == nullptr) return 0;
+    return SendMessage(service.kelvoWindow, message, wParam, 0);
+}
+
+void RelayToClients(UINT message, WPARAM wParam)
+{
+    PostToKelvo(message, wParam);
+    for (size_t slot = 0; slot < kClientSlots; ++slot) PostToClient(slot, message, wParam);
+}
+
+void PostRepeatLock(UINT message, DWORD count)
+{
+    PostToKelvo(message, count);
+    if (settings.lockNotification == 0) return;
+    DebugLog(u"Post & Repeat Lock %d", count);
+    if (count != 0) PostToKelvo(suite::WM_RepeatLock, 0);
+}
+
+void RegisterClient(HWND window)
+{
+    if (window == nullptr || !IsWindow(window)) return;
+    for (HWND& slot : service.clientWindows) {
+        if (slot == nullptr) {
+            slot = window;
+            return;
+        }
+    }
+}
+
+void UnregisterClient(HWND window)
+{
+    if (window == nullptr) return;
+    for (HWND& slot : service.clientWindows) {
+        if (slot == window) {
+            slot = nullptr;
+            return;
+        }
+    }
+}
+
+void SendBatteryTo(HWND window)
+{
+    if (window != nullptr) PostMessage(window, suite::WM_UpdateBattery, service.batteryLevel, service.acOnline);
+}
+
+void BroadcastBattery()
+{
+    FindKelvoWindow();
+    SendBatteryTo(service.kelvoWindow);
+    for (size_t slot = 0; slot < kClientSlots; ++slot) {
+        HWND& client = service.clientWindows[slot];
+        if (client != nullptr &&
+            !PostMessage(client, suite::WM_UpdateBattery, service.batteryLevel, service.acOnline)) {
+            client = nullptr;
+        }
+    }
+}
+
+void SendBatteryToZqv() { SendBatteryTo(FindWindow(suite::kZqvWindow, suite::kZqvWindow)); }
+
+void PostToMusicPlayer(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND player = FindWindow(suite::kMusicPlayerWindow, suite::kMusicPlayerWindow);
+    if (player != nullptr) PostMessage(player, message, wParam, lParam);
+}
+
+bool KelvoInFront()
+{
+    HWND front = GetForegroundWindow();
+    DebugLog(u"Already Locked? %0X(%0X)", LogHandle(front), LogHandle(service.kelvoWindow));
+    return service.kelvoWindow != nullptr && front == service.kelvoWindow;
+}
+
+void AwakeKelvo(BYTE frontOnly, BYTE startHidden)
+{
+    DebugLog(u"Awaking Kelvo cl:%d lk:%d", frontOnly, service.lockScreenUp);
+    // An incoming call still lets kelvo show its call screen.
+    if (startHidden == 0 && service.incoming == 0 && CallActivity()) return;
+    if (frontOnly == 1 && service.lockScreenUp) {
+        if (KelvoInFront()) return;
+        DebugLog(u"GW %0X", LogHandle(GetForegroundWindow()));
+        SetSlideForeground();
+        return;
+    }
+    DebugLog(u"Awaking Kelvo");
+    DebugLog(u"Incoming=%d Talking=%d OnHold=%d Dialing=%d", service.incoming, service.talking,
+             static_cast<int>(CallOnHold()), service.dialing);
+    RefreshKelvoWindow();
+    if (service.kelvoWindow != nullptr) ShowAndFrontKelvo();
+    if (service.kelvoWindow == nullptr || GetForegroundWindow() != service.kelvoWindow) {
+        if (service.kelvoWindow != nullptr) {
+            ShowAndFrontKelvo();
+        } else if (service.launchingKelvo == 0) {
+            StartKelvo(startHidden);
+        }
+    }
+    DebugLog(u"Finish Awaking Kelvo");
+}
+
+void SetSlideForeground()
+{
+    DebugLog(u"SetSlideForeground");
+    RefreshKelvoWindow();
+    ShowWindow(service.kelvoWindow, SW_SHOW);
+    PostToKelvo(WM_SETFOCUS, 1);
+    SubclassHomeScreen();
+    SubclassDesktop();
+}
+
+void HideKelvo()
+{
+    RestoreHomeScreen();
+    RestoreDesktop();
+    FindKelvoWindow();
+    if (service.kelvoWindow != nullptr && IsWindowVisible(service.kelvoWindow)) {
+        DebugLog(u"Hiding Kelvo");
+        ShowWindow(service.kelvoWindow, SW_HIDE);
+    }
+}
+
+void RunCaller(BYTE callerScreen)
+{
+    DebugLog(u"RunCaller: %d(%d)", service.callKind, service.callerScreenPosted);
+    if (service.callerScreenPosted) return;
+    RefreshKelvoWindow();
+    if (service.kelvoWindow != nullptr) {
+        PostMessage(service.kelvoWindow, suite::WM_RunCaller, reinterpret_cast<WPARAM>(service.serviceWindow),
+                    service.callKind);
+        SetWindowLong(service.kelvoWindow, GWL_EXSTYLE, kKelvoCallerExStyle);
+        service.callerScreenPosted = 1;
+        DebugLog(u"Posted Caller: %d(%d)", service.callKind, service.callerScreenPosted);
+    } else {
+        AwakeKelvo(0, 0);
+    }
+    if (callerScreen == 1) service.callerScreenActive = 1;
+    service.propNameForwarded = 0;
+}
+
+void LockNow()
+{
+    if (KelvoInFront() || ExceptionIsRunning()) return;
+    AwakeKelvo(1, 0);
+    Sleep(500);
+    PostToKelvo(suite::WM_PlayLockSound, 0);
+}
+
+void BGAutoStart()
+{
+    DebugLog(u"BGAutoStart");
+    if (KelvoInFront()) {
+        SendToKelvo(suite::WM_BACKLIGHT_OFF_NOANIM, 0);
+        Sleep(1000);
+        SendToKelvo(suite::WM_StopAllTimer, 0);
+        Sleep(200);
+    } else if (settings.autoStart && !ExceptionIsRunning()) {
+        AwakeKelvo(1, 0);
+        Sleep(1000);
+        PostToKelvo(suite::WM_StopAllTimer, 0);
+        Sleep(200);
+    }
+    if (service.displayOff == 1) {
+        service.reminderTick = 0;
+        StopUnattendedMode();
+    }
+}
+
+void DelayedWake()
+{
+    DebugLog(u"NT: (%d - %d; %d)", GetTickCount(), service.reminderTick, service.unlockTick);
+    // One wake is skipped after a reminder that came while lock notifications were off.
+    if (service.reminderTick != 0) {
+        service.reminderTick = 0;
+        return;
+    }
+    if (KelvoInFront()) {
+        PostToKelvo(WM_SETFOCUS, 2);
+    } else if (!ExceptionIsRunning()) {
+        AwakeKelvo(1, 0);
+    }
+    DebugLog(u"Delay Wakeup");
+    CheckWallpaperOverdue();
+}
+
+void DelayedUnlock()
+{
+    if (service.lockScreenUp) {
+        service.delayedUnlockPending = 1;
+        KillTimer(service.serviceWindow, WAKE_UP_DELAY_TIMER);
+        SetTimer(service.serviceWindow, DELAY_UNLOCKED_TIMER, settings.wakeUpDelayMs + 1000, nullptr);
+    } else {
+        service.delayedUnlockCharger = 0;
+    }
+    DebugLog(u"Delay Unlock L=%d DU=%d PC=%d", service.lockScreenUp, service.delayedUnlockPending,
+             service.delayedUnlockCharger);
+}

@@ -1,0 +1,102 @@
+// Tarnel2's run-time state: plain globals of the program, shared by the
+// window thread and the worker threads without locks. Flags are single
+// bytes or words; work crosses threads only by posted messages and window
+// timers.
+#pragma once
+
+#include "platform/registry.h"
+#include "platform/types.h"
+
+// The kind of the current call, as kelvo's call screen is told it.
+enum CallKind : BYTE {
+    CallNone = 0,
+    CallIncomingLocked = 1,
+    CallIncomingUnlocked = 2,
+    CallWaiting = 3,
+    CallDialing = 4,
+};
+
+constexpr size_t kClientSlots = 10;
+constexpr size_t kFlexMailStorages = 10;
+// One handle per watch of the table and one per mail storage.
+constexpr size_t kTableWatches = 37;
+constexpr size_t kNotificationSlots = kTableWatches + kFlexMailStorages;
+
+// The counters the service relays, as last seen.
+struct RelayedCounters {
+    DWORD tasksActive;
+    DWORD missedCalls;
+    DWORD smsUnread;
+    DWORD mmsUnread;
+    DWORD voicemailUnread;
+    DWORD emailUnread;
+    DWORD flexMailUnread;
+    DWORD messengerUnread;
+    DWORD remindersActive;
+    DWORD activeSyncSyncing;
+    DWORD musicStatus;
+    DWORD musicVolume;
+    BYTE networkType;
+    DWORD connectionsCount;
+};
+
+struct ServiceState {
+    HWND serviceWindow;
+    HWND kelvoWindow;
+    WCHAR kelvoPath[MAX_PATH];
+    WCHAR tunaraPath[MAX_PATH];
+    // The title of the phone's incoming-call dialog.
+    WCHAR incomingText[MAX_PATH];
+    HWND incomingDialog;
+
+    BYTE batteryLevel;
+    BYTE acOnline;
+    BYTE bluetoothOn;
+    BYTE launchingKelvo;
+    BYTE lockScreenUp;
+    BYTE displayOff;
+
+    HWND clientWindows[kClientSlots];
+    RelayedCounters counters;
+
+    // Call flags.
+    BYTE incoming;
+    BYTE dialing;
+    BYTE talking;
+    CallKind callKind;
+    BYTE callerScreenPosted;
+    BYTE callerScreenActive;
+    BYTE unknownCallerPosted;
+    BYTE propNameForwarded;
+    BYTE deviceLock;
+
+    BYTE dialerActive;
+    BYTE volumeOverlayShown;
+    BYTE powerOffSliderShown;
+    BYTE stylusOut;
+    DWORD reminderTick;
+    DWORD unlockTick;
+    BYTE delayedUnlockPending;
+    BYTE delayedUnlockCharger;
+
+    // Set by the appointment export while it runs, and to ask it to stop.
+    BYTE exportRunning;
+    BYTE exportStopRequested;
+
+    // What the settings load found out about the device.
+    DWORD osMajorVersion;
+    BYTE displayPowerSupported;
+
+    // The sleep timer's named events "Tarnel2Notify" and "TarnelNotifyStop".
+    HANDLE sleepTimerEvents[2];
+    HANDLE listenerThread;
+    HANDLE powerThread;
+    HANDLE powerStopEvent;
+    HANDLE appointmentThread;
+    HANDLE appointmentStopEvent;
+    HANDLE appointmentRefreshEvent;
+    HANDLE dtmfDoneEvent;
+    HREGNOTIFY notifications[kNotificationSlots];
+};
+
+extern ServiceState service;

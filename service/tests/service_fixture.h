@@ -1,0 +1,200 @@
+// The service under test: a device with the suite's folder, the service's
+// code run in the test process on a thread of its own as
+// \Program Files\Kelvo\Tarnel2.exe, and kelvo and the client programs played
+// by recording windows of fixture programs.
+#pragma once
+
+#include "foundation/log.h"
+#include "platform/message.h"
+#include "platform/registry.h"
+#include "platform/tests/device_fixture.h"
+#include "platform/testing.h"
+#include "platform/text.h"
+#include "service/service_state.h"
+#include "service/settings_schema.h"
+#include "service/startup.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace service_test {
+
+constexpr const char* kSuiteFolder = "/Program Files/Kelvo";
+
+struct SuiteFiles {
+    bool kelvo = true;    // a file at \Program Files\Kelvo\kelvo.exe
+    bool tunara = false;  // and at \Program Files\Kelvo\tunara.exe
+};
+
+inline void Touch(const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << "";
+}
+
+inline fixture::DeviceSetup WithSuite(SuiteFiles files = {}, std::vector<std::string> programs = {})
+{
+    fixture::DeviceSetup setup;
+    setup.programs = std::move(programs);
+    setup.prepare = [files](const std::string& root) {
+        std::filesystem::create_directories(root + kSuiteFolder);
+        if (files.kelvo) Touch(root + kSuiteFolder + "/kelvo.exe");
+        if (files.tunara) Touch(root + kSuiteFolder + "/tunara.exe");
+    };
+    return setup;
+}
+
+// A window of a fixture program found by class and title, as the suite's
+// programs find each other; it records what it receives under `name`.
+inline HWND PlayWindow(fixture::Program& program, const char16_t* classAndTitle, const std::string& name,
+                       bool visible = true)
+{
+    HWND hwnd = nullptr;
+    program.Run([&] {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = fixture::RecordingProc;
+        windowClass.lpszClassName = classAndTitle;
+        RegisterClass(&windowClass);
+        hwnd = CreateWindowEx(0, classAndTitle, classAndTitle, 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        {
+            std::lock_guard<std::mutex> guard(fixture::CurrentRecorder()->lock);
+            fixture::CurrentRecorder()->names[hwnd] = name;
+        }
+        if (visible) ShowWindow(hwnd, SW_SHOW);
+    });
+    return hwnd;
+}
+
+// What the suite's programs tell each other: the private messages and
+// WM_CLOSE, not the activation and painting that window changes bring.
+inline std::vector<fixture::Seen> SuiteMessages(const std::vector<fixture::Seen>& seen)
+{
+    std::vector<fixture::Seen> out;
+    for (const fixture::Seen& s : seen)
+        if (s.message >= WM_APP || s.message == WM_CLOSE) out.push_back(s);
+    return out;
+}
+
+// Runs the service's entry on a thread of its own program, as the device
+// would start it, until its window is closed. The service's globals start
+// cleared, as in a new process; its log is "Tarnel2.log" in the suite folder.
+class ServiceRun {
+public:
+    ServiceRun(fixture::Device& device, std::u16string commandLine = u"") : device_(device)
+    {
+        std::promise<void> connected;
+        std::string socket = device.socket();
+        std::string exe = device.root() + kSuiteFolder + "/Tarnel2.exe";
+        thread_ = std::thread([this, socket, exe, commandLine, &connected] {
+            fixture::ThreadProgram() = "Tarnel2";
+            ProcessContext* context = testing_platform::ConnectProgram(socket, exe);
+            connected.set_value();
+            service = ServiceState{};
+            logEnabled = 0;
+            mainLog = LogFile(u"Tarnel2.log", LogColumns::TimeOnly);
+            std::vector<WCHAR> line(commandLine.begin(), commandLine.end());
+            line.push_back(0);
+            ServiceMain(reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x10000)), nullptr, line.data(), SW_SHOW);
+            mainLog = LogFile();
+            finished_ = true;
+            testing_platform::DisconnectProgram(context);
+        });
+        // The device must know the program before a test waits for it to be idle.
+        connected.get_future().wait();
+    }
+    ~ServiceRun() { Stop(); }
+
+    // Closes the window at once and waits for the teardown.
+    void Stop()
+    {
+        if (!thread_.joinable()) return;
+        if (!finished_) {
+            device_.UseDriver();
+            PostMessage(service.serviceWindow, WM_CLOSE, 0, 0);
+        }
+        thread_.join();
+    }
+    bool finished() const { return finished_; }
+    std::string Log() const
+    {
+        std::ifstream in(device_.root() + kSuiteFolder + "/Tarnel2.log", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::u16string wide;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            wide += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        return Utf8FromWide(wide);
+    }
+
+private:
+    fixture::Device& device_;
+    std::thread thread_;
+    std::atomic<bool> finished_{false};
+};
+
+// Answers the two first-start boxes, licence first; returns their captions.
+inline std::vector<std::string> AnswerFirstStartBoxes(fixture::Device& device)
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < 2; ++i) {
+        device.Idle();
+        std::string list = device.Control({"dialog", "list"});
+        size_t open = list.find('"'), close = list.find('"', open + 1);
+        if (open != std::string::npos && close != std::string::npos)
+            captions.push_back(list.substr(open + 1, close - open - 1));
+        device.Control({"dialog", "press", "OK"});
+    }
+    device.Idle();
+    return captions;
+}
+
+// Runs work on a thread of its own program named as the service, so that
+// the test's thread stays free to answer boxes.
+class ServiceThread {
+public:
+    ServiceThread(fixture::Device& device, std::function<void()> work)
+    {
+        std::string socket = device.socket();
+        std::string exe = device.root() + kSuiteFolder + "/Tarnel2.exe";
+        std::promise<void> connected;
+        thread_ = std::thread([socket, exe, work, &connected] {
+            fixture::ThreadProgram() = "Tarnel2";
+            ProcessContext* context = testing_platform::ConnectProgram(socket, exe);
+            connected.set_value();
+            work();
+            testing_platform::DisconnectProgram(context);
+        });
+        connected.get_future().wait();
+    }
+    ~ServiceThread() { Join(); }
+    void Join()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+// A value as `reg get` prints it, or "absent".
+inline std::string RegGet(fixture::Device& device, const std::string& key, const std::string& value)
+{
+    device.UseDriver();
+    std::string out;
+    if (!testing_platform::Control({"reg", "get", key, value}, out)) return "absent";
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+// Makes the suite key exist, so that a load is not a first run.
+inline void SuiteKeyExists(fixture::Device& device)
+{
+    device.Control({"reg", "set", "HKCU\\Software\\Holvane\\Kelvo", "DialNumber", "sz", ""});
+}
+
+}  // namespace service_test

@@ -1,0 +1,167 @@
+// The end-to-end tests' phone: a device started with the built kelvo-device
+// in a fresh temporary root on a manual clock, booted with its first-start
+// boxes answered, driven and read only through kelvo-device commands, and
+// stopped at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace e2e {
+
+inline std::string Bin(const std::string& name) { return std::string(KELVO_BUILD_BIN) + "/" + name; }
+
+struct Result {
+    int code = -1;
+    std::string output;
+};
+
+inline std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct BootOptions {
+    // The lock screen is played by the tests' stand-in, which shows what the
+    // service asks of it in `windows` and `trace`.
+    bool standInKelvo = true;
+};
+
+class Phone {
+public:
+    explicit Phone(BootOptions options = {}) : options_(options)
+    {
+        char pattern[] = "/tmp/ke2e.XXXXXX";
+        root_ = mkdtemp(pattern);
+    }
+    ~Phone()
+    {
+        Run({"stop"});
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    // Runs `kelvo-device --root ROOT ARGS...`.
+    Result Run(const std::vector<std::string>& args) const
+    {
+        std::string command = Quoted(Bin("kelvo-device")) + " --root " + Quoted(root_);
+        for (const std::string& arg : args) command += " " + Quoted(arg);
+        command += " 2>&1";
+        Result result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return result;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+        int status = pclose(pipe);
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+    // A command that must succeed; its output.
+    std::string Must(const std::vector<std::string>& args) const
+    {
+        Result result = Run(args);
+        EXPECT_EQ(result.code, 0) << "kelvo-device " << args[0] << ": " << result.output;
+        return result.output;
+    }
+
+    // Starts the phone; the service comes up from the start-up list and
+    // shows its first-start boxes, which are answered here. Returns the
+    // boxes' captions in order.
+    std::vector<std::string> Boot()
+    {
+        Must({"start", "--clock", "manual", "--headless"});
+        Must({"idle"});
+        // The tests' tool that posts messages as the suite's outside tools do.
+        PlacePeer(root_ + "/Windows/e2epeer.exe");
+        // Put in place while the service waits in its boxes, after the
+        // device's own installation.
+        if (options_.standInKelvo) PlacePeer(root_ + "/Program Files/Kelvo/kelvo.exe");
+        std::vector<std::string> captions;
+        for (int i = 0; i < 2; ++i) {
+            std::string list = Must({"dialog", "list"});
+            size_t open = list.find('"'), close = list.find('"', open + 1);
+            if (open == std::string::npos || close == std::string::npos) break;
+            captions.push_back(list.substr(open + 1, close - open - 1));
+            Must({"dialog", "press", "OK"});
+            Must({"idle"});
+        }
+        return captions;
+    }
+    void Idle() const { Must({"idle"}); }
+    void Advance(int ms) const { Must({"clock", "advance", std::to_string(ms)}); }
+
+    // The lines of `windows` (or `ps`, `trace`) that contain every part.
+    std::vector<std::string> Lines(const std::string& command, const std::vector<std::string>& parts) const
+    {
+        std::vector<std::string> found;
+        std::istringstream in(Must({command}));
+        for (std::string line; std::getline(in, line);) {
+            bool all = true;
+            for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+            if (all) found.push_back(line);
+        }
+        return found;
+    }
+    // The window of this class and title as `windows` prints it, or "".
+    std::string Window(const std::string& classAndTitle) const
+    {
+        std::vector<std::string> lines = Lines("windows", {" " + classAndTitle + " \"" + classAndTitle + "\" "});
+        return lines.empty() ? "" : lines.front();
+    }
+    // The messages `trace` shows from a program to windows of a class, as
+    // "MESSAGE WPARAM LPARAM post|send", oldest first.
+    std::vector<std::string> Messages(const std::string& sender, const std::string& receiverClass) const
+    {
+        std::vector<std::string> out;
+        std::istringstream in(Must({"trace"}));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            std::string tick, from, to, message, wParam, lParam, kind;
+            if (!(fields >> tick >> from >> to >> message >> wParam >> lParam >> kind)) continue;
+            if (from == sender && to == receiverClass) out.push_back(message + " " + wParam + " " + lParam + " " + kind);
+        }
+        return out;
+    }
+    std::string RegGet(const std::string& key, const std::string& value) const
+    {
+        Result result = Run({"reg", "get", key, value});
+        if (result.code != 0) return "absent";
+        std::string out = result.output;
+        if (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    const std::string& root() const { return root_; }
+
+private:
+    // A copy of the tests' program; one placed by an earlier boot may be
+    // running and stays as it is.
+    static void PlacePeer(const std::string& to)
+    {
+        std::error_code ec;
+        if (std::filesystem::exists(to, ec) &&
+            std::filesystem::file_size(to, ec) == std::filesystem::file_size(Bin("e2epeer.exe"), ec)) {
+            return;
+        }
+        // Copied beside it and renamed over it: a program running from the
+        // old file keeps it.
+        std::string fresh = to + ".new";
+        std::filesystem::copy_file(Bin("e2epeer.exe"), fresh, std::filesystem::copy_options::overwrite_existing, ec);
+        if (!ec) std::filesystem::rename(fresh, to, ec);
+        EXPECT_FALSE(ec) << to << ": " << ec.message();
+    }
+
+    BootOptions options_;
+    std::string root_;
+};
+
+}  // namespace e2e
