@@ -4,13 +4,14 @@
 // "System\State\Shell\Notifications\{class}\<id>" (the class as its GUID's
 // text in braces, the id in decimal) holding the values below, so programs
 // find the notifications of a class by enumerating that key and watch them
-// like any registry value. The shell's bubble shows the newest one that asks
-// to be shown.
+// like any registry value. The shell's bubble shows the newest one that went
+// to it.
 #pragma once
 
 #include "platform/types.h"
 
-// Each asks for the bubble (below: which one wins over the class's options).
+// FORCEMESSAGE and DISPLAYON ask for the bubble (below: how the class's
+// options weigh); SILENT plays no sound.
 #define SHNF_FORCEMESSAGE 0x00000008u
 #define SHNF_DISPLAYON 0x00000010u
 #define SHNF_SILENT 0x00000020u
