@@ -5,6 +5,7 @@
 #include "lockscreen/core/lock_settings.h"
 
 void RedrawScreen(int /*alpha*/, int /*backgroundAlpha*/) {}
+void DrawPinPadScreen(int /*entryOffset*/, int /*alpha*/, int /*backgroundAlpha*/) {}
 bool IsMusicPanelActive() { return lockScreen.musicPanelActive != 0; }
 
 void MakeBottomCurtain(int height)
