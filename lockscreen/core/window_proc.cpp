@@ -281,20 +281,7 @@ void OnKeyDown(UINT key)
 void OnKeyUp(UINT key)
 {
     RemapArrowKey(key);
-    lockScreen.knobDragging = 0;
-    lockScreen.autoSlide = 0;
-    if (Mode() != ModeLock) {
-        KeyUp(key);
-        return;
-    }
-    ResetAnimLCD();
-    if (lockScreen.musicVolumeDragging) {
-        lockScreen.musicVolumeDragging = 0;
-        PostToTunara(WM_COMMAND, MusicVolumeDone, 0);
-    } else if (lockSettings.DpadOn && !lockScreen.knobFrozen && IsMusicPanelActive() && lockScreen.musicControlShown &&
-               !lockSettings.NoSoftKey) {
-        MusicKey(key);
-    }
+    KeyUp(key);
 }
 
 // ---- pen ------------------------------------------------------------------------------
@@ -353,7 +340,7 @@ void OnMouseMove(LPARAM lParam)
     } else if (InPad()) {
     } else if (lockScreen.musicVolumeDragging) {
         DragMusicVolume();
-    } else if (lockScreen.knobDragging && lockScreen.penY >= lockLayout.sliderY - knobImage.height) {
+    } else if (lockScreen.knobDragging && lockScreen.penY >= lockLayout.sliderY - KnobHeight()) {
         DragKnob();
     }
 }
