@@ -9,6 +9,7 @@
 #include "lockscreen/core/texts.h"
 #include "lockscreen/core/unread_row.h"
 #include "platform/gdi.h"
+#include "platform/time.h"
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ constexpr DWORD LastShineStep = 3248;  // frame 29
 constexpr BYTE ShinePasses = 5;
 constexpr int ShineSweepSteps = 18;
 constexpr int ShadowTextAlpha = 20;
+constexpr double MinInertiaSpeed = 60.0;  // pixels per second
+constexpr DWORD MaxInertiaGapMs = 150;
 constexpr COLORREF SliderTextColor = 0xFFFFFF;
 constexpr COLORREF SliderShadowColor = 0x969696;
 
@@ -110,6 +113,17 @@ void MoveKnob(int x)
         PowerOffAtEnd();
     else
         RequestUnlock(0);
+}
+
+void KeepInertiaOnRelease()
+{
+    LockScreenState& st = lockScreen;
+    const bool slow = st.dragSpeed < MinInertiaSpeed && st.previousDragSpeed < MinInertiaSpeed;
+    const bool late = st.lastMoveInterval > MaxInertiaGapMs || GetTickCount() - st.lastMoveTick > MaxInertiaGapMs;
+    if (slow || late) {
+        st.inertiaDistance = 0.0;
+        st.inertiaTime = 0;
+    }
 }
 
 bool PressKnob(int x, int y, bool callScreen)

@@ -25,6 +25,11 @@ void DrawSlider(int alpha);
 // keeps the frame timer on.
 bool StepShine();
 
+// The pen comes up: the inertia stays only after a fast drag whose last
+// move came less than 150 ms before, and was itself that close to the one
+// before it.
+void KeepInertiaOnRelease();
+
 // The knob press: true (and the knob held) when the point lies in the
 // knob's hit area. On the call screens the area starts at the knob's top.
 bool PressKnob(int x, int y, bool callScreen);

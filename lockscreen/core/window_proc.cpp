@@ -348,10 +348,7 @@ void OnMouseMove(LPARAM lParam)
 void OnButtonUp(LPARAM lParam)
 {
     StorePen(lParam);
-    if ((lockScreen.dragSpeed < 60.0 && lockScreen.previousDragSpeed < 60.0) || lockScreen.lastMoveInterval > 150) {
-        lockScreen.inertiaDistance = 0.0;
-        lockScreen.inertiaTime = 0;
-    }
+    KeepInertiaOnRelease();
     if (Mode() == ModeLock || InView()) {
         if (lockScreen.knobDragging) {
             ResetAnimLCD();
