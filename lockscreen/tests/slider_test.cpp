@@ -2,44 +2,23 @@
 // every 66 ms tick after the release, the D-pad slide, the shine's passes,
 // the text's fade, and the built-in knob that stands in for a missing
 // picture at both densities.
-#include "lockscreen/tests/theme_fixture.h"
+#include "lockscreen/tests/laid_out_fixture.h"
 
 #include "foundation/screen_density.h"
-#include "lockscreen/core/layout.h"
-#include "lockscreen/core/slider.h"
-#include "lockscreen/core/texts.h"
 #include "platform/time.h"
 
 #include <algorithm>
 #include <filesystem>
 
 using lockfixture::InProgramFolder;
-using lockfixture::ThemedLockScreen;
+using lockfixture::LaidOutLockScreen;
 
 namespace {
 
-// A locked lock screen laid out from the default theme, its frame timer on.
-class Slider : public ThemedLockScreen {
+class Slider : public LaidOutLockScreen {
 protected:
-    explicit Slider(const std::string& profile = "qvga") : ThemedLockScreen(profile) {}
-    void SetUp() override
-    {
-        ThemedLockScreen::SetUp();
-        Prepare();
-        OnKelvo([] {
-            LoadLockGraphics();
-            LoadLockTexts();
-            LayoutLockScreen();
-        });
-        FromService(WM_SETFOCUS, 0);
-        ServiceSaw();
-    }
-    virtual void Prepare() {}
+    explicit Slider(const std::string& profile = "qvga") : LaidOutLockScreen(profile) {}
 
-    void Pen(UINT message, int x, int y)
-    {
-        FromService(message, 0, static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF)));
-    }
     // The pen on the knob's middle; the previous move counts as made now.
     void PressKnobMiddle()
     {
@@ -61,13 +40,6 @@ protected:
         kelvo.Run([&] { offset = lockLayout.knobX - lockLayout.knobStartX; });
         return offset;
     }
-    bool Unlocked()
-    {
-        std::vector<UINT> seen = ServiceSaw();
-        return std::count(seen.begin(), seen.end(), static_cast<UINT>(suite::WM_Unlocked)) == 1 &&
-               !State().lockScreenActive;
-    }
-
     int penX = 0;
     int penY = 0;
 };
