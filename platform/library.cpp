@@ -5,7 +5,9 @@
 #include "platform/input.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "platform/radio.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 
 #include <mutex>
 #include <vector>
@@ -35,6 +37,9 @@ const LibraryExport kCoreExports[] = {
     {u"SetWindowsHookExW", 0, reinterpret_cast<FARPROC>(&SetWindowsHookEx)},
     {u"UnhookWindowsHookEx", 0, reinterpret_cast<FARPROC>(&UnhookWindowsHookEx)},
     {u"CallNextHookEx", 0, reinterpret_cast<FARPROC>(&CallNextHookEx)},
+    {u"PlaySound", 0, reinterpret_cast<FARPROC>(&PlaySound)},
+    {u"PlaySoundW", 0, reinterpret_cast<FARPROC>(&PlaySound)},
+    {u"MessageBeep", 0, reinterpret_cast<FARPROC>(&MessageBeep)},
 };
 const LibraryTable kCore = {u"coredll.dll", kCoreExports, sizeof kCoreExports / sizeof kCoreExports[0]};
 
@@ -51,6 +56,8 @@ const LibraryTable* Find(LPCWSTR name)
         libraries.push_back(&kCore);
         libraries.push_back(&kToolhelp);
         libraries.push_back(&DirectDrawLibrary());
+        libraries.push_back(&SoundLibrary());
+        libraries.push_back(&RadioLibrary());
     }
     for (const LibraryTable* table : libraries)
         if (FoldName(table->name) == wanted) return table;

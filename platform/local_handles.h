@@ -1,6 +1,6 @@
 // Handles for objects that live inside one program (open files, folder
-// searches, process snapshots): each kind has its own range of values so
-// that CloseHandle can tell them from the device's kernel handles.
+// searches, process snapshots, sounds): each kind has its own range of
+// values so that CloseHandle can tell them from the device's kernel handles.
 #pragma once
 
 #include "platform/error.h"
@@ -12,6 +12,7 @@
 constexpr uintptr_t kFileHandleBase = 0x40000000;
 constexpr uintptr_t kFindHandleBase = 0x50000000;
 constexpr uintptr_t kSnapshotHandleBase = 0x60000000;
+constexpr uintptr_t kSoundHandleBase = 0x70000000;
 constexpr uintptr_t kLocalHandleSpan = 0x10000000;
 
 template <typename Object>

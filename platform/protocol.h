@@ -928,4 +928,6 @@ struct ControlQuery {
 
 #include "platform/protocol_screen.h"
 #include "platform/protocol_input.h"
+#include "platform/protocol_power.h"
 #include "platform/protocol_pim.h"
+#include "platform/protocol_sound.h"

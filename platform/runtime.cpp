@@ -55,7 +55,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         auto it = p.windows.find(ToHwnd(m.hwnd));
         if (it == p.windows.end()) return;
         it->second.needsPaint = true;
-        it->second.owner->wake.notify_all();
+        Notify(*it->second.owner);
         return;
     }
     switch (static_cast<proto::Kind>(h.kind)) {

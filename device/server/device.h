@@ -27,6 +27,8 @@ namespace dev {
 struct RegistryStatements;
 struct ScreenState;   // screen.h
 struct InputState;    // input.h
+struct SoundState;    // sound.h
+struct PowerState;    // power.h
 }
 
 namespace dev {
@@ -49,6 +51,7 @@ struct Connection {
     size_t outputOffset = 0;       // bytes of output.front() already written
     size_t outputBytes = 0;
     uint32_t deliverySeq = 0;      // deliveries sent so far
+    bool soundListener = false;    // a control client told of every sound
 };
 
 // ---- processes and threads ------------------------------------------------
@@ -301,6 +304,8 @@ struct Device {
 
     std::unique_ptr<ScreenState, void (*)(ScreenState*)> screen{nullptr, nullptr};
     std::unique_ptr<InputState, void (*)(InputState*)> input{nullptr, nullptr};
+    std::unique_ptr<SoundState, void (*)(SoundState*)> sound{nullptr, nullptr};
+    std::unique_ptr<PowerState, void (*)(PowerState*)> power{nullptr, nullptr};
 
     std::deque<TraceEntry> trace;
     uint64_t traceSerial = 0;
@@ -366,6 +371,9 @@ void ExpireWaits(Device& d);
 int64_t EarliestWaitDeadline(Device& d);
 // Re-checks every wait on an object whose state changed.
 void RecheckWaits(Device& d);
+// Writes a message into a queue as the device itself (the power manager's
+// broadcasts); false when the queue is gone or full, or the message too big.
+bool WriteQueueFromDevice(Device& d, uint32_t object, std::vector<uint8_t> data);
 
 // ---- process.cpp ----------------------------------------------------------
 

@@ -14,6 +14,7 @@ const char* const kProfileOptionsHelp =
     "  profile spec: qvga|vga|wvga[,OPTION...] with the options\n"
     "    555             pixel format 555 instead of 565\n"
     "    no-ddraw        the phone has no ddraw.dll\n"
+    "    no-aygshell     the phone has no aygshell.dll (no shell sound functions by name)\n"
     "    no-rawfb        the display driver refuses the raw frame-buffer escape\n"
     "    pitch=reversed  DirectDraw describes the screen from its last pixel, both pitches negative\n"
     "    smartphone      the platform type is \"Smartphone\" instead of \"PocketPC\"\n"
@@ -115,6 +116,8 @@ bool ApplyOption(const std::string& option, DeviceProfile& profile, std::string&
     } else if (option == "no-ddraw") {
         profile.hasDirectDraw = false;
         profile.missingLibraries.push_back(u"ddraw.dll");
+    } else if (option == "no-aygshell") {
+        profile.missingLibraries.push_back(u"aygshell.dll");
     } else if (option == "no-rawfb") {
         profile.hasRawFrameBuffer = false;
     } else if (option == "pitch=forward") {

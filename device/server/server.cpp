@@ -4,11 +4,13 @@
 // reading its deliveries is dropped; the others go on.
 #include "device/server/device.h"
 #include "device/server/input.h"
+#include "device/server/power.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/contacts.h"
 #include "device/server/state.h"
 #include "device/server/server.h"
+#include "device/server/sound.h"
 #include "platform/text.h"
 
 #include <cerrno>
@@ -297,6 +299,10 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleInputRequest(d, c, h, payload);
         return;
     }
+    if (h.kind >= 210 && h.kind < 220) {
+        HandleSoundRequest(d, c, h, payload);
+        return;
+    }
     if (c.kind != proto::ClientKind::Program) {
         DropConnection(d, c, "program request on a control connection");
         return;
@@ -327,6 +333,8 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleDialogRequest(d, c, *p, h, payload);
     } else if (k >= 150 && k < 180) {
         HandleScreenRequest(d, c, *p, h, payload);
+    } else if (k >= 220 && k < 240) {
+        HandlePowerRequest(d, c, *p, h, payload);
     } else if (k >= 270 && k < 280) {
         HandlePimRequest(d, c, *p, h, payload);
     } else {
@@ -429,6 +437,7 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenRegistry(d, error)) return false;
     if (!OpenInput(d, error)) return false;
     PublishStateDefaults(d);
+    if (!OpenPower(d, error)) return false;
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);
     d.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -452,6 +461,7 @@ void ShutDevice(Device& d)
         if (c->fd >= 0) ::close(c->fd);
     }
     d.connections.clear();
+    ClosePower(d);
     CloseInput(d);
     CloseRegistry(d);
     CloseScreen(d);

@@ -3,7 +3,9 @@
 // through the control interface, the start-up list, and registry writes
 // that survive a killed program and a restarted device.
 #include "platform/tests/device_fixture.h"
+#include "platform/tests/screenshot_reader.h"
 #include "platform/error.h"
+#include "platform/window.h"
 #include "platform/library.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -153,6 +155,27 @@ TEST(Processes, MessageBoxIsAnsweredThroughTheControlInterface)
     EXPECT_NE(box, nullptr);
     EXPECT_EQ(GetForegroundWindow(), box);
     device.Control({"dialog", "press", "yes"});
+    EXPECT_EQ(ExitCodeOf(pi), static_cast<DWORD>(IDYES));
+}
+
+TEST(Processes, MessageBoxIsDrawnAndAnsweredByTouch)
+{
+    Device device(WithPeer());
+    PROCESS_INFORMATION pi = StartPeer(u"box");
+    device.Idle();
+    HWND box = FindWindow(u"Dialog", u"Peer");
+    ASSERT_NE(box, nullptr);
+    RECT r{};
+    GetWindowRect(box, &r);
+    std::string file = device.root() + "/box.png";
+    device.Control({"screenshot", file});
+    shot::Image image = shot::Read(file);
+    ASSERT_GT(image.width, 0);
+    // Two buttons in the box's bottom strip, "Yes" on the left: accent blue.
+    int buttonY = r.bottom - 12 * 2 - 15 * 2;
+    int yesX = r.left + (r.right - r.left) / 4;
+    EXPECT_EQ(image.At(yesX, buttonY), 0x4282DEu) << std::hex << image.At(yesX, buttonY);   // the accent blue on a 565 screen
+    device.Control({"tap", std::to_string(yesX), std::to_string(buttonY)});
     EXPECT_EQ(ExitCodeOf(pi), static_cast<DWORD>(IDYES));
 }
 

@@ -140,7 +140,8 @@ std::string Help()
         "usage: kelvo-device [--root DIR] view [--once FILE.png]\n"
         "\n"
         "Shows the phone's screen in a window, live. --once renders one frame, saves\n"
-        "what the window shows as a PNG and exits.\n"
+        "what the window shows as a PNG and exits. The sounds the phone plays are\n"
+        "heard on the host's audio output, when it has one.\n"
         "\n"
         "  mouse on the screen    the stylus: press, drag, release\n"
         "  buttons below it       power (VK_OFF), volume up, volume down\n";

@@ -2,6 +2,7 @@
 // the button strip below, and streams the mouse (the stylus) and the keys
 // (the hardware keys) to the device on a control connection.
 #include "device/viewer/viewer.h"
+#include "device/viewer/audio.h"
 #include "platform/framebuffer.h"
 #include "platform/input.h"
 #include "platform/protocol.h"
@@ -102,6 +103,8 @@ bool ReadFrame(const Framebuffer& fb, Frame& frame)
     return true;
 }
 
+}  // namespace
+
 int ConnectControl(const std::string& socketPath)
 {
     sockaddr_un addr{};
@@ -124,6 +127,8 @@ int ConnectControl(const std::string& socketPath)
     }
     return fd;
 }
+
+namespace {
 
 // The viewer's session: its window, its connection and what is held down.
 struct Session {
@@ -402,6 +407,8 @@ int RunViewer(const std::string& root, const std::vector<std::string>& args)
         Close(s);
         return saved ? 0 : Fail(error);
     }
+    Audio audio;
+    OpenAudio(audio, root);   // silent without an audio output
     bool running = true;
     while (running && DeviceStillThere(s)) {
         SDL_Event e;
@@ -413,7 +420,9 @@ int RunViewer(const std::string& root, const std::vector<std::string>& args)
         }
         Render(s);
         SDL_RenderPresent(s.renderer);
+        PumpAudio(audio, 0);
     }
+    CloseAudio(audio);
     ReleaseAll(s);
     bool gone = s.deviceGone;
     Close(s);

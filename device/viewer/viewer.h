@@ -3,7 +3,8 @@
 // while the display is off, with a strip of buttons for power and volume
 // below it. The mouse is the stylus and the keyboard the hardware keys; both
 // go to the device as a stream on a control connection. It reads the frame
-// buffer from <root>/.device/framebuffer, mapped read-only.
+// buffer from <root>/.device/framebuffer, mapped read-only, and plays the
+// phone's sounds on the host (audio.h).
 #pragma once
 
 #include <SDL.h>
@@ -42,6 +43,9 @@ uint8_t HardwareKeyOf(SDL_Keycode key, uint16_t modifiers);
 
 // The help text of `view`, the key map included.
 std::string Help();
+
+// A control connection to the device's socket; -1 when it cannot be made.
+int ConnectControl(const std::string& socketPath);
 
 // Runs the viewer of the device at root; args are the words after "view".
 // Returns the process exit code.
