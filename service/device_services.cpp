@@ -3,6 +3,7 @@
 #include "foundation/messages.h"
 #include "foundation/status.h"
 #include "platform/display.h"
+#include "platform/error.h"
 #include "platform/gdi.h"
 #include "platform/led.h"
 #include "platform/message.h"
@@ -19,8 +20,8 @@
 #include "service/timers.h"
 
 #include <algorithm>
-#include <climits>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -216,7 +217,7 @@ void Vibrate(DWORD milliseconds)
     led.OffOnBlink = LED_ON;
     // The driver ends it on the device's clock; the service's window does
     // not wait for it.
-    led.TotalCycleTime = static_cast<LONG>(milliseconds > LONG_MAX ? LONG_MAX : milliseconds);
+    led.TotalCycleTime = static_cast<LONG>(std::min<DWORD>(milliseconds, std::numeric_limits<LONG>::max()));
     NLedSetDevice(NLED_SETTINGS_INFO_ID, &led);
 }
 

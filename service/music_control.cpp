@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/radio.h"
 #include "platform/registry.h"
+#include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -41,13 +42,13 @@ using GetDevicesFunction = HRESULT (*)(RDD**, DWORD);
 using ChangeStateFunction = HRESULT (*)(RDD*, DWORD, SAVEACTION);
 using FreeDevicesFunction = HRESULT (*)(RDD*);
 
-struct RadioLibrary {
+struct RadioCalls {
     HMODULE module;
     GetDevicesFunction getDevices;
     ChangeStateFunction changeState;
     FreeDevicesFunction freeDevices;
 };
-RadioLibrary radio{};
+RadioCalls radio{};
 
 // Calls match for every process of the snapshot until it answers true; the
 // library and the snapshot are released on every path. FALSE when the
@@ -228,7 +229,7 @@ BOOL LoadRadioLibrary()
     FreeRadioLibrary();
     HMODULE module = LoadLibrary(u"ossvcs.dll");
     if (module == nullptr) return FALSE;
-    RadioLibrary loaded{module,
+    RadioCalls loaded{module,
                         reinterpret_cast<GetDevicesFunction>(
                             GetProcAddress(module, MAKEINTRESOURCE(kGetWirelessDevicesOrdinal))),
                         reinterpret_cast<ChangeStateFunction>(
@@ -246,7 +247,7 @@ BOOL LoadRadioLibrary()
 void FreeRadioLibrary()
 {
     if (radio.module != nullptr) FreeLibrary(radio.module);
-    radio = RadioLibrary{};
+    radio = RadioCalls{};
 }
 
 int SwitchRadios(DWORD deviceType, DWORD state)

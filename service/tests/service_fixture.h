@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/log.h"
+#include "foundation/messages.h"
 #include "platform/message.h"
 #include "platform/registry.h"
 #include "platform/tests/device_fixture.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <future>
 #include <string>
 #include <thread>
@@ -110,14 +112,18 @@ public:
     }
     ~ServiceRun() { Stop(); }
 
-    // Closes the window at once and waits for the teardown.
+    // Closes the window and waits for the teardown; the clock moves on
+    // while the service still waits (a sleep it is in, the time it gives
+    // its threads), a minute at most.
     void Stop()
     {
         if (!thread_.joinable()) return;
         if (!finished_) {
             device_.UseDriver();
             PostMessage(service.serviceWindow, WM_CLOSE, 0, 0);
+            device_.Idle();
         }
+        for (int ms = 0; ms < 60000 && !finished_; ms += 100) device_.Advance(100);
         thread_.join();
     }
     bool finished() const { return finished_; }
@@ -181,6 +187,16 @@ private:
     std::thread thread_;
 };
 
+using Commands = std::vector<std::vector<std::string>>;
+
+inline std::vector<std::string> Set(const std::string& key, const std::string& value, const std::string& type,
+                                    const std::string& data)
+{
+    return {"reg", "set", key, value, type, data};
+}
+
+inline constexpr const char* kSuiteKeyPath = "HKCU\\Software\\Holvane\\Kelvo";
+
 // A value as `reg get` prints it, or "absent".
 inline std::string RegGet(fixture::Device& device, const std::string& key, const std::string& value)
 {
@@ -196,5 +212,86 @@ inline void SuiteKeyExists(fixture::Device& device)
 {
     device.Control({"reg", "set", "HKCU\\Software\\Holvane\\Kelvo", "DialNumber", "sz", ""});
 }
+
+// The service on a phone whose lock screen is played by the recording
+// window "kelvo" and whose home screen by the window "home", in front:
+// kelvo is hidden, as after an unlock. Other programs are started by name
+// (their executable is NAME.exe, as the process list shows it).
+class LockablePhone {
+public:
+    explicit LockablePhone(const Commands& stored = {}, fixture::DeviceSetup setup = WithSuite())
+        : device_(setup)
+    {
+        SuiteKeyExists(device_);
+        for (const auto& command : stored) device_.Control(command);
+        kelvoProgram_ = &device_.Start("kelvo");
+        kelvo_ = PlayWindow(*kelvoProgram_, u"Kelvo", "kelvo");
+        homeProgram_ = &device_.Start("home");
+        home_ = PlayWindow(*homeProgram_, u"Home", "home");
+        run_ = std::make_unique<ServiceRun>(device_);
+        device_.Idle();
+        kelvoProgram_->Run([this] { ShowWindow(kelvo_, SW_HIDE); });
+        Front(*homeProgram_, home_);
+        device_.Take();
+    }
+    ~LockablePhone() { run_->Stop(); }
+
+    fixture::Device& device() { return device_; }
+    ServiceRun& run() { return *run_; }
+    HWND kelvo() const { return kelvo_; }
+    HWND home() const { return home_; }
+    fixture::Program& kelvoProgram() { return *kelvoProgram_; }
+
+    // kelvo locked: shown in front, and the service told so.
+    void Lock()
+    {
+        Front(*kelvoProgram_, kelvo_);
+        Post(suite::WM_Locked, 0);
+        device_.Idle();
+    }
+    void FrontHome() { Front(*homeProgram_, home_); }
+    void Front(fixture::Program& program, HWND window)
+    {
+        program.Run([window] {
+            ShowWindow(window, SW_SHOW);
+            SetForegroundWindow(window);
+        });
+    }
+    // A window of a program of that name, shown in front.
+    HWND StartInFront(const std::string& name)
+    {
+        fixture::Program& program = device_.Start(name);
+        HWND window = program.NewWindow("main");
+        Front(program, window);
+        return window;
+    }
+    bool KelvoInFront()
+    {
+        device_.Idle();
+        device_.UseDriver();
+        return IsWindowVisible(kelvo_) && GetForegroundWindow() == kelvo_;
+    }
+    void Post(UINT message, WPARAM wParam)
+    {
+        device_.UseDriver();
+        PostMessage(service.serviceWindow, message, wParam, 0);
+    }
+    // The private messages kelvo received since the last look.
+    std::vector<UINT> KelvoMessages()
+    {
+        std::vector<UINT> out;
+        for (const fixture::Seen& s : SuiteMessages(device_.Take()))
+            if (s.window == "kelvo") out.push_back(s.message);
+        return out;
+    }
+
+private:
+    fixture::Device device_;
+    fixture::Program* kelvoProgram_ = nullptr;
+    fixture::Program* homeProgram_ = nullptr;
+    HWND kelvo_ = nullptr;
+    HWND home_ = nullptr;
+    std::unique_ptr<ServiceRun> run_;
+};
 
 }  // namespace service_test
