@@ -6,6 +6,8 @@
 
 #include "foundation/log.h"
 #include "foundation/messages.h"
+#include "platform/display.h"
+#include "platform/gdi.h"
 #include "platform/message.h"
 #include "platform/registry.h"
 #include "platform/tests/device_fixture.h"
@@ -15,6 +17,7 @@
 #include "service/settings_schema.h"
 #include "service/startup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -213,24 +216,42 @@ inline void SuiteKeyExists(fixture::Device& device)
     device.Control({"reg", "set", "HKCU\\Software\\Holvane\\Kelvo", "DialNumber", "sz", ""});
 }
 
+// A phone booted with the shell stand-in \Windows\shell.exe (the desktop,
+// the home screen "Manila" with the profile's option, the bars, the bubble).
+inline fixture::DeviceSetup WithShell(const std::string& profile = "vga")
+{
+    fixture::DeviceSetup setup = WithSuite({}, {"shell.exe"});
+    setup.profile = profile;
+    setup.runStartup = true;
+    return setup;
+}
+
 // The service on a phone whose lock screen is played by the recording
-// window "kelvo" and whose home screen by the window "home", in front:
-// kelvo is hidden, as after an unlock. Other programs are started by name
-// (their executable is NAME.exe, as the process list shows it).
+// window "kelvo" and whose home screen by the window "home" (or, on a phone
+// with the shell, by the shell's desktop), in front: kelvo is hidden, as
+// after an unlock. Other programs are started by name (their executable is
+// NAME.exe, as the process list shows it).
 class LockablePhone {
 public:
     explicit LockablePhone(const Commands& stored = {}, fixture::DeviceSetup setup = WithSuite())
         : device_(setup)
     {
+        bool shell = std::find(setup.programs.begin(), setup.programs.end(), "shell.exe") != setup.programs.end();
+        device_.Idle();
         SuiteKeyExists(device_);
         for (const auto& command : stored) device_.Control(command);
         kelvoProgram_ = &device_.Start("kelvo");
         kelvo_ = PlayWindow(*kelvoProgram_, u"Kelvo", "kelvo");
         homeProgram_ = &device_.Start("home");
-        home_ = PlayWindow(*homeProgram_, u"Home", "home");
+        if (shell) {
+            device_.UseDriver();
+            home_ = GetDesktopWindow();
+        } else {
+            home_ = PlayWindow(*homeProgram_, u"Home", "home");
+        }
         run_ = std::make_unique<ServiceRun>(device_);
         device_.Idle();
-        kelvoProgram_->Run([this] { ShowWindow(kelvo_, SW_HIDE); });
+        HideKelvo();
         Front(*homeProgram_, home_);
         device_.Take();
     }
@@ -271,11 +292,30 @@ public:
         device_.UseDriver();
         return IsWindowVisible(kelvo_) && GetForegroundWindow() == kelvo_;
     }
+    // Posted to the service, which has handled it on return.
     void Post(UINT message, WPARAM wParam)
     {
         device_.UseDriver();
         PostMessage(service.serviceWindow, message, wParam, 0);
+        device_.Idle();
     }
+    // kelvo as the lock screen is: the whole screen, painted black.
+    void KelvoFullScreen()
+    {
+        device_.React(kelvo_, WM_PAINT, [](HWND window, UINT, WPARAM, LPARAM) {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            RECT all{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            EndPaint(window, &paint);
+            return LRESULT{0};
+        });
+        kelvoProgram_->Run([this] {
+            SetWindowPos(kelvo_, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+    }
+    void HideKelvo() { kelvoProgram_->Run([this] { ShowWindow(kelvo_, SW_HIDE); }); }
     // The private messages kelvo received since the last look.
     std::vector<UINT> KelvoMessages()
     {
