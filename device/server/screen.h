@@ -7,6 +7,7 @@
 #pragma once
 
 #include "device/server/device.h"
+#include "device/server/window_map.h"
 #include "platform/framebuffer.h"
 
 #include <map>
@@ -25,9 +26,11 @@ struct ScreenState {
     std::string path;
     std::map<uint32_t, uint32_t> fullScreen;   // hwnd -> the SHFS_* flags it asked for last
     uint32_t allKeysPid = 0;                   // the program that holds all keys, 0: none
+    WindowMapState map;                        // which window shows at each pixel
 };
 
-// Creates the frame buffer for the device's profile.
+// Creates the frame buffer for the device's profile, and the window map
+// beside it.
 bool OpenScreen(Device& d, std::string& error);
 void CloseScreen(Device& d);
 
