@@ -186,7 +186,6 @@ bool WindowOnScreen(HWND window, RECT& rect)
     return true;
 }
 
-
 // Copies w x h pixels; the two may be the same surface, overlapping.
 void CopyPixels(const Surface& to, int toX, int toY, const Surface& from, int fromX, int fromY, int w, int h)
 {

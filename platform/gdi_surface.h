@@ -97,16 +97,28 @@ void ForEachWritableRun(const Target& t, const RECT& area, Run run)
         for (int y = area.top; y < area.bottom; ++y) run(y, static_cast<int>(area.left), static_cast<int>(area.right));
         return;
     }
+    // Along a row the ids come in long stretches of one window: each
+    // stretch is looked up once, and writable stretches that meet are
+    // handed on as one piece.
     const Mask& m = t.mask;
     for (int y = area.top; y < area.bottom; ++y) {
         const uint8_t* at = m.ids + y * m.stride + area.left * m.step;
-        int x = area.left;
+        int x = area.left, start = -1;
         while (x < area.right) {
-            while (x < area.right && !m.Writable(at)) ++x, at += m.step;
-            int start = x;
-            while (x < area.right && m.Writable(at)) ++x, at += m.step;
-            if (x > start) run(y, start, x);
+            uint16_t id = WindowMapIdAt(at);
+            int from = x;
+            do {
+                ++x;
+                at += m.step;
+            } while (x < area.right && WindowMapIdAt(at) == id);
+            bool mine = id < m.writable->size() && (*m.writable)[id] != 0;
+            if (mine && start < 0) start = from;
+            if (!mine && start >= 0) {
+                run(y, start, from);
+                start = -1;
+            }
         }
+        if (start >= 0) run(y, start, static_cast<int>(area.right));
     }
 }
 

@@ -3,7 +3,8 @@
 // powered, and the shell's screen effects the programs ask for (full-screen
 // state per window, the all-keys switch). Programs draw into the frame
 // buffer through the display back ends and GDI; the viewer and screenshots
-// read it. Uncovered windows are told to repaint from here.
+// read it. Beside it lies the window map GDI clips to (window_map.h).
+// Uncovered windows are told to repaint from here.
 #pragma once
 
 #include "device/server/device.h"
