@@ -131,10 +131,10 @@ void FillArea(const Target& t, const RECT& area, COLORREF color);
 struct WindowClip {
     const WindowMapHeader* map = nullptr;   // the map it was taken from, null: none yet
     uint32_t generation = 0;                // the map's generation then
-    uint16_t id = 0;                 // the window's id in that map
-    RECT rect{0, 0, 0, 0};           // the window on the turned screen
-    RECT clip{0, 0, 0, 0};           // what of it the screen holds, empty while nothing shows
-    Mask mask;
+    uint16_t id = 0;                        // the window's id in that map
+    RECT rect{0, 0, 0, 0};                  // the window on the turned screen
+    RECT clip{0, 0, 0, 0};                  // what of it the screen holds, empty while nothing shows
+    Mask mask;                              // no writable table: all of clip is the window's
 };
 // Refreshes clip for the window from the map beside the frame buffer;
 // false when the device has no map to read.
