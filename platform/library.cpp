@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/path.h"
 #include "platform/process.h"
+#include "platform/radio.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
 
@@ -56,6 +57,7 @@ const LibraryTable* Find(LPCWSTR name)
         libraries.push_back(&kToolhelp);
         libraries.push_back(&DirectDrawLibrary());
         libraries.push_back(&SoundLibrary());
+        libraries.push_back(&RadioLibrary());
     }
     for (const LibraryTable* table : libraries)
         if (FoldName(table->name) == wanted) return table;

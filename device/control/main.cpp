@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "                      (--panel: the D-pad as the handset holds it)\n"
     "  stylus [in|out]     the stylus sensor\n"
     "  sound               what is playing and the sound profile\n"
+    "  power [--password]  press the power button (--password: the wake it makes asks the password)\n"
+    "  music [play TITLE [--album PATH] | pause]  the music player's state; ask it to play or pause\n"
     "  run DEVICEPATH [ARGS...]   start a program on the phone\n"
     "  rotate 0|90|180|270 turn the screen (programs get WM_SETTINGCHANGE 0x3002)\n"
     "  display [power on|off | lose-surface]\n"
@@ -58,7 +60,9 @@ constexpr const char* kUsage =
     "                      data on|off|waiting|disconnecting, profile ring|vibrate|silent\n"
     "  contact add NAME NUMBER [--picture FILE] | contact list\n"
     "                      the contact store (a PNG, JPEG, GIF or BMP picture of at most 2 MiB)\n"
-    "  serve [start options]      run the phone in the foreground\n"
+    "  notify add CLASS --title T --text X [--flags F] | notify list | notify remove CLASS ID\n"
+    "                      the shell's notifications; CLASS a {GUID} or sms, mms, email, reminder;\n"
+    "                      F the SHNF_ flags (0x10 by default: shown in the bubble); add prints the id\n"    "  serve [start options]      run the phone in the foreground\n"
     "\n";
 
 struct Options {

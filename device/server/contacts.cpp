@@ -1,6 +1,7 @@
 // The contact store in device.db: a table of contacts (name, picture) and a
 // table of their numbers with the digits alone, which the lookup compares.
 #include "device/server/contacts.h"
+#include "device/server/output.h"
 
 #include "platform/error.h"
 #include "platform/imaging.h"
@@ -21,28 +22,6 @@ namespace {
 // How many trailing digits make two numbers the same when they are not
 // equal: a number with and without its country or trunk prefix.
 constexpr int kMatchDigits = 7;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
-std::string Json(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char ch : s) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        if (ch < 0x20) out += Format("\\u%04x", ch);
-        else out += static_cast<char>(ch);
-    }
-    return out + "\"";
-}
 
 std::string DigitsOf(const std::u16string& number)
 {
@@ -85,7 +64,7 @@ bool ReadHostFile(const std::string& path, std::vector<uint8_t>& bytes, std::str
     }
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (bytes.size() > kMaxContactPicture) {
-        error = Format("%s is larger than %zu bytes", path.c_str(), kMaxContactPicture);
+        error = Formatted("%s is larger than %zu bytes", path.c_str(), kMaxContactPicture);
         return false;
     }
     return true;
@@ -218,11 +197,11 @@ ControlAnswer ContactCommand(Device& d, const std::vector<std::string>& args, bo
             const std::string number = reinterpret_cast<const char*>(sqlite3_column_text(list.s, 2));
             const int pictureBytes = sqlite3_column_int(list.s, 3);
             if (json) {
-                out += Format("%s{\"id\": %" PRIu64 ", \"name\": %s, \"number\": %s, \"pictureBytes\": %d}",
-                              first ? "\n  " : ",\n  ", id, Json(name).c_str(), Json(number).c_str(), pictureBytes);
+                out += Formatted("%s{\"id\": %" PRIu64 ", \"name\": %s, \"number\": %s, \"pictureBytes\": %d}",
+                              first ? "\n  " : ",\n  ", id, JsonQuote(name).c_str(), JsonQuote(number).c_str(), pictureBytes);
             } else {
-                out += Format("%" PRIu64 " \"%s\" %s", id, name.c_str(), number.c_str());
-                out += pictureBytes ? Format(" picture %d bytes\n", pictureBytes) : "\n";
+                out += Formatted("%" PRIu64 " \"%s\" %s", id, name.c_str(), number.c_str());
+                out += pictureBytes ? Formatted(" picture %d bytes\n", pictureBytes) : "\n";
             }
             first = false;
         }
@@ -240,7 +219,7 @@ ControlAnswer ContactCommand(Device& d, const std::vector<std::string>& args, bo
     }
     const uint64_t id = AddContact(d, WideFromUtf8(args[2]), WideFromUtf8(args[3]), picture, error);
     if (id == 0) return ControlAnswer{ERROR_INVALID_PARAMETER, error};
-    return ControlAnswer{0, json ? Format("{\"id\": %" PRIu64 "}", id) : Format("%" PRIu64 "\n", id)};
+    return ControlAnswer{0, json ? Formatted("{\"id\": %" PRIu64 "}", id) : Formatted("%" PRIu64 "\n", id)};
 }
 
 }  // namespace dev

@@ -6,9 +6,11 @@
 #include "platform/error.h"
 #include "platform/message.h"
 #include "device/server/output.h"
+#include "device/server/power.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/contacts.h"
+#include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/sound.h"
 #include "platform/registry.h"
@@ -199,18 +201,19 @@ Answer Status(Device& d, const std::vector<std::string>&, bool json)
     if (json) {
         return Answer{0, Formatted("{\"root\": %s, \"profile\": %s, \"clock\": \"%s\", \"tick\": %" PRId64
                                 ", \"time\": \"%s\", \"processes\": %zu, \"windows\": %zu, \"foreground\": \"%s\", "
-                                "\"idle\": %s%s%s}",
+                                "\"idle\": %s%s%s%s}",
                                 JsonQuote(d.options.root).c_str(), JsonQuote(d.options.profile).c_str(),
                                 d.options.manualClock ? "manual" : "real", Now(d), TimeText(d, local).c_str(), running,
                                 d.windows.size(), foreground.c_str(), EverythingIdle(d) ? "true" : "false",
-                                ScreenStatus(d, true).c_str(), SoundStatus(d, true).c_str())};
+                                ScreenStatus(d, true).c_str(), SoundStatus(d, true).c_str(),
+                                PowerStatus(d, true).c_str())};
     }
     return Answer{0, Formatted("root %s\nprofile %s\nclock %s, tick %" PRId64 " ms, time %s\nprocesses %zu\n"
-                            "windows %zu\nforeground %s\nidle %s\n%s%s",
+                            "windows %zu\nforeground %s\nidle %s\n%s%s%s",
                             d.options.root.c_str(), d.options.profile.c_str(), d.options.manualClock ? "manual" : "real",
                             Now(d), TimeText(d, local).c_str(), running, d.windows.size(), foreground.c_str(),
                             EverythingIdle(d) ? "yes" : "no", ScreenStatus(d, false).c_str(),
-                            SoundStatus(d, false).c_str())};
+                            SoundStatus(d, false).c_str(), PowerStatus(d, false).c_str())};
 }
 
 Answer Processes(Device& d, const std::vector<std::string>&, bool json)
@@ -381,6 +384,9 @@ constexpr Command kCommands[] = {
     {"state", StateCommand},
     {"contact", ContactCommand},
     {"sound", SoundCommand},
+    {"power", PowerCommand},
+    {"music", MusicCommand},
+    {"notify", NotifyCommand},
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ struct RegistryStatements;
 struct ScreenState;   // screen.h
 struct InputState;    // input.h
 struct SoundState;    // sound.h
+struct PowerState;    // power.h
 }
 
 namespace dev {
@@ -304,6 +305,7 @@ struct Device {
     std::unique_ptr<ScreenState, void (*)(ScreenState*)> screen{nullptr, nullptr};
     std::unique_ptr<InputState, void (*)(InputState*)> input{nullptr, nullptr};
     std::unique_ptr<SoundState, void (*)(SoundState*)> sound{nullptr, nullptr};
+    std::unique_ptr<PowerState, void (*)(PowerState*)> power{nullptr, nullptr};
 
     std::deque<TraceEntry> trace;
     uint64_t traceSerial = 0;
@@ -369,6 +371,9 @@ void ExpireWaits(Device& d);
 int64_t EarliestWaitDeadline(Device& d);
 // Re-checks every wait on an object whose state changed.
 void RecheckWaits(Device& d);
+// Writes a message into a queue as the device itself (the power manager's
+// broadcasts); false when the queue is gone or full, or the message too big.
+bool WriteQueueFromDevice(Device& d, uint32_t object, std::vector<uint8_t> data);
 
 // ---- process.cpp ----------------------------------------------------------
 
@@ -408,6 +413,8 @@ uint32_t RegistryGet(Device& d, const std::u16string& path, const std::u16string
 uint32_t RegistryDelete(Device& d, const std::u16string& path, const std::u16string& name);
 uint32_t RegistryDeleteKey(Device& d, const std::u16string& path);
 std::string RegistryExport(Device& d, const std::u16string& path, bool json);
+// The names of a key's sub-keys, in the order RegEnumKeyEx gives them.
+uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names);
 
 // ---- files.cpp ------------------------------------------------------------
 

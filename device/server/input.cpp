@@ -2,6 +2,7 @@
 // low-level keyboard hook chain and its calls, the key messages, and the
 // control commands that press them.
 #include "device/server/input.h"
+#include "device/server/power.h"
 #include "device/server/screen.h"
 #include "platform/error.h"
 #include "platform/input.h"
@@ -193,6 +194,7 @@ void FinishKey(Device& d, bool swallowed)
         uint32_t bits = 1u | static_cast<uint32_t>(key.scan) << 16 | (key.extended ? 1u << 24 : 0u) |
                         (wasDown || key.up ? 1u << 30 : 0u) | (key.up ? 1u << 31 : 0u);
         if (target != 0) PostFromDevice(d, target, key.up ? WM_KEYUP : WM_KEYDOWN, key.vk, bits, "device");
+        if (key.vk == VK_OFF && key.up && wasDown) PowerButton(d);
     }
     StartNextKey(d);
 }
@@ -208,21 +210,13 @@ int64_t RoutingDeadline(Device& d)
 
 // ---- requests ---------------------------------------------------------------
 
-template <typename Message>
-bool Decode(Device& d, Connection& c, const std::vector<uint8_t>& payload, Message& m)
-{
-    if (wire::DecodePayload(payload, m)) return true;
-    DropConnection(d, c, "malformed input request");
-    return false;
-}
-
 int32_t Clamp(int32_t value, int32_t size) { return std::clamp(value, 0, std::max(size - 1, 0)); }
 
 void HandleViewerRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
 {
     if (static_cast<proto::Kind>(h.kind) == proto::kViewerPen) {
         proto::ViewerPen m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         int32_t x = Clamp(m.x, ScreenWidth(d)), y = Clamp(m.y, ScreenHeight(d));
         switch (m.phase) {
         case proto::PenPhase::Down: PenDown(d, x, y); return;
@@ -234,7 +228,7 @@ void HandleViewerRequest(Device& d, Connection& c, const wire::FrameHeader& h, c
     }
     if (static_cast<proto::Kind>(h.kind) == proto::kViewerKey) {
         proto::ViewerKey m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         KeyEvent key;
         key.vk = m.vk;
         key.up = m.up;
@@ -251,7 +245,7 @@ void HandleProgramRequest(Device& d, Connection& c, Process& p, const wire::Fram
     auto kind = static_cast<proto::Kind>(h.kind);
     if (kind == proto::kSetKeyboardHook) {
         proto::SetKeyboardHook m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::SetKeyboardHook::Reply reply;
         Thread* t = FindThread(d, m.tid);
         if (t == nullptr || t->pid != p.pid || m.procAddress == 0) {
@@ -264,7 +258,7 @@ void HandleProgramRequest(Device& d, Connection& c, Process& p, const wire::Fram
         Reply(d, c, h.seq, reply);
     } else if (kind == proto::kUnhookKeyboardHook) {
         proto::UnhookKeyboardHook m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::UnhookKeyboardHook::Reply reply;
         auto it = std::find_if(in.hooks.begin(), in.hooks.end(), [&](const KeyboardHook& hook) {
             return hook.handle == m.hook && hook.pid == p.pid;
@@ -277,7 +271,7 @@ void HandleProgramRequest(Device& d, Connection& c, Process& p, const wire::Fram
         Reply(d, c, h.seq, reply);
     } else if (kind == proto::kKeyboardHookAnswer) {
         proto::KeyboardHookAnswer m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         auto it = in.calls.find(m.callId);
         // A late answer of a hook that was skipped is dropped.
         if (it == in.calls.end() || it->second.pid != p.pid || it->second.timer == 0) return;
@@ -287,7 +281,7 @@ void HandleProgramRequest(Device& d, Connection& c, Process& p, const wire::Fram
         AnswerCaller(d, call.caller, call.callerTid, call.callerSendId, m.result);
     } else if (kind == proto::kCallNextKeyboardHook) {
         proto::CallNextKeyboardHook m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         // The call this thread is running now is the one that passes the key on.
         auto it = std::find_if(in.calls.begin(), in.calls.end(), [&](const auto& entry) {
             return entry.second.pid == p.pid && entry.second.tid == m.tid && entry.second.timer != 0;
@@ -306,7 +300,7 @@ void HandleProgramRequest(Device& d, Connection& c, Process& p, const wire::Fram
         CallHook(d, call.index + 1, m.code, m.wParam, m.data, call.id, m.tid, m.sendId);
     } else if (kind == proto::kKeybdEvent) {
         proto::KeybdEvent m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         KeyEvent key;
         key.vk = m.vk;
         key.scan = m.scan;
@@ -513,6 +507,7 @@ uint32_t PenDown(Device& d, int32_t x, int32_t y)
     InputState& in = In(d);
     // One pen: a new press first lifts the one that is down.
     if (in.penDown) PenUp(d, in.penX, in.penY);
+    NoteUserInput(d);
     int32_t originX = 0, originY = 0;
     in.penDown = true;
     in.capture = WindowAtPoint(d, x, y, originX, originY);
@@ -526,6 +521,7 @@ void PenMove(Device& d, int32_t x, int32_t y)
 {
     InputState& in = In(d);
     if (!in.penDown) return;
+    NoteUserInput(d);
     in.penX = x;
     in.penY = y;
     PostPen(d, WM_MOUSEMOVE, MK_LBUTTON, x, y);
@@ -545,6 +541,8 @@ void PenUp(Device& d, int32_t x, int32_t y)
 uint64_t QueueKey(Device& d, KeyEvent key)
 {
     InputState& in = In(d);
+    // The power button is not input: it acts by itself when released.
+    if (key.vk != VK_OFF) NoteUserInput(d);
     key.time = static_cast<uint32_t>(Now(d));
     in.keys.push_back(key);
     uint64_t number = ++in.keysQueued;

@@ -17,9 +17,12 @@ struct InstalledFile {
     const char* deviceFolder; // where it goes, from the root
 };
 
-// The stand-ins live in \Windows, the suite in \Program Files\Kelvo.
+// The stand-ins live in \Windows, the suite in \Program Files\Kelvo, the
+// music player in its own folder beside the suite's.
 constexpr InstalledFile kPrograms[] = {
     {"shell.exe", "Windows"},
+    {"cprog.exe", "Windows"},
+    {"tunara.exe", "Program Files/Tunara"},
     {"kelvo.exe", "Program Files/Kelvo"},
     {"Tarnel2.exe", "Program Files/Kelvo"},
     {"KelvoSettings.exe", "Program Files/Kelvo"},

@@ -205,6 +205,18 @@ void RecheckWaits(Device& d)
     }
 }
 
+bool WriteQueueFromDevice(Device& d, uint32_t object, std::vector<uint8_t> data)
+{
+    auto it = d.objects.find(object);
+    if (it == d.objects.end() || it->second.type != ObjectType::MsgQueue) return false;
+    QueueCore& queue = *it->second.queue;
+    if (data.size() > queue.maxMessageSize || (queue.maxMessages != 0 && queue.messages.size() >= queue.maxMessages))
+        return false;
+    queue.messages.emplace_back(std::move(data), 0);
+    RecheckWaits(d);
+    return true;
+}
+
 void CloseHandlesOf(Device& d, Process& p)
 {
     for (auto& [handle, object] : p.handles) ReleaseObject(d, object);

@@ -8,12 +8,17 @@ namespace dev {
 
 std::string Formatted(const char* format, ...)
 {
-    char buffer[2048];
+    // Measured first: a listing may be long and must never be cut.
     va_list args;
     va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
+    va_list again;
+    va_copy(again, args);
+    int length = vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    return buffer;
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
 }
 
 std::string JsonQuote(const std::string& text)

@@ -4,6 +4,7 @@
 // created, changed or deleted by any program or by the device itself.
 #include "device/server/device.h"
 #include "device/server/output.h"
+#include "device/server/power.h"
 #include "platform/error.h"
 #include "platform/path.h"
 #include "platform/registry.h"
@@ -153,9 +154,10 @@ void FireWatch(Device& d, RegWatch& w, uint64_t wParam)
 // A value of the key changed (value null: deleted).
 void Notify(Device& d, const RegKey& key, std::u16string_view name, const RegValue* value)
 {
-    if (d.watches.empty()) return;
     std::u16string path = PathOf(d, key);
     std::u16string folded = Fold(name);
+    PowerValueChanged(d, path, folded);
+    if (d.watches.empty()) return;
     uint32_t dword = DwordOf(value);
     for (RegWatch& w : d.watches) {
         if (w.keyPath != path || (!w.anyValue && w.valueName != folded)) continue;
@@ -342,6 +344,16 @@ uint32_t RegistryDeleteKey(Device& d, const std::u16string& path)
     if (key->parent == 0) return ERROR_ACCESS_DENIED;
     if (RegKey* parent = KeyById(d, key->parent)) parent->children.erase(Fold(key->name));
     DeleteTree(d, *key);
+    return ERROR_SUCCESS;
+}
+
+uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names)
+{
+    names.clear();
+    RegKey* key = KeyOfPath(d, path, false);
+    if (key == nullptr) return ERROR_FILE_NOT_FOUND;
+    for (auto& [folded, id] : key->children)
+        if (const RegKey* child = KeyById(d, id)) names.push_back(child->name);
     return ERROR_SUCCESS;
 }
 

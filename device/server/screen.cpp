@@ -2,6 +2,7 @@
 // shell's full-screen state and the all-keys switch, and the repaint of
 // uncovered windows.
 #include "device/server/screen.h"
+#include "device/server/output.h"
 #include "device/server/profile.h"
 #include "platform/error.h"
 #include "platform/message.h"
@@ -47,36 +48,6 @@ bool InSubtree(Device& d, const Window& w, uint32_t root)
     return false;
 }
 
-template <typename Message>
-bool Decode(Device& d, Connection& c, const std::vector<uint8_t>& payload, Message& m)
-{
-    if (wire::DecodePayload(payload, m)) return true;
-    DropConnection(d, c, "malformed screen request");
-    return false;
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
-std::string Json(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char ch : s) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        if (ch < 0x20) out += Format("\\u%04x", ch);
-        else out += static_cast<char>(ch);
-    }
-    return out + "\"";
-}
-
 // The program holding all keys, while it runs.
 uint32_t AllKeysPid(Device& d)
 {
@@ -90,9 +61,9 @@ std::string ShellPieces(uint32_t flags, bool json)
 {
     bool taskbar = (flags & kHideTaskbar) == 0, sip = (flags & kHideSipButton) == 0, start = (flags & kHideStartIcon) == 0;
     if (json)
-        return Format("\"taskbar\": %s, \"sipButton\": %s, \"startIcon\": %s", taskbar ? "true" : "false",
+        return Formatted("\"taskbar\": %s, \"sipButton\": %s, \"startIcon\": %s", taskbar ? "true" : "false",
                       sip ? "true" : "false", start ? "true" : "false");
-    return Format("taskbar %s, sip button %s, start icon %s", taskbar ? "shown" : "hidden", sip ? "shown" : "hidden",
+    return Formatted("taskbar %s, sip button %s, start icon %s", taskbar ? "shown" : "hidden", sip ? "shown" : "hidden",
                   start ? "shown" : "hidden");
 }
 
@@ -175,7 +146,7 @@ bool RotateScreen(Device& d, int degrees)
             SendNotify(d, desktop->hwnd, WM_SIZE, SIZE_RESTORED, static_cast<int64_t>(height) << 16 | (width & 0xFFFF));
     }
     UpdateWindowMap(d);
-    AddTraceNote(d, "device", Format("rotate %d", degrees));
+    AddTraceNote(d, "device", Formatted("rotate %d", degrees));
     // Sent, as the platform sends setting changes: the receivers run it
     // before their posted messages, and nobody waits for the answers.
     for (uint32_t hwnd : std::vector<uint32_t>(d.zOrder)) SendNotify(d, hwnd, WM_SETTINGCHANGE, kRotationSetting, 0);
@@ -247,7 +218,7 @@ void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::Frame
     auto kind = static_cast<proto::Kind>(h.kind);
     if (kind == proto::kScreenProfile) {
         proto::ScreenProfile m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         const DeviceProfile& profile = ProfileNamed(d.options.profile);
         proto::ScreenProfile::Reply reply;
         reply.dpi = static_cast<uint32_t>(profile.dpi);
@@ -262,21 +233,21 @@ void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::Frame
         Reply(d, c, h.seq, reply);
     } else if (kind == proto::kScreenRotate) {
         proto::ScreenRotate m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::ScreenResult reply;
         reply.previous = ScreenRotationDegrees(d);
         if (!RotateScreen(d, static_cast<int>(m.degrees))) reply.error = ERROR_INVALID_PARAMETER;
         Reply(d, c, h.seq, reply);
     } else if (kind == proto::kScreenPower) {
         proto::ScreenPower m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::ScreenResult reply;
         reply.previous = DisplayOn(d) ? 1 : 0;
         SetDisplayPower(d, m.on);
         Reply(d, c, h.seq, reply);
     } else if (kind == proto::kScreenFullScreen) {
         proto::ScreenFullScreen m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::ScreenResult reply;
         Window* w = FindWindow(d, m.hwnd);
         if (w == nullptr || !d.screen) {
@@ -295,7 +266,7 @@ void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::Frame
         Reply(d, c, h.seq, reply);
     } else if (kind == proto::kScreenAllKeys) {
         proto::ScreenAllKeys m;
-        if (!Decode(d, c, payload, m)) return;
+        if (!DecodeRequest(d, c, payload, m)) return;
         proto::ScreenResult reply;
         if (d.screen) {
             reply.previous = d.screen->allKeysPid == p.pid ? 1 : 0;
@@ -315,9 +286,9 @@ ControlAnswer RotateCommand(Device& d, const std::vector<std::string>& args, boo
     long degrees = std::strtol(args[1].c_str(), &end, 10);
     if (end == args[1].c_str() || *end != 0 || !RotateScreen(d, static_cast<int>(degrees)))
         return Fail("the screen turns to 0, 90, 180 or 270 degrees, not " + args[1]);
-    return ControlAnswer{0, json ? Format("{\"rotation\": %ld, \"width\": %d, \"height\": %d}", degrees,
+    return ControlAnswer{0, json ? Formatted("{\"rotation\": %ld, \"width\": %d, \"height\": %d}", degrees,
                                           ScreenWidth(d), ScreenHeight(d))
-                                 : Format("rotation %ld, %dx%d\n", degrees, ScreenWidth(d), ScreenHeight(d))};
+                                 : Formatted("rotation %ld, %dx%d\n", degrees, ScreenWidth(d), ScreenHeight(d))};
 }
 
 ControlAnswer DisplayCommand(Device& d, const std::vector<std::string>& args, bool json)
@@ -345,9 +316,9 @@ ControlAnswer ScreenshotCommand(Device& d, const std::vector<std::string>& args,
         return ControlAnswer{ERROR_READ_FAULT, "the frame buffer's header was overwritten"};
     std::string error;
     if (!WriteScreenshot(*s.header, args[1], error)) return ControlAnswer{ERROR_WRITE_FAULT, error};
-    return ControlAnswer{0, json ? Format("{\"file\": %s, \"width\": %d, \"height\": %d}", Json(args[1]).c_str(),
+    return ControlAnswer{0, json ? Formatted("{\"file\": %s, \"width\": %d, \"height\": %d}", JsonQuote(args[1]).c_str(),
                                           ScreenWidth(d), ScreenHeight(d))
-                                 : Format("%s %dx%d\n", args[1].c_str(), ScreenWidth(d), ScreenHeight(d))};
+                                 : Formatted("%s %dx%d\n", args[1].c_str(), ScreenWidth(d), ScreenHeight(d))};
 }
 
 std::string ScreenStatus(Device& d, bool json)
@@ -357,13 +328,13 @@ std::string ScreenStatus(Device& d, bool json)
     uint32_t flags = ForegroundFullScreenFlags(d);
     std::string keys = AllKeysPid(d) != 0 ? ProcessName(d, AllKeysPid(d)) : std::string();
     if (json) {
-        return Format(", \"screen\": {\"width\": %d, \"height\": %d, \"rotation\": %u, \"format\": %u, "
+        return Formatted(", \"screen\": {\"width\": %d, \"height\": %d, \"rotation\": %u, \"format\": %u, "
                       "\"display\": \"%s\", %s, \"allKeys\": %s}",
                       ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
                       header.displayOn.load() ? "on" : "off", ShellPieces(flags, true).c_str(),
-                      keys.empty() ? "null" : Json(keys).c_str());
+                      keys.empty() ? "null" : JsonQuote(keys).c_str());
     }
-    return Format("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\n", ScreenWidth(d),
+    return Formatted("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\n", ScreenWidth(d),
                   ScreenHeight(d), header.rotation.load(), header.format, header.displayOn.load() ? "on" : "off",
                   ShellPieces(flags, false).c_str(), keys.empty() ? "off" : ("on (" + keys + ")").c_str());
 }

@@ -4,9 +4,11 @@
 // reading its deliveries is dropped; the others go on.
 #include "device/server/device.h"
 #include "device/server/input.h"
+#include "device/server/power.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/contacts.h"
+#include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/server.h"
 #include "device/server/sound.h"
@@ -332,6 +334,10 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleDialogRequest(d, c, *p, h, payload);
     } else if (k >= 150 && k < 180) {
         HandleScreenRequest(d, c, *p, h, payload);
+    } else if (k >= 220 && k < 240) {
+        HandlePowerRequest(d, c, *p, h, payload);
+    } else if (k >= 240 && k < 250) {
+        HandleNotifyRequest(d, c, *p, h, payload);
     } else if (k >= 270 && k < 280) {
         HandlePimRequest(d, c, *p, h, payload);
     } else {
@@ -434,6 +440,7 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenRegistry(d, error)) return false;
     if (!OpenInput(d, error)) return false;
     PublishStateDefaults(d);
+    if (!OpenPower(d, error)) return false;
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);
     d.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -457,6 +464,7 @@ void ShutDevice(Device& d)
         if (c->fd >= 0) ::close(c->fd);
     }
     d.connections.clear();
+    ClosePower(d);
     CloseInput(d);
     CloseRegistry(d);
     CloseScreen(d);

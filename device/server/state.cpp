@@ -1,6 +1,7 @@
 // The status values as registry values: their defaults, and the battery and
 // state commands that change them the way the device's models would.
 #include "device/server/state.h"
+#include "device/server/output.h"
 
 #include "platform/error.h"
 #include "platform/registry.h"
@@ -29,28 +30,6 @@ constexpr char16_t kMode[] = u"Mode";
 
 constexpr uint32_t kWifiOn = 0x03;  // powered and connected
 constexpr uint32_t kCallBits = kPhoneCallOnHold | kPhoneIncomingCall | kPhoneCallTalking;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
-std::string Json(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char ch : s) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        if (ch < 0x20) out += Format("\\u%04x", ch);
-        else out += static_cast<char>(ch);
-    }
-    return out + "\"";
-}
 
 std::vector<uint8_t> DwordBytes(uint32_t value)
 {
@@ -130,7 +109,7 @@ std::string BluetoothWord(uint32_t bits)
     case kBluetoothPowered: return "on";
     case kBluetoothPowered | kBluetoothHandsFree: return "handsfree";
     case kBluetoothPowered | kBluetoothStereo: return "stereo";
-    default: return Format("0x%x", bits);
+    default: return Formatted("0x%x", bits);
     }
 }
 
@@ -141,7 +120,7 @@ std::string DataWord(uint32_t status)
     case kConnectionDisconnected: return "off";
     case kConnectionWaiting: return "waiting";
     case kConnectionWaitingDisconnect: return "disconnecting";
-    default: return Format("0x%x", status);
+    default: return Formatted("0x%x", status);
     }
 }
 
@@ -179,9 +158,9 @@ ControlAnswer ShowState(Device& d, bool json)
     };
     std::string out;
     for (const Line& line : lines) {
-        if (json) out += Format("%s\"%s\": %s", out.empty() ? "{" : ", ", line.name,
-                                line.number ? line.value.c_str() : Json(line.value).c_str());
-        else out += Format("%s %s\n", line.name, line.value.c_str());
+        if (json) out += Formatted("%s\"%s\": %s", out.empty() ? "{" : ", ", line.name,
+                                line.number ? line.value.c_str() : JsonQuote(line.value).c_str());
+        else out += Formatted("%s %s\n", line.name, line.value.c_str());
     }
     return ControlAnswer{0, json ? out + "}" : out};
 }
@@ -241,8 +220,8 @@ ControlAnswer BatteryCommand(Device& d, const std::vector<std::string>& args, bo
         SetBattery(d, percent, ac);
     }
     const uint32_t percent = GetDword(d, kBatteryState, kBatteryPercent, 0);
-    return ControlAnswer{0, json ? Format("{\"percent\": %u, \"ac\": %s}", percent, ac ? "true" : "false")
-                                 : Format("battery %u%% %s\n", percent, ac ? "on external power" : "on battery")};
+    return ControlAnswer{0, json ? Formatted("{\"percent\": %u, \"ac\": %s}", percent, ac ? "true" : "false")
+                                 : Formatted("battery %u%% %s\n", percent, ac ? "on external power" : "on battery")};
 }
 
 ControlAnswer StateCommand(Device& d, const std::vector<std::string>& args, bool json)
