@@ -89,7 +89,8 @@ enum class Kind : uint16_t {
     Control = 200,
     // 210..219: sound (platform/protocol_sound.h)
     // 220..239: power, LED, wave output, radio (platform/protocol_power.h)
-    // 240..269: telephony, SIM, messaging, call log (later)
+    // 240..249: the shell's notifications (platform/protocol_notify.h)
+    // 250..269: telephony, SIM, messaging, call log (later)
     // 270..279: the personal information store: contacts, later the calendar (platform/protocol_pim.h)
     // Deliveries, server to program
     DeliverPost = 0x4000,
@@ -931,3 +932,4 @@ struct ControlQuery {
 #include "platform/protocol_power.h"
 #include "platform/protocol_pim.h"
 #include "platform/protocol_sound.h"
+#include "platform/protocol_notify.h"

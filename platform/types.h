@@ -123,6 +123,15 @@ struct RECT {
 using LPRECT = RECT*;
 using LPPOINT = POINT*;
 
+// Class and interface identifiers.
+struct GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+using CLSID = GUID;
+
 struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;

@@ -1,6 +1,6 @@
 // Call tests over the line's flags and HKLM System\State\Phone.
 #include "service/call_state.h"
-#include "foundation/emergency_numbers.h"
+#include "foundation/emergency.h"
 #include "platform/registry.h"
 #include "service/service_state.h"
 

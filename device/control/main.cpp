@@ -60,7 +60,9 @@ constexpr const char* kUsage =
     "                      data on|off|waiting|disconnecting, profile ring|vibrate|silent\n"
     "  contact add NAME NUMBER [--picture FILE] | contact list\n"
     "                      the contact store (a PNG, JPEG, GIF or BMP picture of at most 2 MiB)\n"
-    "  serve [start options]      run the phone in the foreground\n"
+    "  notify add CLASS --title T --text X [--flags F] | notify list | notify remove CLASS ID\n"
+    "                      the shell's notifications; CLASS a {GUID} or sms, mms, email, reminder;\n"
+    "                      F the SHNF_ flags (0x10 by default: shown in the bubble); add prints the id\n"    "  serve [start options]      run the phone in the foreground\n"
     "\n";
 
 struct Options {

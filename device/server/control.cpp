@@ -10,6 +10,7 @@
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/contacts.h"
+#include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/sound.h"
 #include "platform/registry.h"
@@ -385,6 +386,7 @@ constexpr Command kCommands[] = {
     {"sound", SoundCommand},
     {"power", PowerCommand},
     {"music", MusicCommand},
+    {"notify", NotifyCommand},
 };
 
 }  // namespace

@@ -413,6 +413,8 @@ uint32_t RegistryGet(Device& d, const std::u16string& path, const std::u16string
 uint32_t RegistryDelete(Device& d, const std::u16string& path, const std::u16string& name);
 uint32_t RegistryDeleteKey(Device& d, const std::u16string& path);
 std::string RegistryExport(Device& d, const std::u16string& path, bool json);
+// The names of a key's sub-keys, in the order RegEnumKeyEx gives them.
+uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names);
 
 // ---- files.cpp ------------------------------------------------------------
 

@@ -21,6 +21,7 @@ struct InstalledFile {
 // music player in its own folder beside the suite's.
 constexpr InstalledFile kPrograms[] = {
     {"shell.exe", "Windows"},
+    {"cprog.exe", "Windows"},
     {"tunara.exe", "Program Files/Tunara"},
     {"kelvo.exe", "Program Files/Kelvo"},
     {"Tarnel2.exe", "Program Files/Kelvo"},

@@ -282,6 +282,9 @@ void RunStartupList(Device& d)
         LaunchProgram(d, u"\\Windows\\shell.exe", ProfileNamed(d.options.profile).homeScreen ? u"-manila" : u"", 0,
                       pid);
     }
+    // The phone program runs from boot, like the shell.
+    if (std::filesystem::exists(HostPathOf(d.options.root, u"\\Windows\\cprog.exe")))
+        LaunchProgram(d, u"\\Windows\\cprog.exe", u"", 0, pid);
     std::string folder = HostPathOf(d.options.root, u"\\Windows\\StartUp");
     std::vector<std::string> shortcuts;
     std::error_code ec;

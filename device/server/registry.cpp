@@ -347,6 +347,16 @@ uint32_t RegistryDeleteKey(Device& d, const std::u16string& path)
     return ERROR_SUCCESS;
 }
 
+uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names)
+{
+    names.clear();
+    RegKey* key = KeyOfPath(d, path, false);
+    if (key == nullptr) return ERROR_FILE_NOT_FOUND;
+    for (auto& [folded, id] : key->children)
+        if (const RegKey* child = KeyById(d, id)) names.push_back(child->name);
+    return ERROR_SUCCESS;
+}
+
 std::string RegistryExport(Device& d, const std::u16string& path, bool json)
 {
     RegKey* key = KeyOfPath(d, path, false);

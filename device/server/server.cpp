@@ -8,6 +8,7 @@
 #include "device/server/profile.h"
 #include "device/server/screen.h"
 #include "device/server/contacts.h"
+#include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/server.h"
 #include "device/server/sound.h"
@@ -335,6 +336,8 @@ void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std
         HandleScreenRequest(d, c, *p, h, payload);
     } else if (k >= 220 && k < 240) {
         HandlePowerRequest(d, c, *p, h, payload);
+    } else if (k >= 240 && k < 250) {
+        HandleNotifyRequest(d, c, *p, h, payload);
     } else if (k >= 270 && k < 280) {
         HandlePimRequest(d, c, *p, h, payload);
     } else {

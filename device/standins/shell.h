@@ -16,14 +16,11 @@ inline constexpr WCHAR kTaskbarClass[] = u"HHTaskBar";
 inline constexpr WCHAR kSoftKeyClass[] = u"menu_worker";
 inline constexpr WCHAR kBubbleClass[] = u"WinCENotify";
 
-// The bubble shows the text of this value while it exists; dismissing the
-// bubble deletes it. The device's notification service will replace it.
-inline constexpr WCHAR kBubbleKey[] = u"Software\\KelvoDevice\\Shell";
-inline constexpr WCHAR kBubbleValue[] = u"Bubble";
 // The bubble's dismiss command (wParam of WM_COMMAND).
 inline constexpr WPARAM kDismissCommand = 0x200B;
 
-// Messages the shell's registry watches post to its own windows.
+// Messages the shell's registry watches post to its own windows (the
+// bubble's: a change of the notification it shows).
 inline constexpr UINT kStateChanged = WM_APP + 0x700;
 inline constexpr UINT kBubbleChanged = WM_APP + 0x701;
 

@@ -172,6 +172,18 @@ bool HasText(const shot::Image& image, const RECT& area)
     return light && dark;
 }
 
+// Light text on a coloured band: pixels near white.
+bool HasLightText(const shot::Image& image, const RECT& area)
+{
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            uint32_t p = image.At(x, y);
+            if (std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 200) return true;
+        }
+    }
+    return false;
+}
+
 std::vector<uint32_t> Pixels(const shot::Image& image, const RECT& area)
 {
     std::vector<uint32_t> pixels;
@@ -290,13 +302,17 @@ TEST_P(BootedShell, ShowsANotificationUntilItIsDismissed)
     Program& service = d.Start("service");
     RECT bubble = phone.Bubble();
     int s = phone.scale;
-    d.Control({"reg", "set", "HKCU\\Software\\KelvoDevice\\Shell", "Bubble", "sz", "Meeting at 10"});
+    EXPECT_EQ(d.Control({"notify", "add", "reminder", "--title", "Reminder", "--text", "Meeting at 10"}), "1\n");
     shot::Image shown = Shot(d);
     EXPECT_TRUE(ListedAs(d, "WinCENotify").visible);
     EXPECT_TRUE(Near(shown, (bubble.left + bubble.right) / 2, bubble.top + 12 * s, shell::kAccent));
+    RECT title{bubble.left + 8 * s, bubble.top + 4 * s, (bubble.left + bubble.right) / 2, bubble.top + 22 * s};
+    EXPECT_TRUE(HasLightText(shown, title));
     RECT body{bubble.left + 8 * s, bubble.top + 30 * s, bubble.right - 8 * s, bubble.top + 50 * s};
     EXPECT_TRUE(HasText(shown, body));
-    EXPECT_EQ(Count(ShellLog(d), "WinCENotify shows \"Meeting at 10\""), 1);
+    EXPECT_EQ(Count(ShellLog(d), "WinCENotify shows {15F11F90-8A5F-454C-89FC-BA9B7AAB0CAD}\\1 \"Reminder\": "
+                                 "\"Meeting at 10\""),
+              1);
 
     service.Run([] {
         HWND hwnd = FindWindow(shell::kBubbleClass, shell::kBubbleClass);
@@ -306,14 +322,13 @@ TEST_P(BootedShell, ShowsANotificationUntilItIsDismissed)
     EXPECT_FALSE(ListedAs(d, "WinCENotify").visible);
     EXPECT_FALSE(Near(dismissed, (bubble.left + bubble.right) / 2, bubble.top + 12 * s, shell::kAccent));
     EXPECT_EQ(Count(ShellLog(d), "WinCENotify dismissed by command 0x200B"), 1);
-    d.UseDriver();
-    WCHAR text[64];
-    EXPECT_TRUE(FAILED(RegistryGetString(HKEY_CURRENT_USER, shell::kBubbleKey, shell::kBubbleValue, text, 64)))
-        << "dismissing forgets the notification";
+    EXPECT_NE(d.Control({"notify", "list"}).find("\"Meeting at 10\""), std::string::npos)
+        << "dismissing the bubble keeps the notification";
 
-    d.Control({"reg", "set", "HKCU\\Software\\KelvoDevice\\Shell", "Bubble", "sz", "Call back"});
+    d.Control({"notify", "add", "sms", "--title", "Anna", "--text", "Call back"});
     EXPECT_TRUE(ListedAs(d, "WinCENotify").visible);
-    EXPECT_EQ(Count(ShellLog(d), "WinCENotify shows \"Call back\""), 1);
+    EXPECT_EQ(Count(ShellLog(d), "WinCENotify shows {A877D65B-239C-47A7-9304-0D347F580408}\\1 \"Anna\": \"Call back\""),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, BootedShell, testing::ValuesIn(kPhones), PhoneName);

@@ -7,3 +7,7 @@ void DialerKeyDown(UINT /*key*/) {}
 void ShowEndCallButton() {}
 void ShowCallButton() {}
 void FreeDialerStatus() {}
+void DialerKey(BYTE /*code*/) {}
+void DialerPenDown() {}
+void DialerPenUp() {}
+void DrawDialer(int /*xOffset*/, int /*entryOffset*/, int /*alpha*/) {}

@@ -12,3 +12,8 @@ void DialerKeyDown(UINT key);
 void ShowEndCallButton();
 void ShowCallButton();
 void FreeDialerStatus();
+void DialerKey(BYTE code);
+// The pen on the dialer: its buttons, the backspace and the keypad.
+void DialerPenDown();
+void DialerPenUp();
+void DrawDialer(int xOffset, int entryOffset, int alpha);

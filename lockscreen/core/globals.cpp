@@ -1,4 +1,6 @@
-// The program's global objects, in the order they are built.
+// The program's global objects, in the order they are built: the display
+// first and the log last, so that at exit the log's last line is written
+// before any picture is freed.
 #include "lockscreen/core/globals.h"
 
 #include "foundation/log.h"
@@ -12,13 +14,84 @@ LockScreenState lockScreen;
 LockSettings lockSettings;
 LockScreenLayout lockLayout;
 
+int lockGlyphSourceX = 132;
+int alarmGlyphSourceX = 140;
+int statusBarHeight = 16;
+int callerLineTop = 22;
+BYTE scaleUnit = 1;
+BYTE lockGlyphWidth = 8;
+BYTE alarmGlyphWidth = 11;
+BYTE smallTextHeight = 13;
+BYTE countTextHeight = 12;
+BYTE buttonTextHeight = 18;
+BYTE infoTextHeight = 14;
+
 GfxDisplay mainDisplay;
+
+GfxImage wallpaperImage;
 GfxImage knobImage;
-GfxImage musicBarOnImage;
+GfxImage topCurtainImage;
+GfxImage bottomCurtainImage;
+GfxImage sliderBarImage;
+GfxImage callTopPanelImage;
+GfxImage appointmentSubjectImages[AppointmentLineCount];
+GfxImage appointmentTimeImages[AppointmentLineCount];
+GfxImage glyphImages[ClockGlyphCount];
+GfxImage statusGlyphs;
+GfxImage dateLineImage;
+GfxImage operatorImage;
+GfxImage creditLineImage;
+GfxImage statusTimeImage;
+GfxImage unreadIconsImage;
+GfxImage unreadCountImages[9];
+GfxImage countBubbleImage;
+GfxImage topBarImage;
+GfxImage buttonImage;
+GfxImage callerPicture;
+GfxImage callerNameImage;
+GfxImage callerNumberImage;
+GfxImage alarmLineImage;
 GfxImage missedCallNameImage;
 GfxImage missedCallLineImage;
 GfxImage missedCallLabelImage;
 GfxImage lastCallNameImage;
+GfxImage lastCallLabelImage;
+GfxImage lastCallDurationImage;
+GfxImage weatherIconImage;
+GfxImage weatherTextImage;
+GfxImage clockScratchImage;
+GfxImage musicImages[MusicImageCount];
+GfxImage chargingImages[ChargingImageCount];
+GfxImage sliderTextShadow;
+GfxImage answerTextImage;
+GfxImage ignoreTextImage;
+GfxImage volumeBarImage;
+GfxImage volumeButtonImage;
+GfxImage vibrateLabelImage;
+GfxImage silentLabelImage;
+GfxImage systemLabelImage;
+GfxImage ringtoneLabelImage;
+GfxImage volumeLabelImage;
+GfxImage endLabelImage;
+GfxImage powerOffButtonImage;
+GfxImage powerOffCancelImage;
+GfxImage batteryTextImage;
+GfxImage networkGlyphs;
+GfxImage panelImage;
+GfxImage pinBoxImage;
+GfxImage pinKeyImage;
+GfxImage padCurtainImage;
+GfxImage ownerLineImage;
+GfxImage busySmsSendImage;
+GfxImage busySmsCancelImage;
+GfxImage appointmentMarkerImage;
+GfxImage sliderTextImages[SliderTextFrames];
+
+GfxBrush statusCurtainBrush;
+GfxBrush signalBrush;
+GfxBrush pinPadBrush;
+GfxBrush wrongPinBrush;
+GfxBrush batteryBrush;
 
 // Opened once the program runs on the device: creating it needs the device.
 LogFile mainLog;
@@ -27,7 +100,23 @@ void InitLockGlobals()
 {
     mainLog = LogFile(u"kelvo.log", LogColumns::FreeMemory);
     scaleShift = ScaleShiftForDpi(GetScreenDpi());
+    ScaleLockConstants();
+}
+
+void ScaleLockConstants()
+{
+    lockGlyphSourceX = ScaleValue(132);
+    alarmGlyphSourceX = ScaleValue(140);
+    statusBarHeight = ScaleValue(16);
+    callerLineTop = ScaleValue(22);
+    scaleUnit = static_cast<BYTE>(ScaleValue(1));
     lockScreen.knobStep = static_cast<BYTE>(ScaleValue(32));
+    lockGlyphWidth = static_cast<BYTE>(ScaleValue(8));
+    alarmGlyphWidth = static_cast<BYTE>(ScaleValue(11));
+    smallTextHeight = static_cast<BYTE>(ScaleValue(13));
+    countTextHeight = static_cast<BYTE>(ScaleValue(12));
+    buttonTextHeight = static_cast<BYTE>(ScaleValue(18));
+    infoTextHeight = static_cast<BYTE>(ScaleValue(14));
 }
 
 void EndLockGlobals()

@@ -1,3 +1,98 @@
 #include "lockscreen/core/graphics.h"
 
-void LoadLockGraphics() {}
+#include "foundation/image_load.h"
+#include "foundation/log.h"
+#include "foundation/screen_density.h"
+#include "lockscreen/core/frame.h"
+#include "lockscreen/core/globals.h"
+#include "lockscreen/core/input.h"
+#include "lockscreen/core/lock_screen_layout.h"
+#include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/startup.h"
+#include "lockscreen/panels/clock.h"
+#include "lockscreen/panels/status_bar.h"
+#include "platform/format.h"
+#include "platform/gdi.h"
+#include "platform/time.h"
+
+namespace {
+
+// The program's name and version, then the web address when one is set.
+void RenderCreditLine()
+{
+    const LONG height = smallTextHeight;
+    const BYTE shadow = lockSettings.shadowFlag;
+    const LONG offset = lockSettings.shadowOffset;
+    lockLayout.creditTailWidth = 0;
+    WCHAR text[MAX_PATH];
+    if (lockSettings.CreditURL[0] != 0) {
+        GfxImage tail;
+        if (tail.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, lockSettings.CreditURL,
+                            DT_SINGLELINE, 0, 0, 0, 0, shadow != 0, offset))
+            lockLayout.creditTailWidth = tail.width;
+        FormatString(text, MAX_PATH, u"%s %s", ProgramVersion, lockSettings.CreditURL);
+    } else {
+        FormatString(text, MAX_PATH, u"%s", ProgramVersion);
+    }
+    creditLineImage.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0,
+                               0, shadow != 0, offset);
+}
+
+void SetBrush(GfxBrush& brush, int red, int green, int blue)
+{
+    brush.SetColor(mainDisplay.RgbToNative(red, green, blue));
+}
+
+}  // namespace
+
+int LoadGfxImage(GfxImage& image, LPCWSTR name)
+{
+    WCHAR path[MAX_PATH];
+    bool truncated = false;
+    FormatStringChecked(path, MAX_PATH, &truncated, u"%s\\gfx\\%s", lockScreen.programFolder, name);
+    if (truncated) {
+        image.Reset(false);
+        return 0;
+    }
+    return image.Load(mainDisplay, path, LoadOwnSize, 0, 0, false);
+}
+
+void LoadLockGraphics()
+{
+    if (logEnabled) LogPrintf(u"Start loading gfx");
+    RenderCreditLine();
+
+    LoadGfxImage(topBarImage, u"topbar.png");
+    LoadGfxImage(musicImages[MusicPressedPicture], u"ppressed.png");
+    LoadGfxImage(statusGlyphs, u"system.png");
+    LoadGfxImage(unreadIconsImage, u"notice.png");
+    lockLayout.unreadIconWidth = unreadIconsImage.width / 9;
+    LoadGfxImage(countBubbleImage, u"RedCircle.png");
+    lockLayout.countBubbleWidth = countBubbleImage.width / 2;
+    LoadGfxImage(appointmentMarkerImage, u"triangle.png");
+
+    if (!lockSettings.NoSoftKey) {
+        LoadGfxImage(knobImage, u"arrows.png");
+        lockLayout.knobWidth = (knobImage.width % 256) / 2;
+        LoadGfxImage(sliderBarImage, u"sliden.png");
+        MakeBottomCurtain(ScaleValue(60));
+    }
+
+    SetBrush(statusCurtainBrush, 0, 0, 0);
+    SetBrush(signalBrush, 230, 230, 230);
+    SetBrush(pinPadBrush, 0, 50, 240);
+    SetBrush(wrongPinBrush, 255, 0, 0);
+
+    SetSignalLevel(GetSignalStrengthRaw());
+
+    LoadClockStyle();
+    // A second clock only where its folder holds a clock style.
+    if (lockSettings.Clock2Path[0] != 0 && !HasClockStyle(lockSettings.Clock2Path)) lockSettings.Clock2Path[0] = 0;
+
+    LoadGfxImage(networkGlyphs, u"conicon.png");
+    lockLayout.networkGlyphWidth = networkGlyphs.width / 7;
+
+    if (lockSettings.ShowBattery == 2) LoadChargingImages();
+    if (logEnabled) LogPrintf(u"gfx loaded 0x%0X", GetTickCount());
+}

@@ -13,3 +13,6 @@ void KeyUp(UINT code);
 void MusicVolumeKey(UINT code);
 void MusicKey(UINT code);
 void HapticPress();
+// The gfx folder holds a clock style of that folder name: its "0.png" or
+// its "cc.png".
+bool HasClockStyle(LPCWSTR name);

@@ -1,8 +1,18 @@
 // Placing the lock screen's elements from the screen size, the loaded
-// pictures and the scaled base distances.
+// pictures and the scaled base distances. Every result is a field of
+// lockLayout; a missing picture counts 0 x 0.
 #pragma once
 
 #include "platform/types.h"
 
+// The whole layout: at start-up, on a rotation and when pictures change
+// size. A turn between portrait and landscape swaps the screen's width and
+// height first.
 void LayoutLockScreen();
+// The information column below the clock and the top curtain behind it:
+// after any line of the column changed.
 void LayoutInfoColumn();
+// The music buttons and volume bar below y.
+void LayoutMusicControl(int y);
+// The caller picture and lines of the call screens.
+void LayoutCallerScreen();

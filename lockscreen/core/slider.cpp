@@ -5,3 +5,6 @@ void RenderSliderText(LPCWSTR /*text*/) {}
 void ResetSliderText() {}
 void SetPendingView(BYTE /*view*/) {}
 bool IsAnswerSlider() { return false; }
+void DrawSlider(int /*alpha*/) {}
+bool StepShine() { return false; }
+void AdvanceShineStep() {}

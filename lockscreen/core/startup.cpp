@@ -38,9 +38,6 @@ SoundFunctions soundFunctions;
 
 namespace {
 
-constexpr const WCHAR* ProgramName = u"Kelvo";
-constexpr const WCHAR* ProgramVersion = u"Kelvo 1.0";
-
 bool StartsWith(LPCWSTR text, LPCWSTR word) { return _wcsnicmp(text, word, wcslen(word)) == 0; }
 
 HMODULE LoadSoundFunctions()

@@ -1,10 +1,40 @@
-// The wallpaper: a file or a folder of pictures for each orientation, the
-// picture shown now and the next one of the folder.
+// The wallpaper: for each orientation a picture file or a folder of JPEG
+// pictures walked in order or at random, the screen-sized picture shown now
+// (an animated GIF as a strip of frames), and the next picture of the
+// folder when the service asks for one.
 #pragma once
 
 #include "platform/types.h"
 
+// One orientation's choice: in folder mode the search of the folder's
+// "*.jpg" pictures stays open and file is the folder and the current name.
+struct WallpaperSide {
+    BYTE folderMode = 0;
+    HANDLE search = nullptr;
+    WCHAR file[MAX_PATH] = {};
+};
+
+extern WallpaperSide portraitWallpaper;   // from Wallpaper
+extern WallpaperSide landscapeWallpaper;  // from WallpaperL
+extern DWORD gifFrameCount;               // 0 for a still picture
+extern int gifFrameWidth;                 // the strip's width / frames
+
+// Decides file or folder for both values; an empty value is the theme's
+// own picture.
 void InitWallpaperChoice();
+// Wallpaper and WallpaperL read again; a value that cannot be read stays.
 void ReloadWallpaperValues();
+// wallpaperImage for the current layout: a missing file gives a white
+// picture, a picture that cannot be decoded a black one.
 void LoadWallpaper();
+// The next picture of the folder, only on the plain lock screen without the
+// music panel.
 void NextWallpaper();
+// The picture fitted into the screen, centred on black, at screen size.
+void LoadCentredOnBlack(LPCWSTR path);
+
+// The last four characters are a point and the letters, in any case.
+bool IsBmpName(LPCWSTR name);
+bool IsJpgName(LPCWSTR name);
+bool IsPngName(LPCWSTR name);
+bool IsGifName(LPCWSTR name);

@@ -317,11 +317,12 @@ void OnButtonDown(LPARAM lParam)
 
 void DragMusicVolume()
 {
-    if (lockScreen.penY < lockLayout.musicKnobY - musicBarOnImage.height || musicBarOnImage.width <= 0) return;
+    const GfxImage& bar = musicImages[MusicBarOnPicture];
+    if (lockScreen.penY < lockLayout.musicKnobY - bar.height || bar.width <= 0) return;
     int offset = lockScreen.penX - lockLayout.musicBarX;
     if (offset < 0) offset = 0;
-    if (offset > musicBarOnImage.width) offset = musicBarOnImage.width;
-    lockScreen.musicVolume = offset * 100 / musicBarOnImage.width;
+    if (offset > bar.width) offset = bar.width;
+    lockScreen.musicVolume = offset * 100 / bar.width;
     PostToTunara(WM_COMMAND, MusicSetVolume, lockScreen.musicVolume);
 }
 

@@ -5,3 +5,4 @@ void AwakeCallerID() {}
 void UpdateIncomingProperty() {}
 void UpdateIncomingCaller() {}
 void Ignore(UINT /*key*/) {}
+void BuildCallSliderTexts(LPCWSTR /*oneSidedText*/, LPCWSTR /*answerText*/, LPCWSTR /*ignoreText*/) {}

@@ -8,3 +8,6 @@ void AwakeCallerID();
 void UpdateIncomingProperty();
 void UpdateIncomingCaller();
 void Ignore(UINT key);
+// The texts of the caller slider: the one-sided answer text, and the answer
+// and ignore words of the two-sided slider.
+void BuildCallSliderTexts(LPCWSTR oneSidedText, LPCWSTR answerText, LPCWSTR ignoreText);

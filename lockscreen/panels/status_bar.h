@@ -1,9 +1,13 @@
 // The status bar across the top of every screen: signal, operator, status
-// icons and battery.
+// icons and battery, and the charging overlay's pictures.
 #pragma once
 
 #include "platform/types.h"
 
 void UpdateBattery(int percent, int power);
 void SetSignalLevel(DWORD raw);
+// The phone's raw signal strength 0..100; 0 when the phone publishes none.
+DWORD GetSignalStrengthRaw();
 void UpdateOperatorName();
+// The five pictures of the charging overlay from the gfx folder.
+void LoadChargingImages();

@@ -1,8 +1,10 @@
 // The PIN record and the PIN values the lock screen reads: what is a
 // record, what matches it, and that nothing but the user turns the PIN off.
 #include "lockscreen/tests/lock_fixture.h"
+#include "lockscreen/tests/theme_fixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 using lockfixture::LockScreen;
 
@@ -131,5 +133,45 @@ TEST_F(LockScreen, AnUnusablePinRecordStillAsksThePin)
     FromService(suite::WM_Unlocked, 0);
     EXPECT_EQ(State().screenMode, ModePassword);
 }
+
+}  // namespace
+
+namespace {
+
+// A theme without the pad's pictures: the PIN stays on (the pad is then
+// drawn in its built-in form).
+struct MissingPadPicture {
+    const char* name;
+    std::vector<const char*> removed;
+};
+
+class PadPictures : public lockfixture::ThemedLockScreen, public ::testing::WithParamInterface<MissingPadPicture> {
+protected:
+    PadPictures() : ThemedLockScreen("qvga") {}
+};
+
+TEST_P(PadPictures, NeverSwitchThePinOff)
+{
+    for (const char* name : GetParam().removed)
+        std::filesystem::remove(lockfixture::InProgramFolder(device, std::string("gfx/") + name));
+    SetPin("1397", 0);
+    LockSettings after;
+    kelvo.Run([&] {
+        LoadPasswordLock();
+        after = lockSettings;
+    });
+    EXPECT_EQ(after.PasswordLock, 1);
+    EXPECT_EQ(after.savedPasswordValid, 1);
+    EXPECT_TRUE(CheckPinRecord("1397", 4, after.SavedPassword, PinRecordLength));
+}
+
+INSTANTIATE_TEST_SUITE_P(Theme, PadPictures,
+                         ::testing::Values(MissingPadPicture{"AllThere", {}},
+                                           MissingPadPicture{"WithoutTheKeys", {"pwkey.png"}},
+                                           MissingPadPicture{"WithoutTheBox", {"pwbox.png"}},
+                                           MissingPadPicture{"WithoutEither", {"pwkey.png", "pwbox.png"}}),
+                         [](const ::testing::TestParamInfo<MissingPadPicture>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

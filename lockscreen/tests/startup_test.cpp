@@ -301,6 +301,45 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BesideTheService,
                              return name;
                          });
 
+// The program's log as text, without its time and memory columns.
+std::string LogText(const Device& device)
+{
+    std::ifstream in(device.root() + "/Program Files/Kelvo/kelvo.log", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += bytes[i + 1] == 0 ? bytes[i] : '?';
+    return text;
+}
+
+TEST(Theme, TheProgramLoadsItsPicturesTextsAndWallpaper)
+{
+    DeviceSetup setup = Installed("qvga");
+    setup.prepare = [prepare = setup.prepare](const std::string& root) {
+        prepare(root);
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(KELVO_SOURCE_DIR) / "gfx" / "dpi96", root + "/Program Files/Kelvo/gfx",
+                 fs::copy_options::recursive);
+        fs::copy_file(fs::path(KELVO_SOURCE_DIR) / "lang" / "lang.ini", root + "/Program Files/Kelvo/lang.ini");
+    };
+    Device device(setup);
+    Program& service = device.Start("service");
+    lockfixture::NamedRecorder(device, service, suite::kServiceWindow, "Tarnel2");
+    device.UseDriver();
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    BYTE on = 1;
+    RegSetValueEx(key, u"DebugOn", 0, REG_BINARY, &on, 1);
+    RegCloseKey(key);
+    PROCESS_INFORMATION pi = StartKelvo(device, InstalledKelvo, u"");
+    device.Idle();
+    device.UseDriver();
+    PostMessage(FindWindow(suite::kKelvoWindow, suite::kKelvoWindow), WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeOf(device, pi), 0u);
+    const std::string log = LogText(device);
+    for (const char* line : {"Start loading gfx", "gfx loaded", "Wallpaper: \\Program Files\\Kelvo\\gfx\\wallpaper.jpg",
+                             "WP FC=0 WD=0 CX=240 CY=320", "PA 0 CA 0", "PasswordTime 0"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
 TEST(Display, ThatCannotBeOpenedEndsTheProgramWithABox)
 {
     Device device(Installed("vga,no-ddraw,no-rawfb"));

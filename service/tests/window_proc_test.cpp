@@ -513,7 +513,7 @@ TEST(ServiceWindow, UnreadableEmergencyListFallsBackToTheCommonNumbers)
 {
     // A list longer than the helper's buffer cannot be read.
     std::string list;
-    for (int i = 0; i < 60; ++i) list += (i ? "+" : "") + std::string("1234567890");
+    for (int i = 0; i < 100; ++i) list += (i ? "+" : "") + std::string("1234567890");
     fixture::Device device(fixture::OnProfile("vga,emergency=" + list));
     service.dialerActive = 1;
     EXPECT_TRUE(DialerMayCall(u"112"));

@@ -1,0 +1,172 @@
+// The phone program stand-in booted with the shell: its hidden "MSCprog"
+// window, the keys and messages it writes down, the call log and a second
+// start that bring it up, and a close that only hides it. Other programs
+// (the lock screen) are played by the test; the whole phone is also started
+// with the real kelvo-device once, which installs and boots it.
+#include "foundation/messages.h"
+#include "platform/message.h"
+#include "platform/tests/device_fixture.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+
+namespace {
+
+fixture::DeviceSetup Booting()
+{
+    fixture::DeviceSetup setup;
+    setup.runStartup = true;
+    setup.programs = {"shell.exe", "cprog.exe"};
+    return setup;
+}
+
+class PhoneProgram : public testing::Test {
+protected:
+    PhoneProgram() : d(Booting()), kelvo(d.Start("kelvo")) { d.Idle(); }
+
+    // What the phone programs wrote on stdout, the first one's first.
+    std::string Log()
+    {
+        d.Idle();
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(d.root() + "/.device/logs"))
+            if (entry.path().filename().string().rfind("cprog.exe.", 0) == 0) files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        std::string log;
+        for (const std::string& file : files) {
+            std::ifstream in(file);
+            log.append(std::istreambuf_iterator<char>(in), {});
+        }
+        return log;
+    }
+    HWND Phone()
+    {
+        d.UseDriver();
+        return FindWindow(suite::kPhoneWindowClass, nullptr);
+    }
+    // The `windows` line of the phone program's window.
+    std::string Listed()
+    {
+        d.Idle();
+        std::string windows = d.Control({"windows"});
+        size_t at = windows.find(" MSCprog ");
+        if (at == std::string::npos) return "";
+        size_t start = windows.rfind('\n', at) + 1;
+        return windows.substr(start, windows.find('\n', at) - start);
+    }
+
+    fixture::Device d;
+    fixture::Program& kelvo;
+};
+
+TEST_F(PhoneProgram, RunsFromBootOutOfSight)
+{
+    std::string line = Listed();
+    EXPECT_NE(line.find(" MSCprog \"Phone\" cprog.exe hidden "), std::string::npos) << line;
+    EXPECT_EQ(Log(), "phone program started with \"\", window MSCprog hidden\n");
+}
+
+TEST_F(PhoneProgram, WritesDownTheDialKeysItIsPosted)
+{
+    HWND phone = Phone();
+    d.Control({"trace", "clear"});
+    kelvo.Run([&] {
+        for (WPARAM key : {'1', '*', '#'}) PostMessage(phone, suite::WM_PhoneDialKey, key, 0);
+        PostMessage(phone, WM_APP + 0x123, 5, 6);
+    });
+    EXPECT_EQ(Log(), "phone program started with \"\", window MSCprog hidden\n"
+                     "MSCprog WM_PhoneDialKey '1'\nMSCprog WM_PhoneDialKey '*'\nMSCprog WM_PhoneDialKey '#'\n"
+                     "MSCprog message 0x8123 wParam 0x5 lParam 0x6\n");
+    std::string trace = d.Control({"trace"}), toPhone;
+    for (size_t start = 0, end; (end = trace.find('\n', start)) != std::string::npos; start = end + 1)
+        if (trace.find(" MSCprog ", start) < end)
+            toPhone += trace.substr(start, end - start + 1);
+    EXPECT_EQ(toPhone, "0 kelvo.exe MSCprog 0x8003 49 0 post\n0 kelvo.exe MSCprog 0x8003 42 0 post\n"
+                       "0 kelvo.exe MSCprog 0x8003 35 0 post\n0 kelvo.exe MSCprog 0x8123 5 6 post\n");
+    EXPECT_NE(Listed().find(" hidden "), std::string::npos) << "keys alone do not bring it up";
+}
+
+TEST_F(PhoneProgram, ComesToTheFrontForTheCallLog)
+{
+    HWND phone = Phone();
+    kelvo.Run([&] { PostMessage(phone, suite::WM_PhoneShowCallLog, 0, 0); });
+    std::string line = Listed();
+    EXPECT_NE(line.find(" visible "), std::string::npos) << line;
+    EXPECT_NE(line.find(" foreground"), std::string::npos) << line;
+    EXPECT_NE(Log().find("MSCprog WM_PhoneShowCallLog: the call log\n"), std::string::npos);
+
+    // Closed, it goes out of sight and keeps running.
+    kelvo.Run([&] { PostMessage(phone, WM_CLOSE, 0, 0); });
+    EXPECT_NE(Listed().find(" hidden "), std::string::npos);
+    EXPECT_NE(Log().find("MSCprog hidden on WM_CLOSE\n"), std::string::npos);
+    EXPECT_EQ(Phone(), phone);
+}
+
+TEST_F(PhoneProgram, ASecondStartHandsOverToTheRunningOne)
+{
+    d.Control({"run", "\\Windows\\cprog.exe", "-voicemail"});
+    d.Idle();
+    std::string processes = d.Control({"ps"});
+    size_t first = processes.find(" cprog.exe ");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(processes.find(" cprog.exe ", first + 1), std::string::npos) << "the second one ended: " << processes;
+    std::string line = Listed();
+    EXPECT_NE(line.find(" visible "), std::string::npos) << line;
+    EXPECT_NE(line.find(" foreground"), std::string::npos) << line;
+    std::string log = Log();
+    EXPECT_NE(log.find("cprog.exe started again with \"-voicemail\": handed to the running phone program\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("MSCprog shown: started again\n"), std::string::npos) << log;
+}
+
+// ---- the whole phone through kelvo-device ---------------------------------------
+
+// kelvo-device on the root; its output, stdout and stderr.
+std::string Device(const std::string& root, const std::vector<std::string>& args, int* exitCode = nullptr)
+{
+    std::string command = std::string(KELVO_BUILD_BIN) + "/kelvo-device --root '" + root + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    std::string output;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return output;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    int status = ::pclose(pipe);
+    if (exitCode != nullptr) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+TEST(PhoneBoot, StartInstallsAndBootsThePhoneProgramBesideTheShell)
+{
+    char pattern[] = "/tmp/kelvo-phone.XXXXXX";
+    std::string root = mkdtemp(pattern);
+    int exitCode = -1;
+    Device(root, {"start", "--clock", "manual", "--headless"}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    Device(root, {"idle"});
+    EXPECT_TRUE(std::filesystem::exists(root + "/Windows/cprog.exe"));
+    std::string windows = Device(root, {"windows"});
+    EXPECT_NE(windows.find(" MSCprog \"Phone\" cprog.exe hidden "), std::string::npos) << windows;
+    EXPECT_NE(windows.find(" WinCENotify \"WinCENotify\" shell.exe hidden "), std::string::npos) << windows;
+
+    // A notification through the command shows in the bubble.
+    EXPECT_EQ(Device(root, {"notify", "add", "email", "--title", "Mail", "--text", "Report"}), "1\n");
+    Device(root, {"idle"});
+    windows = Device(root, {"windows"});
+    EXPECT_NE(windows.find(" WinCENotify \"WinCENotify\" shell.exe visible "), std::string::npos) << windows;
+    EXPECT_NE(Device(root, {"trace"}).find(" device WinCENotify 0x004E 1 0 post\n"), std::string::npos);
+    Device(root, {"notify", "remove", "email", "1"}, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(Device(root, {"notify", "remove", "email", "1"}, &exitCode).find("kelvo-device: no notification 1"),
+              std::string::npos);
+    EXPECT_NE(exitCode, 0);
+    Device(root, {"stop"});
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The lock screen on a phone with the suite's default theme installed in
+// its program folder (the density set of the profile, lang.ini beside the
+// program), the display opened on the "Kelvo" window, and the scale, the
+// screen size and the rotation read as the program reads them at start-up.
+#pragma once
+
+#include "foundation/log.h"
+#include "foundation/screen_density.h"
+#include "lockscreen/core/globals.h"
+#include "lockscreen/core/graphics.h"
+#include "lockscreen/core/wallpaper.h"
+#include "lockscreen/tests/lock_fixture.h"
+#include "platform/display.h"
+#include "platform/gdi.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace lockfixture {
+
+inline constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
+
+// The host path of a device path below the program folder.
+inline std::string InProgramFolder(const fixture::Device& device, const std::string& name)
+{
+    return device.root() + "/Program Files/Kelvo/" + name;
+}
+
+inline fixture::DeviceSetup WithTheme(const std::string& profile)
+{
+    fixture::DeviceSetup setup = fixture::OnProfile(profile);
+    const bool doubleDensity = profile.rfind("qvga", 0) != 0;
+    setup.prepare = [doubleDensity](const std::string& root) {
+        namespace fs = std::filesystem;
+        const fs::path source = KELVO_SOURCE_DIR;
+        const fs::path folder = root + "/Program Files/Kelvo";
+        fs::create_directories(folder);
+        fs::copy(source / "gfx" / (doubleDensity ? "dpi192" : "dpi96"), folder / "gfx", fs::copy_options::recursive);
+        fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
+    };
+    return setup;
+}
+
+// Writes a UTF-16LE file with a byte-order mark.
+inline void WriteUtf16File(const std::string& path, const std::u16string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write("\xFF\xFE", 2);
+    for (char16_t c : text) {
+        const char bytes[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        out.write(bytes, 2);
+    }
+}
+
+// Every picture a test here may leave behind, emptied between tests (they
+// are the program's globals and outlive a test).
+inline void ResetPictures()
+{
+    GfxImage* singles[] = {&wallpaperImage,     &knobImage,           &topCurtainImage,    &bottomCurtainImage,
+                           &sliderBarImage,     &statusGlyphs,        &dateLineImage,      &creditLineImage,
+                           &unreadIconsImage,   &countBubbleImage,    &topBarImage,        &callerPicture,
+                           &callerNameImage,    &callerNumberImage,   &alarmLineImage,     &missedCallNameImage,
+                           &missedCallLineImage, &missedCallLabelImage, &lastCallNameImage, &lastCallLabelImage,
+                           &weatherIconImage,   &answerTextImage,     &ignoreTextImage,    &volumeBarImage,
+                           &volumeButtonImage,  &vibrateLabelImage,   &silentLabelImage,   &systemLabelImage,
+                           &ringtoneLabelImage, &volumeLabelImage,    &networkGlyphs,      &panelImage,
+                           &pinBoxImage,        &pinKeyImage,         &ownerLineImage,     &busySmsSendImage,
+                           &busySmsCancelImage, &appointmentMarkerImage};
+    for (GfxImage* image : singles) image->Reset(true);
+    for (GfxImage& image : musicImages) image.Reset(true);
+    for (GfxImage& image : chargingImages) image.Reset(true);
+    for (GfxImage& image : glyphImages) image.Reset(true);
+    for (GfxImage& image : appointmentSubjectImages) image.Reset(true);
+    for (GfxImage& image : appointmentTimeImages) image.Reset(true);
+    for (GfxImage& image : sliderTextImages) image.Reset(true);
+}
+
+class ThemedLockScreen : public LockScreen {
+protected:
+    explicit ThemedLockScreen(const std::string& profile = "vga") : LockScreen(WithTheme(profile))
+    {
+        kelvo.Run([&] {
+            logEnabled = 0;
+            portraitWallpaper = WallpaperSide();
+            landscapeWallpaper = WallpaperSide();
+            ResetPictures();
+            wcscpy(lockScreen.programFolder, ProgramFolder);
+            // Each test's phone has its own density; the process reads it once.
+            scaleShift = ScaleShiftForDpi(GetScreenDeviceCaps(LOGPIXELSX));
+            ScaleLockConstants();
+            screenWidth = GetSystemMetrics(SM_CXSCREEN);
+            screenHeight = GetSystemMetrics(SM_CYSCREEN);
+            deviceRotation = GetDisplayRotation();
+            layoutRotation = deviceRotation;
+            lockLayout.laidOutRotation = deviceRotation;
+            BYTE mode = DisplayModeDirectDraw;
+            displayOpened = mainDisplay.Init(kelvoWindow, mode);
+        });
+    }
+    ~ThemedLockScreen() override
+    {
+        kelvo.Run([&] {
+            ResetPictures();
+            mainDisplay.Shutdown();
+        });
+    }
+    void SetUp() override { ASSERT_EQ(displayOpened, 1); }
+
+    // Writes suite values the way the service and the settings program do.
+    void SetText(const char16_t* name, const std::u16string& text)
+    {
+        device.UseDriver();
+        HKEY key = nullptr;
+        RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                      static_cast<DWORD>(text.size() * sizeof(char16_t)));
+        RegCloseKey(key);
+    }
+    void SetByte(const char16_t* name, BYTE value)
+    {
+        device.UseDriver();
+        HKEY key = nullptr;
+        RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        RegSetValueEx(key, name, 0, REG_BINARY, &value, 1);
+        RegCloseKey(key);
+    }
+
+    int displayOpened = 0;
+};
+
+}  // namespace lockfixture
