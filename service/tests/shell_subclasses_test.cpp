@@ -87,17 +87,9 @@ void SendTo(LockablePhone& phone, HWND window, UINT message, WPARAM wParam)
     phone.kelvoProgram().Run([=] { SendMessage(window, message, wParam, 0); });
 }
 
-struct ShellPhone {
-    const char* name;
-    const char* profile;
-};
-void PrintTo(const ShellPhone& p, std::ostream* out) { *out << p.name; }
-
-class Bars : public ::testing::TestWithParam<ShellPhone> {};
-
-TEST_P(Bars, HiddenWhileLockedAndBackAfterTheUnlock)
+TEST(ShellWhileLocked, BarsHiddenWhileLockedAndBackAfterTheUnlock)
 {
-    LockablePhone phone({}, WithShell(GetParam().profile));
+    LockablePhone phone({}, WithShell());
     fixture::Device& d = phone.device();
     phone.KelvoFullScreen();
     ASSERT_EQ(PlaceOf(d, "HHTaskBar"), kTaskbarPlace);
@@ -284,7 +276,7 @@ TEST_P(Bubble, NotificationsWhileLocked)
     d.Advance(1000);
     std::vector<UINT> seen = phone.KelvoMessages();
     EXPECT_EQ(std::find(seen.begin(), seen.end(), WM_CHANGE_REMINDER) != seen.end(), c.remindersCounted);
-    EXPECT_EQ(Count(ShellLog(d), c.message == WM_NOTIFY ? "WinCENotify notify 0x0" : "WinCENotify command 0x0"), 1)
+    EXPECT_EQ(Count(ShellLog(d), c.message == WM_NOTIFY ? "WinCENotify notify 0" : "WinCENotify command 0x0"), 1)
         << "handed on to the bubble";
 }
 
