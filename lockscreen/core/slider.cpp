@@ -35,14 +35,16 @@ int s(int value) { return ScaleValue(value); }
 
 bool IsTwoSided() { return IsAnswerSlider() && lockSettings.Slide2End; }
 
+// The built-in knob's and bar's colour; the display keeps it selected, so
+// it lives as long as the display.
+GfxBrush plainBrush;
+
 // Fills a layout rectangle with a flat colour.
 void FillPlain(int x, int y, int width, int height, int red, int green, int blue, int alpha)
 {
-    GfxBrush brush;
-    brush.SetColor(mainDisplay.RgbToNative(red, green, blue));
-    void* previous = mainDisplay.Select(&brush);
+    plainBrush.SetColor(mainDisplay.RgbToNative(red, green, blue));
+    mainDisplay.Select(&plainBrush);
     mainDisplay.FillRect(x, y, x + width, y + height, alpha, mainDisplay.rotation);
-    if (previous != nullptr) mainDisplay.Select(previous);
 }
 
 void DrawBuiltInBar()
