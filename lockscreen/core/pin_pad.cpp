@@ -55,15 +55,16 @@ void FillPicture(GfxImage& image, int width, int height, WORD fill, WORD border,
 
 void MakeBuiltInKey()
 {
-    // A light key with a dark rim: blended at 20 it reads as a raised cell.
-    FillPicture(pinKeyImage, s(80), s(40), mainDisplay.RgbToNative(190, 190, 190),
-                mainDisplay.RgbToNative(40, 40, 40), s(1));
+    // A grey cell with a dark rim: blended at 20 the keys read as a grid.
+    FillPicture(pinKeyImage, s(80), s(40), mainDisplay.RgbToNative(110, 110, 125),
+                mainDisplay.RgbToNative(10, 10, 10), s(2));
 }
 
 void MakeBuiltInBox()
 {
-    FillPicture(pinBoxImage, s(36), s(32), mainDisplay.RgbToNative(250, 250, 250),
-                mainDisplay.RgbToNative(120, 120, 120), s(1));
+    // Dark inside, so that the white mark of a filled slot shows.
+    FillPicture(pinBoxImage, s(36), s(32), mainDisplay.RgbToNative(15, 15, 30),
+                mainDisplay.RgbToNative(210, 210, 210), s(2));
 }
 
 // Text of the pad's own colour, as halo text with TextShadow.
