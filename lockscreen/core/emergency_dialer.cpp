@@ -286,7 +286,7 @@ void ShowEndCallButton()
 {
     // Progress came: the call is the service's now.
     dialer.callPlaced = 0;
-    if (!endButtonImage.HasPixels()) LoadGfxImage(endButtonImage, u"buttonR.png");
+    LoadGfxImage(endButtonImage, u"buttonR.png");
     RenderButtonLabel(endCallLabelImage, lockTexts.endCallText);
 }
 
