@@ -1,4 +1,80 @@
 #include "lockscreen/core/backlight.h"
 
-void BacklightOffAction(BYTE /*blankOnly*/) {}
-void PowerOff() {}
+#include "foundation/log.h"
+#include "foundation/messages.h"
+#include "foundation/status.h"
+#include "lockscreen/core/frame.h"
+#include "lockscreen/core/graphics.h"
+#include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/return_to_lock.h"
+#include "lockscreen/core/service_messages.h"
+#include "lockscreen/core/timers.h"
+#include "lockscreen/core/transitions.h"
+#include "platform/input.h"
+#include "platform/time.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr DWORD PowerKeyPauseMs = 60;
+
+struct MusicPlayerWindow {
+    const WCHAR* className;  // null: any class
+    const WCHAR* title;
+    const WCHAR* logText;
+};
+
+constexpr MusicPlayerWindow MusicPlayers[] = {
+    {u"Tunara", u"Tunara", u"Tunara is running"},
+    {nullptr, u"Media Player", u"Meida Player is running"},
+    {nullptr, u"Windows Media", u"Windows Media is running"},
+    {nullptr, u"Audio Manager", u"Audio Manager is running"},
+    {nullptr, u"Pocket Player", u"Pocket Player is running"},
+    {nullptr, u"CorePlayer", u"CorePlayer is running"},
+    {nullptr, u"PocketMusic", u"PocketMusic is running"},
+};
+
+}  // namespace
+
+bool FindMusicPlayer()
+{
+    for (const MusicPlayerWindow& player : MusicPlayers) {
+        if (FindWindow(player.className, player.title) == nullptr) continue;
+        if (logEnabled) LogPrintf(u"%s", player.logText);
+        return true;
+    }
+    if (logEnabled) LogPrintf(u"No Music is running");
+    return false;
+}
+
+bool IsActiveSyncSyncing()
+{
+    if (logEnabled) LogPrintf(u"Syncing? %d", static_cast<int>(lockScreen.activeSyncState));
+    return lockScreen.activeSyncState == 1;
+}
+
+void BacklightOffAction(BYTE blankOnly)
+{
+    // The next wake-up shows the slider, not a half-typed PIN.
+    if (lockScreen.screenMode == ModePassword || lockScreen.screenMode == ModeEmergencyDialer) PinPadSlideOut(0);
+    AllToNormal();
+    mainDisplay.Resume();
+    RedrawScreen(32, 32);
+    KillAllTimer(0);
+    if (lockSettings.NoPowerSuspend || blankOnly || FindMusicPlayer() || IsActiveSyncSyncing() ||
+        IsDataConnectionBusy())
+        PostToTarnel(suite::WM_OffDisplay, 0, 0);
+    else
+        PowerOff();
+}
+
+void PowerOff()
+{
+    KillAllTimer(0);
+    if (logEnabled) LogPrintf(u"Powering OFF");
+    Sleep(PowerKeyPauseMs);
+    keybd_event(VK_OFF, 0, KEYEVENTF_SILENT, 0);
+    keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
+    Sleep(PowerKeyPauseMs);
+}

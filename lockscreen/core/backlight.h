@@ -4,5 +4,10 @@
 
 #include "platform/types.h"
 
+// blankOnly: only the display goes off (BlankScreen or ACBlankScreen).
 void BacklightOffAction(BYTE blankOnly);
+// Presses the power key once.
 void PowerOff();
+// A music player's window is open.
+bool FindMusicPlayer();
+bool IsActiveSyncSyncing();

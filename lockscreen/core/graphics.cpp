@@ -9,6 +9,7 @@
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/slider.h"
 #include "lockscreen/core/startup.h"
 #include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/status_bar.h"
@@ -74,7 +75,7 @@ void LoadLockGraphics()
 
     if (!lockSettings.NoSoftKey) {
         LoadGfxImage(knobImage, u"arrows.png");
-        lockLayout.knobWidth = (knobImage.width % 256) / 2;
+        SetKnobWidth();
         LoadGfxImage(sliderBarImage, u"sliden.png");
         MakeBottomCurtain(ScaleValue(60));
     }

@@ -36,24 +36,24 @@ void LayoutClock(int width)
 void LayoutSlider(int width)
 {
     LockScreenLayout& l = lockLayout;
-    const GfxImage& bar = sliderBarImage;
-    l.sliderY = lockScreen.screenMode == ModeShutDown ? s(16) + s(13) : l.bottomBarY + (s(60) - bar.height) / 2;
-    l.sliderBarX = (width - bar.width) / 2;
+    const SIZE bar = {SliderBarWidth(), SliderBarHeight()};  // the built-in bar's without the picture
+    l.sliderY = lockScreen.screenMode == ModeShutDown ? s(16) + s(13) : l.bottomBarY + (s(60) - bar.cy) / 2;
+    l.sliderBarX = (width - bar.cx) / 2;
     l.knobStartX = l.centreX - s(100);
     l.knobEndX = l.knobStartX + s(152);
     l.knobMidX = l.centreX - l.knobWidth / 2;
     l.knobX = IsAnswerSlider() && lockSettings.Slide2End ? l.knobMidX : l.knobStartX;
-    l.knobY = l.sliderY + (bar.height - knobImage.height) / 2;
-    l.sliderTextX = (bar.width - l.knobWidth - sliderTextImages[0].width) / 2 + l.sliderBarX + l.knobWidth;
-    l.sliderTextY = l.sliderY + (bar.height - sliderTextImages[0].height) / 2;
+    l.knobY = l.sliderY + (bar.cy - KnobHeight()) / 2;
+    l.sliderTextX = (bar.cx - l.knobWidth - sliderTextImages[0].width) / 2 + l.sliderBarX + l.knobWidth;
+    l.sliderTextY = l.sliderY + (bar.cy - sliderTextImages[0].height) / 2;
     if (lockSettings.Slide2End) {
-        const int half = (bar.width - l.knobWidth) / 2;
+        const int half = (bar.cx - l.knobWidth) / 2;
         l.answerTextX = (half - answerTextImage.width) / 2 + l.sliderBarX;
         l.ignoreTextX = (half - ignoreTextImage.width) / 2 + (l.knobWidth + width) / 2;
     } else {
-        l.answerTextX = (bar.width - l.knobWidth - answerTextImage.width) / 2 + l.sliderBarX + l.knobWidth;
+        l.answerTextX = (bar.cx - l.knobWidth - answerTextImage.width) / 2 + l.sliderBarX + l.knobWidth;
     }
-    l.callerSliderTextY = l.sliderY + (bar.height - answerTextImage.height) / 2;
+    l.callerSliderTextY = l.sliderY + (bar.cy - answerTextImage.height) / 2;
 }
 
 void LayoutVolumeOverlay(int width, int height)

@@ -3,7 +3,22 @@
 // the system's own notification of an item the user has just seen.
 #pragma once
 
+#include "lockscreen/core/lock_screen_state.h"
 #include "platform/types.h"
+
+// The modes the volume overlay and the power-off slider go back to, set as
+// they open.
+struct OverlayReturn {
+    ScreenMode volumeReturnMode = ModeLock;
+    ScreenMode previousScreenMode = ModeLock;  // the power-off slider's
+};
+
+extern OverlayReturn overlayReturn;
+
+// The volume overlay asks before it opens: refused over the PIN pad and the
+// emergency dialer (closing it would leave them for a hidden window);
+// otherwise the mode it opens over is remembered.
+bool BeginVolumeOverlay();
 
 void BusySms2Normal();
 void Notify2Normal();
@@ -13,4 +28,8 @@ void MissedCalls2Normal();
 void VolumeControl2Normal();
 void ShutDown2Normal(BYTE immediate);
 void AllToNormal();
+// The system notification of the newest message of messageKind's kind;
+// false when there is none.
 bool RemoveMessageNotification();
+// Closes the system's reminder bubble; nothing when it is not shown.
+void DismissReminderBubble();

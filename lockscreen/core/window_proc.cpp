@@ -282,20 +282,7 @@ void OnKeyDown(UINT key)
 void OnKeyUp(UINT key)
 {
     RemapArrowKey(key);
-    lockScreen.knobDragging = 0;
-    lockScreen.autoSlide = 0;
-    if (Mode() != ModeLock) {
-        KeyUp(key);
-        return;
-    }
-    ResetAnimLCD();
-    if (lockScreen.musicVolumeDragging) {
-        lockScreen.musicVolumeDragging = 0;
-        PostToTunara(WM_COMMAND, MusicVolumeDone, 0);
-    } else if (lockSettings.DpadOn && !lockScreen.knobFrozen && IsMusicPanelActive() && lockScreen.musicControlShown &&
-               !lockSettings.NoSoftKey) {
-        MusicKey(key);
-    }
+    KeyUp(key);
 }
 
 // ---- pen ------------------------------------------------------------------------------
@@ -354,7 +341,7 @@ void OnMouseMove(LPARAM lParam)
     } else if (InPad()) {
     } else if (lockScreen.musicVolumeDragging) {
         DragMusicVolume();
-    } else if (lockScreen.knobDragging && lockScreen.penY >= lockLayout.sliderY - knobImage.height) {
+    } else if (lockScreen.knobDragging && lockScreen.penY >= lockLayout.sliderY - KnobHeight()) {
         DragKnob();
     }
 }
@@ -362,10 +349,7 @@ void OnMouseMove(LPARAM lParam)
 void OnButtonUp(LPARAM lParam)
 {
     StorePen(lParam);
-    if ((lockScreen.dragSpeed < 60.0 && lockScreen.previousDragSpeed < 60.0) || lockScreen.lastMoveInterval > 150) {
-        lockScreen.inertiaDistance = 0.0;
-        lockScreen.inertiaTime = 0;
-    }
+    KeepInertiaOnRelease();
     if (Mode() == ModeLock || InView()) {
         if (lockScreen.knobDragging) {
             ResetAnimLCD();

@@ -6,3 +6,5 @@ void UpdateIncomingProperty() {}
 void UpdateIncomingCaller() {}
 void Ignore(UINT /*key*/) {}
 void BuildCallSliderTexts(LPCWSTR /*oneSidedText*/, LPCWSTR /*answerText*/, LPCWSTR /*ignoreText*/) {}
+void CallButtonsPenDown() {}
+void CallButtonsPenUp() {}

@@ -11,3 +11,6 @@ void Ignore(UINT key);
 // The texts of the caller slider: the one-sided answer text, and the answer
 // and ignore words of the two-sided slider.
 void BuildCallSliderTexts(LPCWSTR oneSidedText, LPCWSTR answerText, LPCWSTR ignoreText);
+// The pen on the call screens' buttons.
+void CallButtonsPenDown();
+void CallButtonsPenUp();

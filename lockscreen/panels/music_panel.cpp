@@ -2,3 +2,4 @@
 
 void UpdateMusicTitle() {}
 void UpdateMusicAlbum() {}
+void ToggleMusicControl() {}

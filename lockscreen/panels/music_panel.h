@@ -5,3 +5,6 @@
 
 void UpdateMusicTitle();
 void UpdateMusicAlbum();
+// A tap on the lock screen shows or hides the music control, with the
+// appointment lines and the top curtain following.
+void ToggleMusicControl();

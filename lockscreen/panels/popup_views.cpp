@@ -8,3 +8,5 @@ void UnloadBusySmsPrompt(BYTE /*restoreBackground*/) {}
 void UnloadMessageView() {}
 void UnloadTaskView() {}
 void UnloadMissedCallView() {}
+void BusySmsPenDown() {}
+void BusySmsPenUp() {}

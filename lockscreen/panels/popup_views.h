@@ -13,3 +13,6 @@ void UnloadBusySmsPrompt(BYTE restoreBackground);
 void UnloadMessageView();
 void UnloadTaskView();
 void UnloadMissedCallView();
+// The pen on the busy-SMS prompt's Send and Cancel.
+void BusySmsPenDown();
+void BusySmsPenUp();

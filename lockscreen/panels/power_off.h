@@ -4,3 +4,7 @@
 #include "platform/types.h"
 
 void StartShutDown();
+// The curtains and slider sliding in (direction 1) or out (-1).
+void AnimateShutDown(BYTE withOverlay, int direction);
+// The pen on the power-off screen: its Cancel button, then the knob.
+void PowerOffPenDown();

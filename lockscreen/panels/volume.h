@@ -7,3 +7,8 @@ void StartVolumeControl();
 void VolumeKeyDown(UINT key);
 void DragRingerVolume(int x, int y);
 void DragInCallVolume(int x, int y);
+// Lets go of the phone device the in-call volume opened.
+void CloseInCallPhone();
+// The pen on the overlay's bars and buttons.
+void VolumePenDown();
+void VolumePenUp();

@@ -1,0 +1,305 @@
+// Touch and keys by screen mode: taps on the lock screen (through the clock
+// switch, the tap whose effect shows without other panels), the views'
+// hold-to-close, the knob's hit area, the music keys, the call keys and the
+// power-off screen's Cancel.
+#include "lockscreen/tests/laid_out_fixture.h"
+
+#include "foundation/screen_density.h"
+#include "lockscreen/core/globals.h"
+#include "lockscreen/core/input.h"
+#include "lockscreen/core/return_to_lock.h"
+#include "lockscreen/core/timer_ids.h"
+#include "lockscreen/panels/music_player.h"
+
+using lockfixture::LaidOutLockScreen;
+using lockfixture::NamedRecorder;
+
+namespace {
+
+class Input : public LaidOutLockScreen {
+protected:
+    explicit Input(const std::string& profile = "qvga") : LaidOutLockScreen(profile) {}
+    // What the window of that name received since the last call.
+    std::vector<fixture::Seen> SeenBy(const std::string& window)
+    {
+        std::vector<fixture::Seen> mine;
+        for (const fixture::Seen& s : device.Take())
+            if (s.window == window) mine.push_back(s);
+        return mine;
+    }
+};
+
+struct TapCase {
+    const char* name;
+    int heldMs;
+    int movedUnits;  // scale units right of the press
+    const char16_t* clock2Path;
+    bool switches;
+};
+
+class ClockTap : public Input, public ::testing::WithParamInterface<std::tuple<const char*, TapCase>> {
+protected:
+    ClockTap() : Input(std::get<0>(GetParam())) {}
+};
+
+TEST_P(ClockTap, SwitchesOnlyOnARealTap)
+{
+    const TapCase& c = std::get<1>(GetParam());
+    OnKelvo([&] { wcscpy(lockSettings.Clock2Path, c.clock2Path); });
+    Tap(Scaled(60), Scaled(20), c.heldMs, Scaled(c.movedUnits));
+    std::u16string folder;
+    BYTE second = 0;
+    kelvo.Run([&] {
+        folder = lockSettings.ClockPath;
+        second = penInput.secondClockShown;
+    });
+    EXPECT_EQ(second, c.switches ? 1 : 0);
+    EXPECT_EQ(folder, c.switches ? c.clock2Path : u"clock\\");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClockTap,
+    ::testing::Combine(::testing::Values("qvga", "vga"),
+                       ::testing::Values(TapCase{"Tap", 100, 0, u"clockA\\", true},
+                                         TapCase{"Under50Ms", 50, 0, u"clockA\\", false},
+                                         TapCase{"Moved19", 100, 19, u"clockA\\", true},
+                                         TapCase{"Moved20", 100, 20, u"clockA\\", false},
+                                         TapCase{"EmptyClock2Path", 100, 0, u"", false})),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, TapCase>>& info) {
+        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+TEST_F(Input, ASecondTapGoesBackToTheFirstClock)
+{
+    OnKelvo([] { wcscpy(lockSettings.Clock2Path, u"clockA\\"); });
+    Tap(60, 20, 100);
+    Tap(60, 20, 100);
+    std::u16string folder;
+    kelvo.Run([&] { folder = lockSettings.ClockPath; });
+    EXPECT_EQ(folder, u"clock\\");
+    EXPECT_EQ(State().screenMode, ModeLock);
+}
+
+// A press that started nowhere tappable (the status bar) is no tap.
+TEST_F(Input, AReleaseWithoutItsOwnPressIsNoTap)
+{
+    OnKelvo([] { wcscpy(lockSettings.Clock2Path, u"clockA\\"); });
+    Pen(WM_LBUTTONDOWN, 60, 2);
+    device.Advance(100);
+    Pen(WM_LBUTTONUP, 60, 20);
+    BYTE second = 1;
+    kelvo.Run([&] { second = penInput.secondClockShown; });
+    EXPECT_EQ(second, 0);
+}
+
+struct ViewCase {
+    const char* name;
+    ScreenMode mode;
+    int heldMs;
+    int movedUnits;
+    bool closes;
+};
+
+class ViewHold : public Input, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ViewHold, ClosesOnlyOnALongStillPress)
+{
+    const ViewCase& c = GetParam();
+    OnKelvo([&] {
+        panelImage.CreateBlank(mainDisplay, ScaleValue(200), ScaleValue(80), 0x40, false, 0);
+        lockLayout.panelX = ScaleValue(20);
+        lockLayout.panelY = ScaleValue(100);
+        lockScreen.screenMode = c.mode;
+        lockScreen.popupAlpha = 32;
+    });
+    Tap(Scaled(60), Scaled(140), c.heldMs, Scaled(c.movedUnits));
+    EXPECT_EQ(State().screenMode, c.closes ? ModeLock : c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ViewHold,
+                         ::testing::Values(ViewCase{"MessageHeld", ModeMessage, 250, 0, true},
+                                           ViewCase{"MessageShortPress", ModeMessage, 200, 0, false},
+                                           ViewCase{"ReminderMoved", ModeReminder, 250, 20, false},
+                                           ViewCase{"ReminderHeld", ModeReminder, 250, 19, true},
+                                           ViewCase{"TasksHeld", ModeTasks, 300, 0, true},
+                                           ViewCase{"MissedCallsHeld", ModeMissedCalls, 300, 0, true}),
+                         [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+struct KnobPress {
+    const char* name;
+    int dxHalfWidths;   // from the knob's left edge, in halves of its width
+    int dyHalfHeights;  // from its top, in halves of its height
+    BYTE noSoftKey;
+    bool holds;
+};
+
+class KnobHitArea : public Input, public ::testing::WithParamInterface<KnobPress> {};
+
+TEST_P(KnobHitArea, ReachesHalfAKnobAround)
+{
+    const KnobPress& c = GetParam();
+    int x = 0, y = 0;
+    kelvo.Run([&] {
+        lockSettings.NoSoftKey = c.noSoftKey;
+        x = lockLayout.knobX + c.dxHalfWidths * lockLayout.knobWidth / 2;
+        y = lockLayout.knobY + c.dyHalfHeights * KnobHeight() / 2;
+    });
+    Pen(WM_LBUTTONDOWN, x, y);
+    EXPECT_EQ(State().knobDragging, c.holds ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KnobHitArea,
+                         ::testing::Values(KnobPress{"Middle", 1, 1, 0, true}, KnobPress{"HalfLeft", -1, 1, 0, true},
+                                           KnobPress{"PastHalfLeft", -2, 1, 0, false},
+                                           KnobPress{"HalfRight", 2, 1, 0, true},
+                                           KnobPress{"PastHalfRight", 3, 1, 0, false},
+                                           KnobPress{"HalfAbove", 1, -1, 0, true},
+                                           KnobPress{"Below", 1, 2, 0, false},
+                                           KnobPress{"WithoutSoftKeys", 1, 1, 1, false}),
+                         [](const ::testing::TestParamInfo<KnobPress>& info) { return std::string(info.param.name); });
+
+struct VolumeKey {
+    const char* name;
+    int volume;
+    UINT key;
+    int sent;
+};
+
+class MusicVolume : public Input, public ::testing::WithParamInterface<VolumeKey> {
+protected:
+    void Prepare() override
+    {
+        NamedRecorder(device, service, suite::kMusicPlayerWindow, "Tunara");
+        kelvo.Run([] {
+            lockSettings.DpadOn = 1;
+            lockScreen.musicPanelActive = 1;
+            lockScreen.musicControlShown = 1;
+        });
+    }
+};
+
+TEST_P(MusicVolume, StepsAndClamps)
+{
+    OnKelvo([&] { lockScreen.musicVolume = GetParam().volume; });
+    SeenBy("Tunara");
+    FromService(WM_KEYDOWN, GetParam().key);
+    std::vector<fixture::Seen> seen = SeenBy("Tunara");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(MusicSetVolume));
+    EXPECT_EQ(seen[0].lParam, std::to_string(GetParam().sent));
+    // The key's release ends the volume change.
+    FromService(WM_KEYUP, GetParam().key);
+    seen = SeenBy("Tunara");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(MusicVolumeDone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MusicVolume,
+                         ::testing::Values(VolumeKey{"UpAt98", 98, 0x26, 100}, VolumeKey{"VolumeUpAt50", 50, 0x75, 56},
+                                           VolumeKey{"DownAt2", 2, 0x28, 0},
+                                           VolumeKey{"VolumeDownAt50", 50, 0x76, 46}),
+                         [](const ::testing::TestParamInfo<VolumeKey>& info) { return std::string(info.param.name); });
+
+class MusicKeys : public MusicVolume {};
+
+TEST_F(MusicKeys, ArrowsAndActionDriveThePlayer)
+{
+    std::vector<WPARAM> commands;
+    for (UINT key : {0x25u, 0x27u, 0x0Du, 0x41u}) {
+        FromService(WM_KEYUP, key);
+        for (const fixture::Seen& s : SeenBy("Tunara")) commands.push_back(s.wParam);
+    }
+    EXPECT_EQ(commands, (std::vector<WPARAM>{MusicPrevious, MusicNext, MusicPlayPause}));
+}
+
+// The call screens' keys, each after its own key-down flag.
+struct CallKey {
+    const char* name;
+    ScreenMode mode;
+    CallKind kind;
+    BYTE LockScreenState::*pressed;
+    UINT key;
+    UINT message;
+    WPARAM sent;
+};
+
+class CallKeys : public Input, public ::testing::WithParamInterface<CallKey> {};
+
+TEST_P(CallKeys, ReachTheService)
+{
+    const CallKey& c = GetParam();
+    OnKelvo([&] {
+        lockScreen.screenMode = c.mode;
+        lockScreen.callKind = c.kind;
+        lockScreen.*c.pressed = 1;
+    });
+    FromService(WM_KEYUP, c.key);
+    std::vector<fixture::Seen> seen = SeenBy("Tarnel2");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, c.message);
+    EXPECT_EQ(seen[0].wParam, c.sent);
+    EXPECT_EQ(State().*c.pressed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CallKeys,
+    ::testing::Values(
+        CallKey{"UpAsVolumeUp", ModeIncomingCall, CallIncomingLocked, &LockScreenState::callKeyDown, 0x26,
+                suite::WM_PhoneKey, 0x75},
+        CallKey{"VolumeDown", ModeIncomingCall, CallIncomingLocked, &LockScreenState::callKeyDown, 0x76,
+                suite::WM_PhoneKey, 0x76},
+        CallKey{"TalkAnswers", ModeIncomingCall, CallIncomingLocked, &LockScreenState::leftButtonPressed, 0x72,
+                suite::WM_PhoneKey, 0x70},
+        CallKey{"EndOnCallWaiting", ModeIncomingCall, CallWaiting, &LockScreenState::singleButtonPressed, 0x73,
+                suite::WM_PhoneKey, 0x73},
+        CallKey{"EndWhileDialing", ModeDialing, CallDialing, &LockScreenState::singleButtonPressed, 0x73,
+                suite::WM_DialingKey, 0x73}),
+    [](const ::testing::TestParamInfo<CallKey>& info) { return std::string(info.param.name); });
+
+TEST_F(Input, AKeyWithoutItsKeyDownDoesNothingOnTheCallScreen)
+{
+    OnKelvo([] { lockScreen.screenMode = ModeIncomingCall; });
+    FromService(WM_KEYUP, 0x72);
+    FromService(WM_KEYUP, 0x26);
+    EXPECT_TRUE(SeenBy("Tarnel2").empty());
+}
+
+TEST_F(Input, HapticPressVibratesOnlyWithTheOption)
+{
+    OnKelvo([] { HapticPress(); });
+    EXPECT_TRUE(SeenBy("Tarnel2").empty());
+    OnKelvo([] {
+        lockSettings.HapticFeedback = 1;
+        HapticPress();
+    });
+    std::vector<fixture::Seen> seen = SeenBy("Tarnel2");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, static_cast<UINT>(suite::WM_Vibrate));
+    EXPECT_EQ(seen[0].wParam, 35u);
+}
+
+// The power-off screen's Cancel closes it at once; elsewhere its 20 s restart.
+class PowerOffCancel : public Input, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PowerOffCancel, ClosesOnlyInsideTheButton)
+{
+    const bool inside = GetParam();
+    int x = 0, y = 0;
+    OnKelvo([&] {
+        LoadGfxImage(powerOffButtonImage, u"buttonG.png");
+        lockScreen.screenMode = ModeShutDown;
+        lockScreen.savedForegroundWindow = lockScreen.mainWindow;
+        lockScreen.singleButtonPressed = 1;
+        x = lockLayout.sliderBarX + (inside ? powerOffButtonImage.width / 4 : powerOffButtonImage.width);
+        y = screenHeight - ScaleValue(47) + powerOffButtonImage.height / 2;
+    });
+    Pen(WM_LBUTTONUP, x, y);
+    EXPECT_EQ(State().screenMode, inside ? ModeLock : ModeShutDown);
+    device.Advance(20000);
+    EXPECT_EQ(State().screenMode, ModeLock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PowerOffCancel, ::testing::Values(true, false));
+
+}  // namespace
