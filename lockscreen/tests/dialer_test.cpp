@@ -564,3 +564,55 @@ TEST_P(DialerLooks, ShowTheNumberAndTheButtons)
 INSTANTIATE_TEST_SUITE_P(Densities, DialerLooks, ::testing::Values("vga", "qvga"));
 
 }  // namespace
+
+namespace {
+
+// Hardware keys released on the pad and the dialer, through the window.
+struct KeyRun {
+    const char* name;
+    bool inDialer;
+    std::vector<UINT> keys;
+    int padDigits;             // on the pad
+    const char16_t* number;    // in the dialer
+    std::vector<Posted> posts;
+    ScreenMode modeAfter;
+};
+
+class KeysUp : public Dialer, public ::testing::WithParamInterface<KeyRun> {};
+
+TEST_P(KeysUp, TypeDeleteAndLeave)
+{
+    const KeyRun& run = GetParam();
+    if (run.inDialer)
+        OpenDialerScreen();
+    else
+        OpenPad("1234");
+    ServicePosts();
+    for (UINT key : run.keys) {
+        device.UseDriver();
+        PostMessage(kelvoWindow, WM_KEYUP, key, 0);
+        device.Advance(600);
+    }
+    EXPECT_EQ(State().screenMode, run.modeAfter);
+    EXPECT_EQ(ServicePosts(), run.posts);
+    if (run.inDialer)
+        EXPECT_EQ(Number(), std::u16string(run.number));
+    else
+        EXPECT_EQ(Filled(), run.padDigits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeysUp,
+    ::testing::Values(
+        KeyRun{"PadDigitsAndNumericPad", false, {'1', 0x62}, 2, u"", {}, ModePassword},
+        KeyRun{"PadStarAndHashAreNoDigits", false, {'1', 0x77, 0x78}, 1, u"", {}, ModePassword},
+        KeyRun{"DialerDigitsStarAndHash", true, {'1', '1', '2', 0x77, 0x78}, 0, u"112*#",
+               {Tone('1'), Tone('1'), Tone('2'), Tone('w'), Tone('x')}, ModeEmergencyDialer},
+        KeyRun{"DialerBackDeletes", true, {'9', '1', 8}, 0, u"9", {Tone('9'), Tone('1')}, ModeEmergencyDialer},
+        KeyRun{"DialerClearAndCancelDelete", true, {'9', '1', '1', 12, 3}, 0, u"9",
+               {Tone('9'), Tone('1'), Tone('1')}, ModeEmergencyDialer},
+        KeyRun{"DialerBackOnEmptyLeaves", true, {'5', 8, 8}, 0, u"", {Tone('5'), {suite::WM_DialerActive, 0}},
+               ModePassword}),
+    [](const ::testing::TestParamInfo<KeyRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
