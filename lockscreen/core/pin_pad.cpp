@@ -81,7 +81,7 @@ void RenderPadGlyph(GfxImage& image, LPCWSTR text, LONG height, LONG weight, UIN
 
 void RenderKeyLabel(GfxImage& image, LPCWSTR text)
 {
-    RenderPadGlyph(image, text, s(12), FW_BOLD, DT_CENTER | DT_WORDBREAK, pinKeyImage.width - 6, pinKeyImage.height);
+    RenderPadGlyph(image, text, s(12), FW_BOLD, DT_CENTER | DT_WORDBREAK, pinKeyImage.width - s(6), pinKeyImage.height);
 }
 
 // A picture of the gfx folder, or the text in its place when the theme has none.
