@@ -1,7 +1,8 @@
 // GDI objects, device contexts, DIB sections, fills, block copies and
 // regions. Every object lives in this program's tables, guarded by one lock;
 // a drawing call takes what it needs (its Target) under the lock and draws
-// after, the pixels kept alive by the bitmap's shared memory.
+// after, the pixels kept alive by the bitmap's shared memory. A window's
+// device context writes only the pixels the window map gives the window.
 #include "platform/gdi.h"
 #include "platform/display.h"
 #include "platform/error.h"
@@ -57,7 +58,8 @@ struct Object {
 struct DeviceContext {
     bool memory = false;
     HWND window = nullptr;
-    RECT windowRect{0, 0, 0, 0};   // window DCs: the window on screen
+    RECT windowRect{0, 0, 0, 0};   // window DCs: the window on screen when it was made
+    WindowClip clip;               // window DCs: where the window map lets it draw
     Object* bitmap = nullptr;      // memory DCs
     Object* brush = nullptr;
     Object* pen = nullptr;
@@ -184,15 +186,6 @@ bool WindowOnScreen(HWND window, RECT& rect)
     return true;
 }
 
-void FillSurface(const Surface& s, const RECT& r, COLORREF color)
-{
-    uint32_t packed = Pack(s.format, color);
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* at = s.At(r.left, y);
-        for (int x = r.left; x < r.right; ++x, at += s.step) Store(s.format, at, packed);
-    }
-}
-
 // Copies w x h pixels; the two may be the same surface, overlapping.
 void CopyPixels(const Surface& to, int toX, int toY, const Surface& from, int fromX, int fromY, int w, int h)
 {
@@ -221,6 +214,29 @@ void CopyPixels(const Surface& to, int toX, int toY, const Surface& from, int fr
         for (int x = 0; x < w; ++x, in += from.step, out += to.step)
             Store(to.format, out, Pack(to.format, Unpack(from.format, in)));
     }
+}
+
+// Copies w x h pixels to what the target may write of them.
+void CopyToTarget(const Target& to, int toX, int toY, const Surface& from, int fromX, int fromY, int w, int h)
+{
+    if (to.mask.writable == nullptr) {
+        CopyPixels(to.surface, toX, toY, from, fromX, fromY, w, h);
+        return;
+    }
+    // Within the screen the pieces may overlap their source: it is taken
+    // whole first.
+    std::vector<uint8_t> kept;
+    Surface source = from;
+    if (from.pixels == to.surface.pixels) {
+        int bytesPerPixel = from.BytesPerPixel();
+        kept.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bytesPerPixel));
+        source = BitmapSurface(kept.data(), w, h, static_cast<ptrdiff_t>(w) * bytesPerPixel, from.format);
+        CopyPixels(source, 0, 0, from, fromX, fromY, w, h);
+        fromX = fromY = 0;
+    }
+    ForEachWritableRun(to, RECT{toX, toY, toX + w, toY + h}, [&](int y, int left, int right) {
+        CopyPixels(to.surface, left, y, source, fromX + left - toX, fromY + y - toY, right - left, 1);
+    });
 }
 
 bool Inside(const Region& r, int x, int y)
@@ -302,6 +318,16 @@ int KindOf(const Region& r)
 
 }  // namespace
 
+void FillArea(const Target& t, const RECT& area, COLORREF color)
+{
+    const Surface& s = t.surface;
+    uint32_t packed = Pack(s.format, color);
+    ForEachWritableRun(t, area, [&](int y, int left, int right) {
+        uint8_t* at = s.At(left, y);
+        for (int x = left; x < right; ++x, at += s.step) Store(s.format, at, packed);
+    });
+}
+
 uint32_t Pack(PixelFormat format, COLORREF color)
 {
     uint32_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
@@ -339,6 +365,7 @@ bool TargetOf(HDC dc, Target& target)
 {
     // Asked before the lock: the first call of a program asks the device.
     FramebufferHeader* header = display::Framebuffer();
+    const std::string& framebufferFile = rt::Context().hello.framebufferFile;
     int dpi = static_cast<int>(display::Profile().dpi);
     std::lock_guard<std::mutex> guard(gdiLock);
     DeviceContext* c = AsContext(dc);
@@ -357,8 +384,17 @@ bool TargetOf(HDC dc, Target& target)
         target.screen = header;
         target.surface = ScreenSurface(header);
         RECT screen{0, 0, target.surface.width, target.surface.height};
-        target.origin = POINT{c->windowRect.left, c->windowRect.top};
-        target.clip = c->window != nullptr ? Intersect(c->windowRect, screen) : screen;
+        if (c->window == nullptr) {
+            target.clip = screen;   // the whole screen, over every window
+        } else if (RefreshWindowClip(header, framebufferFile, rt::FromHwnd(c->window), c->clip)) {
+            target.origin = POINT{c->clip.rect.left, c->clip.rect.top};
+            target.clip = c->clip.clip;
+            target.mask = c->clip.mask;
+        } else {
+            // A device without a window map: the window's rectangle.
+            target.origin = POINT{c->windowRect.left, c->windowRect.top};
+            target.clip = Intersect(c->windowRect, screen);
+        }
     }
     Object* font = c->font;
     if (!font->font) font->font = RealizeFont(font->logFont, dpi);
@@ -666,7 +702,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
             if (c == nullptr || c->brush->hollow) return c != nullptr;
             color = c->brush->color;
         }
-        if (!Empty(area)) FillSurface(to.surface, area, color);
+        if (!Empty(area)) FillArea(to, area, color);
         to.Drawn();
         return TRUE;
     }
@@ -682,8 +718,8 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
     RECT available = Intersect(sourceRect, from.clip);
     area = RECT{available.left - shiftX, available.top - shiftY, available.right - shiftX, available.bottom - shiftY};
     if (Empty(area)) return TRUE;
-    CopyPixels(to.surface, area.left, area.top, from.surface, available.left, available.top, area.right - area.left,
-               area.bottom - area.top);
+    CopyToTarget(to, area.left, area.top, from.surface, available.left, available.top, area.right - area.left,
+                 area.bottom - area.top);
     to.Drawn();
     return TRUE;
 }
@@ -706,7 +742,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     RECT area = Intersect(RECT{to.origin.x + rect->left, to.origin.y + rect->top, to.origin.x + rect->right,
                                to.origin.y + rect->bottom},
                           to.clip);
-    if (!Empty(area)) FillSurface(to.surface, area, color);
+    if (!Empty(area)) FillArea(to, area, color);
     to.Drawn();
     return 1;
 }

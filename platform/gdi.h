@@ -1,5 +1,7 @@
 // GDI: device contexts for windows (drawing straight into the frame buffer,
-// clipped to the window on screen) and memory device contexts with DIB
+// only where the window shows: windows in front of it, and children of a
+// window with WS_CLIPCHILDREN, keep their pixels; a null window's context is
+// the whole screen over every window) and memory device contexts with DIB
 // sections of 16 bits (565 or 555) and 24 bits; brushes, stock objects,
 // fills and block copies; regions for hit tests; paint bracketing; and text
 // (fonts by face, height and weight, measuring, DrawText), which lives in

@@ -371,7 +371,7 @@ void DrawLine(Font& font, const Target& t, const std::u32string& text, int x, in
             for (int col = 0; col < g.width; ++col) {
                 int px = x + g.left + col;
                 unsigned a = g.coverage[static_cast<size_t>(row * g.width + col)];
-                if (a == 0 || px < clip.left || px >= clip.right) continue;
+                if (a == 0 || px < clip.left || px >= clip.right || !t.mask.Writable(px, y)) continue;
                 uint8_t* at = s.At(px, y);
                 if (a == 255) {
                     Store(s.format, at, solid);
@@ -485,9 +485,7 @@ int DrawText(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format)
         int sx = t.origin.x + x, sy = t.origin.y + y;
         if (t.bkMode == OPAQUE) {
             RECT box = Intersect(clip, RECT{sx, sy, sx + line.width, sy + lineHeight});
-            uint32_t packed = Pack(t.surface.format, t.bkColor);
-            for (int py = box.top; py < box.bottom; ++py)
-                for (int px = box.left; px < box.right; ++px) Store(t.surface.format, t.surface.At(px, py), packed);
+            if (box.left < box.right && box.top < box.bottom) FillArea(t, box, t.bkColor);
         }
         DrawLine(font, t, line.text, sx, sy + font.ascent, clip, (format & DT_EXPANDTABS) != 0);
     }

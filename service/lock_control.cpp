@@ -18,6 +18,7 @@
 namespace {
 
 constexpr LONG_PTR kKelvoExStyle = 0x60000000;
+constexpr DWORD kLockSoundDelayMs = 500;
 constexpr LONG_PTR kKelvoCallerExStyle = kKelvoExStyle | WS_EX_TOPMOST;
 
 // The platform's form that also brings the window's owned windows forward.
@@ -185,8 +186,7 @@ void SetSlideForeground()
     RefreshKelvoWindow();
     ShowWindow(service.kelvoWindow, SW_SHOW);
     PostToKelvo(WM_SETFOCUS, 1);
-    SubclassHomeScreen();
-    SubclassDesktop();
+    SubclassShellWindows();
 }
 
 void HideKelvo()
@@ -218,11 +218,15 @@ void RunCaller(BYTE callerScreen)
     service.propNameForwarded = 0;
 }
 
-void LockNow()
+void LockNow(HANDLE stop)
 {
     if (KelvoInFront() || ExceptionIsRunning()) return;
     AwakeKelvo(1, 0);
-    Sleep(500);
+    if (stop != nullptr) {
+        if (WaitForSingleObject(stop, kLockSoundDelayMs) == WAIT_OBJECT_0) return;
+    } else {
+        Sleep(kLockSoundDelayMs);
+    }
     PostToKelvo(suite::WM_PlayLockSound, 0);
 }
 

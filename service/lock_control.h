@@ -47,8 +47,9 @@ void SetSlideForeground();
 void HideKelvo();
 // Tells kelvo to show its call screen for the current call, once per call.
 void RunCaller(BYTE callerScreen);
-// Locks at once, with the lock sound.
-void LockNow();
+// Locks at once, with the lock sound. The wait before the sound ends early,
+// and no sound follows, once stop (the power thread's stop event) is set.
+void LockNow(HANDLE stop = nullptr);
 // The power button turned the display off.
 void BGAutoStart();
 // "WakeUpDelayMS" after the display came on.

@@ -21,6 +21,8 @@ constexpr size_t kFlexMailStorages = 10;
 // One handle per watch of the table and one per mail storage.
 constexpr size_t kTableWatches = 37;
 constexpr size_t kNotificationSlots = kTableWatches + kFlexMailStorages;
+// The notification classes whose on-screen messages are held back while locked.
+constexpr size_t kNotificationOptionClasses = 5;
 
 // The counters the service relays, as last seen.
 struct RelayedCounters {
@@ -55,6 +57,12 @@ struct ServiceState {
     BYTE launchingKelvo;
     BYTE lockScreenUp;
     BYTE displayOff;
+    // The device woke into its password state; cleared by the next "on".
+    BYTE passwordStateSeen;
+    // The last "on" transition the power thread looked at, and the last
+    // voice call's end.
+    DWORD lastOnTick;
+    DWORD lastDisconnectTick;
 
     HWND clientWindows[kClientSlots];
     RelayedCounters counters;
@@ -78,6 +86,8 @@ struct ServiceState {
     DWORD unlockTick;
     BYTE delayedUnlockPending;
     BYTE delayedUnlockCharger;
+    // When the music guard began: it keeps kelvo in front for a while.
+    DWORD musicGuardTick;
 
     // Set by the appointment export while it runs, and to ask it to stop.
     BYTE exportRunning;
@@ -86,6 +96,15 @@ struct ServiceState {
     // What the settings load found out about the device.
     DWORD osMajorVersion;
     BYTE displayPowerSupported;
+
+    // Unattended mode asked of the power manager (0 or 1).
+    BYTE unattendedCount;
+    // The local time in whole minutes of the last wallpaper change.
+    ULONGLONG lastWallpaperMinute;
+    // The shell's notification options held back while locked.
+    DWORD savedOptions[kNotificationOptionClasses];
+    BYTE optionsSaved;
+    BYTE optionsCleared;
 
     // The sleep timer's named events "Tarnel2Notify" and "TarnelNotifyStop".
     HANDLE sleepTimerEvents[2];

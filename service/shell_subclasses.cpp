@@ -1,20 +1,240 @@
 // The taskbar, the soft-key bar and the shell window subclasses.
 #include "service/shell_subclasses.h"
+#include "platform/error.h"
+#include "platform/message.h"
+#include "platform/time.h"
+#include "platform/window.h"
+#include "service/lock_control.h"
+#include "service/service_log.h"
+#include "service/service_state.h"
+#include "service/settings_schema.h"
+#include "service/timers.h"
 
-void ShowTaskBar() {}
+namespace {
 
-void BringKelvoToFront() {}
+constexpr const WCHAR* kTaskBarClass = u"HHTaskBar";
+constexpr const WCHAR* kSoftKeyBarClass = u"menu_worker";
+constexpr const WCHAR* kHomeScreenClass = u"Manila";
+constexpr const WCHAR* kBubbleWindow = u"WinCENotify";
+constexpr UINT kHomeScreenGoneMs = 6000;
+constexpr UINT kReminderBubbleMs = 1000;
 
-void SubclassDesktop() {}
+// A bar moved off screen and the place it came from; window 0 = in place.
+struct HiddenBar {
+    HWND window;
+    RECT place;
+};
+HiddenBar taskBar{};
+HiddenBar softKeyBar{};
 
-void RestoreDesktop() {}
+// A shell window whose procedure the service replaced; 0 = not subclassed.
+struct Subclass {
+    HWND window;
+    WNDPROC saved;
+};
+Subclass desktop{};
+Subclass homeScreen{};
+Subclass bubble{};
 
-void SubclassHomeScreen() {}
+void HideBar(HiddenBar& bar, const WCHAR* className, const WCHAR* logLine)
+{
+    if (settings.dontHideTaskBar || bar.window != nullptr) return;
+    DebugLog(logLine);
+    HWND window = FindWindow(className, nullptr);
+    RECT place{};
+    if (window == nullptr || !GetWindowRect(window, &place)) return;
+    // Already off screen: someone else put it there and brings it back.
+    if (place.left == -1 && place.top == -1) return;
+    bar = HiddenBar{window, place};
+    MoveWindow(window, -1, -1, 0, 0, FALSE);
+}
 
-void RestoreHomeScreen() {}
+void ShowBar(HiddenBar& bar, const WCHAR* logLine, BOOL repaint)
+{
+    if (bar.window == nullptr) return;
+    DebugLog(logLine);
+    const RECT& r = bar.place;
+    MoveWindow(bar.window, r.left, r.top, r.right - r.left, r.bottom - r.top, repaint);
+    UpdateWindow(bar.window);
+    bar = HiddenBar{};
+}
 
-void ForgetHomeScreen() {}
+bool OnWindowThread() { return GetWindowThreadProcessId(service.serviceWindow, nullptr) == GetCurrentThreadId(); }
 
-void SubclassNotificationBubble() {}
+bool Install(Subclass& subclass, HWND window, WNDPROC procedure)
+{
+    if (window == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    auto saved = reinterpret_cast<WNDPROC>(SetWindowLong(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+    if (saved == nullptr) return false;
+    subclass = Subclass{window, saved};
+    return true;
+}
 
-void RestoreNotificationBubble() {}
+// Puts the procedure back when the window found is still the one that was
+// subclassed: a window the shell created anew is left alone.
+void Restore(Subclass& subclass, HWND found)
+{
+    if (subclass.saved == nullptr) return;
+    if (found == subclass.window && IsWindow(found))
+        SetWindowLong(found, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(subclass.saved));
+    subclass = Subclass{};
+}
+
+bool KeepShellQuiet() { return service.lockScreenUp || (settings.callerId && service.incoming); }
+
+// A swallowed paint is validated: the platform would keep it pending.
+LRESULT SwallowPaint(HWND window)
+{
+    ValidateRect(window, nullptr);
+    return 0;
+}
+
+LRESULT PassOn(const Subclass& subclass, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (subclass.saved == nullptr) return DefWindowProc(window, message, wParam, lParam);
+    return CallWindowProc(subclass.saved, window, message, wParam, lParam);
+}
+
+LRESULT DesktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        if (KeepShellQuiet()) return SwallowPaint(window);
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (KeepShellQuiet()) return 0;
+        break;
+    case WM_ACTIVATE:
+    case WM_NCACTIVATE:
+        if (service.lockScreenUp && !service.incoming) {
+            DebugLog(u"Set Kelvo Foreground (DT)");
+            BringKelvoToFront();
+            return 0;
+        }
+        break;
+    default: break;
+    }
+    return PassOn(desktop, window, message, wParam, lParam);
+}
+
+LRESULT HomeScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        if (KeepShellQuiet()) return SwallowPaint(window);
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (KeepShellQuiet()) return 0;
+        break;
+    case WM_ACTIVATE:
+    case WM_NCACTIVATE:
+        if (KeepShellQuiet()) {
+            DebugLog(u"Set Kelvo Foreground (Man)");
+            BringKelvoToFront();
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        if (service.lockScreenUp) SetTimer(service.serviceWindow, HOME_SCREEN_TIMER, kHomeScreenGoneMs, nullptr);
+        DebugLog(u"Manila closing");
+        break;
+    default: break;
+    }
+    return PassOn(homeScreen, window, message, wParam, lParam);
+}
+
+LRESULT BubbleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        DebugLog(u"Notify Msg %d BL=%d", service.reminderTick, service.passwordStateSeen);
+        if (service.lockScreenUp && KelvoInFront()) {
+            if (!settings.lockNotification) {
+                service.reminderTick = GetTickCount();
+            } else if (!service.passwordStateSeen) {
+                SetTimer(service.serviceWindow, REMINDER_TIMER, kReminderBubbleMs, nullptr);
+            }
+        }
+    } else if (message == WM_COMMAND) {
+        DebugLog(u"Notify Command");
+        SetTimer(service.serviceWindow, REMINDER_TIMER, kReminderBubbleMs, nullptr);
+    }
+    return PassOn(bubble, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void HideTaskBar() { HideBar(taskBar, kTaskBarClass, u"Hide TaskBar"); }
+
+void ShowTaskBar() { ShowBar(taskBar, u"UnHide TaskBar", FALSE); }
+
+void HideSoftKeyBar() { HideBar(softKeyBar, kSoftKeyBarClass, u"Hide MenuWork"); }
+
+void ShowSoftKeyBar() { ShowBar(softKeyBar, u"UnHide MenuWork", TRUE); }
+
+void BringKelvoToFront()
+{
+    HideTaskBar();
+    HideSoftKeyBar();
+    RefreshKelvoWindow();
+    if (service.kelvoWindow == nullptr) return;
+    ShowWindow(service.kelvoWindow, SW_SHOW);
+    SetForegroundWindow(service.kelvoWindow);
+}
+
+void SubclassShellWindows()
+{
+    if (!OnWindowThread()) {
+        SetTimer(service.serviceWindow, SHELL_SUBCLASS_TIMER, 0, nullptr);
+        return;
+    }
+    SubclassHomeScreen();
+    SubclassDesktop();
+}
+
+void SubclassDesktop()
+{
+    if (desktop.saved != nullptr) return;
+    if (Install(desktop, GetDesktopWindow(), DesktopProc)) {
+        DebugLog(u"SCDesktop OK");
+    } else {
+        DebugLog(u"SCDesktop fail:%d", GetLastError());
+    }
+}
+
+void RestoreDesktop()
+{
+    ShowSoftKeyBar();
+    ShowTaskBar();
+    Restore(desktop, GetDesktopWindow());
+}
+
+void SubclassHomeScreen()
+{
+    if (settings.noManilaLock || homeScreen.saved != nullptr) return;
+    if (Install(homeScreen, FindWindow(kHomeScreenClass, nullptr), HomeScreenProc)) {
+        DebugLog(u"SCManila OK");
+    } else {
+        DebugLog(u"SCManila fail:%d", GetLastError());
+    }
+}
+
+void RestoreHomeScreen() { Restore(homeScreen, FindWindow(kHomeScreenClass, nullptr)); }
+
+void ForgetHomeScreen() { homeScreen = Subclass{}; }
+
+void SubclassNotificationBubble()
+{
+    if (bubble.saved != nullptr) return;
+    if (Install(bubble, FindWindow(kBubbleWindow, kBubbleWindow), BubbleProc)) {
+        DebugLog(u"SCNotify OK");
+    } else {
+        DebugLog(u"SCNotify fail:%d", GetLastError());
+    }
+}
+
+void RestoreNotificationBubble() { Restore(bubble, FindWindow(kBubbleWindow, kBubbleWindow)); }

@@ -4,8 +4,20 @@
 // change is undone when the lock screen goes away and at exit.
 #pragma once
 
+#include "platform/types.h"
+
+// Both bars off screen at (-1, -1) with size 0, unless "DontHideTaskBar";
+// each is moved back to where it was.
+void HideTaskBar();
 void ShowTaskBar();
+void HideSoftKeyBar();
+void ShowSoftKeyBar();
 void BringKelvoToFront();
+
+// A replaced procedure runs on the thread that set it, which must run the
+// window's message loop: called from another thread, the subclassing is
+// handed to the window thread (SHELL_SUBCLASS_TIMER).
+void SubclassShellWindows();
 void SubclassDesktop();
 // Brings the soft-key bar and the taskbar back too.
 void RestoreDesktop();

@@ -5,6 +5,7 @@
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
+#include "platform/power.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
@@ -103,6 +104,15 @@ void DecideFirstLock(Switch what)
     }
 }
 
+// The charger counts only while the line status says it is connected.
+void ReadPowerStatus()
+{
+    SYSTEM_POWER_STATUS_EX2 status{};
+    if (GetSystemPowerStatusEx2(&status, sizeof status, TRUE) == 0) return;
+    service.acOnline = status.ACLineStatus == AC_LINE_ONLINE ? 1 : 0;
+    service.batteryLevel = status.BatteryLifePercent;
+}
+
 void RunMessageLoop()
 {
     MSG msg;
@@ -128,6 +138,7 @@ void TearDown()
     RestoreNotificationBubble();
     RestoreHomeScreen();
     RestoreDesktop();
+    RestoreReminderOption();
 }
 
 }  // namespace
@@ -160,6 +171,7 @@ void ResetUnreadCounters()
 
 int ServiceMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 {
+    ReadPowerStatus();
     Switch what = SwitchOf(commandLine);
     if (what == Switch::Slide) {
         BuildProgramPaths();
@@ -178,6 +190,8 @@ int ServiceMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     LogPrintf(u"Tarnel2 v2.00");
     SetVibrationLedDefault(GetLedCount());
     LoadSettings();
+    // A run that ended while locked left the notification options held back.
+    RestoreReminderOption();
     if (!FileExists(service.kelvoPath)) return 0;
     service.bluetoothOn = ReadStateDword(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth") & 1;
     service.counters.connectionsCount = ReadStateDword(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count");

@@ -22,6 +22,7 @@ constexpr UINT_PTR EMAIL_PREVIEW_TIMER = 1044;   // 3000 ms after a new e-mail c
 constexpr UINT_PTR POWER_BUTTON_TIMER = 1045;    // 0 or 500 ms after the power button
 constexpr UINT_PTR BOOT_DELAY_TIMER = 1046;      // "DelayBootUpMS" after a boot
 constexpr UINT_PTR SLEEP_END_TIMER = 1047;       // 2000 ms after the sleep timer fired
+constexpr UINT_PTR SHELL_SUBCLASS_TIMER = 1048;  // 0 ms: subclassing asked for by another thread
 
 constexpr UINT kLaunchGuardMs = 1000;
 constexpr UINT kRelaunchMs = 800;
@@ -29,7 +30,6 @@ constexpr UINT kCloseBoxMs = 2000;
 constexpr UINT kAppointmentWatchMs = 3000;
 constexpr UINT kAppointmentStoreMs = 3500;
 constexpr UINT kTurnOnHookLaterMs = 1000;
-constexpr UINT kMusicGuardPollMs = 1000;
 constexpr UINT kReminderMs = 1000;
 constexpr UINT kPasswordRetryMs = 1000;
 constexpr UINT kEmailPreviewMs = 3000;

@@ -54,17 +54,20 @@ void Arm(UINT_PTR timer, UINT milliseconds) { SetTimer(service.serviceWindow, ti
 
 void Disarm(UINT_PTR timer) { KillTimer(service.serviceWindow, timer); }
 
-// Threads are asked to stop through their event and given the time they
-// have; they end at their next wait.
+// Threads are asked to stop through their event (set, not pulsed) and given
+// the time they have; they end at their next wait. One that has not got
+// there yet keeps its event, set, so that it still stops.
 void StopThread(HANDLE& thread, HANDLE& stopEvent, DWORD milliseconds)
 {
     if (stopEvent != nullptr) SetEvent(stopEvent);
-    if (thread != nullptr) {
-        WaitForSingleObject(thread, milliseconds);
-        CloseHandle(thread);
+    bool ended = thread == nullptr || WaitForSingleObject(thread, milliseconds) == WAIT_OBJECT_0;
+    if (thread != nullptr) CloseHandle(thread);
+    thread = nullptr;
+    if (!ended) {
+        DebugLog(u"Thread still running");
+        return;
     }
     if (stopEvent != nullptr) CloseHandle(stopEvent);
-    thread = nullptr;
     stopEvent = nullptr;
 }
 
@@ -77,7 +80,8 @@ void OnCreate(HWND window)
     service.serviceWindow = window;
     DebugLog(u"Tarnel Wnd %0X", LogHandle(window));
     ArmWallpaperTimer();
-    service.powerStopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    // Set, never pulsed, and left set: every wait of the thread sees it.
+    service.powerStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     if (service.powerStopEvent != nullptr) service.powerThread = StartThread(PowerNotificationThread);
     TapiInitialize();
     BuildSimPhonebookCache();
@@ -123,8 +127,11 @@ void OnLocked()
 {
     service.lockScreenUp = 1;
     SwitchKeyboardHook(0);
-    SubclassHomeScreen();
-    SubclassDesktop();
+    SubclassShellWindows();
+    // The phone's full-screen request does not move the shell's bars here:
+    // the service holds them away until the unlock puts them back.
+    HideTaskBar();
+    HideSoftKeyBar();
     SaveReminderOption();
     DisableReminderOption();
     service.reminderTick = 0;
@@ -330,18 +337,6 @@ void OnIncomingPropName(WPARAM wParam)
 
 // ---- timers -----------------------------------------------------------------------
 
-void OnMusicGuard()
-{
-    HWND front = GetForegroundWindow();
-    HWND player = FindWindow(kMusicPlayerWindow, kMusicPlayerWindow);
-    if (service.lockScreenUp && front != service.kelvoWindow && front != player) {
-        Arm(MUSIC_GUARD_TIMER, kMusicGuardPollMs);
-        return;
-    }
-    if (service.lockScreenUp && player != nullptr && front == player) BringKelvoToFront();
-    Disarm(MUSIC_GUARD_TIMER);
-}
-
 void OnEmailPreview()
 {
     DWORD syncing = ReadStateDword(HKEY_LOCAL_MACHINE, u"System\\State\\ActiveSync", u"Synchronizing");
@@ -439,6 +434,10 @@ void OnTimer(UINT_PTR timer)
         Arm(PASSWORD_TIMER, kPasswordRetryMs);
         break;
     case SLEEP_END_TIMER: OnSleepEndTimer(); break;
+    case SHELL_SUBCLASS_TIMER:
+        Disarm(timer);
+        SubclassShellWindows();
+        break;
     default: break;
     }
 }

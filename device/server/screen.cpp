@@ -97,13 +97,17 @@ bool OpenScreen(Device& d, std::string& error)
     header->displayOn.store(1);
     header->magic = FramebufferHeader::kMagic;
     state->header = header;
+    if (!OpenWindowMap(state->map, d.deviceDir, state->panelWidth, state->panelHeight, state->pitch, error))
+        return false;
     d.screen = std::move(state);
+    UpdateWindowMap(d);
     return true;
 }
 
 void CloseScreen(Device& d)
 {
     if (!d.screen) return;
+    CloseWindowMap(d.screen->map);
     if (d.screen->header != nullptr) ::munmap(d.screen->header, d.screen->mappedBytes);
     if (d.screen->fd >= 0) ::close(d.screen->fd);
     d.screen.reset();
@@ -141,6 +145,7 @@ bool RotateScreen(Device& d, int degrees)
         if (before.right - before.left != width || before.bottom - before.top != height)
             SendNotify(d, desktop->hwnd, WM_SIZE, SIZE_RESTORED, static_cast<int64_t>(height) << 16 | (width & 0xFFFF));
     }
+    UpdateWindowMap(d);
     AddTraceNote(d, "device", Formatted("rotate %d", degrees));
     // Sent, as the platform sends setting changes: the receivers run it
     // before their posted messages, and nobody waits for the answers.

@@ -3,10 +3,12 @@
 // powered, and the shell's screen effects the programs ask for (full-screen
 // state per window, the all-keys switch). Programs draw into the frame
 // buffer through the display back ends and GDI; the viewer and screenshots
-// read it. Uncovered windows are told to repaint from here.
+// read it. Beside it lies the window map GDI clips to (window_map.h).
+// Uncovered windows are told to repaint from here.
 #pragma once
 
 #include "device/server/device.h"
+#include "device/server/window_map.h"
 #include "platform/framebuffer.h"
 
 #include <map>
@@ -25,9 +27,11 @@ struct ScreenState {
     std::string path;
     std::map<uint32_t, uint32_t> fullScreen;   // hwnd -> the SHFS_* flags it asked for last
     uint32_t allKeysPid = 0;                   // the program that holds all keys, 0: none
+    WindowMapState map;                        // which window shows at each pixel
 };
 
-// Creates the frame buffer for the device's profile.
+// Creates the frame buffer for the device's profile, and the window map
+// beside it.
 bool OpenScreen(Device& d, std::string& error);
 void CloseScreen(Device& d);
 

@@ -5,6 +5,7 @@
 // threads that own the windows: the calling thread runs its own at once.
 #include "device/server/device.h"
 #include "device/server/screen.h"
+#include "device/server/window_map.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "platform/path.h"
@@ -130,8 +131,10 @@ void SizeMessages(Device& d, Window& w, const proto::Rect& before, uint32_t call
 
 void Hide(Device& d, Window& w, uint32_t callerTid, std::vector<proto::LocalMessage>& local)
 {
-    if (w.visible && !w.minimized) ExposeArea(d, ScreenRectOf(d, w), w.hwnd);
+    bool wasShown = w.visible && !w.minimized;
     w.visible = false;
+    UpdateWindowMap(d);
+    if (wasShown) ExposeArea(d, ScreenRectOf(d, w), w.hwnd);
     if (d.foreground != 0 && (d.foreground == w.hwnd || IsDescendant(d, d.foreground, w.hwnd)))
         ActivateNext(d, callerTid, local, TopLevelOf(d, w.hwnd));
 }
@@ -170,6 +173,7 @@ void Erase(Device& d, const std::vector<uint32_t>& removed, uint32_t callerTid,
         if (Window* w = FindWindow(d, hwnd); w != nullptr && w->parent == 0) std::erase(d.zOrder, hwnd);
         d.windows.erase(hwnd);
     }
+    UpdateWindowMap(d);
     for (const proto::Rect& area : uncovered) ExposeArea(d, area, 0);
     if (lostForeground) {
         d.foreground = 0;
@@ -264,6 +268,8 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
             reply.error = ERROR_INVALID_PARAMETER;
         } else if (m.parent != 0 && parent == nullptr) {
             reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        } else if (d.windows.size() >= kWindowMapMaxIds) {
+            reply.error = ERROR_NOT_ENOUGH_MEMORY;   // every window needs its id in the window map
         } else {
             uint32_t hwnd = d.nextHwnd;
             d.nextHwnd += 4;
@@ -287,6 +293,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
                 RaiseTopLevel(d, w);
             }
             if (d.desktop == 0 && m.className == u"DesktopExplorerWindow") d.desktop = hwnd;
+            UpdateWindowMap(d);
             reply.hwnd = hwnd;
         }
         Reply(d, c, h.seq, reply);
@@ -331,14 +338,16 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         case SW_SHOWNA:
             w->visible = true;
             w->minimized = false;
+            UpdateWindowMap(d);
             break;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
         case SW_SHOWMINNOACTIVE:
-            if (w->visible && !w->minimized) ExposeArea(d, ScreenRectOf(d, *w), w->hwnd);
             w->visible = true;
             w->minimized = true;
             if (topLevel) LowerTopLevel(d, *w);
+            UpdateWindowMap(d);
+            if (wasShown) ExposeArea(d, ScreenRectOf(d, *w), w->hwnd);
             if (d.foreground == w->hwnd && m.command != SW_SHOWMINNOACTIVE)
                 ActivateNext(d, tid, reply.local, w->hwnd);
             break;
@@ -349,6 +358,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
                 RaiseTopLevel(d, *w);
                 Activate(d, w->hwnd, tid, reply.local);
             }
+            UpdateWindowMap(d);
             break;
         }
         if (!wasShown && w->visible && !w->minimized) ExposeWindow(d, w->hwnd);
@@ -404,6 +414,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         SizeMessages(d, *w, before, tid, reply.local);
         bool moved = before.left != w->rect.left || before.top != w->rect.top || before.right != w->rect.right ||
                      before.bottom != w->rect.bottom;
+        UpdateWindowMap(d);
         if (wasShown && moved) ExposeArea(d, beforeOnScreen, w->hwnd);
         if (m.flags & SWP_HIDEWINDOW) {
             Hide(d, *w, tid, reply.local);
@@ -450,11 +461,15 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         } else if (m.index == GWL_STYLE) {
             reply.previous = w->style | (w->visible ? WS_VISIBLE : 0u);
             w->style = static_cast<uint32_t>(m.value) & ~static_cast<uint32_t>(WS_VISIBLE);
+            UpdateWindowMap(d);   // WS_CLIPCHILDREN is in the map
         } else if (m.index == GWL_EXSTYLE) {
             reply.previous = w->exStyle;
             bool wasTopmost = IsTopmost(*w);
             w->exStyle = static_cast<uint32_t>(m.value);
-            if (w->parent == 0 && wasTopmost != IsTopmost(*w)) RaiseTopLevel(d, *w);
+            if (w->parent == 0 && wasTopmost != IsTopmost(*w)) {
+                RaiseTopLevel(d, *w);
+                UpdateWindowMap(d);
+            }
         } else if (m.index == GWL_USERDATA) {
             reply.previous = w->userData;
             w->userData = m.value;
@@ -573,6 +588,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
             for (auto& [hwnd, other] : d.windows)
                 if (other.owner == top && other.parent == 0) RaiseTopLevel(d, other);
         }
+        UpdateWindowMap(d);
         Activate(d, top, tid, reply.local);
         Reply(d, c, h.seq, reply);
         return;

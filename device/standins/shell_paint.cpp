@@ -1,5 +1,4 @@
-// Off-screen painting of the shell's windows and the copy of their visible
-// parts to the screen.
+// Painting of the shell's windows into a canvas and its copy to the window.
 #include "device/standins/shell_paint.h"
 #include "device/standins/shell.h"
 #include "platform/window.h"
@@ -11,18 +10,10 @@ namespace shell {
 
 namespace {
 
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
 RECT Intersect(const RECT& a, const RECT& b)
 {
     return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
-}
-
-BOOL CollectWindow(HWND hwnd, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-    return TRUE;
 }
 
 bool OpenCanvas(Canvas& canvas, int width, int height)
@@ -73,44 +64,7 @@ HFONT TahomaOf(int height, int weight)
     return CreateFontIndirect(&font);
 }
 
-// The rectangles of a minus b.
-std::vector<RECT> Subtract(const RECT& a, const RECT& b)
-{
-    RECT cut = Intersect(a, b);
-    if (Empty(cut)) return {a};
-    std::vector<RECT> rest;
-    auto keep = [&](const RECT& r) {
-        if (!Empty(r)) rest.push_back(r);
-    };
-    keep(RECT{a.left, a.top, a.right, cut.top});
-    keep(RECT{a.left, cut.bottom, a.right, a.bottom});
-    keep(RECT{a.left, cut.top, cut.left, cut.bottom});
-    keep(RECT{cut.right, cut.top, a.right, cut.bottom});
-    return rest;
-}
-
 }  // namespace
-
-std::vector<RECT> VisibleParts(HWND hwnd)
-{
-    RECT self;
-    if (!IsWindowVisible(hwnd) || IsIconic(hwnd) || !GetWindowRect(hwnd, &self) || Empty(self)) return {};
-    std::vector<HWND> order;   // front to back
-    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&order));
-    std::vector<RECT> parts{self};
-    for (HWND front : order) {
-        if (front == hwnd || parts.empty()) break;
-        RECT cover;
-        if (!IsWindowVisible(front) || IsIconic(front) || !GetWindowRect(front, &cover)) continue;
-        std::vector<RECT> left;
-        for (const RECT& part : parts)
-            for (const RECT& piece : Subtract(part, cover)) left.push_back(piece);
-        parts = std::move(left);
-    }
-    for (RECT& part : parts) part = RECT{part.left - self.left, part.top - self.top, part.right - self.left,
-                                         part.bottom - self.top};
-    return parts;
-}
 
 void PaintWindow(HWND hwnd, const std::function<void(Canvas&)>& draw)
 {
@@ -120,13 +74,12 @@ void PaintWindow(HWND hwnd, const std::function<void(Canvas&)>& draw)
         ValidateRect(hwnd, nullptr);   // no screen to paint on: do not ask again
         return;
     }
-    std::vector<RECT> parts = VisibleParts(hwnd);
     RECT client;
     Canvas canvas;
-    if (!parts.empty() && GetClientRect(hwnd, &client) && OpenCanvas(canvas, client.right, client.bottom)) {
+    if (IsWindowVisible(hwnd) && !IsIconic(hwnd) && GetClientRect(hwnd, &client) &&
+        OpenCanvas(canvas, client.right, client.bottom)) {
         draw(canvas);
-        for (const RECT& r : parts)
-            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, canvas.dc, r.left, r.top, SRCCOPY);
+        BitBlt(dc, 0, 0, client.right, client.bottom, canvas.dc, 0, 0, SRCCOPY);
         CloseCanvas(canvas);
     }
     EndPaint(hwnd, &paint);

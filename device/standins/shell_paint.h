@@ -1,9 +1,9 @@
 // Painting for the shell's windows. A window paints a whole picture of
-// itself into an off-screen canvas, then copies to the screen only the parts
-// that no visible window in front of it covers: the frame buffer is shared
-// and not composed, so a window that painted over its neighbours would
-// leave their pixels wrong. Shapes are given by their signed distance (in
-// pixels, negative inside) and drawn with soft edges; text is Tahoma.
+// itself into a canvas, where the soft edges can blend with what is under
+// them, and copies it to its window in one block; the window's device
+// context writes only where the window shows, so the windows in front keep
+// their pixels. Shapes are given by their signed distance (in pixels,
+// negative inside) and drawn with soft edges; text is Tahoma.
 #pragma once
 
 #include "platform/gdi.h"
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace shell {
 
@@ -40,11 +39,8 @@ struct Canvas {
 };
 
 // Handles WM_PAINT: draw gets a canvas of the window's client size; nothing
-// is drawn while no part of the window can be seen.
+// is drawn while the window is hidden or has no size.
 void PaintWindow(HWND hwnd, const std::function<void(Canvas&)>& draw);
-// The parts of a top-level window that no visible window in front of it
-// covers, in client coordinates; none while it is hidden or has no size.
-std::vector<RECT> VisibleParts(HWND hwnd);
 
 COLORREF Mix(COLORREF from, COLORREF to, int amount);   // amount 0..256
 void FillBox(Canvas& canvas, const RECT& box, COLORREF color);

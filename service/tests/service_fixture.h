@@ -5,6 +5,9 @@
 #pragma once
 
 #include "foundation/log.h"
+#include "foundation/messages.h"
+#include "platform/display.h"
+#include "platform/gdi.h"
 #include "platform/message.h"
 #include "platform/registry.h"
 #include "platform/tests/device_fixture.h"
@@ -14,10 +17,12 @@
 #include "service/settings_schema.h"
 #include "service/startup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <future>
 #include <string>
 #include <thread>
@@ -110,14 +115,18 @@ public:
     }
     ~ServiceRun() { Stop(); }
 
-    // Closes the window at once and waits for the teardown.
+    // Closes the window and waits for the teardown; the clock moves on
+    // while the service still waits (a sleep it is in, the time it gives
+    // its threads), a minute at most.
     void Stop()
     {
         if (!thread_.joinable()) return;
         if (!finished_) {
             device_.UseDriver();
             PostMessage(service.serviceWindow, WM_CLOSE, 0, 0);
+            device_.Idle();
         }
+        for (int ms = 0; ms < 60000 && !finished_; ms += 100) device_.Advance(100);
         thread_.join();
     }
     bool finished() const { return finished_; }
@@ -181,6 +190,16 @@ private:
     std::thread thread_;
 };
 
+using Commands = std::vector<std::vector<std::string>>;
+
+inline std::vector<std::string> Set(const std::string& key, const std::string& value, const std::string& type,
+                                    const std::string& data)
+{
+    return {"reg", "set", key, value, type, data};
+}
+
+inline constexpr const char* kSuiteKeyPath = "HKCU\\Software\\Holvane\\Kelvo";
+
 // A value as `reg get` prints it, or "absent".
 inline std::string RegGet(fixture::Device& device, const std::string& key, const std::string& value)
 {
@@ -196,5 +215,123 @@ inline void SuiteKeyExists(fixture::Device& device)
 {
     device.Control({"reg", "set", "HKCU\\Software\\Holvane\\Kelvo", "DialNumber", "sz", ""});
 }
+
+// A phone booted with the shell stand-in \Windows\shell.exe (the desktop,
+// the home screen "Manila" with the profile's option, the bars, the bubble).
+inline fixture::DeviceSetup WithShell(const std::string& profile = "vga")
+{
+    fixture::DeviceSetup setup = WithSuite({}, {"shell.exe"});
+    setup.profile = profile;
+    setup.runStartup = true;
+    return setup;
+}
+
+// The service on a phone whose lock screen is played by the recording
+// window "kelvo" and whose home screen by the window "home" (or, on a phone
+// with the shell, by the shell's desktop), in front: kelvo is hidden, as
+// after an unlock. Other programs are started by name (their executable is
+// NAME.exe, as the process list shows it).
+class LockablePhone {
+public:
+    explicit LockablePhone(const Commands& stored = {}, fixture::DeviceSetup setup = WithSuite())
+        : device_(setup)
+    {
+        bool shell = std::find(setup.programs.begin(), setup.programs.end(), "shell.exe") != setup.programs.end();
+        device_.Idle();
+        SuiteKeyExists(device_);
+        for (const auto& command : stored) device_.Control(command);
+        kelvoProgram_ = &device_.Start("kelvo");
+        kelvo_ = PlayWindow(*kelvoProgram_, u"Kelvo", "kelvo");
+        homeProgram_ = &device_.Start("home");
+        if (shell) {
+            device_.UseDriver();
+            home_ = GetDesktopWindow();
+        } else {
+            home_ = PlayWindow(*homeProgram_, u"Home", "home");
+        }
+        run_ = std::make_unique<ServiceRun>(device_);
+        device_.Idle();
+        HideKelvo();
+        Front(*homeProgram_, home_);
+        device_.Take();
+    }
+    ~LockablePhone() { run_->Stop(); }
+
+    fixture::Device& device() { return device_; }
+    ServiceRun& run() { return *run_; }
+    HWND kelvo() const { return kelvo_; }
+    HWND home() const { return home_; }
+    fixture::Program& kelvoProgram() { return *kelvoProgram_; }
+
+    // kelvo locked: shown in front, and the service told so.
+    void Lock()
+    {
+        Front(*kelvoProgram_, kelvo_);
+        Post(suite::WM_Locked, 0);
+        device_.Idle();
+    }
+    void FrontHome() { Front(*homeProgram_, home_); }
+    void Front(fixture::Program& program, HWND window)
+    {
+        program.Run([window] {
+            ShowWindow(window, SW_SHOW);
+            SetForegroundWindow(window);
+        });
+    }
+    // A window of a program of that name, shown in front.
+    HWND StartInFront(const std::string& name)
+    {
+        fixture::Program& program = device_.Start(name);
+        HWND window = program.NewWindow("main");
+        Front(program, window);
+        return window;
+    }
+    bool KelvoInFront()
+    {
+        device_.Idle();
+        device_.UseDriver();
+        return IsWindowVisible(kelvo_) && GetForegroundWindow() == kelvo_;
+    }
+    // Posted to the service, which has handled it on return.
+    void Post(UINT message, WPARAM wParam)
+    {
+        device_.UseDriver();
+        PostMessage(service.serviceWindow, message, wParam, 0);
+        device_.Idle();
+    }
+    // kelvo as the lock screen is: the whole screen, painted black.
+    void KelvoFullScreen()
+    {
+        device_.React(kelvo_, WM_PAINT, [](HWND window, UINT, WPARAM, LPARAM) {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            RECT all{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            EndPaint(window, &paint);
+            return LRESULT{0};
+        });
+        kelvoProgram_->Run([this] {
+            SetWindowPos(kelvo_, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+    }
+    void HideKelvo() { kelvoProgram_->Run([this] { ShowWindow(kelvo_, SW_HIDE); }); }
+    // The private messages kelvo received since the last look.
+    std::vector<UINT> KelvoMessages()
+    {
+        std::vector<UINT> out;
+        for (const fixture::Seen& s : SuiteMessages(device_.Take()))
+            if (s.window == "kelvo") out.push_back(s.message);
+        return out;
+    }
+
+private:
+    fixture::Device device_;
+    fixture::Program* kelvoProgram_ = nullptr;
+    fixture::Program* homeProgram_ = nullptr;
+    HWND kelvo_ = nullptr;
+    HWND home_ = nullptr;
+    std::unique_ptr<ServiceRun> run_;
+};
 
 }  // namespace service_test

@@ -76,13 +76,6 @@ std::vector<Seen> ByReceiver(std::vector<Seen> seen)
     return seen;
 }
 
-using Commands = std::vector<std::vector<std::string>>;
-
-std::vector<std::string> Set(const char* key, const char* value, const char* type, const std::string& data)
-{
-    return {"reg", "set", key, value, type, data};
-}
-
 constexpr const char* kSuite = "HKCU\\Software\\Holvane\\Kelvo";
 constexpr const char* kPhone = "HKLM\\System\\State\\Phone";
 constexpr const char* kHardware = "HKLM\\System\\State\\Hardware";
