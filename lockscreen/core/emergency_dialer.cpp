@@ -1,13 +1,473 @@
 #include "lockscreen/core/emergency_dialer.h"
 
-void CloseDialer() {}
-void HangUpEmergency() {}
-void FormatDuration(DWORD /*seconds*/, LPWSTR /*buffer*/, size_t /*size*/) {}
-void DialerKeyDown(UINT /*key*/) {}
-void ShowEndCallButton() {}
-void ShowCallButton() {}
-void FreeDialerStatus() {}
-void DialerKey(BYTE /*code*/) {}
-void DialerPenDown() {}
-void DialerPenUp() {}
-void DrawDialer(int /*xOffset*/, int /*entryOffset*/, int /*alpha*/) {}
+#include "foundation/emergency.h"
+#include "foundation/log.h"
+#include "foundation/messages.h"
+#include "foundation/screen_density.h"
+#include "foundation/text.h"
+#include "lockscreen/core/frame.h"
+#include "lockscreen/core/globals.h"
+#include "lockscreen/core/graphics.h"
+#include "lockscreen/core/input.h"
+#include "lockscreen/core/lock_screen_layout.h"
+#include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/pad_texts.h"
+#include "lockscreen/core/pin_pad.h"
+#include "lockscreen/core/service_messages.h"
+#include "lockscreen/core/settings.h"
+#include "lockscreen/core/texts.h"
+#include "lockscreen/core/timer_ids.h"
+#include "lockscreen/core/timers.h"
+#include "platform/error.h"
+#include "platform/format.h"
+#include "platform/gdi.h"
+#include "platform/message.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "platform/time.h"
+
+#include <algorithm>
+
+DialerState dialer;
+GfxImage dialNumberImage;
+
+namespace {
+
+constexpr UINT VkTalk = 0x72;
+constexpr UINT VkEnd = 0x73;
+
+GfxImage callButtonsImage;   // "buttons.png": Call, pressed Call and two more
+GfxImage cancelButtonImage;  // "buttonB.png": normal and pressed
+GfxImage endButtonImage;     // "buttonR.png": normal and pressed
+GfxImage cancelLabelImage;
+GfxImage endCallLabelImage;
+
+int s(int value) { return ScaleValue(value); }
+
+int LargestFont() { return padTitleHeight + pinPad.padGap; }
+
+bool InCall() { return lockScreen.emergencyCallState != EmergencyIdle; }
+
+const GfxImage& BackspaceImage() { return glyphImages[PadKeyBackspace]; }
+
+void RenderButtonLabel(GfxImage& image, LPCWSTR text)
+{
+    image.RenderText(mainDisplay, buttonTextHeight, FW_BOLD, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0, 0,
+                     lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
+}
+
+struct Box {
+    int x, y, width, height;
+    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+Box CallBox() { return {lockLayout.sliderBarX, lockLayout.sliderY, dialer.buttonWidth, callButtonsImage.height}; }
+Box CancelBox()
+{
+    const int width = cancelButtonImage.width / 2;
+    return {screenWidth - lockLayout.sliderBarX - width, lockLayout.sliderY, width, cancelButtonImage.height};
+}
+Box EndBox() { return {lockLayout.sliderBarX, lockLayout.sliderY, endButtonImage.width / 2, endButtonImage.height}; }
+Box BackspaceBox()
+{
+    const GfxImage& back = BackspaceImage();
+    return {dialer.backspaceX, dialer.backspaceY, back.width, 3 * back.height};
+}
+
+void ClearPressed()
+{
+    dialer.callPressed = 0;
+    dialer.cancelPressed = 0;
+    dialer.endPressed = 0;
+    dialer.backPressed = 0;
+}
+
+// Nothing of a number or a call outlives the dialer.
+void ResetDialer()
+{
+    dialer.dialNumber[0] = 0;
+    dialer.dialFontHeight = static_cast<BYTE>(LargestFont());
+    dialer.callPlaced = 0;
+    dialer.hangUpRequested = 0;
+    dialer.dialerBackAlpha = 0;
+    ClearPressed();
+    dialNumberImage.Reset(true);
+    lockScreen.emergencyCallState = EmergencyIdle;
+    lockScreen.callSeconds = 0;
+    lockScreen.statusShown = 0;
+    lockScreen.statusHoldTicks = 0;
+    lockScreen.dialerButtonAlpha = 0;
+    if (lockScreen.mainWindow != nullptr) KillTimer(lockScreen.mainWindow, EMERGENCY_CALL_TIMER);
+}
+
+LONG MeasureNumber(LONG height)
+{
+    HFONT font = CreateTahomaFont(height, FW_NORMAL);
+    if (font == nullptr) return 0;
+    HDC dc = CreateCompatibleDC(nullptr);
+    SIZE extent{};
+    if (dc != nullptr) {
+        HGDIOBJ previous = SelectObject(dc, font);
+        GetTextExtentPoint32(dc, dialer.dialNumber, static_cast<int>(wcslen(dialer.dialNumber)), &extent);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    DeleteObject(font);
+    return extent.cx;
+}
+
+void DialerFrame(int entryOffset, bool last)
+{
+    lockScreen.dialerButtonAlpha = static_cast<BYTE>(std::max(0, lockScreen.dialerButtonAlpha - 8));
+    PadFrame(entryOffset, last);
+}
+
+void DrawButton(const GfxImage& strip, int pictureWidth, int picture, const Box& box, const GfxImage* label,
+                bool pressed, int alpha)
+{
+    auto drawLabel = [&] {
+        if (label != nullptr)
+            label->DrawPart(mainDisplay, box.x + (box.width - label->width) / 2,
+                            box.y + (box.height - label->height) / 2, 0, 0, 0, 0, DrawColorKey, alpha);
+    };
+    // A pressed button shows its label under the pressed picture.
+    if (pressed) drawLabel();
+    strip.DrawPart(mainDisplay, box.x, box.y, pictureWidth, strip.height, picture * pictureWidth, 0, DrawBlend, alpha);
+    if (!pressed) drawLabel();
+}
+
+}  // namespace
+
+bool EmergencyCallInProgress()
+{
+    return lockScreen.screenMode == ModeEmergencyDialer && (dialer.callPlaced || InCall());
+}
+
+int DialNumberLineY() { return PadTopY() + 3 * pinPad.padGap + 2 * padTitleHeight; }
+
+void OpenDialer()
+{
+    ClearPin();
+    ResetDialer();
+    RenderKeypadTitle(lockTexts.emergencyText, -s(2), FW_NORMAL);
+    ScalePadPanel(3 * pinPad.padGap + 2 * padTitleHeight);
+    LoadGfxImage(glyphImages[PadKeyEmergency], u"ecasterik.png");
+    if (!glyphImages[PadKeyEmergency].HasPixels())
+        glyphImages[PadKeyEmergency].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD, lockSettings.textColor,
+                                                u"*", DT_SINGLELINE, 0, 0, 0, 0, false, 0);
+    glyphImages[PadKeyCancel].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD, lockSettings.textColor, u"#",
+                                         DT_SINGLELINE, 0, 0, 0, 0, lockSettings.shadowFlag != 0,
+                                         lockSettings.shadowOffset);
+    RenderButtonLabel(cancelLabelImage, lockTexts.cancelText);
+    LoadGfxImage(callButtonsImage, u"buttons.png");
+    dialer.buttonWidth = callButtonsImage.width / 4;
+    LoadGfxImage(cancelButtonImage, u"buttonB.png");
+    if (!lockSettings.NoSoftKey) lockLayout.keypadY -= s(60);
+    const GfxImage& back = BackspaceImage();
+    dialer.backspaceX = screenWidth - back.width;
+    dialer.backspaceY = DialNumberLineY() - 3 * back.height;
+    PostToTarnel(suite::WM_DialerActive, 1, 0);
+    SetAllTimer();
+}
+
+void CloseDialer()
+{
+    // A placed call that no progress confirmed yet is dropped with its screen.
+    if (dialer.callPlaced || InCall()) HangUpEmergency();
+    ClearPin();
+    ResetDialer();
+    FreeDialerStatus();
+    callButtonsImage.Reset(true);
+    cancelButtonImage.Reset(true);
+    endButtonImage.Reset(true);
+    cancelLabelImage.Reset(true);
+    endCallLabelImage.Reset(true);
+    RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
+    RenderPadKeyLabels();
+    pinPad.wrongPinFlash = 0;
+    PostToTarnel(suite::WM_DialerActive, 0, 0);
+    lockLayout.keypadY = screenHeight - pinKeyImage.height;
+    ScalePadPanel(3 * pinPad.padGap + pinBoxImage.height + padTitleHeight);
+}
+
+void ToDialer()
+{
+    StopFrameTimer();
+    pinPad.wrongPinFlash = 0;
+    const int step = screenWidth / 5;
+    for (int i = 1; i <= 5; ++i) PadFrame(-i * step, i == 5);
+    const int padY = lockLayout.keypadY;
+    OpenDialer();
+    lockScreen.screenMode = ModeEmergencyDialer;
+    const int dialY = lockLayout.keypadY;
+    for (int i = 1; i <= 5; ++i) {
+        lockLayout.keypadY = padY + (dialY - padY) * i / 5;
+        PadFrame(screenWidth - i * step, i == 5);
+    }
+    lockLayout.keypadY = dialY;
+    EnsureScreenTimer(0);
+}
+
+void FromDialer()
+{
+    if (InCall()) return;
+    if (dialer.callPlaced) HangUpEmergency();
+    StopFrameTimer();
+    const int step = screenWidth / 5;
+    for (int i = 1; i <= 5; ++i) DialerFrame(-i * step, i == 5);
+    const int dialY = lockLayout.keypadY;
+    CloseDialer();
+    lockScreen.screenMode = ModePassword;
+    const int padY = lockLayout.keypadY;
+    for (int i = 1; i <= 5; ++i) {
+        lockLayout.keypadY = dialY + (padY - dialY) * i / 5;
+        PadFrame(screenWidth - i * step, i == 5);
+    }
+    lockLayout.keypadY = padY;
+    EnsureScreenTimer(0);
+}
+
+void DialEmergency()
+{
+    if (dialer.dialNumber[0] == 0 || dialer.callPlaced || InCall()) return;
+    if (!IsEmergencyNumber(dialer.dialNumber, logEnabled ? &mainLog : nullptr)) {
+        WCHAR status[64];
+        FormatString(status, 64, u" - %s", lockTexts.invalidText);
+        RenderDialerStatus(status);
+        lockScreen.statusShown = 1;
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+        const DWORD bytes = static_cast<DWORD>((wcslen(dialer.dialNumber) + 1) * sizeof(WCHAR));
+        RegSetValueEx(key, u"DialNumber", 0, REG_SZ, reinterpret_cast<const BYTE*>(dialer.dialNumber), bytes);
+        RegCloseKey(key);
+    }
+    PostToTarnel(suite::WM_MakePhoneCall, 0, 0);
+    dialer.callPlaced = 1;
+    dialer.hangUpRequested = 0;
+    lockScreen.callSeconds = 0;
+}
+
+void HangUpEmergency()
+{
+    // A placed call is dropped too: the service may be dialling it already.
+    if (!InCall() && !dialer.callPlaced) return;
+    PostToTarnel(suite::WM_DropCall, 0, 0);
+    dialer.callPlaced = 0;
+    dialer.hangUpRequested = InCall() ? 1 : 0;
+}
+
+void FormatDuration(DWORD seconds, LPWSTR buffer, size_t size)
+{
+    const DWORD hours = seconds / 3600;
+    const DWORD minutes = (seconds - 3600 * hours) / 60;
+    const DWORD rest = seconds % 60;
+    if (hours > 0)
+        FormatString(buffer, size, u"%02d:%02d:%02d", static_cast<int>(hours), static_cast<int>(minutes),
+                     static_cast<int>(rest));
+    else
+        FormatString(buffer, size, u"%02d:%02d", static_cast<int>(minutes), static_cast<int>(rest));
+}
+
+void DialerKeyDown(UINT key)
+{
+    if (!InCall()) {
+        if (key == VkEnd) FromDialer();
+        if (key == VkTalk) DialEmergency();
+    } else if (key == VkEnd) {
+        HangUpEmergency();
+    }
+}
+
+void ShowEndCallButton()
+{
+    // Progress came: the call is the service's now.
+    dialer.callPlaced = 0;
+    LoadGfxImage(endButtonImage, u"buttonR.png");
+    RenderButtonLabel(endCallLabelImage, lockTexts.endCallText);
+}
+
+void ShowCallButton()
+{
+    dialer.callPlaced = 0;
+    dialer.hangUpRequested = 0;
+    endCallLabelImage.Reset(true);
+}
+
+void FreeDialerStatus() { dialerStatusImage.Reset(true); }
+
+void DialerKey(BYTE code)
+{
+    WCHAR typed = 0;
+    UINT tone = 0;
+    if (code <= 9) {
+        typed = static_cast<WCHAR>(u'0' + code);
+        tone = '0' + code;
+    } else if (code == PadKeyEmergency || code == PadKeyStar) {
+        typed = u'*';
+        tone = 'w';
+    } else if (code == PadKeyCancel || code == PadKeyHash) {
+        typed = u'#';
+        tone = 'x';
+    }
+    // The call screens only pass the tone on; Back there plays none.
+    if (lockScreen.screenMode != ModeEmergencyDialer) {
+        if (tone != 0) SendDialKey(tone);
+        return;
+    }
+    if (lockScreen.emergencyCallState == EmergencyCalling) return;
+    if (code == PadKeyBack) {
+        if (dialer.dialNumber[0] != 0)
+            DialerBackspace(false);
+        else if (!InCall() && !dialer.callPlaced)
+            FromDialer();
+        return;
+    }
+    if (tone == 0) return;
+    const size_t length = wcslen(dialer.dialNumber);
+    if (length < DialNumberLength - 1) {
+        dialer.dialNumber[length] = typed;
+        dialer.dialNumber[length + 1] = 0;
+        SendDialKey(tone);
+        RenderDialNumber();
+    } else {
+        SendDialKey(tone);
+    }
+}
+
+void DialerBackspace(bool clearAll)
+{
+    const size_t length = wcslen(dialer.dialNumber);
+    if (clearAll || length <= 1) {
+        dialer.dialNumber[0] = 0;
+        dialer.dialFontHeight = static_cast<BYTE>(LargestFont());
+        dialNumberImage.Reset(true);
+        dialer.dialerBackAlpha = 0;
+        return;
+    }
+    dialer.dialNumber[length - 1] = 0;
+    if (dialer.dialFontHeight < LargestFont())
+        dialer.dialFontHeight = static_cast<BYTE>(std::min(LargestFont(), dialer.dialFontHeight + s(5)));
+    RenderDialNumber();
+}
+
+void RenderDialNumber()
+{
+    const LONG room = screenWidth - BackspaceImage().width;
+    while (dialer.dialFontHeight > pinPad.digitFontHeight && MeasureNumber(dialer.dialFontHeight) > room)
+        --dialer.dialFontHeight;
+    const LONG height = dialer.dialFontHeight;
+    if (lockSettings.TextShadow)
+        RenderShadowText(dialNumberImage, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow), height,
+                         FW_NORMAL, lockSettings.textColor, dialer.dialNumber, DT_RIGHT, room, 2 * height, 0, 0);
+    else
+        dialNumberImage.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, dialer.dialNumber,
+                                   DT_RIGHT, room, 2 * height, 0, 0, lockSettings.shadowFlag != 0,
+                                   lockSettings.shadowOffset);
+}
+
+void DialerPenDown()
+{
+    if (lockScreen.statusShown) {
+        FreeDialerStatus();
+        lockScreen.statusShown = 0;
+        KillTimer(lockScreen.mainWindow, EMERGENCY_CALL_TIMER);
+    }
+    ClearPressed();
+    const int x = lockScreen.penX;
+    const int y = lockScreen.penY;
+    if (!lockSettings.NoSoftKey) {
+        if (!InCall()) {
+            if (!dialer.callPlaced && CallBox().Holds(x, y)) dialer.callPressed = 1;
+            if (!dialer.callPlaced && CancelBox().Holds(x, y)) dialer.cancelPressed = 1;
+        } else if (!dialer.hangUpRequested && EndBox().Holds(x, y)) {
+            // A call that rings can be ended as well as a connected one.
+            dialer.endPressed = 1;
+        }
+    }
+    if (dialer.callPressed || dialer.cancelPressed || dialer.endPressed) {
+        HapticPress();
+        EnsureScreenTimer(0);
+        return;
+    }
+    if (lockScreen.emergencyCallState == EmergencyCalling) return;
+    if (dialer.dialNumber[0] != 0 && BackspaceBox().Holds(x, y)) {
+        dialer.backPressed = 1;
+        lockScreen.keyPressTick = GetTickCount();
+        HapticPress();
+        EnsureScreenTimer(0);
+        return;
+    }
+    PressKeypad();
+}
+
+void DialerPenUp()
+{
+    const int x = lockScreen.penX;
+    const int y = lockScreen.penY;
+    const bool call = dialer.callPressed && CallBox().Holds(x, y);
+    const bool cancel = dialer.cancelPressed && CancelBox().Holds(x, y);
+    const bool end = dialer.endPressed && EndBox().Holds(x, y);
+    const bool back = dialer.backPressed && BackspaceBox().Holds(x, y);
+    ClearPressed();
+    const BYTE code = ReleaseKeypad();
+    if (call) DialEmergency();
+    if (cancel) FromDialer();
+    if (end) HangUpEmergency();
+    if (back) DialerBackspace(IsKeyHeld());
+    if (code != PadKeyNone) DialerKey(code);
+    EnsureScreenTimer(0);
+    if (!InCall()) SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
+}
+
+void DrawDialer(int xOffset, int entryOffset, int alpha)
+{
+    const int top = PadTopY();
+    padCurtainImage.Draw(mainDisplay, xOffset, top, screenWidth, 0, DrawBlend, std::min(alpha, 18));
+
+    const int titleY = top + pinPad.padGap;
+    const int lineWidth = padTitleImage.width + dialerStatusImage.width;
+    const int titleX = xOffset + entryOffset + (screenWidth - lineWidth) / 2;
+    padTitleImage.DrawPart(mainDisplay, titleX, titleY, 0, 0, 0, 0, DrawColorKey, alpha);
+    dialerStatusImage.DrawPart(mainDisplay, titleX + padTitleImage.width,
+                               titleY + padTitleImage.height - dialerStatusImage.height, 0, 0, 0, 0, DrawColorKey,
+                               alpha);
+
+    const int numberLine = DialNumberLineY();
+    if (dialNumberImage.HasPixels()) {
+        const int fade = std::min<int>(dialer.dialerBackAlpha, alpha);
+        const GfxImage& back = BackspaceImage();
+        const int backX = dialer.backspaceX + entryOffset;
+        const int backY = numberLine - back.height - back.height / 2;
+        back.DrawPart(mainDisplay, backX, backY, 0, 0, 0, 0, DrawColorKey, fade);
+        if (dialer.backPressed) {
+            const GfxImage& pressed = musicImages[MusicPressedPicture];
+            pressed.DrawPart(mainDisplay, backX + (back.width - pressed.width) / 2,
+                             backY + (back.height - pressed.height) / 2, 0, 0, 0, 0, DrawBlend, alpha);
+        }
+        if (dialer.dialerBackAlpha < 32) dialer.dialerBackAlpha = static_cast<BYTE>(dialer.dialerBackAlpha + 8);
+        dialNumberImage.DrawPart(mainDisplay, backX - dialNumberImage.width, numberLine - dialNumberImage.height, 0, 0,
+                                 0, 0, DrawColorKey, fade);
+    }
+    DrawKeypad(xOffset, alpha, alpha);
+
+    if (lockSettings.NoSoftKey) return;
+    bottomCurtainImage.Draw(mainDisplay, 0, lockLayout.bottomBarY, screenWidth, 0, DrawBlend,
+                            lockSettings.CurtainAlpha);
+    const int buttons = std::min<int>(lockScreen.dialerButtonAlpha, alpha);
+    if (!InCall()) {
+        DrawButton(callButtonsImage, dialer.buttonWidth, dialer.callPressed || dialer.callPlaced ? 1 : 0, CallBox(),
+                   nullptr, false, buttons);
+        DrawButton(cancelButtonImage, cancelButtonImage.width / 2, dialer.cancelPressed ? 1 : 0, CancelBox(),
+                   &cancelLabelImage, dialer.cancelPressed != 0, buttons);
+    } else {
+        const bool pressed = dialer.endPressed || dialer.hangUpRequested;
+        DrawButton(endButtonImage, endButtonImage.width / 2, pressed ? 1 : 0, EndBox(), &endCallLabelImage, pressed,
+                   buttons);
+    }
+    if (lockScreen.dialerButtonAlpha < 32)
+        lockScreen.dialerButtonAlpha = static_cast<BYTE>(std::min(32, lockScreen.dialerButtonAlpha + 4));
+}

@@ -46,8 +46,6 @@ constexpr UINT VkTalk = 0x72;          // VK_F3
 constexpr UINT VkEnd = 0x73;           // VK_F4
 constexpr UINT VkVolumeUp = 0x75;      // VK_F6
 constexpr UINT VkVolumeDown = 0x76;    // VK_F7
-constexpr UINT VkStar = 0x77;          // VK_F8
-constexpr UINT VkPound = 0x78;         // VK_F9
 constexpr DWORD ViewHoldMs = 200;
 constexpr DWORD VibrateMs = 35;
 constexpr int VolumeUpStep = 6;
@@ -223,16 +221,6 @@ bool MusicRelease(bool tap)
     return true;
 }
 
-int DigitCode(UINT key)
-{
-    if (key == VK_BACK || key == VK_CANCEL || key == VK_CLEAR) return 11;
-    if (key >= '0' && key <= '9') return static_cast<int>(key - '0');
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return static_cast<int>(key - VK_NUMPAD0);
-    if (key == VkStar) return 10;
-    if (key == VkPound) return 11;
-    return -1;
-}
-
 void LockKeyUp(UINT code)
 {
     ResetAnimLCD();
@@ -274,13 +262,14 @@ void DialingKeyUp(UINT code)
 
 void DigitKeyUp(UINT code)
 {
-    if (logEnabled) LogPrintf(u"PW Released Key %0X", code);
-    const int digit = DigitCode(code);
-    if (digit < 0) return;
+    // The key code stays out of the log: it would give the PIN away.
+    if (logEnabled) LogPrintf(u"PW Released Key");
+    const BYTE key = PadKeyFromVirtualKey(code);
+    if (key == PadKeyNone) return;
     if (Mode() == ModePassword)
-        PinKey(static_cast<BYTE>(digit));
+        PinKey(key);
     else
-        DialerKey(static_cast<BYTE>(digit));
+        DialerKey(key);
 }
 
 }  // namespace

@@ -1,13 +1,408 @@
 #include "lockscreen/core/pin_pad.h"
 
-void LoadPinPad() {}
-void UnloadPinPad() {}
-void LoadPinPadKeys() {}
-void LeavePinPad(BYTE /*fadeBackground*/, BYTE /*fast*/) {}
-void PinPadKeyDown(UINT /*key*/) {}
-void PinKey(BYTE /*code*/) {}
-void ClearPin() {}
-bool IsKeyHeld() { return false; }
-void PinPadPenDown() {}
-void PinPadPenUp() {}
-void DrawPinPad(int /*xOffset*/, int /*boxOffset*/, int /*alpha*/, int /*digitAlpha*/) {}
+#include "foundation/log.h"
+#include "foundation/pin.h"
+#include "foundation/screen_density.h"
+#include "foundation/text.h"
+#include "lockscreen/core/emergency_dialer.h"
+#include "lockscreen/core/frame.h"
+#include "lockscreen/core/globals.h"
+#include "lockscreen/core/graphics.h"
+#include "lockscreen/core/input.h"
+#include "lockscreen/core/lock_screen_layout.h"
+#include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
+#include "lockscreen/core/pad_texts.h"
+#include "lockscreen/core/settings.h"
+#include "lockscreen/core/texts.h"
+#include "lockscreen/core/timers.h"
+#include "lockscreen/core/transitions.h"
+#include "lockscreen/panels/clock.h"
+#include "platform/gdi.h"
+#include "platform/time.h"
+#include "platform/window.h"
+
+#include <algorithm>
+
+PinPadState pinPad;
+
+namespace {
+
+constexpr LONG_PTR TopmostExStyle = 0x60000008;
+constexpr LONG_PTR NormalExStyle = 0x60000000;
+constexpr DWORD HoldMs = 200;
+constexpr DWORD FrameMs = 50;
+
+constexpr UINT VkTalk = 0x72;
+constexpr UINT VkEnd = 0x73;
+
+int s(int value) { return ScaleValue(value); }
+
+// The built-in pad is drawn into the key and box pictures, so that it
+// lays out, draws and hits exactly as a theme's pictures do.
+void FillPicture(GfxImage& image, int width, int height, WORD fill, WORD border, int borderWidth)
+{
+    if (!image.SetSize(width, height)) return;
+    image.alphaBytes = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bool edge = x < borderWidth || y < borderWidth || x >= width - borderWidth || y >= height - borderWidth;
+            image.pixels[y * width + x] = edge ? border : fill;
+        }
+    }
+}
+
+void MakeBuiltInKey()
+{
+    // A grey cell with a dark rim: blended at 20 the keys read as a grid.
+    FillPicture(pinKeyImage, s(80), s(40), mainDisplay.RgbToNative(110, 110, 125),
+                mainDisplay.RgbToNative(10, 10, 10), s(2));
+}
+
+void MakeBuiltInBox()
+{
+    // Dark inside, so that the white mark of a filled slot shows.
+    FillPicture(pinBoxImage, s(36), s(32), mainDisplay.RgbToNative(15, 15, 30),
+                mainDisplay.RgbToNative(210, 210, 210), s(2));
+}
+
+// Text of the pad's own colour, as halo text with TextShadow.
+void RenderPadGlyph(GfxImage& image, LPCWSTR text, LONG height, LONG weight, UINT format, LONG width, LONG boxHeight)
+{
+    if (lockSettings.TextShadow) {
+        RenderShadowText(image, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow), height, weight,
+                         lockSettings.textColor, text, format, width, boxHeight, 0, 0);
+    } else {
+        image.RenderText(mainDisplay, height, weight, lockSettings.textColor, text, format, width, boxHeight, 0, 0,
+                         lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
+    }
+}
+
+void RenderKeyLabel(GfxImage& image, LPCWSTR text)
+{
+    RenderPadGlyph(image, text, s(12), FW_BOLD, DT_CENTER | DT_WORDBREAK, pinKeyImage.width - s(6), pinKeyImage.height);
+}
+
+// A picture of the gfx folder, or the text in its place when the theme has none.
+void LoadGlyph(GfxImage& image, LPCWSTR picture, LPCWSTR fallbackText)
+{
+    LoadGfxImage(image, picture);
+    if (image.HasPixels()) return;
+    RenderPadGlyph(image, fallbackText, pinPad.digitFontHeight, FW_BOLD, DT_SINGLELINE, 0, 0);
+}
+
+void ReloadClock()
+{
+    for (GfxImage& glyph : glyphImages) glyph.Reset(true);
+    LoadClockStyle();
+    lockScreen.screenMode = ModeLock;
+    UpdateClock(1);
+}
+
+int FilledSlots()
+{
+    int filled = 0;
+    while (filled < PinSlotCount && pinPad.enteredDigits[filled] != 0) ++filled;
+    return filled;
+}
+
+void SyncCancelKey() { pinPad.keypadTable[CancelKeyPosition] = pinPad.enteredDigits[0] != 0 ? PadKeyBackspace : PadKeyCancel; }
+
+// The spacing of the four entry boxes.
+int BoxSpacing() { return (screenWidth - PinSlotCount * pinBoxImage.width) / 7; }
+
+void Wipe(char* digits)
+{
+    volatile char* d = digits;
+    for (int i = 0; i < PinSlotCount; ++i) d[i] = 0;
+}
+
+}  // namespace
+
+int PadTopY() { return statusBarHeight; }
+
+void StopFrameTimer()
+{
+    KillScreenTimer();
+    lockScreen.screenTimerRunning = 0;
+}
+
+void PadFrame(int entryOffset, bool last)
+{
+    DWORD start = GetTickCount();
+    DrawPinPadScreen(entryOffset, 32, 32);
+    if (last) return;
+    DWORD spent = GetTickCount() - start;
+    if (spent < FrameMs) Sleep(FrameMs - spent);
+}
+
+void ScalePadPanel(int height)
+{
+    pinPad.panelHeight = height;
+    if (height <= 0) {
+        padCurtainImage.Reset(true);
+        return;
+    }
+    // Without "topbar.png" the panel is a plain dark strip.
+    if (!topBarImage.HasPixels() || !padCurtainImage.Scale(mainDisplay, topBarImage, 1, height))
+        padCurtainImage.CreateBlank(mainDisplay, 1, height, 0, false, 0);
+}
+
+void LoadPinPad()
+{
+    LoadGfxImage(pinBoxImage, u"pwbox.png");
+    if (!pinBoxImage.HasPixels()) MakeBuiltInBox();
+    LoadGfxImage(pinKeyImage, u"pwkey.png");
+    if (!pinKeyImage.HasPixels()) MakeBuiltInKey();
+    const int keyHeight = pinKeyImage.height;
+    pinPad.digitFontHeight = static_cast<BYTE>(static_cast<unsigned>(pinKeyImage.width / 3.5));
+    lockLayout.keypadY = screenHeight - keyHeight;
+
+    int topGap = s(24);
+    const int room = screenHeight - 4 * keyHeight - pinBoxImage.height - s(40);
+    if (topGap >= room) topGap = room;
+    if (pinPad.digitFontHeight < topGap) {
+        padTitleHeight = static_cast<BYTE>(topGap);
+        pinPad.padGap = static_cast<BYTE>(s(8));
+    } else {
+        padTitleHeight = pinPad.digitFontHeight;
+        pinPad.padGap = static_cast<BYTE>(s(4));
+    }
+    RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
+    ScalePadPanel(3 * pinPad.padGap + pinBoxImage.height + padTitleHeight);
+
+    Wipe(pinPad.enteredDigits);
+    std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
+    SyncCancelKey();
+    pinPad.wrongPinFlash = 0;
+    if (lockScreen.mainWindow != nullptr) SetWindowLong(lockScreen.mainWindow, GWL_EXSTYLE, TopmostExStyle);
+    SetAllTimer();
+    pinPad.keypadAlpha = 0;
+}
+
+void RenderPadKeyLabels()
+{
+    RenderKeyLabel(glyphImages[PadKeyEmergency], lockTexts.emergencyText);
+    RenderKeyLabel(glyphImages[PadKeyCancel], lockTexts.cancelText);
+}
+
+void LoadPinPadKeys()
+{
+    WCHAR digit[2] = {0, 0};
+    for (int i = 0; i <= 9; ++i) {
+        digit[0] = static_cast<WCHAR>(u'0' + i);
+        RenderPadGlyph(glyphImages[i], digit, pinPad.digitFontHeight, FW_BOLD, DT_SINGLELINE, 0, 0);
+    }
+    RenderPadKeyLabels();
+    LoadGlyph(glyphImages[12], u"pwasterik.png", u"*");
+    LoadGlyph(glyphImages[PadKeyBackspace], u"pwback.png", u"\u2190");
+}
+
+void UnloadPinPad()
+{
+    padCurtainImage.Reset(true);
+    padTitleImage.Reset(true);
+    pinBoxImage.Reset(true);
+    pinKeyImage.Reset(true);
+    Wipe(pinPad.enteredDigits);
+    SyncCancelKey();
+    ReloadClock();
+    if (lockScreen.mainWindow != nullptr) SetWindowLong(lockScreen.mainWindow, GWL_EXSTYLE, NormalExStyle);
+}
+
+void LeavePinPad(BYTE fadeBackground, BYTE fast)
+{
+    if (EmergencyCallInProgress()) return;
+    HideTransition(fadeBackground, fast);
+    if (lockScreen.screenMode == ModeEmergencyDialer) CloseDialer();
+    UnloadPinPad();
+    lockScreen.shineStep = 0;
+    lockLayout.knobX = lockLayout.knobStartX;
+    lockScreen.inertiaDistance = 0.0;
+    lockScreen.inertiaTime = 0;
+    lockScreen.sliderTextAlpha = 0;
+    lockScreen.knobFrozen = 0;
+}
+
+void PinPadKeyDown(UINT key)
+{
+    if (key == VkEnd) {
+        // A key press starts now: End deletes one digit, it is never a hold.
+        lockScreen.keyPressTick = GetTickCount();
+        SyncCancelKey();
+        PinKey(pinPad.keypadTable[CancelKeyPosition]);
+    } else if (key == VkTalk) {
+        PinKey(PadKeyEmergency);
+    }
+}
+
+BYTE PadKeyFromVirtualKey(UINT key)
+{
+    if (key == 8 || key == 3 || key == 12) return PadKeyBack;
+    if (key >= '0' && key <= '9') return static_cast<BYTE>(key - '0');
+    if (key >= 0x60 && key <= 0x69) return static_cast<BYTE>(key - 0x60);  // the numeric pad
+    if (key == 0x77) return PadKeyStar;
+    if (key == 0x78) return PadKeyHash;
+    return PadKeyNone;
+}
+
+void PinKey(BYTE code)
+{
+    if (code == PadKeyCancel || code == PadKeyBack) {
+        PinPadSlideOut(0);
+    } else if (code == PadKeyBackspace) {
+        if (IsKeyHeld()) {
+            ClearPin();
+        } else {
+            int filled = FilledSlots();
+            if (filled > 0) pinPad.enteredDigits[filled - 1] = 0;
+            SyncCancelKey();
+        }
+    } else if (code == PadKeyEmergency) {
+        ToDialer();
+    } else if (code <= 9) {
+        int slot = FilledSlots();
+        if (slot >= PinSlotCount) return;
+        pinPad.enteredDigits[slot] = static_cast<char>('0' + code);
+        SyncCancelKey();
+        // The slot only: a typed digit never reaches the log.
+        if (logEnabled) LogPrintf(u"PW Pressed %d", slot);
+        if (slot == PinSlotCount - 1) CheckPin();
+    }
+}
+
+void CheckPin()
+{
+    // The record as stored now: a PIN changed while the pad is up counts.
+    LoadPasswordLock();
+    bool match = lockSettings.savedPasswordValid &&
+                 CheckPinRecord(pinPad.enteredDigits, PinSlotCount, lockSettings.SavedPassword, PinRecordLength);
+    if (!match) {
+        ShowWrongPin(lockTexts.wrongPasswordText);
+        return;
+    }
+    ClearPin();
+    lockScreen.pinAccepted = 1;
+    RequestUnlock(0);
+}
+
+void ShowWrongPin(LPCWSTR text)
+{
+    StopFrameTimer();
+    const int spacing = BoxSpacing();
+    const int travel = screenWidth - 2 * spacing;
+    const int step = travel / 5;
+    for (int i = 0; i < 5; ++i) PadFrame(-i * step, false);
+    ClearPin();
+    RenderKeypadTitle(text, 0, FW_SEMIBOLD);
+    pinPad.wrongPinFlash = 1;
+    pinPad.wrongPinFlashAlpha = 0;
+    for (int i = 0; i < 5; ++i) PadFrame(travel - i * step, false);
+    EnsureScreenTimer(0);
+}
+
+void ClearPin()
+{
+    Wipe(pinPad.enteredDigits);
+    pinPad.keypadTable[CancelKeyPosition] = PadKeyCancel;
+}
+
+bool IsKeyHeld() { return GetTickCount() - lockScreen.keyPressTick > HoldMs; }
+
+int KeypadPositionAt(int x, int y)
+{
+    const int keyWidth = pinKeyImage.width;
+    const int keyHeight = pinKeyImage.height;
+    if (keyWidth <= 0 || keyHeight <= 0) return -1;
+    const int left = (screenWidth - 3 * keyWidth) / 2;
+    const int top = lockLayout.keypadY - 3 * keyHeight;
+    if (x < left || x >= left + 3 * keyWidth || y < top || y >= top + 4 * keyHeight) return -1;
+    const int column = (x - left) / keyWidth;
+    const int row = (y - top) / keyHeight;
+    return column - 3 * row + 9;
+}
+
+bool PressKeypad()
+{
+    int position = KeypadPositionAt(lockScreen.penX, lockScreen.penY);
+    if (position < 0) return false;
+    std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
+    pinPad.keyPressed[position] = 1;
+    HapticPress();
+    lockScreen.keyPressTick = GetTickCount();
+    EnsureScreenTimer(0);
+    return true;
+}
+
+BYTE ReleaseKeypad()
+{
+    int position = KeypadPositionAt(lockScreen.penX, lockScreen.penY);
+    BYTE code = PadKeyNone;
+    if (position >= 0 && pinPad.keyPressed[position]) {
+        SyncCancelKey();
+        code = pinPad.keypadTable[position];
+    }
+    std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
+    return code;
+}
+
+void PinPadPenDown() { PressKeypad(); }
+
+void PinPadPenUp()
+{
+    BYTE code = ReleaseKeypad();
+    if (code != PadKeyNone) PinKey(code);
+    std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
+    EnsureScreenTimer(0);
+    SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
+}
+
+void DrawKeypad(int xOffset, int alpha, int glyphAlpha)
+{
+    const int keyWidth = pinKeyImage.width;
+    const int keyHeight = pinKeyImage.height;
+    const int left = xOffset + (screenWidth - 3 * keyWidth) / 2;
+    for (int position = 0; position < KeypadKeyCount; ++position) {
+        const int x = left + (position % 3) * keyWidth;
+        const int y = lockLayout.keypadY - (position / 3) * keyHeight;
+        pinKeyImage.DrawPart(mainDisplay, x, y, 0, 0, 0, 0, DrawBlend, std::min(alpha, 20));
+        if (glyphAlpha != 0) {
+            const GfxImage& glyph = glyphImages[pinPad.keypadTable[position]];
+            glyph.DrawPart(mainDisplay, x + (keyWidth - glyph.width) / 2, y + (keyHeight - glyph.height) / 2, 0, 0, 0,
+                           0, DrawColorKey, glyphAlpha);
+        }
+        if (pinPad.keyPressed[position]) {
+            mainDisplay.Select(&pinPadBrush);
+            mainDisplay.FillRect(x, y, x + keyWidth, y + keyHeight, 16, mainDisplay.rotation);
+        }
+    }
+}
+
+void DrawPinPad(int xOffset, int boxOffset, int alpha, int digitAlpha)
+{
+    const int top = PadTopY();
+    padCurtainImage.Draw(mainDisplay, xOffset, top, screenWidth, 0, DrawBlend, std::min(alpha, 18));
+    if (pinPad.wrongPinFlash) {
+        mainDisplay.Select(&wrongPinBrush);
+        mainDisplay.FillRect(xOffset, 0, xOffset + screenWidth, top + pinPad.panelHeight,
+                             std::min<int>(pinPad.wrongPinFlashAlpha, alpha), mainDisplay.rotation);
+        if (pinPad.wrongPinFlashAlpha < 16) pinPad.wrongPinFlashAlpha += 2;
+    }
+    const int titleY = top + pinPad.padGap;
+    padTitleImage.DrawPart(mainDisplay, xOffset + boxOffset + (screenWidth - padTitleImage.width) / 2, titleY, 0, 0, 0,
+                           0, DrawColorKey, digitAlpha);
+
+    const int spacing = BoxSpacing();
+    const int boxY = titleY + padTitleHeight + pinPad.padGap;
+    const GfxImage& mark = glyphImages[12];
+    for (int slot = 0; slot < PinSlotCount; ++slot) {
+        const int x = xOffset + 2 * spacing + boxOffset + slot * (pinBoxImage.width + spacing);
+        pinBoxImage.DrawPart(mainDisplay, x, boxY, 0, 0, 0, 0, DrawBlend, alpha);
+        if (pinPad.enteredDigits[slot] != 0)
+            mark.DrawPart(mainDisplay, x + (pinBoxImage.width - mark.width) / 2,
+                          boxY + (pinBoxImage.height - mark.height) / 2, 0, 0, 0, 0, DrawColorKey, digitAlpha);
+    }
+    SyncCancelKey();
+    DrawKeypad(xOffset, alpha, digitAlpha);
+}

@@ -1,15 +1,60 @@
-// The PIN pad: its pictures and layout, the digit keys and the check of
-// the entered PIN.
+// The PIN pad: its pictures and layout (or a plain built-in form when the
+// theme lacks the key or box picture), the 4 x 3 keypad that the emergency
+// dialer shares, the entered digits and their check against the stored PIN
+// record, and the shake of a wrong PIN. The digits typed never reach a log.
 #pragma once
 
 #include "platform/types.h"
 
+inline constexpr int KeypadKeyCount = 12;
+inline constexpr int PinSlotCount = 4;
+// The keypad position of the bottom-right key: Cancel, then backspace.
+inline constexpr int CancelKeyPosition = 2;
+
+// Codes of the keys: 0..9 are the digits.
+enum PadKey : BYTE {
+    PadKeyEmergency = 10,  // the star key in the dialer
+    PadKeyCancel = 11,     // the hash key in the dialer
+    // The hardware Back, Cancel and Clear keys: leave the pad; in the dialer
+    // they delete the last character first.
+    PadKeyBack = 12,
+    PadKeyBackspace = 13,
+    // The hardware star and hash keys: no PIN digits, dialled in the dialer.
+    PadKeyStar = 14,
+    PadKeyHash = 15,
+    PadKeyNone = 0xFF,
+};
+
+struct PinPadState {
+    char enteredDigits[PinSlotCount] = {};  // ASCII digits, 0 = empty slot
+    // The key code of each position, bottom row first, left to right.
+    BYTE keypadTable[KeypadKeyCount] = {10, 0, 11, 7, 8, 9, 4, 5, 6, 1, 2, 3};
+    BYTE keyPressed[KeypadKeyCount] = {};
+    BYTE digitFontHeight = 0;
+    BYTE padGap = 0;
+    int panelHeight = 0;  // the top panel behind the title and the boxes
+    BYTE wrongPinFlash = 0;
+    BYTE wrongPinFlashAlpha = 0;
+    BYTE keypadAlpha = 0;  // fade-in of the title, marks and glyphs
+};
+
+extern PinPadState pinPad;
+
 void LoadPinPad();
 void UnloadPinPad();
 void LoadPinPadKeys();
+// The Emergency and Cancel labels of keys 10 and 11.
+void RenderPadKeyLabels();
+// Rescales the top panel behind the entry area to height.
+void ScalePadPanel(int height);
 void LeavePinPad(BYTE fadeBackground, BYTE fast);
 void PinPadKeyDown(UINT key);
+// The pad's code of a released hardware key: the digits, Back, Cancel and
+// Clear, star and hash; PadKeyNone for any other key.
+BYTE PadKeyFromVirtualKey(UINT key);
 void PinKey(BYTE code);
+void CheckPin();
+void ShowWrongPin(LPCWSTR text);
 void ClearPin();
 // A held key: over 200 ms since it went down.
 bool IsKeyHeld();
@@ -17,4 +62,17 @@ bool IsKeyHeld();
 // same key acts.
 void PinPadPenDown();
 void PinPadPenUp();
+// The keypad position under the point, -1 outside the keypad.
+int KeypadPositionAt(int x, int y);
+// Marks the key under the pen; false when the pen is off the keypad.
+bool PressKeypad();
+// The code of the marked key under the pen, PadKeyNone when the pen left it.
+BYTE ReleaseKeypad();
+// The top of the entry area, below the status bar.
+int PadTopY();
+// Draws one step of the pad or dialer (DrawPinPadScreen) and, unless it is
+// the last of its run, waits out the rest of 50 ms.
+void PadFrame(int entryOffset, bool last);
+void StopFrameTimer();
+void DrawKeypad(int xOffset, int alpha, int glyphAlpha);
 void DrawPinPad(int xOffset, int boxOffset, int alpha, int digitAlpha);

@@ -1,8 +1,148 @@
 #include "lockscreen/core/unread_row.h"
 
-void DimUnreadSlots() {}
-void RenderUnreadCount(BYTE /*slot*/) {}
-void DrawUnreadRow(int /*alpha*/) {}
-int UnreadSlotAt(int /*x*/, int /*y*/) { return -1; }
-void UnreadAction(BYTE /*slot*/) {}
-void ClearMissedCallCount() {}
+#include "foundation/log.h"
+#include "foundation/messages.h"
+#include "foundation/screen_density.h"
+#include "foundation/text.h"
+#include "lockscreen/core/globals.h"
+#include "lockscreen/core/graphics.h"
+#include "lockscreen/core/lock_screen_layout.h"
+#include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/slider.h"
+#include "platform/error.h"
+#include "platform/format.h"
+#include "platform/gdi.h"
+#include "platform/message.h"
+#include "platform/registry.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr BYTE DimmedAlpha = 22;
+constexpr BYTE LitAlpha = 32;
+
+int s(int value) { return ScaleValue(value); }
+
+// The icons from the right end leftwards, highest slot first, without gaps
+// for empty slots; stops when visit returns true.
+template <typename Visit>
+void WalkIcons(Visit visit)
+{
+    int x = lockLayout.iconRowRight;
+    for (int slot = lockSettings.lastUnreadSlot; slot >= 0; --slot) {
+        if (slot >= UnreadSlotCount || lockScreen.unreadCounts[slot] == 0) continue;
+        if (visit(slot, x)) return;
+        x -= static_cast<int>(lockLayout.unreadIconWidth * 1.2);
+    }
+}
+
+void Pick(UnreadSlot slot, BYTE view)
+{
+    lockScreen.unreadSlotAlpha[slot] = LitAlpha;
+    SetPendingView(view);
+}
+
+}  // namespace
+
+void DimUnreadSlots()
+{
+    for (BYTE& alpha : lockScreen.unreadSlotAlpha) alpha = DimmedAlpha;
+}
+
+void RenderUnreadCount(BYTE slot)
+{
+    if (slot >= UnreadSlotCount || lockScreen.unreadCounts[slot] == 0) return;
+    WCHAR text[12];
+    FormatString(text, 12, u"%d", static_cast<int>(lockScreen.unreadCounts[slot]));
+    GfxImage& image = unreadCountImages[slot];
+    if (lockSettings.TextShadow)
+        RenderShadowText(image, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow), countTextHeight,
+                         FW_SEMIBOLD, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0, 0);
+    else
+        image.RenderText(mainDisplay, countTextHeight, FW_SEMIBOLD, lockSettings.textColor, text, DT_SINGLELINE, 0, 0,
+                         0, 0, lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
+}
+
+void DrawUnreadRow(int alpha)
+{
+    const int iconWidth = lockLayout.unreadIconWidth;
+    const int bubbleWidth = lockLayout.countBubbleWidth;
+    const int y = lockLayout.iconRowY;
+    WalkIcons([&](int slot, int x) {
+        const int faded = std::min<int>(alpha, lockScreen.unreadSlotAlpha[slot]);
+        unreadIconsImage.DrawPart(mainDisplay, x, y, iconWidth, unreadIconsImage.height, slot * iconWidth, 0,
+                                  DrawColorKey, faded);
+        const int bubbleX = x + s(10);
+        const int bubbleY = y + s(17);
+        const int wide = lockScreen.unreadCounts[slot] < 10 ? 0 : 1;
+        countBubbleImage.DrawPart(mainDisplay, bubbleX, bubbleY, bubbleWidth, countBubbleImage.height,
+                                  wide * bubbleWidth, 0, DrawColorKey, faded);
+        const GfxImage& count = unreadCountImages[slot];
+        count.DrawPart(mainDisplay, bubbleX + (bubbleWidth - count.width) / 2,
+                       bubbleY + (countBubbleImage.height - count.height) / 2, 0, 0, 0, 0, DrawColorKey, alpha);
+        if (lockScreen.unreadPressed[slot]) {
+            const GfxImage& pressed = musicImages[MusicPressedPicture];
+            pressed.DrawPart(mainDisplay, x + (iconWidth - pressed.width) / 2,
+                             y + (unreadIconsImage.height - pressed.height) / 2, 0, 0, 0, 0, DrawBlend, alpha);
+        }
+        return false;
+    });
+}
+
+int UnreadSlotAt(int x, int y)
+{
+    if (y < lockLayout.iconRowY || y >= lockLayout.iconRowBottom) return -1;
+    int found = -1;
+    WalkIcons([&](int slot, int left) {
+        if (x >= left && x < left + lockLayout.unreadIconWidth) found = slot;
+        return found >= 0;
+    });
+    return found;
+}
+
+void UnreadAction(BYTE slot)
+{
+    if (logEnabled) LogPrintf(u"UnreadAction %d", static_cast<int>(slot));
+    std::fill(std::begin(lockScreen.unreadPressed), std::end(lockScreen.unreadPressed), 0);
+    // A second pick only undoes the first; the reminders always open.
+    if (lockScreen.pendingView != PendingNone && slot != SlotReminder) {
+        ResetSliderText();
+        return;
+    }
+    static constexpr MessageKind kinds[] = {MessageSms, MessageMms, MessageEmail};
+    switch (slot) {
+    case SlotMissedCalls: Pick(SlotMissedCalls, PendingMissedCalls); break;
+    case SlotVoicemail: Pick(SlotVoicemail, PendingVoicemail); break;
+    case SlotSms:
+    case SlotMms:
+    case SlotEmail:
+        if (lockSettings.LockNotification) {
+            PostMessage(lockScreen.mainWindow, suite::WM_ShowMessage, slot - SlotSms, 0);
+        } else {
+            Pick(static_cast<UnreadSlot>(slot), PendingMessage);
+            lockScreen.messageKind = kinds[slot - SlotSms];
+        }
+        break;
+    case SlotFlexMail: Pick(SlotFlexMail, PendingFlexMail); break;
+    case SlotWindowsLive: Pick(SlotWindowsLive, PendingWindowsLive); break;
+    case SlotReminder:
+        PostMessage(lockScreen.mainWindow, suite::WM_ShowNotification, lockScreen.unreadCounts[SlotReminder], 0);
+        break;
+    case SlotTasks: Pick(SlotTasks, PendingTasks); break;
+    default: break;
+    }
+}
+
+void ClearMissedCallCount()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, u"System\\State\\Phone", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) == ERROR_SUCCESS) {
+        DWORD zero = 0;
+        RegSetValueEx(key, u"Missed Call Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+        RegCloseKey(key);
+    }
+    if (lockScreen.pendingView != PendingNone) ResetSliderText();
+}

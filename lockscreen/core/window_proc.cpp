@@ -74,7 +74,8 @@ bool InView()
 {
     return Mode() == ModeReminder || Mode() == ModeMessage || Mode() == ModeMissedCalls || Mode() == ModeTasks;
 }
-bool InEmergencyCall() { return Mode() == ModeEmergencyDialer && lockScreen.emergencyCallState != EmergencyIdle; }
+// Placed or under way: nothing closes the dialer meanwhile.
+bool InEmergencyCall() { return EmergencyCallInProgress(); }
 
 // No animation starts while the service keeps the display off.
 void Notify(LPARAM screenOff) { EnsureScreenTimer(static_cast<BYTE>(screenOff != 0)); }
@@ -669,9 +670,13 @@ void OnDialing()
 
 void OnRunCaller(WPARAM wParam, LPARAM lParam)
 {
-    lockScreen.callKind = static_cast<CallKind>(lParam);
     if (logEnabled) LogPrintf(u"RunCaller: %d(%0X)", static_cast<int>(lParam), static_cast<DWORD>(wParam));
-    if (InEmergencyCall()) HangUpEmergency();
+    // No call drops an emergency call: the dialer stays in front.
+    if (InEmergencyCall()) {
+        SetSlideForeground();
+        return;
+    }
+    lockScreen.callKind = static_cast<CallKind>(lParam);
     bool padWasUp = InPad();
     if (padWasUp) LeavePinPad(1, 1);
     AllToNormal();
@@ -731,7 +736,7 @@ void OnCallDisconnected()
 void OnShowNotification(WPARAM count)
 {
     if (logEnabled) LogPrintf(u"WM_ShowNotification %d", static_cast<int>(count));
-    if (Mode() == ModeShutDown) return;
+    if (Mode() == ModeShutDown || InEmergencyCall()) return;
     if (InPad()) PinPadSlideOut(0);
     BusySms2Normal();
     Msg2Normal();
@@ -757,7 +762,7 @@ void OnShowNotification(WPARAM count)
 
 void OnShowMessage(WPARAM kind)
 {
-    if (Mode() == ModeShutDown) return;
+    if (Mode() == ModeShutDown || InEmergencyCall()) return;
     if (InPad()) PinPadSlideOut(0);
     BusySms2Normal();
     Notify2Normal();

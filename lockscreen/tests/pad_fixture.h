@@ -1,0 +1,108 @@
+// The PIN pad and the emergency dialer on a themed phone: the pictures,
+// texts and layout loaded as at start-up, the PIN set through the registry,
+// and work on the lock screen's thread that may wait on the manual clock
+// (the pad's animations sleep between their frames).
+#pragma once
+
+#include "lockscreen/core/emergency_dialer.h"
+#include "lockscreen/core/layout.h"
+#include "lockscreen/core/lock_state.h"
+#include "lockscreen/core/pad_texts.h"
+#include "lockscreen/core/pin_pad.h"
+#include "lockscreen/core/texts.h"
+#include "lockscreen/tests/theme_fixture.h"
+#include "platform/tests/screenshot_reader.h"
+#include "platform/time.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lockfixture {
+
+class PadScreen : public ThemedLockScreen {
+protected:
+    explicit PadScreen(const std::string& profile = "vga", const std::vector<const char*>& removed = {})
+        : ThemedLockScreen(profile)
+    {
+        for (const char* name : removed)
+            std::filesystem::remove(InProgramFolder(device, std::string("gfx/") + name));
+        kelvo.Run([] {
+            pinPad = PinPadState();
+            dialer = DialerState();
+            LoadLockGraphics();
+            LoadLockTexts();
+            LayoutLockScreen();
+            LayoutInfoColumn();
+        });
+    }
+    ~PadScreen() override
+    {
+        kelvo.Run([] {
+            padTitleImage.Reset(true);
+            dialerStatusImage.Reset(true);
+            dialNumberImage.Reset(true);
+            padCurtainImage.Reset(true);
+        });
+    }
+
+    // Runs work on the lock screen's thread without waiting for it, then
+    // moves the clock on by ms, through every sleep the work takes.
+    void RunTimed(std::function<void()> work, int ms = 1000)
+    {
+        pending = std::move(work);
+        device.UseDriver();
+        PostMessage(kelvo.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(&pending));
+        device.Idle();
+        device.Advance(ms);
+    }
+    // The PIN on, the phone locked and the slider at its end: the pad is up.
+    void OpenPad(const char* pin = "1234")
+    {
+        SetPin(pin, 0);
+        FromService(suite::WM_LOCK_PASSWORD);
+        device.Advance(1000);
+        RunTimed([] { RequestUnlock(0); });
+    }
+    // The centre of a keypad position.
+    POINT KeyCentre(int position)
+    {
+        POINT point{};
+        kelvo.Run([&] {
+            const int left = (screenWidth - 3 * pinKeyImage.width) / 2;
+            point.x = left + (position % 3) * pinKeyImage.width + pinKeyImage.width / 2;
+            point.y = lockLayout.keypadY - (position / 3) * pinKeyImage.height + pinKeyImage.height / 2;
+        });
+        return point;
+    }
+    // The screen as the user sees it after draw ran into the back buffer.
+    shot::Image Show(const std::function<void()>& draw, const std::string& name)
+    {
+        kelvo.Run([&] {
+            mainDisplay.Resume();
+            mainDisplay.Clear(0x30);
+            draw();
+            mainDisplay.Present();
+        });
+        const std::string path = device.root() + "/" + name + ".png";
+        device.Control({"screenshot", path});
+        // For a look at the screens: KELVO_SHOTS names a folder to keep them in.
+        if (const char* keep = std::getenv("KELVO_SHOTS"))
+            std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        return shot::Read(path);
+    }
+    int Filled()
+    {
+        int filled = 0;
+        kelvo.Run([&] {
+            for (char digit : pinPad.enteredDigits) filled += digit != 0;
+        });
+        return filled;
+    }
+
+    std::function<void()> pending;
+};
+
+}  // namespace lockfixture
