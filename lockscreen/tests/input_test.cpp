@@ -6,9 +6,12 @@
 
 #include "foundation/screen_density.h"
 #include "lockscreen/core/globals.h"
+#include "lockscreen/core/emergency_dialer.h"
 #include "lockscreen/core/input.h"
+#include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/return_to_lock.h"
 #include "lockscreen/core/timer_ids.h"
+#include "lockscreen/core/unread_row.h"
 #include "lockscreen/panels/music_player.h"
 
 using lockfixture::LaidOutLockScreen;
@@ -211,6 +214,72 @@ TEST_F(MusicKeys, ArrowsAndActionDriveThePlayer)
         for (const fixture::Seen& s : SeenBy("Tunara")) commands.push_back(s.wParam);
     }
     EXPECT_EQ(commands, (std::vector<WPARAM>{MusicPrevious, MusicNext, MusicPlayPause}));
+}
+
+// The unread icons: a real tap on an icon with a count picks its item.
+struct UnreadTap {
+    const char* name;
+    DWORD count;  // when tapped
+    int heldMs;
+    int movedUnits;
+    PendingView picked;
+};
+
+class UnreadPick : public Input, public ::testing::WithParamInterface<UnreadTap> {};
+
+TEST_P(UnreadPick, TakesOnlyARealTapOnACount)
+{
+    const UnreadTap& c = GetParam();
+    FromService(suite::WM_CHANGE_MESSAGINGSMSUNREAD, 3);
+    FromService(suite::WM_CHANGE_PHONEMISSEDCALLS, 2);
+    int x = -1, y = -1;
+    kelvo.Run([&] {
+        const LockScreenLayout& l = lockLayout;
+        y = (l.iconRowY + l.iconRowBottom) / 2;
+        for (int at = 0; at < screenWidth && x < 0; ++at)
+            if (UnreadSlotAt(at, y) == SlotMissedCalls) x = at + lockLayout.unreadIconWidth / 2;
+    });
+    ASSERT_GE(x, 0);
+    // The icon still in place with its count gone.
+    OnKelvo([&] { lockScreen.unreadCounts[SlotMissedCalls] = c.count; });
+    Tap(x, y, c.heldMs, Scaled(c.movedUnits));
+    EXPECT_EQ(State().pendingView, c.picked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadPick,
+                         ::testing::Values(UnreadTap{"Tap", 2, 100, 0, PendingMissedCalls},
+                                           UnreadTap{"Under50Ms", 2, 50, 0, PendingNone},
+                                           UnreadTap{"Moved20", 2, 100, 20, PendingNone},
+                                           UnreadTap{"NoCount", 0, 100, 0, PendingNone}),
+                         [](const ::testing::TestParamInfo<UnreadTap>& info) { return std::string(info.param.name); });
+
+// The hardware digit keys reach the pad's entry in the PIN pad and the
+// dialer's number in the emergency dialer.
+TEST_F(Input, DigitKeysReachThePadAndTheDialer)
+{
+    OnKelvo([] {
+        LoadPinPad();
+        lockScreen.screenMode = ModePassword;
+        ClearPin();
+    });
+    FromService(WM_KEYUP, '7');
+    FromService(WM_KEYUP, 0x41);
+    char first = 0, second = 1;
+    kelvo.Run([&] {
+        first = pinPad.enteredDigits[0];
+        second = pinPad.enteredDigits[1];
+    });
+    EXPECT_EQ(first, '7');
+    EXPECT_EQ(second, 0);
+    OnKelvo([] {
+        lockScreen.screenMode = ModeEmergencyDialer;
+        dialer.dialNumber[0] = 0;
+    });
+    FromService(WM_KEYUP, 0x61);  // numeric-pad 1
+    FromService(WM_KEYUP, '2');
+    std::u16string number;
+    kelvo.Run([&] { number = dialer.dialNumber; });
+    EXPECT_EQ(number, u"12");
 }
 
 // The call screens' keys, each after its own key-down flag.
