@@ -6,3 +6,4 @@ void UpdateIncomingProperty() {}
 void UpdateIncomingCaller() {}
 void Ignore(UINT /*key*/) {}
 void BuildCallSliderTexts(LPCWSTR /*oneSidedText*/, LPCWSTR /*answerText*/, LPCWSTR /*ignoreText*/) {}
+void DrawCallScreen(int /*alpha*/) {}

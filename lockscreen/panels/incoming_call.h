@@ -11,3 +11,5 @@ void Ignore(UINT key);
 // The texts of the caller slider: the one-sided answer text, and the answer
 // and ignore words of the two-sided slider.
 void BuildCallSliderTexts(LPCWSTR oneSidedText, LPCWSTR answerText, LPCWSTR ignoreText);
+// The frame of the incoming-call and dialing screens.
+void DrawCallScreen(int alpha);

@@ -2,3 +2,5 @@
 
 void UpdateMusicTitle() {}
 void UpdateMusicAlbum() {}
+void DrawMusicControl(int /*alpha*/) {}
+bool IsMusicControlFading() { return false; }

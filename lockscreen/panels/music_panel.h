@@ -5,3 +5,7 @@
 
 void UpdateMusicTitle();
 void UpdateMusicAlbum();
+// The player's buttons and volume bar below the top curtain, with their fade.
+void DrawMusicControl(int alpha);
+// The control's fade is still moving.
+bool IsMusicControlFading();

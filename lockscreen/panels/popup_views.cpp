@@ -8,3 +8,4 @@ void UnloadBusySmsPrompt(BYTE /*restoreBackground*/) {}
 void UnloadMessageView() {}
 void UnloadTaskView() {}
 void UnloadMissedCallView() {}
+void DrawPopup(int /*alpha*/) {}

@@ -13,3 +13,5 @@ void UnloadBusySmsPrompt(BYTE restoreBackground);
 void UnloadMessageView();
 void UnloadTaskView();
 void UnloadMissedCallView();
+// The popup panel of the view or prompt shown, with its fade.
+void DrawPopup(int alpha);

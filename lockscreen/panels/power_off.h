@@ -4,3 +4,5 @@
 #include "platform/types.h"
 
 void StartShutDown();
+// The frame of the power-off slider screen.
+void DrawShutDownScreen(int alpha);

@@ -4,3 +4,5 @@ void StartVolumeControl() {}
 void VolumeKeyDown(UINT /*key*/) {}
 void DragRingerVolume(int /*x*/, int /*y*/) {}
 void DragInCallVolume(int /*x*/, int /*y*/) {}
+void DrawRingerVolume() {}
+void DrawInCallVolume() {}
