@@ -57,7 +57,10 @@ bool IsActiveSyncSyncing()
 void BacklightOffAction(BYTE blankOnly)
 {
     // The next wake-up shows the slider, not a half-typed PIN.
-    if (lockScreen.screenMode == ModePassword || lockScreen.screenMode == ModeEmergencyDialer) PinPadSlideOut(0);
+    if (lockScreen.screenMode == ModePassword || lockScreen.screenMode == ModeEmergencyDialer) {
+        PinPadSlideOut(0);
+        lockFrame.clockAlpha = 32;
+    }
     AllToNormal();
     mainDisplay.Resume();
     RedrawScreen(32, 32);

@@ -1,13 +1,44 @@
-// Drawing one frame of the lock screen into the display and presenting it.
+// Drawing one frame of the lock screen into the display and presenting it:
+// the picture of each screen mode, the lock frame in its drawing order, the
+// animated wallpaper, the credit line, and the end-of-frame step that keeps
+// the 66 ms frame timer only while something moves.
 #pragma once
 
 #include "platform/types.h"
 
+// The frame's own moving state, kept for the run.
+struct LockFrameState {
+    int topCurtainY = 16;          // 16 scaled at rest; the transitions move it
+    BYTE clockAlpha = 32;          // the clock fades in after it changed
+    BYTE keypadAlpha = 32;         // the PIN pad's title, marks and glyphs fade in
+    double creditPosition = 100.0; // the credit line stands while above 0, then scrolls out once
+    DWORD lastCreditTick = 0;
+    DWORD lastGifTick = 0;
+};
+
+extern LockFrameState lockFrame;
+
+// A GIF frame whose delay reads 0 is shown for this many hundredths.
+inline constexpr DWORD DefaultGifFrameDelay = 10;
+
+// Draws and presents one frame; alpha applies to the lock elements,
+// backgroundAlpha to the wallpaper. Nothing while redrawFrozen is set.
 void RedrawScreen(int alpha, int backgroundAlpha);
+void DrawLockFrame(int alpha);
 bool IsMusicPanelActive();
 // The PIN pad or the dialer over the background; entryOffset moves the
 // entry area (title, boxes or number) sideways for the swaps and the shake.
 void DrawPinPadScreen(int entryOffset, int alpha, int backgroundAlpha);
+// The background: the charging overlay, the animated wallpaper, or the
+// wallpaper at that brightness.
+void DrawWallpaper(int alpha);
+void DrawGifFrame(int alpha);
+void AdvanceGifFrame();
+void DrawCreditTicker();
+// Only the web address at the end of the credit line, at the bottom left.
+void DrawCreditTail();
+// Keeps the frame timer on while anything moves, else stops it.
+void CheckScreenTimer();
 // With BottomCurtain, the curtain behind the slider: "topbar.png" scaled to
 // the height, one pixel wide.
 void MakeBottomCurtain(int height);

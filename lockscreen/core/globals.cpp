@@ -5,6 +5,7 @@
 
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
+#include "lockscreen/core/frame.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
@@ -108,6 +109,7 @@ void ScaleLockConstants()
     lockGlyphSourceX = ScaleValue(132);
     alarmGlyphSourceX = ScaleValue(140);
     statusBarHeight = ScaleValue(16);
+    lockFrame.topCurtainY = statusBarHeight;
     callerLineTop = ScaleValue(22);
     scaleUnit = static_cast<BYTE>(ScaleValue(1));
     lockScreen.knobStep = static_cast<BYTE>(ScaleValue(32));

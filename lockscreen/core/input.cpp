@@ -184,6 +184,7 @@ void SwitchClock()
     LPCWSTR folder = toSecond ? lockSettings.Clock2Path : lockSettings.firstClockPath;
     LPCWSTR format = toSecond ? lockSettings.Time2Format : lockSettings.TimeFormat;
     if (folder[0] == 0) return;
+    lockFrame.clockAlpha = 0;
     wcsncpy(lockSettings.ClockPath, folder, ClockPathLength - 1);
     lockSettings.ClockPath[ClockPathLength - 1] = 0;
     wcsncpy(lockSettings.clockTimeFormat, format, TimeFormatLength - 1);
@@ -316,7 +317,7 @@ void PenUpTap()
             return;
         }
     }
-    if (tap && PenY() >= statusBarHeight && PenY() < l.dateLineY) {
+    if (tap && PenY() >= lockFrame.topCurtainY && PenY() < l.dateLineY) {
         SwitchClock();
         return;
     }

@@ -224,6 +224,8 @@ void DrawSlider(int alpha)
 {
     const LockScreenLayout& l = lockLayout;
     if (UsesBuiltInBar()) DrawBuiltInBar();
+    // The fade follows the knob in the same frame, not one frame late.
+    UpdateSliderTextAlpha();
     if (lockScreen.shineStep != ShineStepHeld) {
         const int textAlpha = lockScreen.sliderTextAlpha;
         const GfxImage& shadow = sliderTextShadow;
@@ -238,7 +240,6 @@ void DrawSlider(int alpha)
                                DrawColorKeyAlpha, textAlpha);
         }
     }
-    UpdateSliderTextAlpha();
     if (UsesBuiltInKnob())
         DrawBuiltInKnob(alpha);
     else if (knobImage.HasPixels())

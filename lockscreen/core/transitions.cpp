@@ -1,7 +1,275 @@
 #include "lockscreen/core/transitions.h"
 
-void ShowTransition(BYTE /*fadeBackground*/) {}
-void HideTransition(BYTE /*fadeBackground*/, BYTE /*fast*/) {}
-void PinPadSlideIn(BYTE /*fadeBackground*/) {}
-void PinPadSlideOut(BYTE /*fadeBackground*/) {}
-void ResetAnimLCD() {}
+#include "foundation/log.h"
+#include "foundation/screen_density.h"
+#include "lockscreen/core/emergency_dialer.h"
+#include "lockscreen/core/frame.h"
+#include "lockscreen/core/graphics.h"
+#include "lockscreen/core/layout.h"
+#include "lockscreen/core/lock_screen_layout.h"
+#include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/pin_pad.h"
+#include "lockscreen/core/timers.h"
+#include "lockscreen/panels/status_bar.h"
+#include "platform/time.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int TopGroupSize = 8;
+constexpr int BottomGroupSize = 7;
+
+// The positions that leave upwards and come down from above.
+struct TopGroup {
+    int* positions[TopGroupSize];
+    // Of those, the ones that start just above the screen when coming in
+    // (the rest start a whole curtain height above).
+    bool nearTop[TopGroupSize];
+};
+
+TopGroup MakeTopGroup()
+{
+    LockScreenLayout& l = lockLayout;
+    return TopGroup{{&lockFrame.topCurtainY, &l.appointmentColumnY, &l.musicButtonsY, &l.musicBarY, &l.musicKnobY,
+                     &l.callLineY, &l.dateLineY, &l.alarmLineY},
+                    {false, false, false, false, false, true, true, true}};
+}
+
+// The positions that leave downwards and come up from the bottom.
+void BottomGroup(int* (&positions)[BottomGroupSize])
+{
+    LockScreenLayout& l = lockLayout;
+    int* all[BottomGroupSize] = {&l.bottomBarY, &l.sliderY, &l.knobY, &l.iconRowY, &l.weatherIconY, &l.weatherTextY,
+                                 &l.sliderTextY};
+    std::copy(all, all + BottomGroupSize, positions);
+}
+
+// A suspended display is woken for the steps and suspended again after.
+class DisplayForSteps {
+public:
+    DisplayForSteps() : wasSuspended_(mainDisplay.IsSuspended())
+    {
+        if (wasSuspended_) mainDisplay.Resume();
+    }
+    ~DisplayForSteps()
+    {
+        if (wasSuspended_) mainDisplay.Suspend();
+    }
+    DisplayForSteps(const DisplayForSteps&) = delete;
+    DisplayForSteps& operator=(const DisplayForSteps&) = delete;
+
+private:
+    bool wasSuspended_;
+};
+
+void WaitRestOfStep(DWORD stepStart)
+{
+    const DWORD took = GetTickCount() - stepStart;
+    if (took < TransitionStepTime) Sleep(TransitionStepTime - took);
+}
+
+// The lock elements leaving: the top group up by topStep, the bottom group
+// down by the distance to the screen's bottom over the steps.
+struct Leaving {
+    int topStep = 0;
+    int* bottom[BottomGroupSize] = {};
+    int bottomStep[BottomGroupSize] = {};
+
+    explicit Leaving(int steps)
+    {
+        topStep = std::max(static_cast<int>(topCurtainImage.height) / steps, ScaleValue(30));
+        BottomGroup(bottom);
+        for (int i = 0; i < BottomGroupSize; ++i) bottomStep[i] = (screenHeight - *bottom[i]) / steps + 1;
+    }
+    void Step()
+    {
+        for (int* position : MakeTopGroup().positions) *position -= topStep;
+        for (int i = 0; i < BottomGroupSize; ++i) *bottom[i] += bottomStep[i];
+    }
+};
+
+// The lock elements coming in: each starts off the screen and reaches its
+// place of the layout after the steps.
+struct Entering {
+    TopGroup top = MakeTopGroup();
+    int topStep[TopGroupSize] = {};
+    int* bottom[BottomGroupSize] = {};
+    int bottomStep[BottomGroupSize] = {};
+
+    explicit Entering(int steps)
+    {
+        const int curtainStart = topCurtainImage.height;
+        const int lineStart = ScaleValue(30);
+        for (int i = 0; i < TopGroupSize; ++i) {
+            const int distance = top.nearTop[i] ? lineStart : curtainStart;
+            topStep[i] = (distance + *top.positions[i]) / steps;
+            *top.positions[i] = -distance;
+        }
+        BottomGroup(bottom);
+        for (int i = 0; i < BottomGroupSize; ++i) {
+            bottomStep[i] = (screenHeight - *bottom[i]) / steps;
+            *bottom[i] = screenHeight;
+        }
+    }
+    void Step()
+    {
+        for (int i = 0; i < TopGroupSize; ++i) *top.positions[i] += topStep[i];
+        for (int i = 0; i < BottomGroupSize; ++i) *bottom[i] -= bottomStep[i];
+    }
+};
+
+// Every moved position back to its place.
+void EndMoves()
+{
+    lockScreen.shineStep = 0;
+    lockFrame.topCurtainY = ScaleValue(16);
+    LayoutLockScreen();
+    LayoutInfoColumn();
+}
+
+// The pad drawn over the leaving or entering lock frame, with the curtain
+// at its resting place.
+void DrawPadStep(int xOffset, int alpha, int digitAlpha, int backgroundAlpha)
+{
+    DrawLockFrameUnpresented(alpha, backgroundAlpha);
+    const int curtainY = lockFrame.topCurtainY;
+    lockFrame.topCurtainY = ScaleValue(16);
+    DrawPinPad(xOffset, 0, 32 - alpha, digitAlpha);
+    lockFrame.topCurtainY = curtainY;
+    mainDisplay.EndDraw();
+    mainDisplay.Present();
+}
+
+// A pulse that climbs by one a frame and starts again low.
+void Pulse(BYTE& alpha) { alpha = alpha > 45 ? 3 : static_cast<BYTE>(alpha + 1); }
+
+}  // namespace
+
+void HideTransition(BYTE fadeBackground, BYTE fast)
+{
+    DisplayForSteps display;
+    const int steps = fast ? 4 : 6;
+    const int alphaStep = 32 / steps;
+    int alpha = alphaStep * steps;
+    int backgroundAlpha = fadeBackground ? alpha : 32;
+    Leaving leaving(steps);
+    const int keypadStep = 4 * static_cast<int>(pinKeyImage.height) / steps + 1;
+    lockScreen.shineStep = ShineStepHeld;
+    for (int i = 0; i < steps; ++i) {
+        const DWORD start = GetTickCount();
+        leaving.Step();
+        lockLayout.keypadY += keypadStep;
+        alpha -= alphaStep;
+        if (fadeBackground) backgroundAlpha -= alphaStep;
+        RedrawScreen(alpha, backgroundAlpha);
+        WaitRestOfStep(start);
+    }
+    EndMoves();
+}
+
+void ShowTransition(BYTE fadeBackground)
+{
+    DisplayForSteps display;
+    constexpr int steps = 7;
+    constexpr int alphaStep = 32 / steps;
+    int alpha = 0;
+    int backgroundAlpha = fadeBackground ? 0 : 32;
+    Entering entering(steps);
+    lockScreen.shineStep = ShineStepHeld;
+    for (int i = 0; i < steps; ++i) {
+        const DWORD start = GetTickCount();
+        entering.Step();
+        alpha += alphaStep;
+        if (fadeBackground) backgroundAlpha += alphaStep;
+        RedrawScreen(alpha, backgroundAlpha);
+        WaitRestOfStep(start);
+    }
+    EndMoves();
+    RedrawScreen(32, 32);
+}
+
+void PinPadSlideIn(BYTE fadeBackground)
+{
+    DisplayForSteps display;
+    constexpr int steps = 8;
+    constexpr int alphaStep = 32 / steps;
+    int alpha = 32;
+    int backgroundAlpha = 32;
+    Leaving leaving(steps);
+    int padX = -screenWidth;
+    lockScreen.shineStep = ShineStepHeld;
+    for (int i = 0; i < steps; ++i) {
+        const DWORD start = GetTickCount();
+        leaving.Step();
+        alpha -= alphaStep;
+        if (fadeBackground) backgroundAlpha -= alphaStep;
+        padX = i == steps - 1 ? 0 : padX + screenWidth / steps;
+        DrawPadStep(padX, alpha, 0, backgroundAlpha);
+        if (i < steps - 1) WaitRestOfStep(start);
+    }
+    EndMoves();
+}
+
+void PinPadSlideOut(BYTE fadeBackground)
+{
+    DisplayForSteps display;
+    lockLayout.knobX = lockLayout.knobStartX;
+    lockScreen.inertiaDistance = 0.0;
+    lockScreen.inertiaTime = 0;
+    lockScreen.sliderTextAlpha = 0;
+    lockFrame.clockAlpha = 0;
+    constexpr int steps = 8;
+    constexpr int alphaStep = 32 / steps;
+    int alpha = 0;
+    int backgroundAlpha = fadeBackground ? 0 : 32;
+    Entering entering(steps);
+    int padX = 0;
+    lockScreen.shineStep = ShineStepHeld;
+    for (int i = 0; i < steps; ++i) {
+        const DWORD start = GetTickCount();
+        entering.Step();
+        alpha += alphaStep;
+        if (fadeBackground) backgroundAlpha += alphaStep;
+        padX -= screenWidth / steps;
+        DrawPadStep(padX, alpha, 32 - alpha, backgroundAlpha);
+        // The clock fades in once the pad is gone.
+        lockFrame.clockAlpha = 0;
+        if (i < steps - 1) WaitRestOfStep(start);
+    }
+    if (lockScreen.screenMode == ModeEmergencyDialer) CloseDialer();
+    UnloadPinPad();
+    lockScreen.screenMode = ModeLock;
+    EndMoves();
+    lockScreen.knobFrozen = 0;
+    lockScreen.pendingView = PendingNone;
+}
+
+void DrawLockFrameUnpresented(int alpha, int backgroundAlpha)
+{
+    mainDisplay.BeginDraw();
+    DrawWallpaper(backgroundAlpha);
+    DrawLockFrame(alpha);
+    DrawStatusBarBack(12);
+    DrawStatusBarCentre();
+    DrawStatusBar();
+    AdvanceAnimationCounters();
+}
+
+void AdvanceAnimationCounters()
+{
+    if (lockScreen.powerState == 1) Pulse(batteryAlpha);
+    if (lockScreen.activeSyncState == 1)
+        Pulse(networkGlyphAlpha);
+    else if (networkGlyphAlpha != 29)
+        networkGlyphAlpha = static_cast<BYTE>(networkGlyphAlpha < 29 ? networkGlyphAlpha + 1 : networkGlyphAlpha - 1);
+}
+
+void ResetAnimLCD()
+{
+    SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
+    lockScreen.shinePass = 1;
+    if (logEnabled) LogPrintf(u"ResetAnimLCD");
+    EnsureScreenTimer(0);
+}

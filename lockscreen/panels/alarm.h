@@ -5,3 +5,6 @@
 
 void LoadNextAlarm();
 void UpdateAlarmLine();
+
+// The alarm line's x, centred.
+extern int alarmX;

@@ -3,6 +3,9 @@
 ClockKind clockKind = ClockDigits;
 BYTE clockGlyphCount = 0;
 GfxImage clockBackgroundImage;
+GfxImage clockAmPmImage;
+BYTE clockShowsAmPm = 0;
+int secondHandX = 0;
 
 void LoadClockStyle() {}
 void UpdateClock(BYTE /*noAppointmentRequest*/) {}

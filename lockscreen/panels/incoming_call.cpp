@@ -8,3 +8,4 @@ void Ignore(UINT /*key*/) {}
 void BuildCallSliderTexts(LPCWSTR /*oneSidedText*/, LPCWSTR /*answerText*/, LPCWSTR /*ignoreText*/) {}
 void CallButtonsPenDown() {}
 void CallButtonsPenUp() {}
+void DrawCallScreen(int /*alpha*/) {}

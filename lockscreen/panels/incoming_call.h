@@ -14,3 +14,5 @@ void BuildCallSliderTexts(LPCWSTR oneSidedText, LPCWSTR answerText, LPCWSTR igno
 // The pen on the call screens' buttons.
 void CallButtonsPenDown();
 void CallButtonsPenUp();
+// The frame of the incoming-call and dialing screens.
+void DrawCallScreen(int alpha);

@@ -3,3 +3,5 @@
 void UpdateMusicTitle() {}
 void UpdateMusicAlbum() {}
 void ToggleMusicControl() {}
+void DrawMusicControl(int /*alpha*/) {}
+bool IsMusicControlFading() { return false; }

@@ -10,3 +10,4 @@ void UnloadTaskView() {}
 void UnloadMissedCallView() {}
 void BusySmsPenDown() {}
 void BusySmsPenUp() {}
+void DrawPopup(int /*alpha*/) {}

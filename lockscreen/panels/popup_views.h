@@ -16,3 +16,5 @@ void UnloadMissedCallView();
 // The pen on the busy-SMS prompt's Send and Cancel.
 void BusySmsPenDown();
 void BusySmsPenUp();
+// The popup panel of the view or prompt shown, with its fade.
+void DrawPopup(int alpha);

@@ -3,3 +3,4 @@
 void StartShutDown() {}
 void AnimateShutDown(BYTE /*withOverlay*/, int /*direction*/) {}
 void PowerOffPenDown() {}
+void DrawShutDownScreen(int /*alpha*/) {}

@@ -8,3 +8,5 @@ void StartShutDown();
 void AnimateShutDown(BYTE withOverlay, int direction);
 // The pen on the power-off screen: its Cancel button, then the knob.
 void PowerOffPenDown();
+// The frame of the power-off slider screen.
+void DrawShutDownScreen(int alpha);

@@ -3,9 +3,15 @@
 #include "lockscreen/core/graphics.h"
 #include "platform/registry.h"
 
+BYTE batteryAlpha = 29;
+BYTE networkGlyphAlpha = 29;
+
 void UpdateBattery(int /*percent*/, int /*power*/) {}
 void SetSignalLevel(DWORD /*raw*/) {}
 void UpdateOperatorName() {}
+void DrawStatusBarBack(int /*alpha*/) {}
+void DrawStatusBarCentre() {}
+void DrawStatusBar() {}
 
 DWORD GetSignalStrengthRaw()
 {

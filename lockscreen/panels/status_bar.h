@@ -11,3 +11,12 @@ DWORD GetSignalStrengthRaw();
 void UpdateOperatorName();
 // The five pictures of the charging overlay from the gfx folder.
 void LoadChargingImages();
+// The three drawing steps of the bar, in this order: the band behind it at
+// alpha, the lock glyph or the time in its centre, its contents.
+void DrawStatusBarBack(int alpha);
+void DrawStatusBarCentre();
+void DrawStatusBar();
+
+// The battery's and the network glyph's alpha; the frame step pulses them.
+extern BYTE batteryAlpha;
+extern BYTE networkGlyphAlpha;

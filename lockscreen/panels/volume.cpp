@@ -12,3 +12,5 @@ void DragInCallVolume(int /*x*/, int /*y*/) {}
 void CloseInCallPhone() {}
 void VolumePenDown() {}
 void VolumePenUp() {}
+void DrawRingerVolume() {}
+void DrawInCallVolume() {}

@@ -12,3 +12,6 @@ void CloseInCallPhone();
 // The pen on the overlay's bars and buttons.
 void VolumePenDown();
 void VolumePenUp();
+// The frames of the two overlays.
+void DrawRingerVolume();
+void DrawInCallVolume();

@@ -5,3 +5,8 @@
 
 void UpdateWeather();
 void LoadUserWeather();
+
+// Weather data is present, and where its icon and temperature text go.
+extern BYTE weatherShown;
+extern int weatherIconX;
+extern int weatherTextX;

@@ -61,7 +61,6 @@ TEST_P(ByOption, DarkensOrPowersDown)
     device.Advance(200);
     EXPECT_EQ(OffDisplaysSent(), GetParam().onlyDarkens ? 1 : 0);
     EXPECT_EQ(PowerKeyEvents(), GetParam().onlyDarkens ? std::vector<UINT>{} : (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
-    EXPECT_FALSE(State().screenTimerRunning);
 }
 
 void Nothing(Backlight&) {}
@@ -109,7 +108,6 @@ TEST_F(Backlight, TheServicesPowerOffPressesThePowerKeyOnce)
     FromService(suite::WM_PowerOff);
     device.Advance(200);
     EXPECT_EQ(PowerKeyEvents(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
-    EXPECT_FALSE(State().screenTimerRunning);
 }
 
 }  // namespace

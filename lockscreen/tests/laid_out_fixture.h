@@ -54,8 +54,10 @@ protected:
         kelvo.Run([&] { scaled = ScaleValue(value); });
         return scaled;
     }
+    // After the unlock's transition has run to its end.
     bool Unlocked()
     {
+        device.Advance(1000);
         std::vector<UINT> seen = ServiceSaw();
         return std::count(seen.begin(), seen.end(), static_cast<UINT>(suite::WM_Unlocked)) == 1 &&
                !State().lockScreenActive;

@@ -13,10 +13,12 @@
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/settings.h"
 #include "lockscreen/core/startup.h"
+#include "lockscreen/core/transitions.h"
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/tests/device_fixture.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,14 +66,17 @@ protected:
         });
         device.Take();
     }
-    // Runs on the lock screen's thread and waits until everything is idle.
+    // Runs on the lock screen's thread and waits until everything is idle,
+    // stepping the clock through any transition the work starts.
     void OnKelvo(const std::function<void()>& work)
     {
-        kelvo.Run(work);
-        device.Idle();
+        device.UseDriver();
+        PostMessage(kelvo.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(&work));
+        Settle();
     }
     LockScreenState State()
     {
+        Settle();
         LockScreenState copy;
         kelvo.Run([&] { copy = lockScreen; });
         return copy;
@@ -80,7 +85,25 @@ protected:
     void FromService(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     {
         service.Run([&] { PostMessage(kelvoWindow, message, wParam, lParam); });
-        device.Idle();
+        Settle();
+    }
+    // Waits until everything is idle with the lock screen's thread back in
+    // its message loop. A transition sleeps its steps on the device clock,
+    // which moves only when a test steps it: a probe posted to an idle
+    // thread that it does not take finds it asleep, and the clock is
+    // stepped until it wakes and takes it.
+    void Settle()
+    {
+        for (;;) {
+            device.Idle();
+            std::atomic<bool> taken = false;
+            const std::function<void()> probe = [&] { taken = true; };
+            device.UseDriver();
+            PostMessage(kelvo.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(&probe));
+            device.Idle();
+            if (taken) return;
+            while (!taken) device.Advance(TransitionStepTime);
+        }
     }
     // The messages the service's window received since the last call.
     std::vector<UINT> ServiceSaw()

@@ -54,7 +54,7 @@ struct Drag {
     BYTE sliderInertia;
     std::vector<Move> moves;
     int releaseAfterMs;
-    std::vector<int> offsetsPerTick;  // knob left of its start, after each tick
+    std::vector<int> offsetsPerTick;  // knob right of its start, after each tick (none for an unlock)
     bool unlocks;
 };
 
@@ -79,6 +79,9 @@ TEST_P(Drags, MoveTheKnobTickByTick)
     }
     EXPECT_EQ(offsets, drag.offsetsPerTick);
     EXPECT_EQ(Unlocked(), drag.unlocks);
+    if (drag.unlocks) {
+        EXPECT_EQ(KnobOffset(), 0);
+    }
 }
 
 // At 96 dpi: the knob travels 152 pixels and springs back 32 a tick.
@@ -91,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         Drag{"HalfWayWithInertia", 1, {{100, 38}, {100, 38}}, 0, {114, 125, 128, 129, 129, 97, 65, 33, 1, 0}, false},
         Drag{"HalfWayReleasedLate", 3, {{100, 38}, {100, 38}}, 200, {44, 12, 0}, false},
         Drag{"HalfWayLastMoveLate", 3, {{100, 38}, {200, 38}}, 0, {44, 12, 0}, false},
-        Drag{"ToTheEnd", 0, {{50, 76}, {50, 76}}, 0, {0}, true},
-        Drag{"PastTheEnd", 0, {{50, 100}, {50, 100}, {50, 100}}, 0, {0}, true},
-        Drag{"FlickCarriedToTheEnd", 10, {{20, 38}, {20, 38}}, 0, {0}, true},
+        Drag{"ToTheEnd", 0, {{50, 76}, {50, 76}}, 0, {}, true},
+        Drag{"PastTheEnd", 0, {{50, 100}, {50, 100}, {50, 100}}, 0, {}, true},
+        Drag{"FlickCarriedToTheEnd", 10, {{20, 38}, {20, 38}}, 0, {}, true},
         Drag{"AboveTheBarIsIgnored", 0, {{100, 0}}, 0, {0}, false}),
     [](const ::testing::TestParamInfo<Drag>& info) { return std::string(info.param.name); });
 
@@ -150,7 +153,7 @@ TEST_P(Dpad, SlidesWhileTheKeyIsHeld)
 
 INSTANTIATE_TEST_SUITE_P(Table, Dpad,
                          ::testing::Values(DpadCase{"ReleasedEarlySpringsBack", 2, {32, 0}, false},
-                                           DpadCase{"HeldToTheEndUnlocks", 5, {0}, true}),
+                                           DpadCase{"HeldToTheEndUnlocks", 5, {}, true}),
                          [](const ::testing::TestParamInfo<DpadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Slider, ShinePassesFiveTimesThenStandsStill)
@@ -174,17 +177,20 @@ TEST_F(Slider, ShinePassesFiveTimesThenStandsStill)
 TEST_F(Slider, ShineStandsWhileTheKnobIsAwayOrHeld)
 {
     bool moved[2] = {true, true};
+    DWORD before = 0, after = 1;
     OnKelvo([&] {
         lockScreen.shinePass = 1;
+        before = lockScreen.shineStep;
         lockLayout.knobX = lockLayout.knobStartX + 1;
         moved[0] = StepShine();
         lockLayout.knobX = lockLayout.knobStartX;
         lockScreen.knobDragging = 1;
         moved[1] = StepShine();
+        after = lockScreen.shineStep;
     });
     EXPECT_FALSE(moved[0]);
     EXPECT_FALSE(moved[1]);
-    EXPECT_EQ(State().shineStep, 0u);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(Slider, ShineFramesSweepABandAcrossTheText)

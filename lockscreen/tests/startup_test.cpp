@@ -38,6 +38,10 @@ DeviceSetup Installed(const std::string& profile = "vga")
     return setup;
 }
 
+// Runs the device through the lock screen's slide-in or slide-away: each of
+// its steps waits on the device clock.
+void StepThroughTransition(Device& device) { device.Advance(8 * TransitionStepTime); }
+
 PROCESS_INFORMATION StartKelvo(Device& device, const char16_t* path, const char16_t* arguments)
 {
     device.UseDriver();
@@ -193,7 +197,7 @@ protected:
 TEST_P(BesideTheService, ShowsLocksAndEndsOnClose)
 {
     PROCESS_INFORMATION pi = StartKelvo(device, InstalledKelvo, u"");
-    device.Idle();
+    StepThroughTransition(device);
     HWND kelvo = KelvoWindow();
     ASSERT_NE(kelvo, nullptr);
     EXPECT_TRUE(IsWindowVisible(kelvo));
@@ -241,7 +245,7 @@ TEST_P(BesideTheService, HiddenStartWaitsForTheServiceToLock)
     EXPECT_EQ(messages, (std::vector<UINT>{suite::WM_BroadcastBattery, suite::WM_RequestStatus}));
 
     service.Run([&] { PostMessage(kelvo, WM_SETFOCUS, 0, 0); });
-    device.Idle();
+    StepThroughTransition(device);
     EXPECT_TRUE(IsWindowVisible(kelvo));
     messages.clear();
     for (const Seen& s : SeenBy(device, "Tarnel2")) messages.push_back(s.message);
@@ -256,7 +260,7 @@ TEST_P(BesideTheService, ASecondStartMakesTheFirstLock)
     device.Take();
     PROCESS_INFORMATION second = StartKelvo(device, InstalledKelvo, u"");
     EXPECT_EQ(ExitCodeOf(device, second), 0u);
-    device.Idle();
+    StepThroughTransition(device);
     std::vector<UINT> messages;
     for (const Seen& s : SeenBy(device, "Tarnel2")) messages.push_back(s.message);
     EXPECT_EQ(messages, std::vector<UINT>{suite::WM_Locked});
@@ -267,11 +271,11 @@ TEST_P(BesideTheService, ASecondStartMakesTheFirstLock)
 TEST_P(BesideTheService, TheServiceUnlocksIt)
 {
     PROCESS_INFORMATION pi = StartKelvo(device, InstalledKelvo, u"");
-    device.Idle();
+    StepThroughTransition(device);
     device.Take();
     HWND kelvo = KelvoWindow();
     service.Run([&] { PostMessage(kelvo, suite::WM_Unlocked, 0, 0); });
-    device.Idle();
+    StepThroughTransition(device);
     EXPECT_FALSE(IsWindowVisible(kelvo));
     std::vector<UINT> messages;
     for (const Seen& s : SeenBy(device, "Tarnel2")) messages.push_back(s.message);
@@ -282,7 +286,7 @@ TEST_P(BesideTheService, TheServiceUnlocksIt)
 TEST_P(BesideTheService, MessagesQueuedAfterCloseEndCleanly)
 {
     PROCESS_INFORMATION pi = StartKelvo(device, InstalledKelvo, u"");
-    device.Idle();
+    StepThroughTransition(device);
     HWND kelvo = KelvoWindow();
     PostMessage(kelvo, WM_CLOSE, 0, 0);
     PostMessage(kelvo, WM_SETFOCUS, 1, 0);
@@ -330,7 +334,7 @@ TEST(Theme, TheProgramLoadsItsPicturesTextsAndWallpaper)
     RegSetValueEx(key, u"DebugOn", 0, REG_BINARY, &on, 1);
     RegCloseKey(key);
     PROCESS_INFORMATION pi = StartKelvo(device, InstalledKelvo, u"");
-    device.Idle();
+    StepThroughTransition(device);
     device.UseDriver();
     PostMessage(FindWindow(suite::kKelvoWindow, suite::kKelvoWindow), WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCodeOf(device, pi), 0u);

@@ -197,7 +197,11 @@ TEST_F(LockScreen, AReleasedKnobSpringsBackByItsStep)
 {
     FromService(WM_SETFOCUS, 0);
     int positions[3];
-    OnKelvo([] { lockLayout.knobX = 150; });
+    // The slide-in laid the screen out for this phone; the knob's rest is the fixture's.
+    OnKelvo([] {
+        lockLayout.knobStartX = 40;
+        lockLayout.knobX = 150;
+    });
     for (int& x : positions) {
         device.Advance(66);
         kelvo.Run([&] { x = lockLayout.knobX; });

@@ -1,0 +1,376 @@
+// The lock screen's frames: the regions each element of the lock frame
+// covers at both densities, the animated wallpaper's frame and advance, the
+// credit line and the owner line beside it, when the frame timer keeps
+// running, a frozen screen and a suspended one.
+#include "lockscreen/core/timer_ids.h"
+#include "lockscreen/core/timers.h"
+#include "lockscreen/core/wallpaper.h"
+#include "lockscreen/tests/frame_fixture.h"
+#include "platform/time.h"
+
+using lockfixture::Area;
+using lockfixture::ThemedFrame;
+
+namespace {
+
+// Where an element of the lock frame lies in base (96 dpi) pixels on the
+// 240 x 320 screen; -1 for "as wide as the picture".
+struct Element {
+    const char* name;
+    GfxImage* image;
+    Area place;
+    bool fillsPlace;  // every pixel of the place changes (a curtain), not only some (a text)
+};
+
+const Element LockFrameElements[] = {
+    {"BottomCurtain", &bottomCurtainImage, {0, 260, 240, 320}, true},
+    {"SliderBar", &sliderBarImage, {16, 273, 224, 307}, false},
+    {"CreditLine", &creditLineImage, {0, 307, -1, 320}, false},
+};
+
+class LockFrameRegions : public ThemedFrame,
+                         public ::testing::WithParamInterface<std::tuple<const char*, Element>> {
+protected:
+    LockFrameRegions() : ThemedFrame(std::get<0>(GetParam())) {}
+    int Scale() const { return std::string(std::get<0>(GetParam())) == "vga" ? 2 : 1; }
+};
+
+TEST_P(LockFrameRegions, EachElementCoversItsPlace)
+{
+    const Element& element = std::get<1>(GetParam());
+    const int s = Scale();
+    OnKelvo([] { RedrawScreen(32, 32); });
+    const std::vector<WORD> with = BackBuffer();
+    int pictureWidth = 0;
+    OnKelvo([&] {
+        pictureWidth = element.image->width;
+        element.image->Reset(false);
+        lockFrame = LockFrameState();
+        lockFrame.topCurtainY = ScaleValue(16);
+        RedrawScreen(32, 32);
+    });
+    const Area changed = Changed(BackBuffer(), with);
+    Area place{element.place.left * s, element.place.top * s,
+               element.place.right < 0 ? pictureWidth : element.place.right * s, element.place.bottom * s};
+    ASSERT_FALSE(changed.Empty());
+    EXPECT_TRUE(place.Contains(changed)) << changed << " outside " << place;
+    if (element.fillsPlace) {
+        EXPECT_EQ(changed.left, place.left);
+        EXPECT_EQ(changed.right, place.right);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, LockFrameRegions,
+                         ::testing::Combine(::testing::Values("qvga", "vga"), ::testing::ValuesIn(LockFrameElements)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
+
+class LockFrameAtDensity : public ThemedFrame, public ::testing::WithParamInterface<const char*> {
+protected:
+    LockFrameAtDensity() : ThemedFrame(GetParam()) {}
+    int Scale() const { return std::string(GetParam()) == "vga" ? 2 : 1; }
+};
+
+TEST_P(LockFrameAtDensity, TheWallpaperShowsBetweenTheCurtainsAtTheBackgroundAlpha)
+{
+    const int s = Scale();
+    std::vector<WORD> wallpaper;
+    GfxBlendForm form{};
+    int topCurtainBottom = 0;
+    OnKelvo([&] {
+        wallpaper.assign(wallpaperImage.pixels, wallpaperImage.pixels + wallpaperImage.width * wallpaperImage.height);
+        form = mainDisplay.BlendForm();
+        topCurtainBottom = lockFrame.topCurtainY + topCurtainImage.height;
+    });
+    ASSERT_EQ(wallpaper.size(), static_cast<size_t>(width_ * height_));
+    for (int background : {32, 16}) {
+        OnKelvo([&] { RedrawScreen(32, background); });
+        const std::vector<WORD> frame = BackBuffer();
+        for (int y = topCurtainBottom; y < 260 * s; y += 7)
+            for (int x = 0; x < width_; x += 5) {
+                const WORD expected = GfxDarken(wallpaper[static_cast<size_t>(y) * width_ + x], background, form);
+                ASSERT_EQ(At(frame, x, y), expected) << x << "," << y << " at " << background;
+            }
+    }
+}
+
+TEST_P(LockFrameAtDensity, TheTopCurtainHangsBelowTheStatusBarAndFollowsItsPosition)
+{
+    const int s = Scale();
+    int height = 0;
+    OnKelvo([&] {
+        height = topCurtainImage.height;
+        RedrawScreen(32, 32);
+    });
+    ASSERT_GT(height, 0);
+    const std::vector<WORD> resting = BackBuffer();
+    OnKelvo([&] {
+        topCurtainImage.Reset(false);
+        RedrawScreen(32, 32);
+    });
+    const Area changed = Changed(BackBuffer(), resting);
+    EXPECT_EQ(changed.left, 0);
+    EXPECT_EQ(changed.right, width_);
+    EXPECT_EQ(changed.top, 16 * s);
+    EXPECT_EQ(changed.bottom, 16 * s + height);
+}
+
+TEST_P(LockFrameAtDensity, TheCreditLineStandsThenScrollsOutOnce)
+{
+    const int standingFrames = 100 / Scale();
+    int width = 0;
+    std::vector<int> lefts;
+    OnKelvo([&] {
+        width = creditLineImage.width;
+        // Every frame late: one scale unit each.
+        for (int frame = 0; frame < standingFrames + width / scaleUnit + 2; ++frame) {
+            lockFrame.lastCreditTick = GetTickCount() - 200;
+            const double before = lockFrame.creditPosition;
+            DrawCreditTicker();
+            lefts.push_back(before > -width ? static_cast<int>(std::min(before, 0.0)) : 1);
+        }
+    });
+    ASSERT_GT(width, 0);
+    for (int frame = 0; frame <= standingFrames; ++frame) EXPECT_EQ(lefts[frame], 0) << frame;
+    EXPECT_LT(lefts[standingFrames + 1], 0);
+    EXPECT_EQ(lefts.back(), 1);  // gone
+    // Once gone it is never drawn again.
+    OnKelvo([] { RedrawScreen(32, 32); });
+    const std::vector<WORD> gone = BackBuffer();
+    OnKelvo([] {
+        creditLineImage.Reset(false);
+        RedrawScreen(32, 32);
+    });
+    EXPECT_TRUE(Changed(BackBuffer(), gone).Empty());
+}
+
+TEST_P(LockFrameAtDensity, TheOwnerLineIsPushedRightOfTheCreditLineUntilItHasGone)
+{
+    const int s = Scale();
+    int creditWidth = 0;
+    OnKelvo([&] {
+        lockSettings.ShowOwnerInfo = 1;
+        ownerLineImage.CreateBlank(mainDisplay, screenWidth - 20 * s, 8 * s, 0xFF, false, 0);
+        ownerLineImage.pixels[0] = 0;  // the key colour
+        LayoutLockScreen();
+        creditWidth = creditLineImage.width;
+    });
+    ASSERT_GT(creditWidth, 10 * s);
+    auto ownerLeft = [&](double creditPosition) {
+        std::vector<WORD> with, without;
+        for (BYTE shown : {1, 0}) {
+            OnKelvo([&] {
+                lockSettings.ShowOwnerInfo = shown;
+                lockFrame.creditPosition = creditPosition;
+                lockFrame.lastCreditTick = GetTickCount();
+                RedrawScreen(32, 32);
+            });
+            (shown ? with : without) = BackBuffer();
+        }
+        return Changed(without, with).left;
+    };
+    EXPECT_EQ(ownerLeft(100.0), creditWidth + 10 * s);
+    EXPECT_EQ(ownerLeft(0.0), creditWidth + 10 * s);
+    EXPECT_EQ(ownerLeft(-4.0 * s), creditWidth + 6 * s);
+    EXPECT_EQ(ownerLeft(-creditWidth), 20 * s);
+}
+
+TEST_P(LockFrameAtDensity, ASuspendedDisplayGetsTheFrameButShowsNothing)
+{
+    OnKelvo([] {
+        mainDisplay.Clear(0);
+        mainDisplay.Present();
+        mainDisplay.Suspend();
+        RedrawScreen(32, 32);
+    });
+    const shot::Image screen = Screen();
+    ASSERT_EQ(screen.width, width_);
+    for (int y = 0; y < screen.height; y += 11)
+        for (int x = 0; x < screen.width; x += 13) ASSERT_EQ(screen.At(x, y), 0u);
+    WORD middle = 0, wallpaper = 0;
+    kelvo.Run([&] {
+        middle = mainDisplay.backBuffer[static_cast<size_t>(width_) * (height_ / 2) + width_ / 2];
+        wallpaper = wallpaperImage.pixels[static_cast<size_t>(width_) * (height_ / 2) + width_ / 2];
+    });
+    EXPECT_EQ(middle, wallpaper);
+}
+
+INSTANTIATE_TEST_SUITE_P(Density, LockFrameAtDensity, ::testing::Values("qvga", "vga"));
+
+// Any mode: a frozen screen draws and presents nothing.
+class FrozenScreen : public ThemedFrame, public ::testing::WithParamInterface<ScreenMode> {
+protected:
+    FrozenScreen() : ThemedFrame("qvga") {}
+};
+
+TEST_P(FrozenScreen, DrawsNothing)
+{
+    OnKelvo([] {
+        mainDisplay.Clear(0);
+        mainDisplay.Present();
+        lockScreen.screenMode = GetParam();
+        lockScreen.redrawFrozen = 1;
+        RedrawScreen(32, 32);
+    });
+    const std::vector<WORD> buffer = BackBuffer();
+    for (WORD pixel : buffer) ASSERT_EQ(pixel, 0);
+    const shot::Image screen = Screen();
+    for (int y = 0; y < screen.height; y += 7)
+        for (int x = 0; x < screen.width; x += 7) ASSERT_EQ(screen.At(x, y), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FrozenScreen,
+                         ::testing::Values(ModeLock, ModePassword, ModeIncomingCall, ModeShutDown, ModeBusySmsOverApp,
+                                           ModeReminder));
+
+// An animated wallpaper of three frames, each one colour, the width of the
+// screen; a strip the GIF loader could have made.
+class GifWallpaper : public ThemedFrame {
+protected:
+    GifWallpaper() : ThemedFrame("qvga")
+    {
+        OnKelvo([&] {
+            wallpaperImage.CreateBlank(mainDisplay, screenWidth * 3, screenHeight, 0, false, 0);
+            for (LONG y = 0; y < wallpaperImage.height; ++y)
+                for (LONG x = 0; x < wallpaperImage.width; ++x)
+                    wallpaperImage.pixels[y * wallpaperImage.width + x] = FrameColors[x / screenWidth];
+            wallpaperImage.frameDelays = {10, 10, 10};
+            gifFrameCount = 3;
+            gifFrameWidth = screenWidth;
+            lockScreen.gifPosition = 1.0;
+        });
+    }
+    ~GifWallpaper() override
+    {
+        kelvo.Run([] {
+            gifFrameCount = 0;
+            gifFrameWidth = 0;
+        });
+    }
+    WORD DrawnAt(double position)
+    {
+        OnKelvo([&] {
+            lockScreen.gifPosition = position;
+            DrawGifFrame(32);
+        });
+        return At(BackBuffer(), width_ / 2, height_ / 2);
+    }
+    static constexpr WORD FrameColors[3] = {0x001F, 0x07E0, 0xF800};
+};
+
+TEST_F(GifWallpaper, DrawsTheFrameOfThePositionAndNeverPastTheStrip)
+{
+    const std::pair<double, int> cases[] = {{1.0, 0}, {1.99, 0}, {2.5, 1}, {3.0, 2}, {3.9, 2}, {0.2, 0}, {50.0, 2}};
+    for (const auto& [position, frame] : cases) EXPECT_EQ(DrawnAt(position), FrameColors[frame]) << position;
+    // More frames counted than the strip holds: its last one.
+    kelvo.Run([] { gifFrameCount = 7; });
+    EXPECT_EQ(DrawnAt(6.5), FrameColors[2]);
+}
+
+struct GifAdvance {
+    const char* name;
+    BYTE gifSpeed;
+    DWORD delay;
+    BYTE endless;
+    double start;
+    DWORD elapsed;
+    double expected;
+};
+
+class GifAdvanceRule : public GifWallpaper, public ::testing::WithParamInterface<GifAdvance> {};
+
+TEST_P(GifAdvanceRule, MovesThePosition)
+{
+    const GifAdvance& c = GetParam();
+    double position = 0.0;
+    OnKelvo([&] {
+        lockSettings.GifSpeed = c.gifSpeed;
+        lockSettings.gifSpeedFactor = c.gifSpeed / 10.0;
+        lockSettings.GifEndless = c.endless;
+        wallpaperImage.frameDelays = {c.delay, c.delay, c.delay};
+        lockScreen.gifPosition = c.start;
+        lockFrame.lastGifTick = GetTickCount() - c.elapsed;
+        AdvanceGifFrame();
+        position = lockScreen.gifPosition;
+    });
+    EXPECT_NEAR(position, c.expected, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GifAdvanceRule,
+    ::testing::Values(GifAdvance{"OwnDelayOfTenIsSixTenthsPerTick", 0, 10, 0, 1.0, 60, 1.6},
+                      GifAdvance{"OwnDelayOfFive", 0, 5, 0, 1.0, 60, 2.2},
+                      GifAdvance{"AShortFrameAdvancesLess", 0, 10, 0, 1.0, 30, 1.3},
+                      GifAdvance{"ALateFrameCountsAsOneTick", 0, 10, 0, 1.0, 500, 1.6},
+                      GifAdvance{"ADelayOfZeroUsesTheDefault", 0, 0, 0, 1.0, 60, 1.0 + 6.0 / DefaultGifFrameDelay},
+                      GifAdvance{"SpeedFactorPerTick", 5, 10, 0, 1.0, 60, 1.5},
+                      GifAdvance{"SpeedFactorOnALateFrame", 5, 10, 0, 1.0, 300, 1.5},
+                      GifAdvance{"StopsOnTheLastFrame", 0, 10, 0, 2.9, 60, 3.0},
+                      GifAdvance{"EndlessShowsTheLastFrame", 0, 10, 1, 2.9, 60, 3.5},
+                      GifAdvance{"EndlessStartsOver", 0, 10, 1, 3.5, 60, 1.0}),
+    [](const ::testing::TestParamInfo<GifAdvance>& info) { return std::string(info.param.name); });
+
+TEST_F(GifWallpaper, StopsOnItsLastFrameAndHoldsNoFrameTimer)
+{
+    // Only the credit line's last few frames keep the timer on.
+    OnKelvo([] {
+        lockFrame.creditPosition = 8.0 - creditLineImage.width;
+        RedrawScreen(32, 32);
+    });
+    ASSERT_EQ(State().screenTimerRunning, 1);
+    for (int tick = 0; tick < 12; ++tick) device.Advance(ScreenTimerPeriod);
+    LockScreenState state = State();
+    EXPECT_EQ(state.gifPosition, 3.0);
+    EXPECT_EQ(state.screenTimerRunning, 0);
+    EXPECT_EQ(Screen().At(width_ / 2, height_ / 2), 0xFF0000u);  // the last frame, red
+    device.Advance(10 * ScreenTimerPeriod);
+    EXPECT_EQ(State().gifPosition, 3.0);
+}
+
+// What keeps the frame timer running on a lock screen that otherwise stands still.
+struct KeepOn {
+    const char* name;
+    std::function<void()> change;
+    bool keeps;
+};
+
+class FrameTimer : public ThemedFrame, public ::testing::WithParamInterface<KeepOn> {
+protected:
+    FrameTimer() : ThemedFrame("qvga") {}
+};
+
+TEST_P(FrameTimer, KeepsRunningWhileSomethingMoves)
+{
+    BYTE running = 0;
+    OnKelvo([&] {
+        lockFrame.creditPosition = -1000.0;
+        lockScreen.screenTimerRunning = 1;
+        StartScreenTimer();
+        GetParam().change();
+        CheckScreenTimer();
+        running = lockScreen.screenTimerRunning;
+        gifFrameCount = 0;
+    });
+    EXPECT_EQ(running != 0, GetParam().keeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, FrameTimer,
+    ::testing::Values(KeepOn{"NothingMoves", [] {}, false},
+                      KeepOn{"LastCallLine", [] { lockScreen.lastCallShown = 1; }, true},
+                      KeepOn{"Charging", [] { lockScreen.powerState = 1; }, true},
+                      KeepOn{"EndlessGif", [] { lockSettings.GifEndless = 1, gifFrameCount = 3; }, true},
+                      KeepOn{"EndlessStillPicture", [] { lockSettings.GifEndless = 1, gifFrameCount = 1; }, false},
+                      KeepOn{"GifThatStops", [] { gifFrameCount = 3; }, false},
+                      KeepOn{"ClockFadingIn", [] { lockFrame.clockAlpha = 24; }, true},
+                      KeepOn{"MusicControlShown", [] { lockScreen.musicControlShown = 1; }, true},
+                      KeepOn{"KnobAwayFromItsStart", [] { lockLayout.knobX = lockLayout.knobStartX + 1; }, true},
+                      KeepOn{"CreditLineStillShown", [] { lockFrame.creditPosition = 0.0; }, true},
+                      KeepOn{"CreditLineAtItsLastPixel",
+                             [] { lockFrame.creditPosition = 1.0 - creditLineImage.width; }, true},
+                      KeepOn{"CreditLineGone", [] { lockFrame.creditPosition = -creditLineImage.width; }, false},
+                      KeepOn{"AView", [] { lockScreen.screenMode = ModeReminder; }, true}),
+    [](const ::testing::TestParamInfo<KeepOn>& info) { return std::string(info.param.name); });
+
+}  // namespace
