@@ -50,7 +50,8 @@ void FillPlain(int x, int y, int width, int height, int red, int green, int blue
 void DrawBuiltInBar()
 {
     const LockScreenLayout& l = lockLayout;
-    FillPlain(l.sliderBarX, l.sliderY, SliderBarWidth(), SliderBarHeight(), 0, 0, 0, 15);
+    // A light band: it shows on a dark wallpaper and on a bright one.
+    FillPlain(l.sliderBarX, l.sliderY, SliderBarWidth(), SliderBarHeight(), 255, 255, 255, 6);
 }
 
 void DrawBuiltInKnob(int alpha)
