@@ -21,6 +21,17 @@ constexpr int kKnobStartMiddleX = 240 - 200 + 48;
 constexpr int kKnobEndMiddleX = kKnobStartMiddleX + 304;
 constexpr int kKnobMiddleY = 640 - 120 + (120 - 68) / 2 + (68 - 60) / 2 + 30;
 
+// Where the default theme's bar ("sliden.png", 416x68) starts: centred
+// across the screen, its top 26 below the bottom bar's top.
+constexpr int kBarLeft = (480 - 416) / 2;
+constexpr int kBarTop = 640 - 120 + (120 - 68) / 2;
+
+int Brightness(const shot::Image& image, int x, int y)
+{
+    const uint32_t rgb = image.At(x, y);
+    return static_cast<int>((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF));
+}
+
 bool Has(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -61,6 +72,17 @@ TEST_F(SliderUnlock, DraggingTheKnobToItsEndGoesHome)
     Lock();
     ASSERT_NE(phone.Window("Kelvo").find("foreground"), std::string::npos) << phone.Window("Kelvo");
     ASSERT_NE(Bar("HHTaskBar").find(kAway), std::string::npos) << Bar("HHTaskBar");
+    const shot::Image locked = Screenshot("locked");
+    ASSERT_EQ(locked.width, 480);
+    EXPECT_FALSE(locked.rgb == home.rgb) << "the lock screen, not the home screen";
+    // The bar's light rim, on its left edge and its top, darker inside.
+    EXPECT_GT(Brightness(locked, kBarLeft, kKnobMiddleY), Brightness(locked, kBarLeft - 1, kKnobMiddleY) + 30);
+    EXPECT_GT(Brightness(locked, kBarLeft, kKnobMiddleY), Brightness(locked, kBarLeft + 3, kKnobMiddleY) + 30);
+    EXPECT_GT(Brightness(locked, 240, kBarTop), Brightness(locked, 240, kBarTop - 1) + 30);
+    // The knob: bright at its start, the bar dark on both sides of it.
+    EXPECT_GT(Brightness(locked, kKnobStartMiddleX, kKnobMiddleY), 600);
+    EXPECT_LT(Brightness(locked, kKnobStartMiddleX - 51, kKnobMiddleY), 150);
+    EXPECT_LT(Brightness(locked, kKnobStartMiddleX + 52, kKnobMiddleY), 150);
 
     phone.Must({"trace", "clear"});
     phone.Must({"drag", std::to_string(kKnobStartMiddleX), std::to_string(kKnobMiddleY),
