@@ -196,8 +196,9 @@ void SwitchClock()
     LayoutLockScreen();
 }
 
-// The music control's share of a lock-screen release; true when it took it.
-bool MusicRelease(bool tap)
+// A lock-screen release with the music control in use: its buttons, its
+// volume bar, or a tap that shows or hides it.
+void MusicRelease(bool tap)
 {
     PenInput& p = penInput;
     const bool play = p.playPressed, forward = p.forwardPressed, backward = p.backwardPressed;
@@ -206,20 +207,19 @@ bool MusicRelease(bool tap)
         if (play && OnMusicPlay()) SendMusicCommand(MusicPlayPause);
         if (forward && OnMusicForward()) SendMusicCommand(MusicNext);
         if (backward && OnMusicBackward()) SendMusicCommand(MusicPrevious);
-        return true;
+        return;
     }
     if (lockScreen.musicVolumeDragging) {
         lockScreen.musicVolumeDragging = 0;
         SendMusicCommand(MusicVolumeDone);
-        return true;
+        return;
     }
-    if (!tap) return true;
+    if (!tap) return;
     // Just below the top curtain lies the shown control's own band.
     const int bandTop = s(16) + lockLayout.topCurtainHeight;
     const int bandHeight = musicImages[MusicPressedPicture].height;
-    if (lockScreen.musicControlShown && PenY() >= bandTop && PenY() < bandTop + bandHeight) return true;
+    if (lockScreen.musicControlShown && PenY() >= bandTop && PenY() < bandTop + bandHeight) return;
     ToggleMusicControl();
-    return true;
 }
 
 void LockKeyUp(UINT code)

@@ -4,6 +4,7 @@
 
 void StartVolumeControl()
 {
+    // Over the PIN pad or the dialer the overlay does not open at all.
     if (!BeginVolumeOverlay()) return;
 }
 void VolumeKeyDown(UINT /*key*/) {}

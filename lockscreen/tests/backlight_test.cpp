@@ -3,6 +3,8 @@
 // and the power key on the service's request.
 #include "lockscreen/tests/laid_out_fixture.h"
 
+#include "lockscreen/core/pin_pad.h"
+
 #include <functional>
 #include <sstream>
 
@@ -101,6 +103,26 @@ TEST_F(Backlight, AViewIsClosedFirst)
     device.Advance(17000);
     EXPECT_EQ(State().screenMode, ModeLock);
     EXPECT_EQ(State().popupAlpha, 0);
+}
+
+// The next wake-up shows the slider, not a half-typed PIN.
+TEST_F(Backlight, ThePinPadGoesBackToTheLockScreenFirst)
+{
+    OnKelvo([] {
+        lockSettings.BlankScreen = 1;
+        LoadPinPad();
+        lockScreen.screenMode = ModePassword;
+        lockScreen.knobFrozen = 1;
+        PinKey(4);
+    });
+    device.Advance(17000);
+    device.Advance(1000);
+    EXPECT_EQ(State().screenMode, ModeLock);
+    EXPECT_FALSE(State().knobFrozen);
+    char first = 1;
+    kelvo.Run([&] { first = pinPad.enteredDigits[0]; });
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(OffDisplaysSent(), 1);
 }
 
 TEST_F(Backlight, TheServicesPowerOffPressesThePowerKeyOnce)

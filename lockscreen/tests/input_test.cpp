@@ -206,6 +206,28 @@ INSTANTIATE_TEST_SUITE_P(Table, MusicVolume,
 
 class MusicKeys : public MusicVolume {};
 
+// The play button acts on a release inside it; a release elsewhere does nothing.
+TEST_F(MusicKeys, ThePlayButtonActsOnAReleaseInsideIt)
+{
+    int x = 0, y = 0, width = 0;
+    OnKelvo([&] {
+        lockSettings.TunaraControl = 1;
+        LoadGfxImage(musicImages[MusicPlayPicture], u"pplay.png");
+        lockLayout.musicPlayX = 100;
+        lockLayout.musicButtonsY = 150;
+        width = musicImages[MusicPlayPicture].width;
+        x = 100 + width / 2;
+        y = 150 + musicImages[MusicPlayPicture].height / 2;
+    });
+    ASSERT_GT(width, 0);
+    SeenBy("Tunara");
+    Tap(x, y, 30);
+    Tap(x, y, 30, width);
+    std::vector<WPARAM> commands;
+    for (const fixture::Seen& s : SeenBy("Tunara")) commands.push_back(s.wParam);
+    EXPECT_EQ(commands, std::vector<WPARAM>{MusicPlayPause});
+}
+
 TEST_F(MusicKeys, ArrowsAndActionDriveThePlayer)
 {
     std::vector<WPARAM> commands;
