@@ -19,14 +19,15 @@ void UpdateSliderTextAlpha();
 // The call screen's one frame step of the shine.
 void AdvanceShineStep();
 bool IsAnswerSlider();
-// The slider text with its shine and the knob, in the lock frame.
+// The slider text with its shine and the knob (and the built-in bar when
+// the bar picture is missing), in the lock frame.
 void DrawSlider(int alpha);
 // The shine's share of the frame's end step; true when it moved, which
 // keeps the frame timer on.
 bool StepShine();
 
-// The pen comes up: the inertia stays only after a fast drag whose last
-// move came less than 150 ms before, and was itself that close to the one
+// The pen comes up: the inertia stays only after a fast drag released at
+// most 150 ms after its last move, which came at most 150 ms after the one
 // before it.
 void KeepInertiaOnRelease();
 
