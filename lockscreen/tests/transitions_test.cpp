@@ -4,6 +4,7 @@
 // stands afterwards.
 #include "lockscreen/tests/frame_fixture.h"
 #include "lockscreen/core/timers.h"
+#include "lockscreen/panels/status_bar.h"
 #include "platform/time.h"
 
 #include <atomic>
@@ -201,5 +202,44 @@ TEST_F(AfterTransition, ActivityRestartsTheBacklightCountdownAndTheFrames)
     EXPECT_EQ(state.shinePass, 1);
     EXPECT_EQ(state.screenTimerRunning, 1);
 }
+
+// The pulses of the status bar's battery and network glyph, one frame's step.
+struct CounterStep {
+    const char* name;
+    BYTE powerState, activeSync;
+    BYTE battery, network;              // before
+    BYTE batteryAfter, networkAfter;
+};
+
+class AnimationCounters : public lockfixture::LockScreen, public ::testing::WithParamInterface<CounterStep> {};
+
+TEST_P(AnimationCounters, AdvanceOneStepAFrame)
+{
+    const CounterStep& c = GetParam();
+    BYTE battery = 0, network = 0;
+    OnKelvo([&] {
+        lockScreen.powerState = c.powerState;
+        lockScreen.activeSyncState = c.activeSync;
+        batteryAlpha = c.battery;
+        networkGlyphAlpha = c.network;
+        AdvanceAnimationCounters();
+        battery = batteryAlpha;
+        network = networkGlyphAlpha;
+    });
+    EXPECT_EQ(battery, c.batteryAfter);
+    EXPECT_EQ(network, c.networkAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AnimationCounters,
+    ::testing::Values(CounterStep{"ChargingPulses", 1, 0, 30, 29, 31, 29},
+                      CounterStep{"ChargingPulseStartsAgainLow", 1, 0, 46, 29, 3, 29},
+                      CounterStep{"FullOrOnBatteryStandsStill", 2, 0, 32, 29, 32, 29},
+                      CounterStep{"SyncPulses", 0, 1, 29, 45, 29, 46},
+                      CounterStep{"SyncPulseStartsAgainLow", 0, 1, 29, 46, 29, 3},
+                      CounterStep{"AfterTheSyncTheGlyphWalksBackUp", 0, 0, 29, 3, 29, 4},
+                      CounterStep{"AfterTheSyncTheGlyphWalksBackDown", 0, 0, 29, 40, 29, 39},
+                      CounterStep{"AtRestTheGlyphStays", 0, 0, 29, 29, 29, 29}),
+    [](const ::testing::TestParamInfo<CounterStep>& info) { return std::string(info.param.name); });
 
 }  // namespace
