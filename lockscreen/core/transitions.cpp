@@ -156,6 +156,7 @@ void HideTransition(BYTE fadeBackground, BYTE fast)
     int backgroundAlpha = fadeBackground ? alpha : 32;
     Leaving leaving(steps);
     const int keypadStep = 4 * static_cast<int>(pinKeyImage.height) / steps + 1;
+    const bool framesWereStopped = !lockScreen.screenTimerRunning;
     lockScreen.shineStep = ShineStepHeld;
     for (int i = 0; i < steps; ++i) {
         const DWORD start = GetTickCount();
@@ -167,6 +168,12 @@ void HideTransition(BYTE fadeBackground, BYTE fast)
         WaitRestOfStep(start);
     }
     EndMoves();
+    // The steps' frames may have started the frame timer; a screen going
+    // away after its timers were stopped must not keep it ticking.
+    if (framesWereStopped) {
+        KillScreenTimer();
+        lockScreen.screenTimerRunning = 0;
+    }
 }
 
 void ShowTransition(BYTE fadeBackground)

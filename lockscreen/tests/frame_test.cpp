@@ -5,6 +5,7 @@
 #include "lockscreen/core/timer_ids.h"
 #include "lockscreen/core/timers.h"
 #include "lockscreen/core/wallpaper.h"
+#include "lockscreen/panels/clock.h"
 #include "lockscreen/tests/frame_fixture.h"
 #include "platform/time.h"
 
@@ -372,5 +373,155 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepOn{"CreditLineGone", [] { lockFrame.creditPosition = -creditLineImage.width; }, false},
                       KeepOn{"AView", [] { lockScreen.screenMode = ModeReminder; }, true}),
     [](const ::testing::TestParamInfo<KeepOn>& info) { return std::string(info.param.name); });
+
+// The clock's pictures, each one colour but for its top-left pixel (the key
+// colour of its colour-keyed drawing), over a black wallpaper.
+constexpr WORD Magenta = 0xF81F, Cyan = 0x07FF, Yellow = 0xFFE0, Green = 0x07E0, White = 0xFFFF;
+
+struct Picture {
+    int width, height;
+    WORD color;
+};
+
+struct Placed {
+    WORD color;
+    Area area;  // relative to the clock's x and its top (the curtain's y + 7 scaled); in base pixels
+};
+
+struct ClockCase {
+    const char* name;
+    ClockKind kind;
+    std::vector<Picture> glyphs;
+    Picture background;  // the digits' background, or the AM/PM picture of such a clock
+    Picture amPm;
+    std::vector<Placed> expected;
+};
+
+class ClockDrawing : public ThemedFrame, public ::testing::WithParamInterface<ClockCase> {
+protected:
+    ClockDrawing() : ThemedFrame("qvga") {}
+    ~ClockDrawing() override
+    {
+        kelvo.Run([] {
+            clockBackgroundImage.Reset(true);
+            clockAmPmImage.Reset(true);
+            clockGlyphCount = 0;
+            clockShowsAmPm = 0;
+            clockKind = ClockDigits;
+        });
+    }
+    static void Make(GfxImage& image, const Picture& picture)
+    {
+        if (picture.width == 0) {
+            image.Reset(false);
+            return;
+        }
+        image.CreateBlank(mainDisplay, picture.width, picture.height, 0, false, 0);
+        for (LONG i = 0; i < picture.width * picture.height; ++i) image.pixels[i] = picture.color;
+        image.pixels[0] = 0x0001;
+    }
+    Area Where(const std::vector<WORD>& frame, WORD color)
+    {
+        Area box{width_, height_, 0, 0};
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (At(frame, x, y) == color) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+        return box;
+    }
+};
+
+constexpr int ClockX = 50;
+
+TEST_P(ClockDrawing, PutsEachPictureInItsPlace)
+{
+    const ClockCase& c = GetParam();
+    int top = 0;
+    OnKelvo([&] {
+        wallpaperImage.CreateBlank(mainDisplay, 0, 0, 0, false, 0);
+        clockKind = c.kind;
+        clockGlyphCount = static_cast<BYTE>(c.glyphs.size());
+        for (size_t i = 0; i < c.glyphs.size(); ++i) Make(glyphImages[i], c.glyphs[i]);
+        Make(clockBackgroundImage, c.background);
+        Make(clockAmPmImage, c.amPm);
+        clockShowsAmPm = c.amPm.width != 0;
+        lockLayout.clockX = ClockX;
+        lockLayout.clockBackgroundX = ClockX - 10;
+        lockLayout.amPmX = ClockX + 60;
+        lockLayout.hourHandX = ClockX + 70;
+        lockLayout.minuteHandX = ClockX + 80;
+        secondHandX = ClockX + 90;
+        top = lockFrame.topCurtainY + ScaleValue(7);
+        RedrawScreen(32, 32);
+    });
+    const std::vector<WORD> frame = BackBuffer();
+    for (const Placed& p : c.expected) {
+        const Area expected{ClockX + p.area.left, top + p.area.top, ClockX + p.area.right, top + p.area.bottom};
+        const Area found = Where(frame, p.color);
+        EXPECT_EQ(found.left, expected.left) << std::hex << p.color;
+        EXPECT_EQ(found.top, expected.top) << std::hex << p.color;
+        EXPECT_EQ(found.right, expected.right) << std::hex << p.color;
+        EXPECT_EQ(found.bottom, expected.bottom) << std::hex << p.color;
+    }
+}
+
+// The gap between digit pictures is 3 pixels at this density.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ClockDrawing,
+    ::testing::Values(
+        ClockCase{"DigitsWithAnEmptyPictureLeavingAGap",
+                  ClockDigits,
+                  {{10, 20, Magenta}, {0, 0, 0}, {8, 20, Cyan}},
+                  {},
+                  {},
+                  {{Magenta, {0, 0, 10, 20}}, {Cyan, {16, 0, 24, 20}}}},
+        ClockCase{"DigitsOnABackgroundCentredWithTheAmPmAtTheBottom",
+                  ClockDigitsOnBackground,
+                  {{10, 20, Magenta}, {0, 0, 0}, {8, 20, Cyan}},
+                  {60, 30, Yellow},
+                  {4, 6, Green},
+                  {{Yellow, {-10, 0, 50, 30}}, {Cyan, {13, 5, 21, 25}}, {Green, {0, 19, 4, 25}}}},
+        ClockCase{"AnalogHandsCentredOnTheFace",
+                  ClockAnalog,
+                  {{40, 40, Magenta}, {6, 4, Green}, {4, 20, Cyan}, {2, 30, Yellow}, {2, 36, White}},
+                  {},
+                  {},
+                  {{Magenta, {0, 0, 40, 40}},
+                   {Green, {60, 32, 66, 36}},
+                   {Cyan, {70, 10, 74, 30}},
+                   {Yellow, {80, 5, 82, 35}},
+                   {White, {90, 2, 92, 38}}}}),
+    [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+
+class ClockFade : public ClockDrawing {};
+
+TEST_F(ClockFade, FadesInByEightAFrameAfterItChanged)
+{
+    std::vector<int> alphas;
+    std::vector<WORD> drawn;
+    OnKelvo([&] {
+        wallpaperImage.CreateBlank(mainDisplay, 0, 0, 0, false, 0);
+        clockKind = ClockDigits;
+        clockGlyphCount = 1;
+        Make(glyphImages[0], {10, 20, Magenta});
+        lockLayout.clockX = ClockX;
+        const int y = lockFrame.topCurtainY + ScaleValue(7) + 10;
+        lockFrame.clockAlpha = 0;
+        for (int frame = 0; frame < 5; ++frame) {
+            RedrawScreen(32, 32);
+            alphas.push_back(lockFrame.clockAlpha);
+            drawn.push_back(mainDisplay.backBuffer[y * mainDisplay.layoutWidth + ClockX + 5]);
+        }
+    });
+    EXPECT_EQ(alphas, (std::vector<int>{8, 16, 24, 32, 32}));
+    EXPECT_EQ(drawn.front(), 0);  // the first frame at alpha 0
+    EXPECT_NE(drawn[1], 0);
+    EXPECT_NE(drawn[1], Magenta);
+    EXPECT_EQ(drawn[4], Magenta);
+}
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,13 +97,23 @@ protected:
     {
         for (;;) {
             device.Idle();
-            std::atomic<bool> taken = false;
-            const std::function<void()> probe = [&] { taken = true; };
+            // The probe outlives a test that gives up on it.
+            auto taken = std::make_shared<std::atomic<bool>>(false);
+            auto* probe = new std::function<void()>([taken] { *taken = true; });
             device.UseDriver();
-            PostMessage(kelvo.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(&probe));
+            PostMessage(kelvo.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(probe));
             device.Idle();
-            if (taken) return;
-            while (!taken) device.Advance(TransitionStepTime);
+            int steps = 0;
+            // A minute of device time is far longer than any transition.
+            for (; !*taken; ++steps) {
+                if (steps == 1200) {
+                    ADD_FAILURE() << "the lock screen's thread does not come back to its message loop";
+                    return;
+                }
+                device.Advance(TransitionStepTime);
+            }
+            delete probe;
+            if (steps == 0) return;
         }
     }
     // The messages the service's window received since the last call.
