@@ -408,6 +408,7 @@ protected:
             clockGlyphCount = 0;
             clockShowsAmPm = 0;
             clockKind = ClockDigits;
+            lockSettings.NoSoftKey = 0;
         });
     }
     static void Make(GfxImage& image, const Picture& picture)
@@ -443,6 +444,8 @@ TEST_P(ClockDrawing, PutsEachPictureInItsPlace)
     int top = 0;
     OnKelvo([&] {
         wallpaperImage.CreateBlank(mainDisplay, 0, 0, 0, false, 0);
+        // The slider's white would be taken for a clock picture.
+        lockSettings.NoSoftKey = 1;
         clockKind = c.kind;
         clockGlyphCount = static_cast<BYTE>(c.glyphs.size());
         for (size_t i = 0; i < c.glyphs.size(); ++i) Make(glyphImages[i], c.glyphs[i]);

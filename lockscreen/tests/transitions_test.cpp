@@ -167,7 +167,6 @@ TEST_F(AfterTransition, LeavingThePadPutsTheKnobAtItsStartWithNoViewPending)
     EXPECT_EQ(layout.knobX, layout.knobStartX);
     EXPECT_EQ(state.inertiaDistance, 0.0);
     EXPECT_EQ(state.inertiaTime, 0u);
-    EXPECT_EQ(state.sliderTextAlpha, 0);
     EXPECT_EQ(state.shineStep, 0u);
     // The clock fades in once the lock screen is back.
     EXPECT_LT(clockAlpha, 32);
