@@ -5,7 +5,6 @@
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
 #include "foundation/text.h"
-#include "lockscreen/core/frame.h"
 #include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/input.h"

@@ -303,7 +303,7 @@ TEST_P(PadLooks, ShowTheEntryAndTheKeys)
         spacing = (screenWidth - 4 * pinBoxImage.width) / 7;
         boxWidth = pinBoxImage.width;
         boxHeight = pinBoxImage.height;
-        boxY = statusBarHeight + 2 * pinPad.padGap + padTitleHeight;
+        boxY = PadTopY() + 2 * pinPad.padGap + padTitleHeight;
         scale = ScaleValue(1);
     });
     auto bright = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200; };
