@@ -304,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Interruption{"ReminderWhileConnected", 2, suite::WM_ShowNotification, 1, 0},
                       Interruption{"MessageWhilePlaced", 0, suite::WM_ShowMessage, 0, 0},
                       Interruption{"BacklightOffWhilePlaced", 0, suite::WM_BACKLIGHT_OFF_NOANIM, 0, 0},
-                      Interruption{"BacklightOffWhileConnected", 2, suite::WM_BACKLIGHT_OFF_NOANIM, 0, 0}),
+                      Interruption{"BacklightOffWhileConnected", 2, suite::WM_BACKLIGHT_OFF_NOANIM, 0, 0},
+                      Interruption{"AnimatedBacklightOffWhileRinging", 1, suite::WM_BACKLIGHT_OFF, 0, 0}),
     [](const ::testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
 
 TEST_F(Dialer, WithoutACallAnIncomingCallClosesTheDialer)
