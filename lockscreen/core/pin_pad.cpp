@@ -106,7 +106,10 @@ int FilledSlots()
     return filled;
 }
 
-void SyncCancelKey() { pinPad.keypadTable[CancelKeyPosition] = pinPad.enteredDigits[0] != 0 ? PadKeyBackspace : PadKeyCancel; }
+void SyncCancelKey()
+{
+    pinPad.keypadTable[CancelKeyPosition] = pinPad.enteredDigits[0] != 0 ? PadKeyBackspace : PadKeyCancel;
+}
 
 // The spacing of the four entry boxes.
 int BoxSpacing() { return (screenWidth - PinSlotCount * pinBoxImage.width) / 7; }

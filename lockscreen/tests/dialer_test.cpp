@@ -455,7 +455,9 @@ protected:
     POINT CancelButton()
     {
         POINT p{};
-        kelvo.Run([&] { p = {screenWidth - lockLayout.sliderBarX - ScaleValue(20), lockLayout.sliderY + ScaleValue(10)}; });
+        kelvo.Run([&] {
+            p = {screenWidth - lockLayout.sliderBarX - ScaleValue(20), lockLayout.sliderY + ScaleValue(10)};
+        });
         return p;
     }
     POINT Backspace()
@@ -544,7 +546,7 @@ TEST_P(DialerLooks, ShowTheNumberAndTheButtons)
         call = {lockLayout.sliderBarX + dialer.buttonWidth / 2, lockLayout.sliderY + ScaleValue(4)};
         cancel = {screenWidth - lockLayout.sliderBarX - ScaleValue(6), lockLayout.sliderY + ScaleValue(17)};
     });
-    auto bright = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200; };
+    auto bright = [](uint32_t rgb) { return lockfixture::Bright(rgb); };
     // The number ends at the backspace, on the number line.
     bool number = false;
     for (int x = backX - 40 * scale; x < backX && !number; ++x)

@@ -312,7 +312,7 @@ TEST_P(PadLooks, ShowTheEntryAndTheKeys)
         boxY = PadTopY() + 2 * pinPad.padGap + padTitleHeight;
         scale = ScaleValue(1);
     });
-    auto bright = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200; };
+    auto bright = [](uint32_t rgb) { return lockfixture::Bright(rgb); };
     const int markY = boxY + boxHeight / 2;
     EXPECT_TRUE(bright(screen.At(2 * spacing + boxWidth / 2, markY)));
     EXPECT_TRUE(bright(screen.At(2 * spacing + (boxWidth + spacing) + boxWidth / 2, markY)));
