@@ -619,3 +619,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KeyRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A theme without the button pictures still calls by touch.
+class BuiltInButtons : public DialerTouch {
+protected:
+    BuiltInButtons()
+    {
+        for (const char* name : {"buttons.png", "buttonB.png", "buttonR.png"})
+            std::filesystem::remove(lockfixture::InProgramFolder(device, std::string("gfx/") + name));
+    }
+};
+
+TEST_F(BuiltInButtons, CallAndEndByTouch)
+{
+    OpenDialerScreen();
+    Type({1, 1, 2});
+    ServicePosts();
+    OnKelvo([] { lockScreen.dialerButtonAlpha = 32; });
+    shot::Image idle = Show([] { DrawDialer(0, 0, 32); }, "dialer_builtin_idle");
+    const POINT call = CallButton();
+    const uint32_t green = idle.At(call.x - ScaleValue(30), call.y);
+    EXPECT_GT(static_cast<int>(green >> 8 & 0xFF), static_cast<int>(green >> 16 & 0xFF) + 40);
+    Tap(call);
+    EXPECT_EQ(ServicePosts(), (std::vector<Posted>{{suite::WM_MakePhoneCall, 0}}));
+    FromService(suite::WM_Dialing);
+    OnKelvo([] { lockScreen.dialerButtonAlpha = 32; });
+    shot::Image ringing = Show([] { DrawDialer(0, 0, 32); }, "dialer_builtin_ringing");
+    const uint32_t red = ringing.At(call.x - ScaleValue(30), call.y);
+    EXPECT_GT(static_cast<int>(red >> 16 & 0xFF), static_cast<int>(red >> 8 & 0xFF) + 40);
+    ServicePosts();
+    Tap(call);
+    // While it rings the lock keeps itself in front (WM_Locked) beside the drop.
+    const std::vector<Posted> posts = ServicePosts();
+    EXPECT_EQ(std::count(posts.begin(), posts.end(), Posted{suite::WM_DropCall, 0}), 1);
+}
+
+}  // namespace
