@@ -5,7 +5,6 @@
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
 #include "foundation/text.h"
-#include "lockscreen/core/frame.h"
 #include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/input.h"
@@ -28,6 +27,7 @@
 #include "platform/time.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 DialerState dialer;
 GfxImage dialNumberImage;
@@ -42,8 +42,32 @@ GfxImage cancelButtonImage;  // "buttonB.png": normal and pressed
 GfxImage endButtonImage;     // "buttonR.png": normal and pressed
 GfxImage cancelLabelImage;
 GfxImage endCallLabelImage;
+GfxImage callLabelImage;  // only on the built-in Call button
 
 int s(int value) { return ScaleValue(value); }
+
+// A theme without a button picture gets plain buttons of the theme's
+// sizes, so that the dialer can still call by touch: one picture per
+// colour side by side, each with a light rim.
+void MakeBuiltInButtons(GfxImage& strip, int pictureWidth, std::initializer_list<COLORREF> colors)
+{
+    const int height = s(34);
+    const int count = static_cast<int>(colors.size());
+    if (!strip.SetSize(pictureWidth * count, height)) return;
+    strip.alphaBytes = 0;
+    const WORD rim = mainDisplay.RgbToNative(220, 220, 220);
+    int picture = 0;
+    for (COLORREF color : colors) {
+        const WORD fill = mainDisplay.RgbToNative(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < pictureWidth; ++x) {
+                const bool edge = x < s(1) || y < s(1) || x >= pictureWidth - s(1) || y >= height - s(1);
+                strip.pixels[y * strip.width + picture * pictureWidth + x] = edge ? rim : fill;
+            }
+        }
+        ++picture;
+    }
+}
 
 int LargestFont() { return padTitleHeight + pinPad.padGap; }
 
@@ -161,8 +185,16 @@ void OpenDialer()
                                          lockSettings.shadowOffset);
     RenderButtonLabel(cancelLabelImage, lockTexts.cancelText);
     LoadGfxImage(callButtonsImage, u"buttons.png");
+    callLabelImage.Reset(true);
+    if (!callButtonsImage.HasPixels()) {
+        MakeBuiltInButtons(callButtonsImage, s(100), {RGB(40, 150, 80), RGB(20, 90, 50), 0, 0});
+        callLabelImage.RenderText(mainDisplay, buttonTextHeight, FW_BOLD, lockSettings.textColor, u"\u260E",
+                                  DT_SINGLELINE, 0, 0, 0, 0, false, 0);
+    }
     dialer.buttonWidth = callButtonsImage.width / 4;
     LoadGfxImage(cancelButtonImage, u"buttonB.png");
+    if (!cancelButtonImage.HasPixels())
+        MakeBuiltInButtons(cancelButtonImage, s(100), {RGB(70, 70, 80), RGB(40, 40, 50)});
     if (!lockSettings.NoSoftKey) lockLayout.keypadY -= s(60);
     const GfxImage& back = BackspaceImage();
     dialer.backspaceX = screenWidth - back.width;
@@ -183,6 +215,7 @@ void CloseDialer()
     endButtonImage.Reset(true);
     cancelLabelImage.Reset(true);
     endCallLabelImage.Reset(true);
+    callLabelImage.Reset(true);
     RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
     RenderPadKeyLabels();
     pinPad.wrongPinFlash = 0;
@@ -287,6 +320,8 @@ void ShowEndCallButton()
     // Progress came: the call is the service's now.
     dialer.callPlaced = 0;
     LoadGfxImage(endButtonImage, u"buttonR.png");
+    if (!endButtonImage.HasPixels())
+        MakeBuiltInButtons(endButtonImage, s(208), {RGB(200, 50, 50), RGB(130, 30, 30)});
     RenderButtonLabel(endCallLabelImage, lockTexts.endCallText);
 }
 
@@ -460,7 +495,7 @@ void DrawDialer(int xOffset, int entryOffset, int alpha)
     const int buttons = std::min<int>(lockScreen.dialerButtonAlpha, alpha);
     if (!InCall()) {
         DrawButton(callButtonsImage, dialer.buttonWidth, dialer.callPressed || dialer.callPlaced ? 1 : 0, CallBox(),
-                   nullptr, false, buttons);
+                   &callLabelImage, false, buttons);
         DrawButton(cancelButtonImage, cancelButtonImage.width / 2, dialer.cancelPressed ? 1 : 0, CancelBox(),
                    &cancelLabelImage, dialer.cancelPressed != 0, buttons);
     } else {

@@ -6,7 +6,6 @@
 #include "foundation/text.h"
 #include "lockscreen/core/emergency_dialer.h"
 #include "lockscreen/core/frame.h"
-#include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/input.h"
 #include "lockscreen/core/lock_screen_layout.h"
@@ -107,7 +106,10 @@ int FilledSlots()
     return filled;
 }
 
-void SyncCancelKey() { pinPad.keypadTable[CancelKeyPosition] = pinPad.enteredDigits[0] != 0 ? PadKeyBackspace : PadKeyCancel; }
+void SyncCancelKey()
+{
+    pinPad.keypadTable[CancelKeyPosition] = pinPad.enteredDigits[0] != 0 ? PadKeyBackspace : PadKeyCancel;
+}
 
 // The spacing of the four entry boxes.
 int BoxSpacing() { return (screenWidth - PinSlotCount * pinBoxImage.width) / 7; }
@@ -120,7 +122,7 @@ void Wipe(char* digits)
 
 }  // namespace
 
-int PadTopY() { return statusBarHeight; }
+int PadTopY() { return lockFrame.topCurtainY; }
 
 void StopFrameTimer()
 {
@@ -131,7 +133,10 @@ void StopFrameTimer()
 void PadFrame(int entryOffset, bool last)
 {
     DWORD start = GetTickCount();
+    mainDisplay.BeginDraw();
     DrawPinPadScreen(entryOffset, 32, 32);
+    mainDisplay.EndDraw();
+    mainDisplay.Present();
     if (last) return;
     DWORD spent = GetTickCount() - start;
     if (spent < FrameMs) Sleep(FrameMs - spent);
@@ -178,7 +183,7 @@ void LoadPinPad()
     pinPad.wrongPinFlash = 0;
     if (lockScreen.mainWindow != nullptr) SetWindowLong(lockScreen.mainWindow, GWL_EXSTYLE, TopmostExStyle);
     SetAllTimer();
-    pinPad.keypadAlpha = 0;
+    lockFrame.keypadAlpha = 0;
 }
 
 void RenderPadKeyLabels()

@@ -35,7 +35,6 @@ struct PinPadState {
     int panelHeight = 0;  // the top panel behind the title and the boxes
     BYTE wrongPinFlash = 0;
     BYTE wrongPinFlashAlpha = 0;
-    BYTE keypadAlpha = 0;  // fade-in of the title, marks and glyphs
 };
 
 extern PinPadState pinPad;
@@ -68,7 +67,7 @@ int KeypadPositionAt(int x, int y);
 bool PressKeypad();
 // The code of the marked key under the pen, PadKeyNone when the pen left it.
 BYTE ReleaseKeypad();
-// The top of the entry area, below the status bar.
+// The top of the entry area: the top curtain's place.
 int PadTopY();
 // Draws one step of the pad or dialer (DrawPinPadScreen) and, unless it is
 // the last of its run, waits out the rest of 50 ms.

@@ -304,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Interruption{"ReminderWhileConnected", 2, suite::WM_ShowNotification, 1, 0},
                       Interruption{"MessageWhilePlaced", 0, suite::WM_ShowMessage, 0, 0},
                       Interruption{"BacklightOffWhilePlaced", 0, suite::WM_BACKLIGHT_OFF_NOANIM, 0, 0},
-                      Interruption{"BacklightOffWhileConnected", 2, suite::WM_BACKLIGHT_OFF_NOANIM, 0, 0}),
+                      Interruption{"BacklightOffWhileConnected", 2, suite::WM_BACKLIGHT_OFF_NOANIM, 0, 0},
+                      Interruption{"AnimatedBacklightOffWhileRinging", 1, suite::WM_BACKLIGHT_OFF, 0, 0}),
     [](const ::testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
 
 TEST_F(Dialer, WithoutACallAnIncomingCallClosesTheDialer)
@@ -454,7 +455,9 @@ protected:
     POINT CancelButton()
     {
         POINT p{};
-        kelvo.Run([&] { p = {screenWidth - lockLayout.sliderBarX - ScaleValue(20), lockLayout.sliderY + ScaleValue(10)}; });
+        kelvo.Run([&] {
+            p = {screenWidth - lockLayout.sliderBarX - ScaleValue(20), lockLayout.sliderY + ScaleValue(10)};
+        });
         return p;
     }
     POINT Backspace()
@@ -543,7 +546,7 @@ TEST_P(DialerLooks, ShowTheNumberAndTheButtons)
         call = {lockLayout.sliderBarX + dialer.buttonWidth / 2, lockLayout.sliderY + ScaleValue(4)};
         cancel = {screenWidth - lockLayout.sliderBarX - ScaleValue(6), lockLayout.sliderY + ScaleValue(17)};
     });
-    auto bright = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200; };
+    auto bright = [](uint32_t rgb) { return lockfixture::Bright(rgb); };
     // The number ends at the backspace, on the number line.
     bool number = false;
     for (int x = backX - 40 * scale; x < backX && !number; ++x)
@@ -614,5 +617,43 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRun{"DialerBackOnEmptyLeaves", true, {'5', 8, 8}, 0, u"", {Tone('5'), {suite::WM_DialerActive, 0}},
                ModePassword}),
     [](const ::testing::TestParamInfo<KeyRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A theme without the button pictures still calls by touch.
+class BuiltInButtons : public DialerTouch {
+protected:
+    BuiltInButtons()
+    {
+        for (const char* name : {"buttons.png", "buttonB.png", "buttonR.png"})
+            std::filesystem::remove(lockfixture::InProgramFolder(device, std::string("gfx/") + name));
+    }
+};
+
+TEST_F(BuiltInButtons, CallAndEndByTouch)
+{
+    OpenDialerScreen();
+    Type({1, 1, 2});
+    ServicePosts();
+    OnKelvo([] { lockScreen.dialerButtonAlpha = 32; });
+    shot::Image idle = Show([] { DrawDialer(0, 0, 32); }, "dialer_builtin_idle");
+    const POINT call = CallButton();
+    const uint32_t green = idle.At(call.x - ScaleValue(30), call.y);
+    EXPECT_GT(static_cast<int>(green >> 8 & 0xFF), static_cast<int>(green >> 16 & 0xFF) + 40);
+    Tap(call);
+    EXPECT_EQ(ServicePosts(), (std::vector<Posted>{{suite::WM_MakePhoneCall, 0}}));
+    FromService(suite::WM_Dialing);
+    OnKelvo([] { lockScreen.dialerButtonAlpha = 32; });
+    shot::Image ringing = Show([] { DrawDialer(0, 0, 32); }, "dialer_builtin_ringing");
+    const uint32_t red = ringing.At(call.x - ScaleValue(30), call.y);
+    EXPECT_GT(static_cast<int>(red >> 16 & 0xFF), static_cast<int>(red >> 8 & 0xFF) + 40);
+    ServicePosts();
+    Tap(call);
+    // While it rings the lock keeps itself in front (WM_Locked) beside the drop.
+    const std::vector<Posted> posts = ServicePosts();
+    EXPECT_EQ(std::count(posts.begin(), posts.end(), Posted{suite::WM_DropCall, 0}), 1);
+}
 
 }  // namespace

@@ -21,6 +21,13 @@
 
 namespace lockfixture {
 
+// A screenshot pixel at least that bright in each channel.
+inline bool Bright(uint32_t rgb, int level = 200)
+{
+    return static_cast<int>(rgb >> 16 & 0xFF) > level && static_cast<int>(rgb >> 8 & 0xFF) > level &&
+           static_cast<int>(rgb & 0xFF) > level;
+}
+
 class PadScreen : public ThemedLockScreen {
 protected:
     explicit PadScreen(const std::string& profile = "vga", const std::vector<const char*>& removed = {})

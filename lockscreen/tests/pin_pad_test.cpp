@@ -106,7 +106,10 @@ TEST_P(PinPadKeys, ShowAndDecide)
         return;
     }
     EXPECT_EQ(Filled(), sequence.digits);
-    EXPECT_EQ(static_cast<int>(frameMs / 50), sequence.shakeFrames);
+    // The slide-out back to the lock screen is the frame's; only the pad's own steps count.
+    if (sequence.shakeFrames >= 0) {
+        EXPECT_EQ(static_cast<int>(frameMs / 50), sequence.shakeFrames);
+    }
     if (sequence.mode != ModePassword) return;
     const LONG enter = TitleWidth(lockTexts.enterPasswordText, FW_BOLD);
     const LONG wrong = TitleWidth(lockTexts.wrongPasswordText, FW_SEMIBOLD);
@@ -150,7 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"EndDeletesOneDigit", {Key(1), Key(2), KeyDown(0x73)}, 1, Title::Enter, 0, false, ModePassword},
         Sequence{"TalkOpensTheDialer", {Key(1), KeyDown(0x72)}, 0, Title::Enter, 8, false, ModeEmergencyDialer},
         Sequence{"EmergencyKeyOpensTheDialer", {Tap(PosEmergency)}, 0, Title::Enter, 8, false,
-                 ModeEmergencyDialer}),
+                 ModeEmergencyDialer},
+        Sequence{"CancelLeavesThePad", {Tap(PosCancel)}, 0, Title::Enter, -1, false, ModeLock},
+        Sequence{"BackLeavesEvenWithDigits", {Key(1), Key(2), Key(PadKeyBack)}, 0, Title::Enter, -1, false,
+                 ModeLock}),
     [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
 
 TEST(PadKeyCodes, HardwareKeys)
@@ -303,10 +309,10 @@ TEST_P(PadLooks, ShowTheEntryAndTheKeys)
         spacing = (screenWidth - 4 * pinBoxImage.width) / 7;
         boxWidth = pinBoxImage.width;
         boxHeight = pinBoxImage.height;
-        boxY = statusBarHeight + 2 * pinPad.padGap + padTitleHeight;
+        boxY = PadTopY() + 2 * pinPad.padGap + padTitleHeight;
         scale = ScaleValue(1);
     });
-    auto bright = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200; };
+    auto bright = [](uint32_t rgb) { return lockfixture::Bright(rgb); };
     const int markY = boxY + boxHeight / 2;
     EXPECT_TRUE(bright(screen.At(2 * spacing + boxWidth / 2, markY)));
     EXPECT_TRUE(bright(screen.At(2 * spacing + (boxWidth + spacing) + boxWidth / 2, markY)));

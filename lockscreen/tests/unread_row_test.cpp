@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, IconPlaces,
     ::testing::Values(RowCase{"NoCounts", "vga", {}, 1, {}},
                       RowCase{"OneSms", "vga", {0, 0, 3}, 1, {SlotSms}},
-                      RowCase{"GapsCloseUp", "vga", {2, 0, 0, 0, 5, 0, 0, 0, 1}, 1, {SlotTasks, SlotEmail, SlotMissedCalls}},
+                      RowCase{"GapsCloseUp", "vga", {2, 0, 0, 0, 5, 0, 0, 0, 1}, 1,
+                              {SlotTasks, SlotEmail, SlotMissedCalls}},
                       RowCase{"AllNine", "vga", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, {8, 7, 6, 5, 4, 3, 2, 1, 0}},
                       RowCase{"TasksOnlyWithShowTask", "vga", {0, 4, 0, 0, 0, 0, 0, 0, 7}, 0, {SlotVoicemail}},
                       RowCase{"QvgaAllNine", "qvga", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, {8, 7, 6, 5, 4, 3, 2, 1, 0}},
@@ -118,7 +119,7 @@ TEST_P(Bubbles, NarrowBelowTenWideFromTen)
         const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF;
         return r > 120 && r > g + 60;
     };
-    auto bright = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 220 && (rgb >> 8 & 0xFF) > 220 && (rgb & 0xFF) > 220; };
+    auto bright = [](uint32_t rgb) { return lockfixture::Bright(rgb, 220); };
     const int y = rowY + 17 * scale + bubbleHeight / 2;
     // The e-mail icon is rightmost with 10, the SMS icon next with 9.
     const int wideX = IconX(0) + 10 * scale;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 using e2e::Phone;
 
@@ -85,6 +87,10 @@ protected:
     {
         const std::string file = phone.root() + "/" + name + ".png";
         phone.Must({"screenshot", file});
+        // For a look at the screens: KELVO_SHOTS names a folder to keep them in.
+        if (const char* keep = std::getenv("KELVO_SHOTS"))
+            std::filesystem::copy_file(file, std::string(keep) + "/e2e_" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
         return shot::Read(file);
     }
     void TapKey(int position, int keypadY) const
