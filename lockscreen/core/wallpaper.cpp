@@ -180,9 +180,8 @@ void LoadCentredOnBlack(LPCWSTR path)
     // The frame is composed whether or not the display shows it now.
     mainDisplay.BeginDraw();
     mainDisplay.Clear(0);
-    wallpaperImage.Draw(mainDisplay, (screenWidth - wallpaperImage.width) / 2,
-                        (screenHeight - wallpaperImage.height) / 2, wallpaperImage.width, wallpaperImage.height,
-                        DrawCopy, 32);
+    wallpaperImage.DrawPart(mainDisplay, (screenWidth - wallpaperImage.width) / 2,
+                            (screenHeight - wallpaperImage.height) / 2, 0, 0, 0, 0, DrawCopy, 32);
     wallpaperImage.Load(mainDisplay, nullptr, 0, 0, 0, false);
     mainDisplay.EndDraw();
 }

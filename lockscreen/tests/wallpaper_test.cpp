@@ -224,6 +224,26 @@ TEST_F(Wallpapers, TheThemesPictureCoversTheScreen)
     EXPECT_EQ(shown.frames, 0u);
 }
 
+// Every column of the picture shows, not its first pixels stretched as rows.
+TEST_F(Wallpapers, APictureIsShownWholeCentredOnBlack)
+{
+    std::vector<uint32_t> halves(40 * 30);
+    for (size_t i = 0; i < halves.size(); ++i) halves[i] = i % 40 < 20 ? 0xFFFF0000 : 0xFF0000FF;
+    Put("\\pics\\halves.jpg", pictures::Jpeg(40, 30, halves));
+    Choose(u"\\pics\\halves.jpg", u"");
+    std::vector<WORD> at;
+    OnKelvo([&] {
+        LoadWallpaper();
+        for (int x : {50, 110, 130}) at.push_back(wallpaperImage.pixels[160 * 240 + x]);
+    });
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_EQ(at[0], 0) << "black around it";
+    EXPECT_GT(at[1] >> 11, 24) << "red on the left";
+    EXPECT_LT(at[1] & 0x1F, 8);
+    EXPECT_GT(at[2] & 0x1F, 24) << "blue on the right";
+    EXPECT_LT(at[2] >> 11, 8);
+}
+
 TEST_F(Wallpapers, AMissingFileIsWhiteAndABrokenOneBlack)
 {
     Choose(u"\\pics\\gone.jpg", u"");
