@@ -3,6 +3,7 @@
 // through DirectDraw), each timed beside memcpy of the same bytes in the same
 // run, then printed as a table of Mpixel/s and the ratio to memcpy with the
 // goal for each.
+#include "bench/table_reporter.h"
 #include "device/server/server.h"
 #include "foundation/gfx_image.h"
 #include "foundation/log.h"
@@ -20,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 // The benchmark keeps no log.
 LogFile mainLog;
@@ -178,27 +178,6 @@ std::string BenchmarkName(const OperationInfo& info, ScreenSize size)
 {
     return std::string(info.name) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
 }
-
-// Keeps the console output and remembers each run's time for the table.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so that saved output stays plain text.
-    TableReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // The median of the repetitions when there are several, else the one run.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && run.run_type != Run::RT_Iteration) continue;
-            secondsPerRun[run.run_name.function_name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-
-    std::map<std::string, double> secondsPerRun;
-};
 
 void PrintTable(const TableReporter& reporter)
 {

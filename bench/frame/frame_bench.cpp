@@ -4,6 +4,7 @@
 // DirectDraw, each timed beside a plain 565 copy of the screen in the same
 // run; then the peak resident memory (VmHWM) of the real kelvo program
 // showing its lock screen on a 480x640 device. Prints a table with the goals.
+#include "bench/table_reporter.h"
 #include "device/server/server.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
@@ -39,7 +40,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -186,25 +186,6 @@ std::string BenchmarkName(const OperationInfo& info, ScreenSize size)
 {
     return std::string(info.name) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
 }
-
-// Keeps the console output and remembers each run's time for the table.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    TableReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && run.run_type != Run::RT_Iteration) continue;
-            secondsPerRun[run.run_name.function_name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-
-    std::map<std::string, double> secondsPerRun;
-};
 
 void PrintTable(const TableReporter& reporter)
 {

@@ -3,6 +3,7 @@
 // scaled decode and through a full decode), a 480 x 640 PNG with alpha and a
 // 20-frame GIF, printed as a table with the goals: each loader within 1.3x
 // of its library, the scaled thumbnail at least 2x faster than the full one.
+#include "bench/table_reporter.h"
 #include "device/server/server.h"
 #include "foundation/image_load.h"
 #include "foundation/log.h"
@@ -21,7 +22,6 @@
 #include <map>
 #include <string>
 
-#include <unistd.h>
 
 // Every program has its log; the benchmark writes none.
 LogFile mainLog;
@@ -149,22 +149,6 @@ void RunOperation(benchmark::State& state, Operation operation)
     }
 }
 
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    TableReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && run.run_type != Run::RT_Iteration) continue;
-            seconds[run.run_name.function_name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-    std::map<std::string, double> seconds;
-};
-
 void PrintTable(const TableReporter& reporter)
 {
     struct Goal {
@@ -183,8 +167,8 @@ void PrintTable(const TableReporter& reporter)
     auto timeOf = [&](Operation op) {
         for (const OperationInfo& info : Operations)
             if (info.operation == op) {
-                auto found = reporter.seconds.find(info.name);
-                return found == reporter.seconds.end() ? 0.0 : found->second;
+                auto found = reporter.secondsPerRun.find(info.name);
+                return found == reporter.secondsPerRun.end() ? 0.0 : found->second;
             }
         return 0.0;
     };
