@@ -241,8 +241,7 @@ bool RunUnlockProgram()
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
     WCHAR program[MAX_PATH] = {};
-    DWORD size = MAX_PATH;  // bytes, as the value has always been read
-    LONG result = RegQueryValueEx(key, u"UnlockRunEXE", nullptr, nullptr, reinterpret_cast<BYTE*>(program), &size);
+    LONG result = ReadRegistryText(key, u"UnlockRunEXE", program, MAX_PATH);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || !FileExists(program)) return false;
     SHELLEXECUTEINFO info{};

@@ -341,6 +341,20 @@ TEST_F(UnlockProgram, RunsAfterTheUnlock)
     EXPECT_EQ(ProgramRuns(), 1);
 }
 
+// A path of more than 130 characters is read whole.
+TEST_F(UnlockProgram, ALongPathRuns)
+{
+    const std::string folder = "/Program Files/" + std::string(150, 'p');
+    std::filesystem::create_directories(device.root() + folder);
+    std::filesystem::copy_file(device.root() + "/Windows/testpeer.exe", device.root() + folder + "/testpeer.exe");
+    std::u16string path = u"\\Program Files\\" + std::u16string(150, u'p') + u"\\testpeer.exe";
+    SetUnlockProgram(path.c_str());
+    bool started = false;
+    OnKelvo([&] { started = RunUnlockProgram(); });
+    EXPECT_TRUE(started);
+    EXPECT_EQ(ProgramRuns(), 1);
+}
+
 TEST_F(UnlockProgram, AMissingFileStartsNothing)
 {
     SetUnlockProgram(u"\\Windows\\missing.exe");
