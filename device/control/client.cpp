@@ -10,9 +10,7 @@
 
 namespace control {
 
-namespace {
-
-int Open(const std::string& socketPath)
+int Connect(const std::string& socketPath)
 {
     sockaddr_un addr{};
     if (socketPath.size() >= sizeof addr.sun_path) return -1;
@@ -35,11 +33,9 @@ int Open(const std::string& socketPath)
     return fd;
 }
 
-}  // namespace
-
 bool Reachable(const std::string& socketPath)
 {
-    int fd = Open(socketPath);
+    int fd = Connect(socketPath);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -48,7 +44,7 @@ bool Reachable(const std::string& socketPath)
 Answer Send(const std::string& socketPath, const std::vector<std::string>& args, bool json)
 {
     Answer answer;
-    int fd = Open(socketPath);
+    int fd = Connect(socketPath);
     if (fd < 0) return answer;
     proto::ControlQuery query;
     query.json = json;

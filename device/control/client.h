@@ -14,6 +14,9 @@ struct Answer {
 };
 
 Answer Send(const std::string& socketPath, const std::vector<std::string>& args, bool json);
+// A control connection to the device's socket, its hello answered; -1 when
+// it cannot be made.
+int Connect(const std::string& socketPath);
 // Whether a device answers at the socket.
 bool Reachable(const std::string& socketPath);
 

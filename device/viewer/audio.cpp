@@ -1,6 +1,7 @@
 // The viewer's sound: the device's reports of what plays, turned into voices
 // that SDL's audio thread mixes.
 #include "device/viewer/audio.h"
+#include "device/control/client.h"
 #include "device/viewer/viewer.h"
 #include "platform/path.h"
 #include "platform/protocol.h"
@@ -128,7 +129,7 @@ void CloseAudio(Audio& audio)
 bool ListenForSounds(Audio& audio, const std::string& root)
 {
     audio.root = root;
-    audio.fd = ConnectControl(root + "/.device/socket");
+    audio.fd = control::Connect(root + "/.device/socket");
     if (audio.fd < 0) return false;
     // Answered once the device counts this connection as a listener.
     auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::kSoundListen), proto::kRpc, 2, proto::SoundListen{});

@@ -2,6 +2,7 @@
 // the button strip below, and streams the mouse (the stylus) and the keys
 // (the hardware keys) to the device on a control connection.
 #include "device/viewer/viewer.h"
+#include "device/control/client.h"
 #include "device/viewer/audio.h"
 #include "platform/framebuffer.h"
 #include "platform/input.h"
@@ -20,7 +21,6 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 // For the leak checker of the sanitizer builds: libdbus, which SDL opens
@@ -104,29 +104,6 @@ bool ReadFrame(const Framebuffer& fb, Frame& frame)
 }
 
 }  // namespace
-
-int ConnectControl(const std::string& socketPath)
-{
-    sockaddr_un addr{};
-    if (socketPath.size() >= sizeof addr.sun_path) return -1;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    proto::Hello hello;
-    hello.clientKind = proto::ClientKind::Control;
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Hello), proto::kRpc, 1, hello);
-    wire::FrameHeader h;
-    std::vector<uint8_t> payload;
-    if (!wire::WriteAll(fd, frame.data(), frame.size()) || !wire::ReadFrame(fd, h, payload)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 namespace {
 
@@ -365,7 +342,7 @@ int RunViewer(const std::string& root, const std::vector<std::string>& args)
         }
     }
     Session s;
-    s.fd = ConnectControl(root + "/.device/socket");
+    s.fd = control::Connect(root + "/.device/socket");
     if (s.fd < 0) return Fail("no device is running at " + root + " (start it with: kelvo-device start)");
     std::string error;
     if (!MapFramebuffer(root + "/.device/framebuffer", s.fb, error)) {

@@ -44,9 +44,6 @@ uint8_t HardwareKeyOf(SDL_Keycode key, uint16_t modifiers);
 // The help text of `view`, the key map included.
 std::string Help();
 
-// A control connection to the device's socket; -1 when it cannot be made.
-int ConnectControl(const std::string& socketPath);
-
 // Runs the viewer of the device at root; args are the words after "view".
 // Returns the process exit code.
 int RunViewer(const std::string& root, const std::vector<std::string>& args);
