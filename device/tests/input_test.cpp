@@ -1,21 +1,19 @@
 // The stylus and the keys end to end: a phone started with kelvo-device on a
 // manual clock, pressed only through its commands and checked through the
 // trace of messages and the registry.
+#include "device/tests/device_command.h"
+
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string output;   // stdout and stderr
-};
+using devicecmd::Result;
 
 class Phone : public ::testing::Test {
 protected:
@@ -34,19 +32,7 @@ protected:
         std::system(("rm -rf " + root_).c_str());
     }
 
-    Result Run(const std::vector<std::string>& args)
-    {
-        std::string command = std::string(KELVO_BUILD_BIN) + "/kelvo-device --root '" + root_ + "'";
-        for (const std::string& arg : args) command += " '" + arg + "'";
-        Result result;
-        FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-        if (pipe == nullptr) return result;
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-        int status = ::pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
+    Result Run(const std::vector<std::string>& args) { return devicecmd::Run(root_, args); }
 
     // The trace lines of posts to the desktop, which covers the screen
     // between the shell's taskbar and soft-key bar.

@@ -3,6 +3,7 @@
 // start that bring it up, and a close that only hides it. Other programs
 // (the lock screen) are played by the test; the whole phone is also started
 // with the real kelvo-device once, which installs and boots it.
+#include "device/tests/device_command.h"
 #include "foundation/messages.h"
 #include "platform/message.h"
 #include "platform/tests/device_fixture.h"
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
 
 namespace {
 
@@ -129,16 +129,9 @@ TEST_F(PhoneProgram, ASecondStartHandsOverToTheRunningOne)
 // kelvo-device on the root; its output, stdout and stderr.
 std::string Device(const std::string& root, const std::vector<std::string>& args, int* exitCode = nullptr)
 {
-    std::string command = std::string(KELVO_BUILD_BIN) + "/kelvo-device --root '" + root + "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    int status = ::pclose(pipe);
-    if (exitCode != nullptr) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+    devicecmd::Result result = devicecmd::Run(root, args);
+    if (exitCode != nullptr) *exitCode = result.exitCode;
+    return result.output;
 }
 
 TEST(PhoneBoot, StartInstallsAndBootsThePhoneProgramBesideTheShell)

@@ -1,6 +1,7 @@
 // The power manager end to end: a phone started with kelvo-device on a
 // manual clock, its power button pressed through the commands, checked
 // through `status`, the screenshot, the trace and the registry.
+#include "device/tests/device_command.h"
 #include "platform/tests/screenshot_reader.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string output;   // stdout and stderr
-};
+using devicecmd::Result;
 
 class PoweredPhone : public ::testing::Test {
 protected:
@@ -33,19 +30,7 @@ protected:
         std::system(("rm -rf " + root_).c_str());
     }
 
-    Result Run(const std::vector<std::string>& args)
-    {
-        std::string command = std::string(KELVO_BUILD_BIN) + "/kelvo-device --root '" + root_ + "'";
-        for (const std::string& arg : args) command += " '" + arg + "'";
-        Result result;
-        FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-        if (pipe == nullptr) return result;
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-        int status = ::pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
+    Result Run(const std::vector<std::string>& args) { return devicecmd::Run(root_, args); }
 
     // The status line that starts with the word.
     std::string Line(const std::string& word)
