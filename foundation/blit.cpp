@@ -70,16 +70,14 @@ typedef uint8_t LaneBytes8 __attribute__((vector_size(8)));
 typedef uint16_t Lanes16 __attribute__((vector_size(32)));
 typedef uint8_t LaneBytes16 __attribute__((vector_size(16)));
 
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes LoadLanes(const WORD* from)
+template <typename Lanes> [[gnu::always_inline]] inline Lanes LoadLanes(const WORD* from)
 {
     Lanes lanes;
     std::memcpy(&lanes, from, sizeof lanes);
     return lanes;
 }
 
-template <typename Lanes>
-[[gnu::always_inline]] inline void StoreLanes(WORD* to, Lanes lanes)
+template <typename Lanes> [[gnu::always_inline]] inline void StoreLanes(WORD* to, Lanes lanes)
 {
     std::memcpy(to, &lanes, sizeof lanes);
 }
@@ -124,10 +122,8 @@ template <typename Lanes, typename LaneBytes, GfxSpanKind Kind, bool Is565>
         if constexpr (withPlane) {
             if (PlaneIs(plane + i, laneCount, 0)) continue;
             if (rule.alpha == GfxOpaque && PlaneIs(plane + i, laneCount, 0x2020202020202020ull)) {
-                if constexpr (keyed)
-                    StoreLanes(dst + i, Select(s == key, LoadLanes<Lanes>(dst + i), s));
-                else
-                    StoreLanes(dst + i, s);
+                if constexpr (keyed) StoreLanes(dst + i, Select(s == key, LoadLanes<Lanes>(dst + i), s));
+                else StoreLanes(dst + i, s);
                 continue;
             }
             LaneBytes values;
@@ -157,21 +153,15 @@ template <typename Lanes, typename LaneBytes, bool Is565>
                                               int count)
 {
     switch (rule.kind) {
-    case GfxSpanKind::Copy:
-        std::memcpy(dst, src, static_cast<size_t>(count) * 2);
-        break;
+    case GfxSpanKind::Copy: std::memcpy(dst, src, static_cast<size_t>(count) * 2); break;
     case GfxSpanKind::KeyCopy:
         RunLanes<Lanes, LaneBytes, GfxSpanKind::KeyCopy, Is565>(rule, dst, src, plane, count);
         break;
-    case GfxSpanKind::Blend:
-        RunLanes<Lanes, LaneBytes, GfxSpanKind::Blend, Is565>(rule, dst, src, plane, count);
-        break;
+    case GfxSpanKind::Blend: RunLanes<Lanes, LaneBytes, GfxSpanKind::Blend, Is565>(rule, dst, src, plane, count); break;
     case GfxSpanKind::KeyBlend:
         RunLanes<Lanes, LaneBytes, GfxSpanKind::KeyBlend, Is565>(rule, dst, src, plane, count);
         break;
-    case GfxSpanKind::Plane:
-        RunLanes<Lanes, LaneBytes, GfxSpanKind::Plane, Is565>(rule, dst, src, plane, count);
-        break;
+    case GfxSpanKind::Plane: RunLanes<Lanes, LaneBytes, GfxSpanKind::Plane, Is565>(rule, dst, src, plane, count); break;
     case GfxSpanKind::KeyPlane:
         RunLanes<Lanes, LaneBytes, GfxSpanKind::KeyPlane, Is565>(rule, dst, src, plane, count);
         break;
@@ -180,20 +170,16 @@ template <typename Lanes, typename LaneBytes, bool Is565>
 
 void RunForwardBaseline(const GfxSpanRule& rule, WORD* dst, const WORD* src, const BYTE* plane, int count)
 {
-    if (rule.form.greenMask == 0x07E0)
-        RunForward<Lanes8, LaneBytes8, true>(rule, dst, src, plane, count);
-    else
-        RunForward<Lanes8, LaneBytes8, false>(rule, dst, src, plane, count);
+    if (rule.form.greenMask == 0x07E0) RunForward<Lanes8, LaneBytes8, true>(rule, dst, src, plane, count);
+    else RunForward<Lanes8, LaneBytes8, false>(rule, dst, src, plane, count);
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void RunForwardAvx2(const GfxSpanRule& rule, WORD* dst, const WORD* src,
-                                                     const BYTE* plane, int count)
+                                                    const BYTE* plane, int count)
 {
-    if (rule.form.greenMask == 0x07E0)
-        RunForward<Lanes16, LaneBytes16, true>(rule, dst, src, plane, count);
-    else
-        RunForward<Lanes16, LaneBytes16, false>(rule, dst, src, plane, count);
+    if (rule.form.greenMask == 0x07E0) RunForward<Lanes16, LaneBytes16, true>(rule, dst, src, plane, count);
+    else RunForward<Lanes16, LaneBytes16, false>(rule, dst, src, plane, count);
 }
 
 using ForwardRunner = void (*)(const GfxSpanRule&, WORD*, const WORD*, const BYTE*, int);
@@ -227,16 +213,10 @@ bool GfxChooseSpanRule(GfxDrawMode mode, int alphaValue, bool withPlane, WORD ke
         return a != 0;
     }
     switch (mode) {
-    case DrawCopy:
-        return true;
-    case DrawBlend:
-        rule.kind = a == GfxOpaque ? GfxSpanKind::Copy : GfxSpanKind::Blend;
-        return a != 0;
-    case DrawColorKey:
-        rule.kind = a == GfxOpaque ? GfxSpanKind::KeyCopy : GfxSpanKind::KeyBlend;
-        return a != 0;
-    default:
-        return false;
+    case DrawCopy: return true;
+    case DrawBlend: rule.kind = a == GfxOpaque ? GfxSpanKind::Copy : GfxSpanKind::Blend; return a != 0;
+    case DrawColorKey: rule.kind = a == GfxOpaque ? GfxSpanKind::KeyCopy : GfxSpanKind::KeyBlend; return a != 0;
+    default: return false;
     }
 }
 
@@ -270,8 +250,8 @@ bool GfxClipPart(GfxPart& part, LONG sourceWidth, LONG sourceHeight, LONG target
     return part.width > 0 && part.height > 0;
 }
 
-void GfxRunSpan(const GfxSpanRule& rule, WORD* dst, std::ptrdiff_t dstStep, const WORD* src,
-                std::ptrdiff_t srcStep, const BYTE* plane, int count)
+void GfxRunSpan(const GfxSpanRule& rule, WORD* dst, std::ptrdiff_t dstStep, const WORD* src, std::ptrdiff_t srcStep,
+                const BYTE* plane, int count)
 {
     if (count <= 0) return;
 #if defined(__GNUC__)
@@ -296,8 +276,8 @@ int GfxImage::DrawPart(GfxDisplay& display, LONG x, LONG y, LONG partWidth, LONG
     if (!GfxClipPart(part, width, height, display.layoutWidth, display.layoutHeight)) return 1;
     const long long sx = part.srcX, sy = part.srcY, dx = part.x, dy = part.y, w = part.width, h = part.height;
 
-    WORD* first = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(display.layoutOrigin) +
-                                          dx * display.layoutXStep + dy * display.layoutYStep);
+    WORD* first = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(display.layoutOrigin) + dx * display.layoutXStep +
+                                          dy * display.layoutYStep);
     const std::ptrdiff_t xStep = display.layoutXStep / 2;
     const std::ptrdiff_t yStep = display.layoutYStep / 2;
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(sy * width + sx);
@@ -310,8 +290,8 @@ int GfxImage::DrawPart(GfxDisplay& display, LONG x, LONG y, LONG partWidth, LONG
         GfxRunSpan(rule, first, 1, src, 1, plane, static_cast<int>(w * h));
     } else if (std::abs(xStep) == 1 || std::abs(yStep) != 1) {
         for (long long row = 0; row < h; ++row)
-            GfxRunSpan(rule, first + row * yStep, xStep, src + row * width, 1,
-                       plane ? plane + row * width : nullptr, static_cast<int>(w));
+            GfxRunSpan(rule, first + row * yStep, xStep, src + row * width, 1, plane ? plane + row * width : nullptr,
+                       static_cast<int>(w));
     } else {
         for (long long column = 0; column < w; ++column)
             GfxRunSpan(rule, first + column * xStep, yStep, src + column, width, plane ? plane + column : nullptr,
@@ -354,8 +334,8 @@ int GfxImage::Draw(GfxDisplay& display, LONG x, LONG y, LONG drawWidth, LONG dra
     }
     if (!draws) return 1;
 
-    WORD* first = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(display.layoutOrigin) +
-                                          dx * display.layoutXStep + dy * display.layoutYStep);
+    WORD* first = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(display.layoutOrigin) + dx * display.layoutXStep +
+                                          dy * display.layoutYStep);
     const std::ptrdiff_t xStep = display.layoutXStep / 2;
     const std::ptrdiff_t yStep = display.layoutYStep / 2;
     const WORD* colors = pixels + skipped;

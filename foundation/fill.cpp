@@ -13,8 +13,7 @@ int ClampAlpha(int alphaValue) { return std::clamp(alphaValue, 0, 32); }
 constexpr DWORD FadeFrameMs = 50;
 }  // namespace
 
-void GfxFillSpan(WORD* dst, std::ptrdiff_t dstStep, WORD colour, unsigned alpha, const GfxBlendForm& form,
-                 int count)
+void GfxFillSpan(WORD* dst, std::ptrdiff_t dstStep, WORD colour, unsigned alpha, const GfxBlendForm& form, int count)
 {
     if (alpha >= GfxOpaque) {
         for (int i = 0; i < count; ++i) dst[i * dstStep] = colour;
@@ -85,19 +84,13 @@ int GfxDisplay::Line(int x1, int y1, int x2, int y2, ScreenRotation lineRotation
     if (y1 != y2) return 1;
     const long long w = physicalWidth, h = physicalHeight;
     switch (lineRotation) {
-    case ScreenRotation90:
-        VerticalRun(y1, h - x1, h - x2, color, alpha);
-        break;
-    case ScreenRotation180:
-        HorizontalRun(w - x1, w - x2, h - y1 - 1, color, alpha);
-        break;
+    case ScreenRotation90: VerticalRun(y1, h - x1, h - x2, color, alpha); break;
+    case ScreenRotation180: HorizontalRun(w - x1, w - x2, h - y1 - 1, color, alpha); break;
     case ScreenRotation270:
         // Layout row y is physical column w - 1 - y, as the layout mapping has it.
         VerticalRun(w - 1 - y1, x1, x2, color, alpha);
         break;
-    default:
-        HorizontalRun(x1, x2, y1, color, alpha);
-        break;
+    default: HorizontalRun(x1, x2, y1, color, alpha); break;
     }
     return 1;
 }
@@ -130,18 +123,10 @@ int GfxDisplay::FillRect(int x1, int y1, int x2, int y2, int alpha, ScreenRotati
     if (!brushSlot) return 0;
     const long long w = physicalWidth, h = physicalHeight;
     switch (fillRotation) {
-    case ScreenRotation90:
-        FillPhysical(y1, h - x1, y2, h - x2, alpha);
-        break;
-    case ScreenRotation180:
-        FillPhysical(w - x1, h - y1, w - x2, h - y2, alpha);
-        break;
-    case ScreenRotation270:
-        FillPhysical(w - y1, x1, w - y2, x2, alpha);
-        break;
-    default:
-        FillPhysical(x1, y1, x2, y2, alpha);
-        break;
+    case ScreenRotation90: FillPhysical(y1, h - x1, y2, h - x2, alpha); break;
+    case ScreenRotation180: FillPhysical(w - x1, h - y1, w - x2, h - y2, alpha); break;
+    case ScreenRotation270: FillPhysical(w - y1, x1, w - y2, x2, alpha); break;
+    default: FillPhysical(x1, y1, x2, y2, alpha); break;
     }
     return 1;
 }
@@ -162,8 +147,7 @@ void* GfxDisplay::Select(void* object)
         replaced = penSlot;
         penSlot = object;
         break;
-    default:
-        break;
+    default: break;
     }
     return replaced;
 }

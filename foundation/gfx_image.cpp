@@ -12,8 +12,7 @@ constexpr uint64_t MaxImageBytes = 0x7FFFFFFF;
 
 // Grows buffer to hold bytes; a new buffer starts zeroed. False (buffer and
 // capacity cleared) when it cannot be had.
-template <typename T>
-bool Reserve(T*& buffer, DWORD& capacity, DWORD bytes)
+template <typename T> bool Reserve(T*& buffer, DWORD& capacity, DWORD bytes)
 {
     if (bytes <= capacity && buffer) return true;
     std::free(buffer);
@@ -53,8 +52,8 @@ SIZE GfxImage::GetSize() const { return SIZE{width, height}; }
 
 int GfxImage::SetSize(LONG newWidth, LONG newHeight)
 {
-    uint64_t bytes = 2ull * static_cast<uint64_t>(std::max<LONG>(newWidth, 0)) *
-                     static_cast<uint64_t>(std::max<LONG>(newHeight, 0));
+    uint64_t bytes =
+        2ull * static_cast<uint64_t>(std::max<LONG>(newWidth, 0)) * static_cast<uint64_t>(std::max<LONG>(newHeight, 0));
     if (newWidth < 0 || newHeight < 0 || bytes > MaxImageBytes ||
         !Reserve(pixels, pixelCapacity, static_cast<DWORD>(bytes))) {
         width = 0;
@@ -97,15 +96,13 @@ bool GfxImage::HasPixels() const
 
 bool GfxImage::HasAlphaPlane() const
 {
-    return alphaBytes != 0 && alpha &&
-           alphaBytes >= static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    return alphaBytes != 0 && alpha && alphaBytes >= static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
 }
 
 int GfxImage::CreateBlank(const GfxDisplay& display, LONG newWidth, LONG newHeight, BYTE fill, bool withAlpha,
                           BYTE alphaFill)
 {
-    if (!SetSize(newWidth ? newWidth : display.physicalWidth, newHeight ? newHeight : display.physicalHeight))
-        return 0;
+    if (!SetSize(newWidth ? newWidth : display.physicalWidth, newHeight ? newHeight : display.physicalHeight)) return 0;
     std::memset(pixels, fill, pixelBytes);
     if (!withAlpha) {
         alphaBytes = 0;
@@ -137,12 +134,9 @@ int GfxImage::SetAlphaBand(LONG x, LONG bandWidth)
     for (LONG c = 0; c < width; ++c) {
         long long k = static_cast<long long>(c) - x;
         long long value = 0;
-        if (k >= 0 && k < third)
-            value = step * (k + 1);
-        else if (k >= third && k < 2 * third)
-            value = 32;
-        else if (k >= 2 * third && k < 3 * third)
-            value = 32 - step * (k - 2 * third + 1);
+        if (k >= 0 && k < third) value = step * (k + 1);
+        else if (k >= third && k < 2 * third) value = 32;
+        else if (k >= 2 * third && k < 3 * third) value = 32 - step * (k - 2 * third + 1);
         row[static_cast<size_t>(c)] = static_cast<BYTE>(value);
     }
     for (LONG r = 0; r < height; ++r)
@@ -165,8 +159,7 @@ int GfxImage::CopyFrom(const GfxImage& source, LONG copyWidth, LONG copyHeight, 
     }
     const LONG newWidth = std::min(copyWidth, source.width);
     const LONG newHeight = std::min(copyHeight, source.height);
-    if (newWidth < 0 || newHeight < 0 || srcX < 0 || srcY < 0 ||
-        static_cast<long long>(srcX) + newWidth > source.width)
+    if (newWidth < 0 || newHeight < 0 || srcX < 0 || srcY < 0 || static_cast<long long>(srcX) + newWidth > source.width)
         return 0;
     if (!SetSize(newWidth, newHeight)) return 0;
     if (fill != 0) std::memset(pixels, fill, pixelBytes);
@@ -179,8 +172,8 @@ int GfxImage::CopyFrom(const GfxImage& source, LONG copyWidth, LONG copyHeight, 
     }
     const LONG rows = std::max<LONG>(0, std::min<LONG>(source.height - srcY, newHeight));
     for (LONG r = 0; r < rows; ++r) {
-        const size_t from = static_cast<size_t>(srcY + r) * static_cast<size_t>(source.width) +
-                            static_cast<size_t>(srcX);
+        const size_t from =
+            static_cast<size_t>(srcY + r) * static_cast<size_t>(source.width) + static_cast<size_t>(srcX);
         const size_t to = static_cast<size_t>(r) * static_cast<size_t>(newWidth);
         std::memcpy(pixels + to, source.pixels + from, static_cast<size_t>(newWidth) * 2);
         if (withPlane) std::memcpy(alpha + to, source.alpha + from, static_cast<size_t>(newWidth));

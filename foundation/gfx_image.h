@@ -13,7 +13,7 @@
 
 #include <vector>
 
-struct IImage;   // platform/imaging.h
+struct IImage;  // platform/imaging.h
 struct IStream;
 
 // A source rectangle and where it goes, cut to both sides by GfxClipPart.
@@ -62,8 +62,8 @@ public:
                  GfxDrawMode mode, int alphaValue) const;
     int Draw(GfxDisplay& display, LONG x, LONG y, LONG drawWidth, LONG drawHeight, GfxDrawMode mode,
              int alphaValue) const;
-    int Compose(const GfxDisplay& display, const GfxImage& source, LONG x, LONG y, LONG partWidth,
-                LONG partHeight, LONG srcX, LONG srcY, GfxDrawMode mode, int alphaValue);
+    int Compose(const GfxDisplay& display, const GfxImage& source, LONG x, LONG y, LONG partWidth, LONG partHeight,
+                LONG srcX, LONG srcY, GfxDrawMode mode, int alphaValue);
     // The screen as shown now, in physical layout.
     int CaptureScreen(const GfxDisplay& display);
     // Writes a screen-sized image over the whole back buffer at brightness 0..32.

@@ -40,10 +40,7 @@ inline DWORD GfxSpread(WORD pixel, unsigned blendShift, DWORD blendMask)
     return (p | (p << blendShift)) & blendMask;
 }
 
-inline WORD GfxFold(DWORD spread, unsigned blendShift)
-{
-    return static_cast<WORD>(spread | (spread >> blendShift));
-}
+inline WORD GfxFold(DWORD spread, unsigned blendShift) { return static_cast<WORD>(spread | (spread >> blendShift)); }
 
 // The old pixel mixed with the new colour at alpha 0..32. The subtraction may
 // wrap: the fields keep empty bits between them, so the wrap only reaches bits
@@ -97,9 +94,8 @@ bool GfxChooseSpanRule(GfxDrawMode mode, int alpha, bool withPlane, WORD key, co
 
 // count pixels from src (step srcStep, in pixels) onto dst (step dstStep);
 // plane is walked with the source's step (Plane kinds only).
-void GfxRunSpan(const GfxSpanRule& rule, WORD* dst, std::ptrdiff_t dstStep, const WORD* src,
-                std::ptrdiff_t srcStep, const BYTE* plane, int count);
+void GfxRunSpan(const GfxSpanRule& rule, WORD* dst, std::ptrdiff_t dstStep, const WORD* src, std::ptrdiff_t srcStep,
+                const BYTE* plane, int count);
 
 // count pixels of dst (step dstStep) := colour, or the colour blended at alpha.
-void GfxFillSpan(WORD* dst, std::ptrdiff_t dstStep, WORD colour, unsigned alpha, const GfxBlendForm& form,
-                 int count);
+void GfxFillSpan(WORD* dst, std::ptrdiff_t dstStep, WORD colour, unsigned alpha, const GfxBlendForm& form, int count);

@@ -24,8 +24,7 @@ BYTE PlaneValue(uint32_t alpha8) { return static_cast<BYTE>((alpha8 + 1) >> 3); 
 
 // Whether the rectangle lies in a decodeWidth x decodeHeight bitmap and its
 // pixels, packed, fit the image.
-bool FitsImage(const GfxImage& image, LONG decodeWidth, LONG decodeHeight, LONG left, LONG top, LONG right,
-               LONG bottom)
+bool FitsImage(const GfxImage& image, LONG decodeWidth, LONG decodeHeight, LONG left, LONG top, LONG right, LONG bottom)
 {
     if (left < 0 || top < 0 || right <= left || bottom <= top || right > decodeWidth || bottom > decodeHeight)
         return false;
@@ -251,7 +250,8 @@ void GfxConvertDrawing(const GfxDisplay& display, const GfxDrawingBitmap& drawin
     const LONG columns = std::min<LONG>(drawing.width, image.width - firstColumn);
     const LONG rows = std::min<LONG>(drawing.height, image.height);
     for (LONG y = 0; y < rows; ++y) {
-        const BYTE* row = drawing.bits + static_cast<size_t>(drawing.height - 1 - y) * static_cast<size_t>(drawing.stride);
+        const BYTE* row =
+            drawing.bits + static_cast<size_t>(drawing.height - 1 - y) * static_cast<size_t>(drawing.stride);
         WORD* to = image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.width) + firstColumn;
         for (LONG x = 0; x < columns; ++x, row += 3)
             to[x] = static_cast<WORD>((row[1] >> greenShift) << 5 | (row[2] >> 3) << redShift | row[0] >> 3);

@@ -28,8 +28,8 @@ enum GfxLoadMode : int {
 
 // Box kinds of GfxImage::LoadContactPicture.
 enum GfxContactBox : int {
-    ContactBoxSquare = 2,      // side x side
-    ContactBoxQuarter = 3,     // half the screen each way
+    ContactBoxSquare = 2,   // side x side
+    ContactBoxQuarter = 3,  // half the screen each way
 };
 
 // The delay an animated GIF frame gets when its file gives none (or 0),
@@ -81,5 +81,4 @@ struct GfxDrawingBitmap {
 
 // The bitmap's rows into the image's columns from firstColumn on, the
 // bitmap's last row becoming the image's first, in the display's format.
-void GfxConvertDrawing(const GfxDisplay& display, const GfxDrawingBitmap& drawing, GfxImage& image,
-                       LONG firstColumn);
+void GfxConvertDrawing(const GfxDisplay& display, const GfxDrawingBitmap& drawing, GfxImage& image, LONG firstColumn);

@@ -94,8 +94,8 @@ int DecodeByDrawing(const GfxDisplay& display, IImage* picture, GfxImage& image)
     return 1;
 }
 
-int LoadPictureFile(GfxImage& image, const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth,
-                    LONG boxHeight, bool keep)
+int LoadPictureFile(GfxImage& image, const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth, LONG boxHeight,
+                    bool keep)
 {
     IImagingFactory* factory = GfxGetImagingFactory();
     IImage* picture = nullptr;
@@ -107,9 +107,8 @@ int LoadPictureFile(GfxImage& image, const GfxDisplay& display, LPCWSTR path, in
     int result = 0;
     ImageInfo info{};
     LoadPlan plan;
-    if (SUCCEEDED(picture->GetImageInfo(&info)) &&
-        PlanLoad(display, picture, info, mode, boxWidth, boxHeight, plan) && plan.width > 0 && plan.height > 0 &&
-        image.SetSize(plan.width, plan.height)) {
+    if (SUCCEEDED(picture->GetImageInfo(&info)) && PlanLoad(display, picture, info, mode, boxWidth, boxHeight, plan) &&
+        plan.width > 0 && plan.height > 0 && image.SetSize(plan.width, plan.height)) {
         IImage* source = plan.thumbnail != nullptr ? plan.thumbnail : picture;
         if ((info.PixelFormat & PixelFormatAlpha) && GfxIsPngName(path)) {
             result = image.MakeAlphaPlane() &&

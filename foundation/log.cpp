@@ -41,10 +41,7 @@ LogFile::LogFile(LPCWSTR name, LogColumns lineColumns) : columns(lineColumns)
 
 LogFile::~LogFile() { Close(); }
 
-LogFile::LogFile(LogFile&& other) noexcept
-    : file(std::exchange(other.file, nullptr)), columns(other.columns)
-{
-}
+LogFile::LogFile(LogFile&& other) noexcept : file(std::exchange(other.file, nullptr)), columns(other.columns) {}
 
 LogFile& LogFile::operator=(LogFile&& other) noexcept
 {
@@ -76,11 +73,11 @@ void LogFile::WriteLine(LPCWSTR message)
         MEMORYSTATUS memory{};
         memory.dwLength = sizeof memory;
         GlobalMemoryStatus(&memory);
-        length = FormatString(line, LogLineLength, u"%02d:%02d:%02d \t%d \t%s\r\n", now.wHour, now.wMinute,
-                              now.wSecond, static_cast<LONG>(memory.dwAvailPhys), message);
+        length = FormatString(line, LogLineLength, u"%02d:%02d:%02d \t%d \t%s\r\n", now.wHour, now.wMinute, now.wSecond,
+                              static_cast<LONG>(memory.dwAvailPhys), message);
     } else {
-        length = FormatString(line, LogLineLength, u"%02d:%02d:%02d \t%s\r\n", now.wHour, now.wMinute, now.wSecond,
-                              message);
+        length =
+            FormatString(line, LogLineLength, u"%02d:%02d:%02d \t%s\r\n", now.wHour, now.wMinute, now.wSecond, message);
     }
     DWORD written = 0;
     WriteFile(file, line, static_cast<DWORD>(length) * sizeof(WCHAR), &written, nullptr);

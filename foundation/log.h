@@ -42,8 +42,7 @@ public:
     void WriteLine(LPCWSTR message);
 
     // The message formatted into LogMessageLength characters, cut to fit.
-    template <class... Args>
-    void Printf(LPCWSTR format, Args... args)
+    template <class... Args> void Printf(LPCWSTR format, Args... args)
     {
         WCHAR message[LogMessageLength];
         FormatString(message, LogMessageLength, format, args...);
@@ -65,8 +64,4 @@ extern BYTE logEnabled;
 
 // Writes to mainLog whatever logEnabled says; outside texts go in as
 // arguments of "%s", never as the format.
-template <class... Args>
-void LogPrintf(LPCWSTR format, Args... args)
-{
-    mainLog.Printf(format, args...);
-}
+template <class... Args> void LogPrintf(LPCWSTR format, Args... args) { mainLog.Printf(format, args...); }

@@ -9,8 +9,8 @@ namespace {
 
 bool HashDigits(const char* digits, const BYTE* salt, BYTE (&hash)[PinHashLength])
 {
-    return PKCS5_PBKDF2_HMAC(digits, PinDigitCount, salt, PinSaltLength, PinHashIterations, EVP_sha256(),
-                             PinHashLength, hash) == 1;
+    return PKCS5_PBKDF2_HMAC(digits, PinDigitCount, salt, PinSaltLength, PinHashIterations, EVP_sha256(), PinHashLength,
+                             hash) == 1;
 }
 
 }  // namespace

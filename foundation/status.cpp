@@ -66,10 +66,8 @@ int IsDataConnectionBusy()
     case CONNMGR_STATUS_WAITINGFORRESOURCE:
     case CONNMGR_STATUS_WAITINGFORNETWORK:
     case CONNMGR_STATUS_WAITINGDISCONNECTION:
-    case CONNMGR_STATUS_WAITINGCONNECTIONABORT:
-        return 1;
-    default:
-        return 0;
+    case CONNMGR_STATUS_WAITINGCONNECTIONABORT: return 1;
+    default: return 0;
     }
 }
 
@@ -114,8 +112,8 @@ void UpdateStatusIcons(HeadsetRule rule)
     }
 
     statusIcons[4] = ReadKeyValue(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count") ? GlyphData : 0;
-    networkType = MapCellularSystem(
-        ReadKeyValue(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Cellular System Connected"));
+    networkType =
+        MapCellularSystem(ReadKeyValue(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Cellular System Connected"));
 }
 
 int IsSmartphone()

@@ -115,8 +115,8 @@ int PlainText(GfxImage& image, const GfxDisplay& display, HFONT font, COLORREF c
     return 1;
 }
 
-void Halo(GfxImage& image, const GfxDisplay& display, TextShadowStyle style, LONG margin, HFONT font,
-          COLORREF dark, COLORREF color, LPCWSTR text, UINT format, LONG textWidth, LONG textHeight, LONG extraWidth,
+void Halo(GfxImage& image, const GfxDisplay& display, TextShadowStyle style, LONG margin, HFONT font, COLORREF dark,
+          COLORREF color, LPCWSTR text, UINT format, LONG textWidth, LONG textHeight, LONG extraWidth,
           COLORREF background)
 {
     // A zero margin gives a zero blur kernel.

@@ -40,9 +40,9 @@ HFONT CreateTahomaFont(LONG height, LONG weight);
 // (deleted afterwards), or with the caller's font. style picks the halo;
 // scaleShift sizes the margin of a given font. A step that fails leaves the
 // image as the last successful step left it.
-void RenderShadowText(GfxImage& image, const GfxDisplay& display, TextShadowStyle style, LONG fontHeight,
-                      LONG weight, COLORREF color, LPCWSTR text, UINT format, LONG textWidth, LONG textHeight,
-                      LONG extraWidth, COLORREF background);
+void RenderShadowText(GfxImage& image, const GfxDisplay& display, TextShadowStyle style, LONG fontHeight, LONG weight,
+                      COLORREF color, LPCWSTR text, UINT format, LONG textWidth, LONG textHeight, LONG extraWidth,
+                      COLORREF background);
 void RenderShadowTextWithFont(GfxImage& image, const GfxDisplay& display, TextShadowStyle style, int scaleShift,
-                              HFONT font, COLORREF color, LPCWSTR text, UINT format, LONG textWidth,
-                              LONG textHeight, LONG extraWidth, COLORREF background);
+                              HFONT font, COLORREF color, LPCWSTR text, UINT format, LONG textWidth, LONG textHeight,
+                              LONG extraWidth, COLORREF background);

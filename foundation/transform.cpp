@@ -15,8 +15,7 @@ namespace {
 constexpr BYTE ReflectionAlpha = 20;
 
 // Writes a width x height picture of elements T turned by the rotation.
-template <typename T>
-void WriteTurned(const T* source, LONG width, LONG height, T* target, ScreenRotation rotation)
+template <typename T> void WriteTurned(const T* source, LONG width, LONG height, T* target, ScreenRotation rotation)
 {
     LONG turnedWidth = width, turnedHeight = height;
     LONG xStep = sizeof(T), yStep = static_cast<LONG>(sizeof(T)) * width;
@@ -26,8 +25,8 @@ void WriteTurned(const T* source, LONG width, LONG height, T* target, ScreenRota
         for (LONG x = 0; x < width; ++x) {
             const std::ptrdiff_t offset =
                 static_cast<std::ptrdiff_t>(y) * yStep + static_cast<std::ptrdiff_t>(x) * xStep;
-            *reinterpret_cast<T*>(start + offset) = source[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                                           static_cast<size_t>(x)];
+            *reinterpret_cast<T*>(start + offset) =
+                source[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
         }
     }
 }
@@ -65,8 +64,7 @@ BYTE* GfxSetupRotation(LONG& width, LONG& height, LONG& xStep, LONG& yStep, BYTE
         xStep = -(element * width);
         yStep = element;
         break;
-    default:
-        break;
+    default: break;
     }
     // An empty picture writes nothing; its start must not leave the buffer.
     if (hasPixels) start += move;

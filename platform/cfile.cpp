@@ -12,7 +12,7 @@
 namespace {
 
 std::mutex modesLock;
-std::map<FILE*, bool> textModes;   // file -> text mode
+std::map<FILE*, bool> textModes;  // file -> text mode
 
 bool IsText(FILE* file)
 {
@@ -53,7 +53,7 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode)
     }
     std::string narrow = Utf8FromWide(mode);
     size_t comma = narrow.find(',');
-    if (comma != std::string::npos) narrow.resize(comma);   // "ccs=UNICODE"
+    if (comma != std::string::npos) narrow.resize(comma);  // "ccs=UNICODE"
     bool text = narrow.find('b') == std::string::npos;
     std::string hostMode;
     for (char c : narrow)

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 struct ClockPage {
-    static constexpr uint64_t kMagic = 0x4B454C564F434C4Bull;   // "KELVOCLK"
+    static constexpr uint64_t kMagic = 0x4B454C564F434C4Bull;  // "KELVOCLK"
     uint64_t magic;
-    std::atomic<int32_t> manual;        // 1: the clock moves only when told
-    std::atomic<int64_t> manualTick;    // ms since boot, manual clock
-    int64_t realBaseNs;                 // CLOCK_MONOTONIC at boot, real clock
-    std::atomic<int64_t> utcAtBootMs;   // system time at tick 0, ms since 1601 UTC
+    std::atomic<int32_t> manual;       // 1: the clock moves only when told
+    std::atomic<int64_t> manualTick;   // ms since boot, manual clock
+    int64_t realBaseNs;                // CLOCK_MONOTONIC at boot, real clock
+    std::atomic<int64_t> utcAtBootMs;  // system time at tick 0, ms since 1601 UTC
 };
 
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the clock page needs lock-free 64-bit atomics");

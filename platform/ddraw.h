@@ -50,8 +50,8 @@ struct DDSURFACEDESC {
     DWORD dwFlags;
     DWORD dwHeight;
     DWORD dwWidth;
-    LONG lPitch;    // bytes from a pixel to the one below
-    LONG lXPitch;   // bytes from a pixel to the one on its right
+    LONG lPitch;   // bytes from a pixel to the one below
+    LONG lXPitch;  // bytes from a pixel to the one on its right
     DWORD dwBackBufferCount;
     DWORD dwRefreshRate;
     LPVOID lpSurface;
@@ -77,7 +77,7 @@ struct DDCAPS {
     DWORD dwVidMemTotal;
     DWORD dwVidMemFree;
     DWORD dwVidMemStride;
-    DDSCAPS ddsCaps;   // the surfaces the driver can make
+    DDSCAPS ddsCaps;  // the surfaces the driver can make
     DWORD dwNumFourCCCodes;
 };
 
@@ -125,7 +125,7 @@ struct IDirectDraw {
 
     // The platform's own state.
     FramebufferHeader* screen = nullptr;
-    int layout = 0;   // proto::SurfaceLayout
+    int layout = 0;  // proto::SurfaceLayout
     bool cooperative = false;
     std::vector<IDirectDrawSurface*> surfaces;
     ULONG references = 1;

@@ -36,7 +36,7 @@ std::mutex screensLock;
 FramebufferHeader* MapFile(const std::string& path)
 {
     static std::map<std::string, Mapping> mappings;
-    struct stat st{};
+    struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return nullptr;
     std::lock_guard<std::mutex> guard(screensLock);
     Mapping& m = mappings[path];
@@ -92,14 +92,10 @@ DWORD OrientationCode()
 {
     FramebufferHeader* header = Framebuffer();
     switch (header != nullptr ? header->rotation.load() : 0) {
-    case 90:
-        return DMDO_90;
-    case 180:
-        return DMDO_180;
-    case 270:
-        return DMDO_270;
-    default:
-        return DMDO_0;
+    case 90: return DMDO_90;
+    case 180: return DMDO_180;
+    case 270: return DMDO_270;
+    default: return DMDO_0;
     }
 }
 
@@ -110,12 +106,9 @@ int GetSystemMetrics(int index)
     FramebufferHeader* header = display::Framebuffer();
     const proto::Hello::Reply& hello = rt::Context().hello;
     switch (index) {
-    case SM_CXSCREEN:
-        return header != nullptr ? CurrentView(*header).width : static_cast<int>(hello.screenWidth);
-    case SM_CYSCREEN:
-        return header != nullptr ? CurrentView(*header).height : static_cast<int>(hello.screenHeight);
-    default:
-        return 0;
+    case SM_CXSCREEN: return header != nullptr ? CurrentView(*header).width : static_cast<int>(hello.screenWidth);
+    case SM_CYSCREEN: return header != nullptr ? CurrentView(*header).height : static_cast<int>(hello.screenHeight);
+    default: return 0;
     }
 }
 
@@ -155,7 +148,7 @@ BOOL GetVersionEx(OSVERSIONINFO* info)
 
 LONG ChangeDisplaySettingsEx(LPCWSTR, DEVMODE* mode, HWND, DWORD flags, LPVOID)
 {
-    if (mode == nullptr) return DISP_CHANGE_SUCCESSFUL;   // back to the mode in use: nothing changes
+    if (mode == nullptr) return DISP_CHANGE_SUCCESSFUL;  // back to the mode in use: nothing changes
     if (mode->dmSize < sizeof(DEVMODE)) return DISP_CHANGE_BADPARAM;
     if (flags & CDS_TEST) {
         if (mode->dmFields & DM_DISPLAYQUERYORIENTATION) mode->dmDisplayOrientation = DMDO_90 | DMDO_180 | DMDO_270;
@@ -168,20 +161,11 @@ LONG ChangeDisplaySettingsEx(LPCWSTR, DEVMODE* mode, HWND, DWORD flags, LPVOID)
     if (!(mode->dmFields & DM_DISPLAYORIENTATION)) return DISP_CHANGE_SUCCESSFUL;
     proto::ScreenRotate request;
     switch (mode->dmDisplayOrientation) {
-    case DMDO_0:
-        request.degrees = 0;
-        break;
-    case DMDO_90:
-        request.degrees = 90;
-        break;
-    case DMDO_180:
-        request.degrees = 180;
-        break;
-    case DMDO_270:
-        request.degrees = 270;
-        break;
-    default:
-        return DISP_CHANGE_BADMODE;
+    case DMDO_0: request.degrees = 0; break;
+    case DMDO_90: request.degrees = 90; break;
+    case DMDO_180: request.degrees = 180; break;
+    case DMDO_270: request.degrees = 270; break;
+    default: return DISP_CHANGE_BADMODE;
     }
     proto::ScreenResult reply;
     if (!rt::Call(proto::kScreenRotate, request, reply) || reply.error != 0) return DISP_CHANGE_FAILED;
@@ -234,13 +218,12 @@ int ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int outputSize, L
     }
     case GETPOWERMANAGEMENT: {
         if (output == nullptr || outputSize < static_cast<int>(sizeof(VIDEO_POWER_MANAGEMENT))) return -1;
-        VIDEO_POWER_MANAGEMENT power{sizeof power, 1,
-                                     header != nullptr && header->displayOn.load() == 0 ? ULONG{VideoPowerOff}
-                                                                                        : ULONG{VideoPowerOn}};
+        VIDEO_POWER_MANAGEMENT power{
+            sizeof power, 1,
+            header != nullptr && header->displayOn.load() == 0 ? ULONG{VideoPowerOff} : ULONG{VideoPowerOn}};
         std::memcpy(output, &power, sizeof power);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }

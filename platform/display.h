@@ -43,7 +43,7 @@ struct DEVMODE {
     WORD dmSize;
     WORD dmDriverExtra;
     DWORD dmFields;
-    WORD dmPrinterFields[13];   // orientation of paper, scale, copies ...: not a display's
+    WORD dmPrinterFields[13];  // orientation of paper, scale, copies ...: not a display's
     WCHAR dmFormName[32];
     WORD dmLogPixels;
     DWORD dmBitsPerPel;

@@ -66,6 +66,6 @@ void SetLastError(DWORD error);
 // Returns the number of characters written without the terminator, 0 when the
 // code has no text (the last error is then ERROR_NOT_FOUND-like:
 // ERROR_INVALID_PARAMETER).
-DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
-                    DWORD size, void* arguments);
+DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer, DWORD size,
+                    void* arguments);
 HANDLE LocalFree(HANDLE memory);

@@ -25,7 +25,7 @@ struct OpenFile {
 };
 
 struct FindState {
-    std::vector<std::pair<std::string, std::string>> entries;   // host path, name
+    std::vector<std::pair<std::string, std::string>> entries;  // host path, name
     size_t next = 0;
 };
 
@@ -44,34 +44,25 @@ LocalHandles<FindState>& Finds()
 DWORD ErrorOfErrno(int error, bool parentMissing)
 {
     switch (error) {
-    case ENOENT:
-        return parentMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EEXIST:
-        return ERROR_FILE_EXISTS;
+    case ENOENT: return parentMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_FILE_EXISTS;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS:
-        return ERROR_ACCESS_DENIED;
-    case ENOTEMPTY:
-        return ERROR_DIR_NOT_EMPTY;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case EMFILE:
-    case ENFILE:
-        return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOSPC:
-        return ERROR_WRITE_FAULT;
-    default:
-        return ERROR_ACCESS_DENIED;
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC: return ERROR_WRITE_FAULT;
+    default: return ERROR_ACCESS_DENIED;
     }
 }
 
 bool ParentExists(const std::string& host)
 {
-    struct stat st{};
+    struct stat st {};
     std::string parent = std::filesystem::path(host).parent_path().string();
     return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -98,14 +89,15 @@ bool Resolve(LPCWSTR path, std::string& host)
 
 FILETIME FileTimeOf(const struct timespec& ts)
 {
-    uint64_t units = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(ts.tv_nsec) / 100;
+    uint64_t units =
+        (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(ts.tv_nsec) / 100;
     return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
 }
 
 void FillFindData(const std::string& host, const std::string& name, WIN32_FIND_DATA* data)
 {
     std::memset(data, 0, sizeof *data);
-    struct stat st{};
+    struct stat st {};
     if (::stat(host.c_str(), &st) == 0) {
         data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
         if (!(st.st_mode & S_IWUSR)) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
@@ -126,7 +118,8 @@ bool WildcardMatch(std::u16string_view pattern, std::u16string_view name)
 {
     size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || FoldName(pattern.substr(p, 1)) == FoldName(name.substr(n, 1)))) {
+        if (p < pattern.size() &&
+            (pattern[p] == u'?' || FoldName(pattern.substr(p, 1)) == FoldName(name.substr(n, 1)))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == u'*') {
@@ -152,19 +145,12 @@ int OpenFlags(DWORD access, DWORD creation, bool& valid)
     bool read = access & GENERIC_READ, write = access & GENERIC_WRITE;
     flags |= read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
     switch (creation) {
-    case CREATE_NEW:
-        return flags | O_CREAT | O_EXCL;
-    case CREATE_ALWAYS:
-        return flags | O_CREAT | O_TRUNC;
-    case OPEN_EXISTING:
-        return flags;
-    case OPEN_ALWAYS:
-        return flags | O_CREAT;
-    case TRUNCATE_EXISTING:
-        return flags | O_TRUNC;
-    default:
-        valid = false;
-        return flags;
+    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
+    case OPEN_EXISTING: return flags;
+    case OPEN_ALWAYS: return flags | O_CREAT;
+    case TRUNCATE_EXISTING: return flags | O_TRUNC;
+    default: valid = false; return flags;
     }
 }
 
@@ -200,8 +186,7 @@ bool CloseLocalHandle(HANDLE handle)
     return CloseSnapshotHandle(handle);
 }
 
-HANDLE CreateFile(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD,
-                  HANDLE)
+HANDLE CreateFile(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD, HANDLE)
 {
     std::string host;
     if (!Resolve(fileName, host)) return INVALID_HANDLE_VALUE;
@@ -211,7 +196,7 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_AT
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    struct stat st{};
+    struct stat st {};
     bool existed = ::stat(host.c_str(), &st) == 0;
     if (existed && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -237,55 +222,63 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_AT
         SetLastError(ErrorOfErrno(error, !ParentExists(host)));
         return INVALID_HANDLE_VALUE;
     }
-    SetLastError(existed && (creation == OPEN_ALWAYS || creation == CREATE_ALWAYS) ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    SetLastError(existed && (creation == OPEN_ALWAYS || creation == CREATE_ALWAYS) ? ERROR_ALREADY_EXISTS
+                                                                                   : ERROR_SUCCESS);
     return Files().Add(OpenFile{fd, token});
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, void*)
 {
     if (read != nullptr) *read = 0;
-    return Files().With(file, [&](OpenFile& f) {
-        size_t done = 0;
-        while (done < toRead) {
-            ssize_t n = ::read(f.fd, static_cast<char*>(buffer) + done, toRead - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                SetLastError(ERROR_READ_FAULT);
-                return false;
-            }
-            if (n == 0) break;
-            done += static_cast<size_t>(n);
-        }
-        if (read != nullptr) *read = static_cast<DWORD>(done);
-        return true;
-    }) ? TRUE : FALSE;
+    return Files().With(file,
+                        [&](OpenFile& f) {
+                            size_t done = 0;
+                            while (done < toRead) {
+                                ssize_t n = ::read(f.fd, static_cast<char*>(buffer) + done, toRead - done);
+                                if (n < 0 && errno == EINTR) continue;
+                                if (n < 0) {
+                                    SetLastError(ERROR_READ_FAULT);
+                                    return false;
+                                }
+                                if (n == 0) break;
+                                done += static_cast<size_t>(n);
+                            }
+                            if (read != nullptr) *read = static_cast<DWORD>(done);
+                            return true;
+                        })
+               ? TRUE
+               : FALSE;
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, void*)
 {
     if (written != nullptr) *written = 0;
-    return Files().With(file, [&](OpenFile& f) {
-        size_t done = 0;
-        while (done < toWrite) {
-            ssize_t n = ::write(f.fd, static_cast<const char*>(buffer) + done, toWrite - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                SetLastError(ErrorOfErrno(errno, false));
-                return false;
-            }
-            done += static_cast<size_t>(n);
-        }
-        if (written != nullptr) *written = static_cast<DWORD>(done);
-        return true;
-    }) ? TRUE : FALSE;
+    return Files().With(file,
+                        [&](OpenFile& f) {
+                            size_t done = 0;
+                            while (done < toWrite) {
+                                ssize_t n = ::write(f.fd, static_cast<const char*>(buffer) + done, toWrite - done);
+                                if (n < 0 && errno == EINTR) continue;
+                                if (n <= 0) {
+                                    SetLastError(ErrorOfErrno(errno, false));
+                                    return false;
+                                }
+                                done += static_cast<size_t>(n);
+                            }
+                            if (written != nullptr) *written = static_cast<DWORD>(done);
+                            return true;
+                        })
+               ? TRUE
+               : FALSE;
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method)
 {
     DWORD result = INVALID_SET_FILE_POINTER;
     Files().With(file, [&](OpenFile& f) {
-        int64_t offset = distanceHigh != nullptr ? (static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance)
-                                                 : distance;
+        int64_t offset = distanceHigh != nullptr
+                             ? (static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance)
+                             : distance;
         int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
         off_t at = ::lseek(f.fd, offset, whence);
         if (at < 0) {
@@ -303,7 +296,7 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
     DWORD result = INVALID_FILE_SIZE;
     Files().With(file, [&](OpenFile& f) {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(f.fd, &st) != 0) return false;
         if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
         result = static_cast<DWORD>(st.st_size);
@@ -314,10 +307,13 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 
 BOOL SetEndOfFile(HANDLE file)
 {
-    return Files().With(file, [&](OpenFile& f) {
-        off_t at = ::lseek(f.fd, 0, SEEK_CUR);
-        return at >= 0 && ::ftruncate(f.fd, at) == 0;
-    }) ? TRUE : FALSE;
+    return Files().With(file,
+                        [&](OpenFile& f) {
+                            off_t at = ::lseek(f.fd, 0, SEEK_CUR);
+                            return at >= 0 && ::ftruncate(f.fd, at) == 0;
+                        })
+               ? TRUE
+               : FALSE;
 }
 
 BOOL FlushFileBuffers(HANDLE file)
@@ -327,14 +323,17 @@ BOOL FlushFileBuffers(HANDLE file)
 
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite)
 {
-    return Files().With(file, [&](OpenFile& f) {
-        struct stat st{};
-        if (::fstat(f.fd, &st) != 0) return false;
-        if (creation != nullptr) *creation = FileTimeOf(st.st_mtim);
-        if (lastAccess != nullptr) *lastAccess = FileTimeOf(st.st_atim);
-        if (lastWrite != nullptr) *lastWrite = FileTimeOf(st.st_mtim);
-        return true;
-    }) ? TRUE : FALSE;
+    return Files().With(file,
+                        [&](OpenFile& f) {
+                            struct stat st {};
+                            if (::fstat(f.fd, &st) != 0) return false;
+                            if (creation != nullptr) *creation = FileTimeOf(st.st_mtim);
+                            if (lastAccess != nullptr) *lastAccess = FileTimeOf(st.st_atim);
+                            if (lastWrite != nullptr) *lastWrite = FileTimeOf(st.st_mtim);
+                            return true;
+                        })
+               ? TRUE
+               : FALSE;
 }
 
 HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data)
@@ -383,15 +382,18 @@ HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data)
 
 BOOL FindNextFile(HANDLE find, WIN32_FIND_DATA* data)
 {
-    return Finds().With(find, [&](FindState& s) {
-        if (data == nullptr || s.next >= s.entries.size()) {
-            SetLastError(ERROR_NO_MORE_FILES);
-            return false;
-        }
-        FillFindData(s.entries[s.next].first, s.entries[s.next].second, data);
-        ++s.next;
-        return true;
-    }) ? TRUE : FALSE;
+    return Finds().With(find,
+                        [&](FindState& s) {
+                            if (data == nullptr || s.next >= s.entries.size()) {
+                                SetLastError(ERROR_NO_MORE_FILES);
+                                return false;
+                            }
+                            FillFindData(s.entries[s.next].first, s.entries[s.next].second, data);
+                            ++s.next;
+                            return true;
+                        })
+               ? TRUE
+               : FALSE;
 }
 
 BOOL FindClose(HANDLE find) { return Finds().Remove(find) ? TRUE : FALSE; }
@@ -400,7 +402,7 @@ DWORD GetFileAttributes(LPCWSTR path)
 {
     std::string host;
     if (!Resolve(path, host)) return INVALID_FILE_ATTRIBUTES;
-    struct stat st{};
+    struct stat st {};
     if (::stat(host.c_str(), &st) != 0) {
         SetLastError(ErrorOfErrno(errno, !ParentExists(host)));
         return INVALID_FILE_ATTRIBUTES;
@@ -414,12 +416,13 @@ BOOL SetFileAttributes(LPCWSTR path, DWORD attributes)
 {
     std::string host;
     if (!Resolve(path, host)) return FALSE;
-    struct stat st{};
+    struct stat st {};
     if (::stat(host.c_str(), &st) != 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (st.st_mode & ~static_cast<mode_t>(0222)) : (st.st_mode | S_IWUSR);
+    mode_t mode =
+        (attributes & FILE_ATTRIBUTE_READONLY) ? (st.st_mode & ~static_cast<mode_t>(0222)) : (st.st_mode | S_IWUSR);
     return ::chmod(host.c_str(), mode) == 0 ? TRUE : FALSE;
 }
 
@@ -449,7 +452,7 @@ BOOL DeleteFile(LPCWSTR path)
 {
     std::string host;
     if (!Resolve(path, host)) return FALSE;
-    struct stat st{};
+    struct stat st {};
     if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -478,7 +481,7 @@ BOOL MoveFile(LPCWSTR from, LPCWSTR to)
 {
     std::string a, b;
     if (!Resolve(from, a) || !Resolve(to, b)) return FALSE;
-    struct stat st{};
+    struct stat st {};
     if (::stat(b.c_str(), &st) == 0) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
@@ -495,7 +498,8 @@ BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
     std::string a, b;
     if (!Resolve(from, a) || !Resolve(to, b)) return FALSE;
     std::error_code ec;
-    auto options = failIfExists ? std::filesystem::copy_options::none : std::filesystem::copy_options::overwrite_existing;
+    auto options =
+        failIfExists ? std::filesystem::copy_options::none : std::filesystem::copy_options::overwrite_existing;
     if (!std::filesystem::copy_file(a, b, options, ec)) {
         SetLastError(ec == std::errc::file_exists ? ERROR_FILE_EXISTS : ErrorOfErrno(ec.value(), !ParentExists(b)));
         return FALSE;
@@ -518,9 +522,7 @@ BOOL SHGetSpecialFolderPath(HWND, LPWSTR path, int folder, BOOL create)
     case CSIDL_WINDOWS: device = u"\\Windows"; break;
     case CSIDL_PROGRAM_FILES: device = u"\\Program Files"; break;
     case CSIDL_MYPICTURES: device = u"\\My Documents\\My Pictures"; break;
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
     }
     if (path == nullptr) return FALSE;
     std::u16string text = device;

@@ -98,17 +98,13 @@ bool LengthFits(Family family, Length length)
 {
     switch (family) {
     case Family::SignedInteger:
-    case Family::UnsignedInteger:
-        return length != Length::Wide && length != Length::LongDouble;
+    case Family::UnsignedInteger: return length != Length::Wide && length != Length::LongDouble;
     case Family::Character:
     case Family::Text:
-        return length == Length::None || length == Length::Short || length == Length::Long ||
-               length == Length::Wide;
-    case Family::Floating:
-        return length == Length::None || length == Length::Long || length == Length::LongDouble;
+        return length == Length::None || length == Length::Short || length == Length::Long || length == Length::Wide;
+    case Family::Floating: return length == Length::None || length == Length::Long || length == Length::LongDouble;
     case Family::Pointer:
-    case Family::Percent:
-        return length == Length::None;
+    case Family::Percent: return length == Length::None;
     }
     return false;
 }
@@ -164,11 +160,22 @@ bool ParseDirective(const WCHAR* p, Directive* directive)
     }
     directive->conversion = *p;
     switch (*p) {
-    case 'd': case 'i': directive->family = Family::SignedInteger; break;
-    case 'u': case 'x': case 'X': case 'o': directive->family = Family::UnsignedInteger; break;
-    case 'c': case 'C': directive->family = Family::Character; break;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': directive->family = Family::Floating; break;
-    case 's': case 'S': directive->family = Family::Text; break;
+    case 'd':
+    case 'i': directive->family = Family::SignedInteger; break;
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o': directive->family = Family::UnsignedInteger; break;
+    case 'c':
+    case 'C': directive->family = Family::Character; break;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G': directive->family = Family::Floating; break;
+    case 's':
+    case 'S': directive->family = Family::Text; break;
     case 'p': directive->family = Family::Pointer; break;
     case '%':
         directive->family = Family::Percent;
@@ -246,9 +253,7 @@ public:
                 *argument = MakeFormatArgument(va_arg(arguments_, int));
             }
             return true;
-        case Family::Floating:
-            *argument = MakeFormatArgument(va_arg(arguments_, double));
-            return true;
+        case Family::Floating: *argument = MakeFormatArgument(va_arg(arguments_, double)); return true;
         case Family::Text:
             if (WantsNarrow(directive)) {
                 *argument = MakeFormatArgument(va_arg(arguments_, const char*));
@@ -256,11 +261,8 @@ public:
                 *argument = MakeFormatArgument(va_arg(arguments_, const WCHAR*));
             }
             return true;
-        case Family::Pointer:
-            *argument = MakeFormatArgument(va_arg(arguments_, const void*));
-            return true;
-        case Family::Percent:
-            break;
+        case Family::Pointer: *argument = MakeFormatArgument(va_arg(arguments_, const void*)); return true;
+        case Family::Percent: break;
         }
         return false;
     }
@@ -281,8 +283,7 @@ uint64_t IntegerBits(const FormatArgument& argument)
 
 // Lays out one field: padding around a body of bodyLength characters that
 // putBody writes.
-template <class PutBody>
-void PutField(Output& out, const Directive& directive, int64_t bodyLength, PutBody putBody)
+template <class PutBody> void PutField(Output& out, const Directive& directive, int64_t bodyLength, PutBody putBody)
 {
     int64_t padding = directive.width > bodyLength ? directive.width - bodyLength : 0;
     if (!directive.leftAlign && !out.PutRepeated(' ', padding)) return;
@@ -436,8 +437,7 @@ void PutFloating(Output& out, const Directive& directive, double value)
 }
 
 // Formats one parsed conversion; false when its argument is missing or unfit.
-template <class Source>
-bool PutConversion(Output& out, Directive directive, Source& source)
+template <class Source> bool PutConversion(Output& out, Directive directive, Source& source)
 {
     if (directive.widthFromArgument) {
         int width;
@@ -487,8 +487,7 @@ bool PutConversion(Output& out, Directive directive, Source& source)
         if (argument.kind == Kind::Floating) return false;
         PutPointer(out, directive, static_cast<uintptr_t>(IntegerBits(argument)));
         return true;
-    case Family::Percent:
-        break;
+    case Family::Percent: break;
     }
     return false;
 }
@@ -506,8 +505,7 @@ int FormatWith(WCHAR* buffer, size_t capacity, bool* truncated, const WCHAR* for
         if (directive.family == Family::Percent) {
             out.Put('%');
         } else if (!PutConversion(out, directive, source)) {
-            for (const WCHAR* q = directive.start; q != directive.end && out.Put(*q); ++q) {
-            }
+            for (const WCHAR* q = directive.start; q != directive.end && out.Put(*q); ++q) {}
         }
         p = directive.end;
     }

@@ -35,8 +35,7 @@ struct FormatArgument {
     const void* address;  // texts and pointers
 };
 
-template <class T>
-FormatArgument MakeFormatArgument(T value)
+template <class T> FormatArgument MakeFormatArgument(T value)
 {
     using Kind = FormatArgument::Kind;
     if constexpr (std::is_same_v<T, std::nullptr_t>) {
@@ -72,8 +71,7 @@ FormatArgument MakeFormatArgument(T value)
 int FormatStringArguments(WCHAR* buffer, size_t capacity, bool* truncated, const WCHAR* format,
                           const FormatArgument* arguments, size_t count);
 int FormatStringV(WCHAR* buffer, size_t capacity, const WCHAR* format, va_list arguments);
-int FormatStringCheckedV(WCHAR* buffer, size_t capacity, bool* truncated, const WCHAR* format,
-                         va_list arguments);
+int FormatStringCheckedV(WCHAR* buffer, size_t capacity, bool* truncated, const WCHAR* format, va_list arguments);
 
 template <class... Args>
 int FormatStringChecked(WCHAR* buffer, size_t capacity, bool* truncated, const WCHAR* format, Args... args)
@@ -82,29 +80,25 @@ int FormatStringChecked(WCHAR* buffer, size_t capacity, bool* truncated, const W
     return FormatStringArguments(buffer, capacity, truncated, format, list.data(), list.size());
 }
 
-template <class... Args>
-int FormatString(WCHAR* buffer, size_t capacity, const WCHAR* format, Args... args)
+template <class... Args> int FormatString(WCHAR* buffer, size_t capacity, const WCHAR* format, Args... args)
 {
     return FormatStringChecked(buffer, capacity, nullptr, format, args...);
 }
 
 // Both give -1 when the text was cut, which is then still terminated.
-template <class... Args>
-int swprintf(WCHAR* buffer, size_t count, const WCHAR* format, Args... args)
+template <class... Args> int swprintf(WCHAR* buffer, size_t count, const WCHAR* format, Args... args)
 {
     bool truncated = false;
     int length = FormatStringChecked(buffer, count, &truncated, format, args...);
     return truncated ? -1 : length;
 }
 
-template <class... Args>
-int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, Args... args)
+template <class... Args> int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, Args... args)
 {
     return swprintf(buffer, count, format, args...);
 }
 
-template <class... Args>
-HRESULT StringCchPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, Args... args)
+template <class... Args> HRESULT StringCchPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, Args... args)
 {
     if (buffer == nullptr || capacity == 0 || capacity > STRSAFE_MAX_CCH) return STRSAFE_E_INVALID_PARAMETER;
     bool truncated = false;
@@ -113,8 +107,7 @@ HRESULT StringCchPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, Arg
 }
 
 // Bounded by the array it writes to; a pointer buffer does not compile.
-template <size_t N, class... Args>
-int wsprintf(WCHAR (&buffer)[N], const WCHAR* format, Args... args)
+template <size_t N, class... Args> int wsprintf(WCHAR (&buffer)[N], const WCHAR* format, Args... args)
 {
     return FormatString(buffer, N, format, args...);
 }

@@ -12,16 +12,16 @@
 #include <cstdint>
 
 struct FramebufferHeader {
-    static constexpr uint64_t kMagic = 0x4B454C564F464231ull;   // "KELVOFB1"
+    static constexpr uint64_t kMagic = 0x4B454C564F464231ull;  // "KELVOFB1"
     static constexpr uint32_t kPixelsOffset = 4096;
     uint64_t magic;
-    uint32_t width;          // the panel's pixels, whatever the rotation
+    uint32_t width;  // the panel's pixels, whatever the rotation
     uint32_t height;
-    uint32_t pitch;          // bytes per panel row in memory
-    uint32_t format;         // 565 or 555
-    std::atomic<uint32_t> rotation;      // 0, 90, 180 or 270: how the screen is turned now
-    std::atomic<uint32_t> displayOn;     // 0 while the display is powered down
-    std::atomic<uint32_t> generation;    // bumped on every present, for viewers
+    uint32_t pitch;                    // bytes per panel row in memory
+    uint32_t format;                   // 565 or 555
+    std::atomic<uint32_t> rotation;    // 0, 90, 180 or 270: how the screen is turned now
+    std::atomic<uint32_t> displayOn;   // 0 while the display is powered down
+    std::atomic<uint32_t> generation;  // bumped on every present, for viewers
     // Bumped whenever the device takes the screen memory away from
     // DirectDraw (a rotation, `display lose-surface`): a surface made or
     // restored before the last bump is lost.
@@ -53,14 +53,10 @@ inline ScreenView ViewOfPanel(uint32_t width, uint32_t height, uint32_t pitch, u
 {
     auto w = static_cast<ptrdiff_t>(width), h = static_cast<ptrdiff_t>(height), p = static_cast<ptrdiff_t>(pitch);
     switch (degrees) {
-    case 90:
-        return ScreenView{static_cast<int>(h), static_cast<int>(w), (h - 1) * p, -p, 2};
-    case 180:
-        return ScreenView{static_cast<int>(w), static_cast<int>(h), (h - 1) * p + 2 * (w - 1), -2, -p};
-    case 270:
-        return ScreenView{static_cast<int>(h), static_cast<int>(w), 2 * (w - 1), p, -2};
-    default:
-        return ScreenView{static_cast<int>(w), static_cast<int>(h), 0, 2, p};
+    case 90: return ScreenView{static_cast<int>(h), static_cast<int>(w), (h - 1) * p, -p, 2};
+    case 180: return ScreenView{static_cast<int>(w), static_cast<int>(h), (h - 1) * p + 2 * (w - 1), -2, -p};
+    case 270: return ScreenView{static_cast<int>(h), static_cast<int>(w), 2 * (w - 1), p, -2};
+    default: return ScreenView{static_cast<int>(w), static_cast<int>(h), 0, 2, p};
     }
 }
 

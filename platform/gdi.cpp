@@ -29,10 +29,10 @@ enum class Kind { Brush, Pen, Font, Bitmap, Region };
 // operands, so a later change of an operand's handle leaves it as it was.
 struct Region {
     enum class Shape { Rect, Polygon, Combined } shape = Shape::Rect;
-    RECT rect{0, 0, 0, 0};              // Rect
-    std::vector<POINT> points;          // Polygon
+    RECT rect{0, 0, 0, 0};      // Rect
+    std::vector<POINT> points;  // Polygon
     int fillMode = ALTERNATE;
-    int mode = RGN_OR;                  // Combined
+    int mode = RGN_OR;  // Combined
     std::shared_ptr<const Region> first, second;
 };
 
@@ -47,8 +47,8 @@ struct Bitmap {
 struct Object {
     Kind kind = Kind::Brush;
     bool stock = false;
-    COLORREF color = 0;      // brushes and pens
-    bool hollow = false;     // the null brush and pen
+    COLORREF color = 0;   // brushes and pens
+    bool hollow = false;  // the null brush and pen
     LOGFONT logFont{};
     std::shared_ptr<Font> font;
     Bitmap bitmap;
@@ -58,9 +58,9 @@ struct Object {
 struct DeviceContext {
     bool memory = false;
     HWND window = nullptr;
-    RECT windowRect{0, 0, 0, 0};   // window DCs: the window on screen when it was made
-    WindowClip clip;               // window DCs: where the window map lets it draw
-    Object* bitmap = nullptr;      // memory DCs
+    RECT windowRect{0, 0, 0, 0};  // window DCs: the window on screen when it was made
+    WindowClip clip;              // window DCs: where the window map lets it draw
+    Object* bitmap = nullptr;     // memory DCs
     Object* brush = nullptr;
     Object* pen = nullptr;
     Object* font = nullptr;
@@ -113,9 +113,9 @@ Object MakeDefaultBitmap()
 }
 
 Object stockObjects[] = {
-    MakeStockBrush(0xFFFFFF), MakeStockBrush(0xC0C0C0), MakeStockBrush(0x808080), MakeStockBrush(0x404040),
-    MakeStockBrush(0x000000), MakeStockBrush(0, true),   MakeStockPen(0xFFFFFF),   MakeStockPen(0x000000),
-    MakeStockPen(0, true),
+    MakeStockBrush(0xFFFFFF), MakeStockBrush(0xC0C0C0), MakeStockBrush(0x808080),
+    MakeStockBrush(0x404040), MakeStockBrush(0x000000), MakeStockBrush(0, true),
+    MakeStockPen(0xFFFFFF),   MakeStockPen(0x000000),   MakeStockPen(0, true),
 };
 Object systemFont = MakeSystemFont();
 Object defaultBitmap = MakeDefaultBitmap();
@@ -155,8 +155,8 @@ PixelFormat ScreenFormat(const FramebufferHeader* header)
 Surface ScreenSurface(FramebufferHeader* header)
 {
     ScreenView view = CurrentView(*header);
-    return Surface{FramebufferPixels(header) + view.origin, view.width, view.height, view.yStep, ScreenFormat(header),
-                   view.xStep};
+    return Surface{
+        FramebufferPixels(header) + view.origin, view.width, view.height, view.yStep, ScreenFormat(header), view.xStep};
 }
 
 RECT Intersect(const RECT& a, const RECT& b)
@@ -242,8 +242,7 @@ void CopyToTarget(const Target& to, int toX, int toY, const Surface& from, int f
 bool Inside(const Region& r, int x, int y)
 {
     switch (r.shape) {
-    case Region::Shape::Rect:
-        return x >= r.rect.left && x < r.rect.right && y >= r.rect.top && y < r.rect.bottom;
+    case Region::Shape::Rect: return x >= r.rect.left && x < r.rect.right && y >= r.rect.top && y < r.rect.bottom;
     case Region::Shape::Polygon: {
         // The pixel's centre against the edges: crossings for ALTERNATE,
         // the winding number for WINDING.
@@ -264,16 +263,11 @@ bool Inside(const Region& r, int x, int y)
     case Region::Shape::Combined: {
         bool a = Inside(*r.first, x, y), b = r.second != nullptr && Inside(*r.second, x, y);
         switch (r.mode) {
-        case RGN_AND:
-            return a && b;
-        case RGN_OR:
-            return a || b;
-        case RGN_XOR:
-            return a != b;
-        case RGN_DIFF:
-            return a && !b;
-        default:
-            return a;
+        case RGN_AND: return a && b;
+        case RGN_OR: return a || b;
+        case RGN_XOR: return a != b;
+        case RGN_DIFF: return a && !b;
+        default: return a;
         }
     }
     }
@@ -283,8 +277,7 @@ bool Inside(const Region& r, int x, int y)
 RECT Box(const Region& r)
 {
     switch (r.shape) {
-    case Region::Shape::Rect:
-        return r.rect;
+    case Region::Shape::Rect: return r.rect;
     case Region::Shape::Polygon: {
         RECT box{r.points[0].x, r.points[0].y, r.points[0].x, r.points[0].y};
         for (const POINT& p : r.points) {
@@ -332,12 +325,9 @@ uint32_t Pack(PixelFormat format, COLORREF color)
 {
     uint32_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
     switch (format) {
-    case PixelFormat::Rgb565:
-        return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-    case PixelFormat::Rgb555:
-        return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-    case PixelFormat::Bgr888:
-        return b | g << 8 | r << 16;
+    case PixelFormat::Rgb565: return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+    case PixelFormat::Rgb555: return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+    case PixelFormat::Bgr888: return b | g << 8 | r << 16;
     }
     return 0;
 }
@@ -385,7 +375,7 @@ bool TargetOf(HDC dc, Target& target)
         target.surface = ScreenSurface(header);
         RECT screen{0, 0, target.surface.width, target.surface.height};
         if (c->window == nullptr) {
-            target.clip = screen;   // the whole screen, over every window
+            target.clip = screen;  // the whole screen, over every window
         } else if (RefreshWindowClip(header, framebufferFile, rt::FromHwnd(c->window), c->clip)) {
             target.origin = POINT{c->clip.rect.left, c->clip.rect.top};
             target.clip = c->clip.clip;
@@ -429,7 +419,7 @@ HFONT CreateFontIndirect(const LOGFONT* font)
     }
     Object o;
     o.kind = Kind::Font;
-    o.logFont = *font;   // made ready to draw at its first use
+    o.logFont = *font;  // made ready to draw at its first use
     return Add(std::move(o));
 }
 
@@ -444,15 +434,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle)
     }
     Object** slot = nullptr;
     switch (o->kind) {
-    case Kind::Brush:
-        slot = &c->brush;
-        break;
-    case Kind::Pen:
-        slot = &c->pen;
-        break;
-    case Kind::Font:
-        slot = &c->font;
-        break;
+    case Kind::Brush: slot = &c->brush; break;
+    case Kind::Pen: slot = &c->pen; break;
+    case Kind::Font: slot = &c->font; break;
     case Kind::Bitmap:
         if (!c->memory || (o->bitmap.selectedInto != nullptr && o->bitmap.selectedInto != dc && !o->stock)) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -462,9 +446,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle)
         if (!o->stock) o->bitmap.selectedInto = dc;
         slot = &c->bitmap;
         break;
-    case Kind::Region:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    case Kind::Region: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
     Object* previous = *slot;
     *slot = o;
@@ -496,8 +478,13 @@ int GetObject(HGDIOBJ handle, int size, LPVOID buffer)
     if (o == nullptr || buffer == nullptr) return 0;
     if (o->kind == Kind::Bitmap && size >= static_cast<int>(sizeof(BITMAP))) {
         const Bitmap& b = o->bitmap;
-        BITMAP info{0, b.surface.width, b.surface.height, static_cast<LONG>(b.surface.stride), 1,
-                    static_cast<WORD>(b.bitsPixel), b.dib ? b.memory.get() : nullptr};
+        BITMAP info{0,
+                    b.surface.width,
+                    b.surface.height,
+                    static_cast<LONG>(b.surface.stride),
+                    1,
+                    static_cast<WORD>(b.bitsPixel),
+                    b.dib ? b.memory.get() : nullptr};
         std::memcpy(buffer, &info, sizeof info);
         return sizeof info;
     }
@@ -575,19 +562,13 @@ int GetDeviceCaps(HDC dc, int index)
         if (c->memory) bitsPixel = c->bitmap->bitmap.bitsPixel;
     }
     switch (index) {
-    case HORZRES:
-        return GetSystemMetrics(SM_CXSCREEN);
-    case VERTRES:
-        return GetSystemMetrics(SM_CYSCREEN);
-    case BITSPIXEL:
-        return bitsPixel;
-    case PLANES:
-        return 1;
+    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
+    case BITSPIXEL: return bitsPixel;
+    case PLANES: return 1;
     case LOGPIXELSX:
-    case LOGPIXELSY:
-        return static_cast<int>(display::Profile().dpi);
-    default:
-        return 0;
+    case LOGPIXELSY: return static_cast<int>(display::Profile().dpi);
+    default: return 0;
     }
 }
 
@@ -680,7 +661,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     Object o;
     o.kind = Kind::Bitmap;
     o.bitmap.bitsPixel = bitsPixel;
-    o.bitmap.memory = std::shared_ptr<uint8_t[]>(new uint8_t[static_cast<size_t>(stride) * static_cast<size_t>(height)]());
+    o.bitmap.memory =
+        std::shared_ptr<uint8_t[]>(new uint8_t[static_cast<size_t>(stride) * static_cast<size_t>(height)]());
     o.bitmap.surface = BitmapSurface(o.bitmap.memory.get(), width, height, stride, format);
     return Add(std::move(o));
 }
@@ -739,9 +721,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     }
     Target to;
     if (!TargetOf(dc, to)) return 0;
-    RECT area = Intersect(RECT{to.origin.x + rect->left, to.origin.y + rect->top, to.origin.x + rect->right,
-                               to.origin.y + rect->bottom},
-                          to.clip);
+    RECT area = Intersect(
+        RECT{to.origin.x + rect->left, to.origin.y + rect->top, to.origin.x + rect->right, to.origin.y + rect->bottom},
+        to.clip);
     if (!Empty(area)) FillArea(to, area, color);
     to.Drawn();
     return 1;
@@ -749,8 +731,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 namespace {
 
-template <typename Field, typename Value>
-Value Exchange(HDC dc, Field field, Value value, Value failure)
+template <typename Field, typename Value> Value Exchange(HDC dc, Field field, Value value, Value failure)
 {
     std::lock_guard<std::mutex> guard(gdiLock);
     DeviceContext* c = AsContext(dc);
@@ -760,8 +741,14 @@ Value Exchange(HDC dc, Field field, Value value, Value failure)
 
 }  // namespace
 
-COLORREF SetTextColor(HDC dc, COLORREF color) { return Exchange(dc, &DeviceContext::textColor, color & 0xFFFFFF, 0xFFFFFFFFu); }
-COLORREF SetBkColor(HDC dc, COLORREF color) { return Exchange(dc, &DeviceContext::bkColor, color & 0xFFFFFF, 0xFFFFFFFFu); }
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+    return Exchange(dc, &DeviceContext::textColor, color & 0xFFFFFF, 0xFFFFFFFFu);
+}
+COLORREF SetBkColor(HDC dc, COLORREF color)
+{
+    return Exchange(dc, &DeviceContext::bkColor, color & 0xFFFFFF, 0xFFFFFFFFu);
+}
 
 int SetBkMode(HDC dc, int mode)
 {

@@ -82,7 +82,7 @@ BOOL GdiIsDeviceContext(HDC dc);
 struct BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
-    LONG biHeight;   // negative: top-down rows
+    LONG biHeight;  // negative: top-down rows
     WORD biPlanes;
     WORD biBitCount;
     DWORD biCompression;
@@ -156,7 +156,7 @@ int GetRgnBox(HRGN region, RECT* box);
 
 #define LF_FACESIZE 32
 struct LOGFONT {
-    LONG lfHeight;   // > 0: cell height, < 0: character height, 0: default
+    LONG lfHeight;  // > 0: cell height, < 0: character height, 0: default
     LONG lfWidth;
     LONG lfEscapement;
     LONG lfOrientation;

@@ -24,10 +24,10 @@ const WindowMapHeader* MapFile(const std::string& path, const FramebufferHeader&
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    struct stat st{};
+    struct stat st {};
     size_t size = ::fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
-    void* memory = size >= WindowMapHeader::kCopiesOffset ? ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0)
-                                                         : MAP_FAILED;
+    void* memory =
+        size >= WindowMapHeader::kCopiesOffset ? ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
     ::close(fd);
     if (memory == MAP_FAILED) return nullptr;
     const auto* header = static_cast<const WindowMapHeader*>(memory);
@@ -74,8 +74,7 @@ bool InTree(const WindowMapCopy& copy, uint32_t id, uint32_t root, uint32_t high
 
 }  // namespace
 
-bool RefreshWindowClip(FramebufferHeader* screen, const std::string& framebufferFile, uint32_t hwnd,
-                       WindowClip& clip)
+bool RefreshWindowClip(FramebufferHeader* screen, const std::string& framebufferFile, uint32_t hwnd, WindowClip& clip)
 {
     const WindowMapHeader* map = MapOf(screen, framebufferFile);
     if (map == nullptr) return false;
@@ -94,7 +93,7 @@ bool RefreshWindowClip(FramebufferHeader* screen, const std::string& framebuffer
     uint32_t id = knownId != 0 && knownId <= highest && copy.entries[knownId].hwnd == hwnd ? knownId : 0;
     for (uint32_t i = 1; id == 0 && i <= highest; ++i)
         if (copy.entries[i].hwnd == hwnd) id = i;
-    if (id == 0) return true;   // destroyed: draws nothing
+    if (id == 0) return true;  // destroyed: draws nothing
     const WindowMapEntry& self = copy.entries[id];
     clip.id = static_cast<uint16_t>(id);
     clip.rect = RECT{self.left, self.top, self.right, self.bottom};
@@ -111,11 +110,11 @@ bool RefreshWindowClip(FramebufferHeader* screen, const std::string& framebuffer
         (*writable)[i] = 1;
         pixels += copy.entries[i].pixels;
     }
-    uint64_t area = static_cast<uint64_t>(inView.right - inView.left) * static_cast<uint64_t>(inView.bottom - inView.top);
-    if (pixels == 0) return true;   // hidden or covered: draws nothing
+    uint64_t area =
+        static_cast<uint64_t>(inView.right - inView.left) * static_cast<uint64_t>(inView.bottom - inView.top);
+    if (pixels == 0) return true;  // hidden or covered: draws nothing
     clip.clip = inView;
-    if (pixels < area)
-        clip.mask = Mask{WindowMapIds(&copy) + view.origin, view.xStep, view.yStep, std::move(writable)};
+    if (pixels < area) clip.mask = Mask{WindowMapIds(&copy) + view.origin, view.xStep, view.yStep, std::move(writable)};
     return true;
 }
 

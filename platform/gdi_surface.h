@@ -25,9 +25,9 @@ struct Surface {
     uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    ptrdiff_t stride = 0;   // bytes from a pixel to the one below
+    ptrdiff_t stride = 0;  // bytes from a pixel to the one below
     PixelFormat format = PixelFormat::Rgb565;
-    ptrdiff_t step = 2;     // bytes from a pixel to the one on its right
+    ptrdiff_t step = 2;  // bytes from a pixel to the one on its right
     int BytesPerPixel() const { return format == PixelFormat::Bgr888 ? 3 : 2; }
     bool RowsPacked() const { return step == BytesPerPixel(); }
     uint8_t* At(int x, int y) const { return pixels + y * stride + x * step; }
@@ -48,17 +48,17 @@ inline void Store(PixelFormat format, uint8_t* at, uint32_t packed)
     if (format == PixelFormat::Bgr888) at[2] = static_cast<uint8_t>(packed >> 16);
 }
 
-struct Font;   // gdi_text.cpp: a font ready to draw
+struct Font;  // gdi_text.cpp: a font ready to draw
 std::shared_ptr<Font> RealizeFont(const LOGFONT& font, int dpi);
 
 // The pixels of the screen a window's device context may write, as the
 // window map gives them: the map's ids laid over the turned screen like the
 // surface's pixels, and by id whether the context may write there.
 struct Mask {
-    const uint8_t* ids = nullptr;   // the id of surface (0, 0)
+    const uint8_t* ids = nullptr;  // the id of surface (0, 0)
     ptrdiff_t step = 2;
     ptrdiff_t stride = 0;
-    std::shared_ptr<const std::vector<uint8_t>> writable;   // null: every pixel of the clip
+    std::shared_ptr<const std::vector<uint8_t>> writable;  // null: every pixel of the clip
     bool Writable(const uint8_t* at) const
     {
         uint16_t id = WindowMapIdAt(at);
@@ -71,15 +71,15 @@ struct Mask {
 // the surface and what may be drawn (surface coordinates, end exclusive).
 struct Target {
     Surface surface;
-    std::shared_ptr<void> keepAlive;   // the bitmap's pixels while in use
+    std::shared_ptr<void> keepAlive;  // the bitmap's pixels while in use
     POINT origin{0, 0};
     RECT clip{0, 0, 0, 0};
-    Mask mask;   // within clip
+    Mask mask;  // within clip
     COLORREF textColor = 0;
     COLORREF bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
     std::shared_ptr<Font> font;
-    FramebufferHeader* screen = nullptr;   // a window's device context draws here
+    FramebufferHeader* screen = nullptr;  // a window's device context draws here
     // Tells the viewers that the screen changed.
     void Drawn() const
     {
@@ -90,8 +90,7 @@ bool TargetOf(HDC dc, Target& target);
 
 // Calls run(y, left, right) for each piece of a row of area (inside the
 // target's clip) that the target may write, left to right, top to bottom.
-template <typename Run>
-void ForEachWritableRun(const Target& t, const RECT& area, Run run)
+template <typename Run> void ForEachWritableRun(const Target& t, const RECT& area, Run run)
 {
     if (t.mask.writable == nullptr) {
         for (int y = area.top; y < area.bottom; ++y) run(y, static_cast<int>(area.left), static_cast<int>(area.right));
@@ -129,16 +128,15 @@ void FillArea(const Target& t, const RECT& area, COLORREF color);
 // gdi_clip.cpp: where a window's device context draws. Kept per context and
 // brought up to date when the window map changes.
 struct WindowClip {
-    const WindowMapHeader* map = nullptr;   // the map it was taken from, null: none yet
-    uint32_t generation = 0;                // the map's generation then
-    uint16_t id = 0;                        // the window's id in that map
-    RECT rect{0, 0, 0, 0};                  // the window on the turned screen
-    RECT clip{0, 0, 0, 0};                  // what of it the screen holds, empty while nothing shows
-    Mask mask;                              // no writable table: all of clip is the window's
+    const WindowMapHeader* map = nullptr;  // the map it was taken from, null: none yet
+    uint32_t generation = 0;               // the map's generation then
+    uint16_t id = 0;                       // the window's id in that map
+    RECT rect{0, 0, 0, 0};                 // the window on the turned screen
+    RECT clip{0, 0, 0, 0};                 // what of it the screen holds, empty while nothing shows
+    Mask mask;                             // no writable table: all of clip is the window's
 };
 // Refreshes clip for the window from the map beside the frame buffer;
 // false when the device has no map to read.
-bool RefreshWindowClip(FramebufferHeader* screen, const std::string& framebufferFile, uint32_t hwnd,
-                       WindowClip& clip);
+bool RefreshWindowClip(FramebufferHeader* screen, const std::string& framebufferFile, uint32_t hwnd, WindowClip& clip);
 
 }  // namespace gdi

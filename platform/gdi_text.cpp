@@ -29,8 +29,8 @@ constexpr const char* kTahoma = "/usr/share/wine/fonts/tahoma.ttf";
 constexpr const char* kTahomaBold = "/usr/share/wine/fonts/tahomabd.ttf";
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kBoldFrom = 550;        // weights above it take the bold face
-constexpr int kDefaultEm = 12;        // pixels at 96 dpi, for a height of 0
+constexpr int kBoldFrom = 550;  // weights above it take the bold face
+constexpr int kDefaultEm = 12;  // pixels at 96 dpi, for a height of 0
 constexpr int kMaxEm = 1024;
 constexpr char32_t kEllipsis[] = U"...";
 
@@ -38,18 +38,18 @@ constexpr char32_t kEllipsis[] = U"...";
 struct Face {
     FT_Face face = nullptr;
     int unitsPerEm = 2048;
-    int winAscent = 0, winDescent = 0;   // the cell the platform measures by
+    int winAscent = 0, winDescent = 0;  // the cell the platform measures by
     int averageWidth = 0;
 };
 
 struct Glyph {
     int advance = 0;
-    int left = 0, top = 0;   // bitmap offset from the pen on the baseline
+    int left = 0, top = 0;  // bitmap offset from the pen on the baseline
     int width = 0, rows = 0;
     std::vector<uint8_t> coverage;
 };
 
-std::mutex textLock;   // FreeType objects are not shared across threads
+std::mutex textLock;  // FreeType objects are not shared across threads
 
 FT_Library Library()
 {
@@ -140,7 +140,7 @@ struct Font {
         auto it = glyphs.find(c);
         if (it != glyphs.end()) return it->second;
         Glyph& g = glyphs[c];
-        if (c < 0x20 || primary == nullptr) return g;   // control characters take no room
+        if (c < 0x20 || primary == nullptr) return g;  // control characters take no room
         Face* face = primary;
         FT_Size size = primarySize;
         FT_UInt index = FT_Get_Char_Index(primary->face, c);
@@ -188,7 +188,7 @@ std::shared_ptr<Font> RealizeFont(const LOGFONT& log, int dpi)
     }
     font->weight = log.lfWeight == 0 ? FW_NORMAL : log.lfWeight;
     Face* face = font->primary;
-    if (face == nullptr) return font;   // no font files: text takes no room
+    if (face == nullptr) return font;  // no font files: text takes no room
     int cell = face->winAscent + face->winDescent;
     // Heights from the program are kept to what a screen can show.
     int height = std::clamp(static_cast<int>(log.lfHeight), -kMaxEm, kMaxEm);
@@ -312,7 +312,8 @@ std::vector<Line> LayOutText(Font& font, std::u32string text, const RECT& rect, 
         size_t start = 0;
         while (start <= text.size()) {
             size_t end = text.find_first_of(U"\r\n", start);
-            std::u32string paragraph = text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+            std::u32string paragraph =
+                text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
             if (format & DT_WORDBREAK) layout.Wrap(paragraph, width, (format & DT_WORD_ELLIPSIS) != 0, lines);
             else lines.push_back(Line{paragraph, 0});
             if (end == std::u32string::npos) break;
@@ -435,7 +436,7 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics)
     metrics->tmLastChar = 0xFFFC;
     metrics->tmDefaultChar = 0x1F;
     metrics->tmBreakChar = 0x20;
-    metrics->tmPitchAndFamily = 0x06;   // variable pitch, TrueType
+    metrics->tmPitchAndFamily = 0x06;  // variable pitch, TrueType
     metrics->tmCharSet = DEFAULT_CHARSET;
     return TRUE;
 }

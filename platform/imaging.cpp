@@ -21,8 +21,7 @@ static HRESULT NewBitmap(UINT width, UINT height, PixelFormatID format, bool wit
 
 namespace {
 
-template <typename T>
-ULONG ReleaseObject(T* object)
+template <typename T> ULONG ReleaseObject(T* object)
 {
     const ULONG left = --object->references;
     if (left == 0) delete object;
@@ -33,12 +32,9 @@ UINT BytesPerPixel(PixelFormatID format)
 {
     switch (format) {
     case PixelFormat16bppRGB555:
-    case PixelFormat16bppRGB565:
-        return 2;
-    case PixelFormat24bppRGB:
-        return 3;
-    default:
-        return 4;
+    case PixelFormat16bppRGB565: return 2;
+    case PixelFormat24bppRGB: return 3;
+    default: return 4;
     }
 }
 
@@ -50,18 +46,22 @@ PixelFormatID StoredFormat(PixelFormatID format)
     case PixelFormat16bppRGB565:
     case PixelFormat24bppRGB:
     case PixelFormat32bppRGB:
-    case PixelFormat32bppARGB:
-        return format;
-    default:
-        return PixelFormat32bppARGB;
+    case PixelFormat32bppARGB: return format;
+    default: return PixelFormat32bppARGB;
     }
 }
 
 uint32_t OverBlack(uint32_t channel, uint32_t alpha) { return (channel * alpha + 127) / 255; }
 
 // Packs one opaque colour into a 16-bit pixel.
-inline uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3); }
-inline uint16_t Pack555(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3); }
+inline uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b)
+{
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
+inline uint16_t Pack555(uint32_t r, uint32_t g, uint32_t b)
+{
+    return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+}
 
 // The colour of a pixel as drawn over black.
 inline void OverBlackChannels(uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b)
@@ -184,8 +184,7 @@ SIZE SizeOf(const IImage& image)
 }
 
 // One surface format's put: the colour over what is there at alpha a (1..255).
-template <gdi::PixelFormat Format>
-inline void Put(uint8_t* at, uint32_t p)
+template <gdi::PixelFormat Format> inline void Put(uint8_t* at, uint32_t p)
 {
     const uint32_t a = p >> 24;
     uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
@@ -495,7 +494,8 @@ HRESULT IImageDecoder::GetPropertyItem(PROPID id, UINT size, PropertyItem* item)
 
 HRESULT IImageDecoder::BeginDecode(IBitmapImage* bitmap)
 {
-    if (bitmap == nullptr || sink != nullptr || bitmap->locked || bitmap->width != source->width || bitmap->height != source->height)
+    if (bitmap == nullptr || sink != nullptr || bitmap->locked || bitmap->width != source->width ||
+        bitmap->height != source->height)
         return E_INVALIDARG;
     bitmap->AddRef();
     sink = bitmap;

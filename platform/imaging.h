@@ -146,9 +146,9 @@ enum class FrameDimension { Time, Page };
 // ---- objects ----------------------------------------------------------------
 
 namespace imaging {
-struct Source;   // the encoded bytes and what their header says
-struct Pixels;   // decoded 32-bit pixels
-}
+struct Source;  // the encoded bytes and what their header says
+struct Pixels;  // decoded 32-bit pixels
+}  // namespace imaging
 
 // A picture made from a file or stream. Nothing is decoded until a bitmap,
 // a thumbnail or a drawing asks for it, at the size it asks for.
@@ -188,8 +188,8 @@ struct IBitmapImage {
     UINT height = 0;
     PixelFormatID format = PixelFormat32bppARGB;
     LONG stride = 0;
-    std::vector<uint8_t> bits;    // 16- and 24-bit formats
-    std::vector<uint32_t> wide;   // 32-bit formats, one word a pixel, rows packed
+    std::vector<uint8_t> bits;   // 16- and 24-bit formats
+    std::vector<uint32_t> wide;  // 32-bit formats, one word a pixel, rows packed
     bool locked = false;
     ULONG references = 1;
 };
@@ -224,8 +224,8 @@ struct IImagingFactory {
     HRESULT CreateImageDecoder(IStream* stream, DWORD flags, IImageDecoder** decoder);
     HRESULT CreateNewBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap);
     // The picture decoded at width x height into a bitmap of the format.
-    HRESULT CreateBitmapFromImage(IImage* image, UINT width, UINT height, PixelFormatID format,
-                                  InterpolationHint hint, IBitmapImage** bitmap);
+    HRESULT CreateBitmapFromImage(IImage* image, UINT width, UINT height, PixelFormatID format, InterpolationHint hint,
+                                  IBitmapImage** bitmap);
     ULONG AddRef();
     ULONG Release();
 

@@ -139,7 +139,8 @@ uint32_t PixelAt(const Layout& layout, const uint8_t* row, uint32_t x)
         if (layout.compression == kRgb) return 0xFF000000u | (U32(row + 4 * static_cast<size_t>(x)) & 0xFFFFFF);
         [[fallthrough]];
     default: {
-        const uint32_t p = layout.bits == 16 ? U16(row + 2 * static_cast<size_t>(x)) : U32(row + 4 * static_cast<size_t>(x));
+        const uint32_t p =
+            layout.bits == 16 ? U16(row + 2 * static_cast<size_t>(x)) : U32(row + 4 * static_cast<size_t>(x));
         const uint32_t a = layout.alpha.mask ? layout.alpha.Of(p) : 0xFF;
         return a << 24 | layout.red.Of(p) << 16 | layout.green.Of(p) << 8 | layout.blue.Of(p);
     }

@@ -40,7 +40,7 @@ struct Source {
     ImageFormat format = ImageFormat::Unknown;
     uint32_t width = 0;
     uint32_t height = 0;
-    bool hasAlpha = false;  // the format can carry transparency and this picture does
+    bool hasAlpha = false;                       // the format can carry transparency and this picture does
     std::shared_ptr<const Animation> animation;  // a GIF's frames, read with its header
 };
 

@@ -42,16 +42,11 @@ bool ReadHeader(Source& source)
 {
     source.format = Sniff(source.bytes.data(), source.bytes.size());
     switch (source.format) {
-    case ImageFormat::Png:
-        return ReadPngHeader(source);
-    case ImageFormat::Jpeg:
-        return ReadJpegHeader(source);
-    case ImageFormat::Gif:
-        return ReadGifHeader(source);
-    case ImageFormat::Bmp:
-        return ReadBmpHeader(source);
-    case ImageFormat::Unknown:
-        break;
+    case ImageFormat::Png: return ReadPngHeader(source);
+    case ImageFormat::Jpeg: return ReadJpegHeader(source);
+    case ImageFormat::Gif: return ReadGifHeader(source);
+    case ImageFormat::Bmp: return ReadBmpHeader(source);
+    case ImageFormat::Unknown: break;
     }
     return false;
 }
@@ -59,16 +54,11 @@ bool ReadHeader(Source& source)
 bool DecodePicture(const Source& source, uint32_t wantWidth, uint32_t wantHeight, Pixels& out)
 {
     switch (source.format) {
-    case ImageFormat::Png:
-        return DecodePng(source, out);
-    case ImageFormat::Jpeg:
-        return DecodeJpeg(source, wantWidth, wantHeight, out);
-    case ImageFormat::Gif:
-        return source.animation != nullptr && ComposeGifFrame(*source.animation, 0, out);
-    case ImageFormat::Bmp:
-        return DecodeBmp(source, out);
-    case ImageFormat::Unknown:
-        break;
+    case ImageFormat::Png: return DecodePng(source, out);
+    case ImageFormat::Jpeg: return DecodeJpeg(source, wantWidth, wantHeight, out);
+    case ImageFormat::Gif: return source.animation != nullptr && ComposeGifFrame(*source.animation, 0, out);
+    case ImageFormat::Bmp: return DecodeBmp(source, out);
+    case ImageFormat::Unknown: break;
     }
     return false;
 }
@@ -85,7 +75,8 @@ std::vector<uint32_t> Spans(uint32_t from, uint32_t to)
 }
 
 template <typename Sum>
-void AverageBoxes(const Pixels& from, const std::vector<uint32_t>& columns, const std::vector<uint32_t>& rows, Pixels& out)
+void AverageBoxes(const Pixels& from, const std::vector<uint32_t>& columns, const std::vector<uint32_t>& rows,
+                  Pixels& out)
 {
     const uint32_t width = out.width, height = out.height;
     std::vector<Sum> sums(static_cast<size_t>(width) * 5);
@@ -140,8 +131,7 @@ bool Resample(const Pixels& from, uint32_t width, uint32_t height, Interpolation
             const uint32_t sy = static_cast<uint32_t>(static_cast<uint64_t>(y) * from.height / height);
             const uint32_t* row = from.argb.data() + static_cast<size_t>(sy) * from.width;
             uint32_t* target = out.argb.data() + static_cast<size_t>(y) * width;
-            for (uint32_t x = 0; x < width; ++x)
-                target[x] = row[static_cast<uint64_t>(x) * from.width / width];
+            for (uint32_t x = 0; x < width; ++x) target[x] = row[static_cast<uint64_t>(x) * from.width / width];
         }
         return true;
     }
@@ -149,7 +139,8 @@ bool Resample(const Pixels& from, uint32_t width, uint32_t height, Interpolation
     // colour of transparent pixels does not bleed into the edges. 32-bit sums
     // do while a box holds fewer pixels than would overflow them.
     const std::vector<uint32_t> columns = Spans(from.width, width), rows = Spans(from.height, height);
-    const uint64_t box = (static_cast<uint64_t>(from.width) / width + 2) * (static_cast<uint64_t>(from.height) / height + 2);
+    const uint64_t box =
+        (static_cast<uint64_t>(from.width) / width + 2) * (static_cast<uint64_t>(from.height) / height + 2);
     if (box * 255 * 255 < (1ull << 32)) AverageBoxes<uint32_t>(from, columns, rows, out);
     else AverageBoxes<uint64_t>(from, columns, rows, out);
     return true;

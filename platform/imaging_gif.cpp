@@ -135,8 +135,8 @@ bool ReadGifHeader(Source& source)
     auto animation = std::make_shared<Animation>();
     if (!ReadAll(file.gif, *animation)) return false;
     const GifFrame& first = animation->frames.front();
-    const bool covers = first.left == 0 && first.top == 0 && first.width >= animation->width &&
-                        first.height >= animation->height;
+    const bool covers =
+        first.left == 0 && first.top == 0 && first.width >= animation->width && first.height >= animation->height;
     source.width = animation->width;
     source.height = animation->height;
     source.hasAlpha = first.transparent >= 0 || !covers;

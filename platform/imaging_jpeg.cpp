@@ -19,10 +19,7 @@ struct Failure {
     jmp_buf jump;
 };
 
-void Fault(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<Failure*>(info->err)->jump, 1);
-}
+void Fault(j_common_ptr info) { std::longjmp(reinterpret_cast<Failure*>(info->err)->jump, 1); }
 
 // Level -1 is a warning about corrupt data; the rest are trace messages.
 void Message(j_common_ptr info, int level)
@@ -158,8 +155,8 @@ bool DecodeJpeg(const Source& source, uint32_t wantWidth, uint32_t wantHeight, P
     if (!ReadHeaderOnly(d.info, d.failure, source, header)) return false;
     unsigned denominator = ScaleFor(header.width, header.height, wantWidth, wantHeight);
     // A source beyond the limits decodes only at a reduction that fits.
-    while (denominator < 8 && !FitsLimits((header.width + denominator - 1) / denominator,
-                                          (header.height + denominator - 1) / denominator))
+    while (denominator < 8 &&
+           !FitsLimits((header.width + denominator - 1) / denominator, (header.height + denominator - 1) / denominator))
         denominator *= 2;
     d.WatchScans();
     Header output{};

@@ -105,16 +105,10 @@ HRESULT IStream::Seek(LONGLONG move, DWORD origin, ULONGLONG* newPosition)
 {
     int64_t base = 0;
     switch (origin) {
-    case STREAM_SEEK_SET:
-        break;
-    case STREAM_SEEK_CUR:
-        base = static_cast<int64_t>(position);
-        break;
-    case STREAM_SEEK_END:
-        base = static_cast<int64_t>(BlockOf(block)->bytes.size());
-        break;
-    default:
-        return STG_E_INVALIDFUNCTION;
+    case STREAM_SEEK_SET: break;
+    case STREAM_SEEK_CUR: base = static_cast<int64_t>(position); break;
+    case STREAM_SEEK_END: base = static_cast<int64_t>(BlockOf(block)->bytes.size()); break;
+    default: return STG_E_INVALIDFUNCTION;
     }
     if ((move < 0 && base + move < 0) || (move > 0 && move > INT64_MAX - base)) return STG_E_INVALIDFUNCTION;
     position = static_cast<uint64_t>(base + move);

@@ -118,7 +118,7 @@ constexpr int kKeyboardHookLimitMs = 500;
 struct KeyName {
     const char* name;
     BYTE vk;
-    const char* what;   // the phone key it is, for help texts
+    const char* what;  // the phone key it is, for help texts
 };
 
 // Names before their aliases: the first name of a key is the one printed.

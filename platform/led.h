@@ -20,7 +20,7 @@ struct NLED_COUNT_INFO {
 struct NLED_SETTINGS_INFO {
     UINT LedNum;
     INT OffOnBlink;
-    LONG TotalCycleTime;   // ms: the blink period, or how long "on" lasts
+    LONG TotalCycleTime;  // ms: the blink period, or how long "on" lasts
     LONG OnTime;
     LONG OffTime;
     INT MetaCycleOn;

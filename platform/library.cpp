@@ -29,7 +29,8 @@ const LibraryExport kToolhelpExports[] = {
     {u"Process32Next", 0, reinterpret_cast<FARPROC>(&Process32Next)},
     {u"CloseToolhelp32Snapshot", 0, reinterpret_cast<FARPROC>(&CloseToolhelp32Snapshot)},
 };
-const LibraryTable kToolhelp = {u"toolhelp.dll", kToolhelpExports, sizeof kToolhelpExports / sizeof kToolhelpExports[0]};
+const LibraryTable kToolhelp = {u"toolhelp.dll", kToolhelpExports,
+                                sizeof kToolhelpExports / sizeof kToolhelpExports[0]};
 
 // The core library exists on every phone; its exports are the calls that
 // programs look up by name.
@@ -75,7 +76,7 @@ bool MissingOnThisPhone(const std::u16string& folded)
 
 void RegisterLibrary(const LibraryTable* table)
 {
-    Find(u"coredll.dll");   // the built-in tables first
+    Find(u"coredll.dll");  // the built-in tables first
     std::lock_guard<std::mutex> guard(librariesLock);
     for (const LibraryTable*& existing : Libraries()) {
         if (FoldName(existing->name) == FoldName(table->name)) {

@@ -16,7 +16,7 @@ FARPROC GetProcAddress(HMODULE module, LPCWSTR name);
 
 // A library's exports, registered by the service that implements them.
 struct LibraryExport {
-    const char16_t* name;   // null for ordinal-only exports
+    const char16_t* name;  // null for ordinal-only exports
     WORD ordinal;
     FARPROC address;
 };

@@ -15,8 +15,7 @@ constexpr uintptr_t kSnapshotHandleBase = 0x60000000;
 constexpr uintptr_t kSoundHandleBase = 0x70000000;
 constexpr uintptr_t kLocalHandleSpan = 0x10000000;
 
-template <typename Object>
-class LocalHandles {
+template <typename Object> class LocalHandles {
 public:
     explicit LocalHandles(uintptr_t base) : base_(base), next_(base + 4) {}
 
@@ -29,8 +28,7 @@ public:
         return reinterpret_cast<HANDLE>(value);
     }
     // Runs use(object) under the table's lock; false for an unknown handle.
-    template <typename Use>
-    bool With(HANDLE handle, Use use)
+    template <typename Use> bool With(HANDLE handle, Use use)
     {
         std::lock_guard<std::mutex> guard(lock_);
         auto it = objects_.find(reinterpret_cast<uintptr_t>(handle));

@@ -42,8 +42,8 @@ constexpr Names frenchNames = {
 constexpr Names italianNames = {
     {u"lunedì", u"martedì", u"mercoledì", u"giovedì", u"venerdì", u"sabato", u"domenica"},
     {u"lun", u"mar", u"mer", u"gio", u"ven", u"sab", u"dom"},
-    {u"gennaio", u"febbraio", u"marzo", u"aprile", u"maggio", u"giugno", u"luglio", u"agosto", u"settembre",
-     u"ottobre", u"novembre", u"dicembre"},
+    {u"gennaio", u"febbraio", u"marzo", u"aprile", u"maggio", u"giugno", u"luglio", u"agosto", u"settembre", u"ottobre",
+     u"novembre", u"dicembre"},
     {u"gen", u"feb", u"mar", u"apr", u"mag", u"giu", u"lug", u"ago", u"set", u"ott", u"nov", u"dic"},
 };
 constexpr Names spanishNames = {
@@ -91,18 +91,18 @@ struct LocaleData {
 constexpr LocaleData locales[] = {
     // id, language, ISO language and country, short date, long date, time, date and time separators,
     // AM, PM, decimal, thousand, era, first day of week, 24-hour, names
-    {1033, u"English", u"en", u"US", u"M/d/yyyy", u"dddd, MMMM dd, yyyy", u"h:mm:ss tt", u"/", u":", u"AM", u"PM",
-     u".", u",", u"A.D.", 6, 0, &englishNames},
-    {2057, u"English", u"en", u"GB", u"dd/MM/yyyy", u"dd MMMM yyyy", u"HH:mm:ss", u"/", u":", u"AM", u"PM", u".",
-     u",", u"A.D.", 0, 1, &englishNames},
-    {1031, u"German", u"de", u"DE", u"dd.MM.yyyy", u"dddd, d. MMMM yyyy", u"HH:mm:ss", u".", u":", u"", u"", u",",
-     u".", u"n. Chr.", 0, 1, &germanNames},
+    {1033, u"English", u"en", u"US", u"M/d/yyyy", u"dddd, MMMM dd, yyyy", u"h:mm:ss tt", u"/", u":", u"AM", u"PM", u".",
+     u",", u"A.D.", 6, 0, &englishNames},
+    {2057, u"English", u"en", u"GB", u"dd/MM/yyyy", u"dd MMMM yyyy", u"HH:mm:ss", u"/", u":", u"AM", u"PM", u".", u",",
+     u"A.D.", 0, 1, &englishNames},
+    {1031, u"German", u"de", u"DE", u"dd.MM.yyyy", u"dddd, d. MMMM yyyy", u"HH:mm:ss", u".", u":", u"", u"", u",", u".",
+     u"n. Chr.", 0, 1, &germanNames},
     {1036, u"French", u"fr", u"FR", u"dd/MM/yyyy", u"dddd d MMMM yyyy", u"HH:mm:ss", u"/", u":", u"", u"", u",",
      u"\u00A0", u"ap. J.-C.", 0, 1, &frenchNames},
     {1040, u"Italian", u"it", u"IT", u"dd/MM/yyyy", u"dddd d MMMM yyyy", u"H.mm.ss", u"/", u".", u"", u"", u",", u".",
      u"d.C.", 0, 1, &italianNames},
-    {3082, u"Spanish", u"es", u"ES", u"dd/MM/yyyy", u"dddd, dd' de 'MMMM' de 'yyyy", u"H:mm:ss", u"/", u":", u"",
-     u"", u",", u".", u"d.C.", 0, 1, &spanishNames},
+    {3082, u"Spanish", u"es", u"ES", u"dd/MM/yyyy", u"dddd, dd' de 'MMMM' de 'yyyy", u"H:mm:ss", u"/", u":", u"", u"",
+     u",", u".", u"d.C.", 0, 1, &spanishNames},
     {1043, u"Dutch", u"nl", u"NL", u"d-M-yyyy", u"dddd d MMMM yyyy", u"H:mm:ss", u"-", u":", u"", u"", u",", u".",
      u"n.Chr.", 0, 1, &dutchNames},
     {1053, u"Swedish", u"sv", u"SE", u"yyyy-MM-dd", u"'den 'd MMMM yyyy", u"HH:mm:ss", u"-", u":", u"", u"", u",",
@@ -228,12 +228,8 @@ bool ExpandElement(PictureKind kind, char16_t letter, int count, const LocaleDat
         if (count <= 2) *text = Number(t.wMonth, count);
         else *text = count == 3 ? locale.names->abbreviatedMonths[t.wMonth - 1] : locale.names->months[t.wMonth - 1];
         return true;
-    case 'y':
-        *text = count <= 2 ? Number(t.wYear % 100, count) : Number(t.wYear, 1);
-        return true;
-    default:
-        *text = locale.era;
-        return true;
+    case 'y': *text = count <= 2 ? Number(t.wYear % 100, count) : Number(t.wYear, 1); return true;
+    default: *text = locale.era; return true;
     }
 }
 
@@ -319,8 +315,8 @@ LANGID GetSystemDefaultLangID() { return LANGIDFROMLCID(systemLocale.load()); }
 
 int GetTimeFormat(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR buffer, int size)
 {
-    constexpr DWORD known = TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT |
-                            LOCALE_NOUSEROVERRIDE;
+    constexpr DWORD known =
+        TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT | LOCALE_NOUSEROVERRIDE;
     const LocaleData* data = ResolveLocale(locale);
     if (data == nullptr || !ValidBuffer(buffer, size) || (flags & ~known) != 0 ||
         (format != nullptr && (flags & LOCALE_NOUSEROVERRIDE) != 0))

@@ -65,7 +65,8 @@ int Fetch(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove, bo
             if (remove) t.quit = false;
             return 0;
         }
-        if (HWND hwnd = PaintPending(p, t, filter); hwnd != nullptr && Matches(hwnd, WM_PAINT, filter, filterMin, filterMax)) {
+        if (HWND hwnd = PaintPending(p, t, filter);
+            hwnd != nullptr && Matches(hwnd, WM_PAINT, filter, filterMin, filterMax)) {
             *out = MSG{};
             out->hwnd = hwnd;
             out->message = WM_PAINT;
@@ -96,7 +97,7 @@ int Fetch(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove, bo
             for (const MSG& m : t.posted)
                 if (Matches(m.hwnd, m.message, filter, filterMin, filterMax)) return true;
             int64_t next = NextTimerDue(t);
-            return next != rt::kNoDeadline && next != deadline;   // a timer was armed meanwhile
+            return next != rt::kNoDeadline && next != deadline;  // a timer was armed meanwhile
         });
     }
 }
@@ -221,7 +222,7 @@ LRESULT DispatchMessage(const MSG* message)
     if (message == nullptr) return 0;
     if (message->message == WM_TIMER && message->lParam != 0) {
         reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam,
-                                                      static_cast<DWORD>(rt::Tick()));
+                                                     static_cast<DWORD>(rt::Tick()));
         return 0;
     }
     if (message->hwnd == nullptr) return 0;
@@ -233,16 +234,10 @@ int TranslateAccelerator(HWND, HACCEL, MSG*) { return 0; }
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM, LPARAM)
 {
     switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_PAINT:
-        ValidateRect(window, nullptr);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_PAINT: ValidateRect(window, nullptr); return 0;
+    case WM_ERASEBKGND: return 1;
+    default: return 0;
     }
 }
 

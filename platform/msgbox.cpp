@@ -19,7 +19,7 @@ struct BoxState {
     std::u16string text;
     std::vector<std::u16string> buttons;
     std::vector<uint32_t> ids;
-    int scale = 1;   // 2 on a screen of double density
+    int scale = 1;  // 2 on a screen of double density
 };
 
 // The box's look: a dark card, white text, one accent-blue button a choice.
@@ -124,8 +124,7 @@ LRESULT BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (box != nullptr && wParam == VK_RETURN) box->result = static_cast<int>(box->ids.front());
         if (box != nullptr && (wParam == VK_ESCAPE || wParam == VK_BACK)) box->result = box->closeResult;
         return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -153,18 +152,12 @@ struct Buttons {
 Buttons ButtonsOf(UINT type)
 {
     switch (type & 0x0F) {
-    case MB_OKCANCEL:
-        return {{u"OK", u"Cancel"}, {IDOK, IDCANCEL}, IDCANCEL};
-    case MB_ABORTRETRYIGNORE:
-        return {{u"Abort", u"Retry", u"Ignore"}, {IDABORT, IDRETRY, IDIGNORE}, IDCANCEL};
-    case MB_YESNOCANCEL:
-        return {{u"Yes", u"No", u"Cancel"}, {IDYES, IDNO, IDCANCEL}, IDCANCEL};
-    case MB_YESNO:
-        return {{u"Yes", u"No"}, {IDYES, IDNO}, IDNO};
-    case MB_RETRYCANCEL:
-        return {{u"Retry", u"Cancel"}, {IDRETRY, IDCANCEL}, IDCANCEL};
-    default:
-        return {{u"OK"}, {IDOK}, IDOK};
+    case MB_OKCANCEL: return {{u"OK", u"Cancel"}, {IDOK, IDCANCEL}, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {{u"Abort", u"Retry", u"Ignore"}, {IDABORT, IDRETRY, IDIGNORE}, IDCANCEL};
+    case MB_YESNOCANCEL: return {{u"Yes", u"No", u"Cancel"}, {IDYES, IDNO, IDCANCEL}, IDCANCEL};
+    case MB_YESNO: return {{u"Yes", u"No"}, {IDYES, IDNO}, IDNO};
+    case MB_RETRYCANCEL: return {{u"Retry", u"Cancel"}, {IDRETRY, IDCANCEL}, IDCANCEL};
+    default: return {{u"OK"}, {IDOK}, IDOK};
     }
 }
 
@@ -193,11 +186,12 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     DeleteObject(plain);
     ReleaseDC(nullptr, screen);
     int chrome = (kTitleHeight + 3 * kMargin + kButtonHeight) * box.scale;
-    int height = std::min(screenHeight * 9 / 10, std::max(screenHeight / 4, chrome + static_cast<int>(measure.bottom - measure.top)));
+    int height = std::min(screenHeight * 9 / 10,
+                          std::max(screenHeight / 4, chrome + static_cast<int>(measure.bottom - measure.top)));
     int x = (screenWidth - width) / 2;
     int y = (screenHeight - height) / 2;
-    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, u"Dialog", caption != nullptr ? caption : u"Error", WS_POPUP, x, y,
-                               width, height, owner, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, u"Dialog", caption != nullptr ? caption : u"Error", WS_POPUP, x, y, width,
+                               height, owner, nullptr, nullptr, nullptr);
     if (hwnd == nullptr) return 0;
     SetWindowLong(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&box));
     proto::DialogRegister request;

@@ -22,12 +22,12 @@
 #define SHNUM_FLAGS 0x0200u
 
 struct SHNOTIFICATIONDATA {
-    DWORD cbStruct;      // sizeof the structure; not checked, it has one form here
+    DWORD cbStruct;  // sizeof the structure; not checked, it has one form here
     DWORD dwID;
-    DWORD grfFlags;      // SHNF_* bits
+    DWORD grfFlags;  // SHNF_* bits
     CLSID clsid;
-    LPCWSTR pszHTML;     // the text; null is empty
-    LPCWSTR pszTitle;    // null is empty
+    LPCWSTR pszHTML;   // the text; null is empty
+    LPCWSTR pszTitle;  // null is empty
 };
 
 // Texts longer than these are refused with E_INVALIDARG.

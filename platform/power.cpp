@@ -8,8 +8,7 @@
 namespace {
 
 // A request that answers with an error code; a lost device counts as one.
-template <typename Request>
-DWORD Ask(proto::Kind kind, const Request& request)
+template <typename Request> DWORD Ask(proto::Kind kind, const Request& request)
 {
     proto::PowerResult reply;
     if (!rt::Call(kind, request, reply)) return ERROR_INVALID_HANDLE;

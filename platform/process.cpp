@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr DWORD kNoAssociation = 1155;   // ERROR_NO_ASSOCIATION
+constexpr DWORD kNoAssociation = 1155;  // ERROR_NO_ASSOCIATION
 
 bool Start(LPCWSTR exePath, LPCWSTR arguments, PROCESS_INFORMATION* information)
 {
@@ -167,10 +167,13 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
 
 BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry)
 {
-    return Snapshots().With(snapshot, [&](Snapshot& s) {
-        s.next = 0;
-        return FillEntry(s, entry);
-    }) ? TRUE : FALSE;
+    return Snapshots().With(snapshot,
+                            [&](Snapshot& s) {
+                                s.next = 0;
+                                return FillEntry(s, entry);
+                            })
+               ? TRUE
+               : FALSE;
 }
 
 BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry)

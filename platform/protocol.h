@@ -13,7 +13,7 @@
 
 namespace proto {
 
-constexpr uint16_t kRpc = 1;          // frame flag: a Reply is expected
+constexpr uint16_t kRpc = 1;  // frame flag: a Reply is expected
 constexpr uint16_t kReplyKind = 0x7FFF;
 constexpr int64_t kNoDeadline = -1;
 
@@ -107,8 +107,7 @@ enum class Kind : uint16_t {
 
 struct Rect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
-    template <class IO>
-    void Fields(IO& io) { io(left, top, right, bottom); }
+    template <class IO> void Fields(IO& io) { io(left, top, right, bottom); }
 };
 
 // A window procedure: a function address inside one program's thread.
@@ -116,8 +115,7 @@ struct ProcRef {
     uint32_t pid = 0;
     uint32_t tid = 0;
     uint64_t address = 0;
-    template <class IO>
-    void Fields(IO& io) { io(pid, tid, address); }
+    template <class IO> void Fields(IO& io) { io(pid, tid, address); }
 };
 
 // A message the caller's own thread must run now (activation, focus, size),
@@ -127,15 +125,13 @@ struct LocalMessage {
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd, message, wParam, lParam); }
+    template <class IO> void Fields(IO& io) { io(hwnd, message, wParam, lParam); }
 };
 
 // The reply of a request that answers with its error code alone.
 struct ErrorReply {
     uint32_t error = 0;
-    template <class IO>
-    void Fields(IO& io) { io(error); }
+    template <class IO> void Fields(IO& io) { io(error); }
 };
 
 // ---- connection -----------------------------------------------------------
@@ -145,20 +141,19 @@ enum class ClientKind : uint8_t { Program = 1, Control = 2 };
 struct Hello {
     ClientKind clientKind = ClientKind::Program;
     uint32_t hostPid = 0;
-    std::string launchToken;   // given by the device to the processes it starts
-    std::string hostExePath;   // for programs started by hand
+    std::string launchToken;  // given by the device to the processes it starts
+    std::string hostExePath;  // for programs started by hand
     std::u16string commandLine;
-    template <class IO>
-    void Fields(IO& io) { io(clientKind, hostPid, launchToken, hostExePath, commandLine); }
+    template <class IO> void Fields(IO& io) { io(clientKind, hostPid, launchToken, hostExePath, commandLine); }
     struct Reply {
         uint32_t error = 0;
         uint32_t pid = 0;
         uint32_t mainTid = 0;
-        std::u16string exePath;        // device path of the program
+        std::u16string exePath;  // device path of the program
         std::u16string commandLine;
-        std::string root;              // host folder of the device's file system
-        std::string clockFile;         // shared page of the device clock
-        std::string framebufferFile;   // shared screen memory, empty without a screen
+        std::string root;             // host folder of the device's file system
+        std::string clockFile;        // shared page of the device clock
+        std::string framebufferFile;  // shared screen memory, empty without a screen
         std::string profile;
         uint32_t systemLocale = 1033, userLocale = 1033;
         // time zone: bias minutes, standard and daylight rules
@@ -169,33 +164,28 @@ struct Hello {
         std::vector<std::u16string> emergencyNumbers;
         uint32_t memoryTotal = 0, memoryAvailable = 0;
         uint32_t screenWidth = 480, screenHeight = 640, dpi = 192;
-        template <class IO>
-        void Fields(IO& io)
+        template <class IO> void Fields(IO& io)
         {
             io(error, pid, mainTid, exePath, commandLine, root, clockFile, framebufferFile, profile, screenWidth,
-               screenHeight, dpi,
-               systemLocale, userLocale, tzBias, tzStandardBias, tzDaylightBias, tzStandardDate,
-               tzDaylightDate, tzStandardName, tzDaylightName, missingLibraries, emergencyNumbers,
-               memoryTotal, memoryAvailable);
+               screenHeight, dpi, systemLocale, userLocale, tzBias, tzStandardBias, tzDaylightBias, tzStandardDate,
+               tzDaylightDate, tzStandardName, tzDaylightName, missingLibraries, emergencyNumbers, memoryTotal,
+               memoryAvailable);
         }
     };
 };
 
 struct ThreadHello {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t tid = 0;
-        template <class IO>
-        void Fields(IO& io) { io(tid); }
+        template <class IO> void Fields(IO& io) { io(tid); }
     };
 };
 
 struct ThreadExit {
     uint32_t tid = 0;
     uint32_t exitCode = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, exitCode); }
+    template <class IO> void Fields(IO& io) { io(tid, exitCode); }
 };
 
 // A thread is about to block in the platform (message wait, Sleep, send).
@@ -205,15 +195,13 @@ struct Block {
     uint32_t tid = 0;
     int64_t deadline = kNoDeadline;
     uint32_t seenSeq = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, deadline, seenSeq); }
+    template <class IO> void Fields(IO& io) { io(tid, deadline, seenSeq); }
 };
 
 // Another thread of the program made a blocked thread runnable.
 struct Unblock {
     uint32_t tid = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid); }
+    template <class IO> void Fields(IO& io) { io(tid); }
 };
 
 // ---- windows --------------------------------------------------------------
@@ -224,29 +212,28 @@ struct CreateWindow {
     std::u16string title;
     uint32_t style = 0, exStyle = 0;
     Rect rect;
-    uint32_t parent = 0;   // child windows
-    uint32_t owner = 0;    // owned top-level windows
+    uint32_t parent = 0;  // child windows
+    uint32_t owner = 0;   // owned top-level windows
     uint64_t procAddress = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, className, title, style, exStyle, rect, parent, owner, procAddress); }
+    template <class IO> void Fields(IO& io)
+    {
+        io(tid, className, title, style, exStyle, rect, parent, owner, procAddress);
+    }
     struct Reply {
         uint32_t error = 0;
         uint32_t hwnd = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, hwnd); }
+        template <class IO> void Fields(IO& io) { io(error, hwnd); }
     };
 };
 
 struct DestroyWindow {
-    uint32_t tid = 0;   // the calling thread runs its own activation messages
+    uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, hwnd); }
+    template <class IO> void Fields(IO& io) { io(tid, hwnd); }
     struct Reply {
         uint32_t error = 0;
         std::vector<LocalMessage> local;
-        template <class IO>
-        void Fields(IO& io) { io(error, local); }
+        template <class IO> void Fields(IO& io) { io(error, local); }
     };
 };
 
@@ -255,52 +242,46 @@ struct StateReply {
     uint32_t error = 0;
     int64_t previous = 0;
     std::vector<LocalMessage> local;
-    template <class IO>
-    void Fields(IO& io) { io(error, previous, local); }
+    template <class IO> void Fields(IO& io) { io(error, previous, local); }
 };
 
 struct ShowWindow {
-    uint32_t tid = 0;   // the calling thread runs its own activation messages
+    uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
     int32_t command = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, hwnd, command); }
+    template <class IO> void Fields(IO& io) { io(tid, hwnd, command); }
     using Reply = StateReply;
 };
 
 struct SetWindowPos {
-    uint32_t tid = 0;   // the calling thread runs its own activation messages
+    uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
-    int64_t insertAfter = 0;   // a window, or HWND_TOP/BOTTOM/TOPMOST/NOTOPMOST
+    int64_t insertAfter = 0;  // a window, or HWND_TOP/BOTTOM/TOPMOST/NOTOPMOST
     int32_t x = 0, y = 0, cx = 0, cy = 0;
     uint32_t flags = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, hwnd, insertAfter, x, y, cx, cy, flags); }
+    template <class IO> void Fields(IO& io) { io(tid, hwnd, insertAfter, x, y, cx, cy, flags); }
     using Reply = StateReply;
 };
 
 struct SetForeground {
-    uint32_t tid = 0;   // the calling thread runs its own activation messages
+    uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
     bool raiseOwned = false;
-    template <class IO>
-    void Fields(IO& io) { io(tid, hwnd, raiseOwned); }
+    template <class IO> void Fields(IO& io) { io(tid, hwnd, raiseOwned); }
     using Reply = StateReply;
 };
 
 struct SetFocus {
-    uint32_t tid = 0;   // the calling thread runs its own activation messages
+    uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, hwnd); }
+    template <class IO> void Fields(IO& io) { io(tid, hwnd); }
     using Reply = StateReply;
 };
 
 struct EnableWindow {
     uint32_t hwnd = 0;
     bool enable = true;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd, enable); }
+    template <class IO> void Fields(IO& io) { io(hwnd, enable); }
     using Reply = StateReply;
 };
 
@@ -317,31 +298,27 @@ struct WindowInfo {
     int64_t id = 0;
     ProcRef proc;
     std::string processName;
-    template <class IO>
-    void Fields(IO& io)
+    template <class IO> void Fields(IO& io)
     {
-        io(hwnd, className, title, style, exStyle, rect, visible, enabled, minimized, parent, owner, pid, tid,
-           userData, id, proc, processName);
+        io(hwnd, className, title, style, exStyle, rect, visible, enabled, minimized, parent, owner, pid, tid, userData,
+           id, proc, processName);
     }
 };
 
 struct GetWindowInfo {
     uint32_t hwnd = 0;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd); }
+    template <class IO> void Fields(IO& io) { io(hwnd); }
     struct Reply {
         uint32_t error = 0;
         WindowInfo info;
-        template <class IO>
-        void Fields(IO& io) { io(error, info); }
+        template <class IO> void Fields(IO& io) { io(error, info); }
     };
 };
 
 struct SetWindowText {
     uint32_t hwnd = 0;
     std::u16string text;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd, text); }
+    template <class IO> void Fields(IO& io) { io(hwnd, text); }
     using Reply = StateReply;
 };
 
@@ -350,68 +327,57 @@ struct SetWindowLong {
     uint32_t hwnd = 0;
     int32_t index = 0;
     int64_t value = 0;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd, index, value); }
+    template <class IO> void Fields(IO& io) { io(hwnd, index, value); }
     using Reply = StateReply;
 };
 
 struct SetWindowProc {
     uint32_t hwnd = 0;
     ProcRef proc;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd, proc); }
+    template <class IO> void Fields(IO& io) { io(hwnd, proc); }
     struct Reply {
         uint32_t error = 0;
         ProcRef previous;
-        template <class IO>
-        void Fields(IO& io) { io(error, previous); }
+        template <class IO> void Fields(IO& io) { io(error, previous); }
     };
 };
 
 struct FindWindow {
     bool byClass = false, byTitle = false;
     std::u16string className, title;
-    uint32_t parent = 0;      // 0: top-level windows
-    uint32_t after = 0;       // continue after this window
-    template <class IO>
-    void Fields(IO& io) { io(byClass, byTitle, className, title, parent, after); }
+    uint32_t parent = 0;  // 0: top-level windows
+    uint32_t after = 0;   // continue after this window
+    template <class IO> void Fields(IO& io) { io(byClass, byTitle, className, title, parent, after); }
     struct Reply {
         uint32_t hwnd = 0;
-        template <class IO>
-        void Fields(IO& io) { io(hwnd); }
+        template <class IO> void Fields(IO& io) { io(hwnd); }
     };
 };
 
 // Top-level windows front to back, or the children of a window in order.
 struct ListWindows {
     uint32_t parent = 0;
-    template <class IO>
-    void Fields(IO& io) { io(parent); }
+    template <class IO> void Fields(IO& io) { io(parent); }
     struct Reply {
         std::vector<uint32_t> windows;
-        template <class IO>
-        void Fields(IO& io) { io(windows); }
+        template <class IO> void Fields(IO& io) { io(windows); }
     };
 };
 
 struct GetForeground {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t hwnd = 0;
         uint32_t focus = 0;
-        template <class IO>
-        void Fields(IO& io) { io(hwnd, focus); }
+        template <class IO> void Fields(IO& io) { io(hwnd, focus); }
     };
 };
 
 struct GetDesktop {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t hwnd = 0;
-        template <class IO>
-        void Fields(IO& io) { io(hwnd); }
+        template <class IO> void Fields(IO& io) { io(hwnd); }
     };
 };
 
@@ -422,8 +388,7 @@ struct Post {
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd, message, wParam, lParam); }
+    template <class IO> void Fields(IO& io) { io(hwnd, message, wParam, lParam); }
     using Reply = ErrorReply;
 };
 
@@ -436,8 +401,7 @@ struct Send {
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, sendId, hwnd, message, wParam, lParam); }
+    template <class IO> void Fields(IO& io) { io(tid, sendId, hwnd, message, wParam, lParam); }
 };
 
 // Runs a window procedure of another program (subclassing): answered by
@@ -450,15 +414,13 @@ struct CallProc {
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, sendId, proc, hwnd, message, wParam, lParam); }
+    template <class IO> void Fields(IO& io) { io(tid, sendId, proc, hwnd, message, wParam, lParam); }
 };
 
 struct SendReply {
     uint64_t serverSendId = 0;
     int64_t result = 0;
-    template <class IO>
-    void Fields(IO& io) { io(serverSendId, result); }
+    template <class IO> void Fields(IO& io) { io(serverSendId, result); }
 };
 
 // Posts or sends (without waiting) a message to every top-level window.
@@ -467,8 +429,7 @@ struct Broadcast {
     uint64_t wParam = 0;
     int64_t lParam = 0;
     bool send = false;
-    template <class IO>
-    void Fields(IO& io) { io(message, wParam, lParam, send); }
+    template <class IO> void Fields(IO& io) { io(message, wParam, lParam, send); }
     using Reply = ErrorReply;
 };
 
@@ -478,23 +439,20 @@ struct HandleReply {
     uint32_t error = 0;
     uint32_t handle = 0;
     bool existed = false;
-    template <class IO>
-    void Fields(IO& io) { io(error, handle, existed); }
+    template <class IO> void Fields(IO& io) { io(error, handle, existed); }
 };
 
 struct CreateEvent {
     bool manualReset = false;
     bool initialState = false;
     std::u16string name;
-    template <class IO>
-    void Fields(IO& io) { io(manualReset, initialState, name); }
+    template <class IO> void Fields(IO& io) { io(manualReset, initialState, name); }
     using Reply = HandleReply;
 };
 
 struct OpenEvent {
     std::u16string name;
-    template <class IO>
-    void Fields(IO& io) { io(name); }
+    template <class IO> void Fields(IO& io) { io(name); }
     using Reply = HandleReply;
 };
 
@@ -503,8 +461,7 @@ enum class EventOp : uint8_t { Set = 1, Reset = 2, Pulse = 3 };
 struct EventSet {
     uint32_t handle = 0;
     EventOp op = EventOp::Set;
-    template <class IO>
-    void Fields(IO& io) { io(handle, op); }
+    template <class IO> void Fields(IO& io) { io(handle, op); }
     using Reply = ErrorReply;
 };
 
@@ -513,47 +470,40 @@ struct Wait {
     uint32_t tid = 0;
     std::vector<uint32_t> handles;
     bool waitAll = false;
-    uint32_t timeout = 0;   // milliseconds, 0xFFFFFFFF forever
-    template <class IO>
-    void Fields(IO& io) { io(tid, handles, waitAll, timeout); }
+    uint32_t timeout = 0;  // milliseconds, 0xFFFFFFFF forever
+    template <class IO> void Fields(IO& io) { io(tid, handles, waitAll, timeout); }
     struct Reply {
         uint32_t error = 0;
-        uint32_t result = 0;   // WAIT_OBJECT_0 + i, WAIT_TIMEOUT or WAIT_FAILED
-        template <class IO>
-        void Fields(IO& io) { io(error, result); }
+        uint32_t result = 0;  // WAIT_OBJECT_0 + i, WAIT_TIMEOUT or WAIT_FAILED
+        template <class IO> void Fields(IO& io) { io(error, result); }
     };
 };
 
 struct CloseHandle {
     uint32_t handle = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle); }
+    template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = ErrorReply;
 };
 
 // Registers a thread before it starts, so the device never sees the program
 // idle while the new thread is still on its way.
 struct CreateThreadObject {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t error = 0;
         uint32_t handle = 0;
         uint32_t tid = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, handle, tid); }
+        template <class IO> void Fields(IO& io) { io(error, handle, tid); }
     };
 };
 
 struct GetExitCode {
     uint32_t handle = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle); }
+    template <class IO> void Fields(IO& io) { io(handle); }
     struct Reply {
         uint32_t error = 0;
         uint32_t exitCode = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, exitCode); }
+        template <class IO> void Fields(IO& io) { io(error, exitCode); }
     };
 };
 
@@ -562,8 +512,7 @@ struct CreateMsgQueue {
     uint32_t maxMessages = 0;
     uint32_t maxMessageSize = 0;
     bool readAccess = true;
-    template <class IO>
-    void Fields(IO& io) { io(name, maxMessages, maxMessageSize, readAccess); }
+    template <class IO> void Fields(IO& io) { io(name, maxMessages, maxMessageSize, readAccess); }
     using Reply = HandleReply;
 };
 
@@ -573,8 +522,7 @@ struct WriteMsgQueue {
     std::vector<uint8_t> data;
     uint32_t timeout = 0;
     uint32_t flags = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, handle, data, timeout, flags); }
+    template <class IO> void Fields(IO& io) { io(tid, handle, data, timeout, flags); }
     using Reply = ErrorReply;
 };
 
@@ -583,40 +531,35 @@ struct ReadMsgQueue {
     uint32_t handle = 0;
     uint32_t bufferSize = 0;
     uint32_t timeout = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, handle, bufferSize, timeout); }
+    template <class IO> void Fields(IO& io) { io(tid, handle, bufferSize, timeout); }
     struct Reply {
         uint32_t error = 0;
         std::vector<uint8_t> data;
         uint32_t flags = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, data, flags); }
+        template <class IO> void Fields(IO& io) { io(error, data, flags); }
     };
 };
 
 // ---- processes ------------------------------------------------------------
 
 struct CreateProcess {
-    std::u16string exePath;       // device path
-    std::u16string commandLine;   // arguments only
-    template <class IO>
-    void Fields(IO& io) { io(exePath, commandLine); }
+    std::u16string exePath;      // device path
+    std::u16string commandLine;  // arguments only
+    template <class IO> void Fields(IO& io) { io(exePath, commandLine); }
     struct Reply {
         uint32_t error = 0;
         uint32_t pid = 0;
         uint32_t processHandle = 0;
         uint32_t threadHandle = 0;
         uint32_t tid = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, pid, processHandle, threadHandle, tid); }
+        template <class IO> void Fields(IO& io) { io(error, pid, processHandle, threadHandle, tid); }
     };
 };
 
 struct TerminateProcess {
     uint32_t handle = 0;
     uint32_t exitCode = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle, exitCode); }
+    template <class IO> void Fields(IO& io) { io(handle, exitCode); }
     using Reply = ErrorReply;
 };
 
@@ -624,51 +567,44 @@ struct ProcessEntry {
     uint32_t pid = 0;
     uint32_t parentPid = 0;
     uint32_t threads = 0;
-    std::u16string exeName;   // file name only, as the snapshot reports it
+    std::u16string exeName;  // file name only, as the snapshot reports it
     std::u16string exePath;
     std::u16string commandLine;
     uint32_t hostPid = 0;
-    template <class IO>
-    void Fields(IO& io) { io(pid, parentPid, threads, exeName, exePath, commandLine, hostPid); }
+    template <class IO> void Fields(IO& io) { io(pid, parentPid, threads, exeName, exePath, commandLine, hostPid); }
 };
 
 struct Snapshot {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     struct Reply {
         std::vector<ProcessEntry> processes;
-        template <class IO>
-        void Fields(IO& io) { io(processes); }
+        template <class IO> void Fields(IO& io) { io(processes); }
     };
 };
 
 struct ExitProcess {
     uint32_t exitCode = 0;
-    template <class IO>
-    void Fields(IO& io) { io(exitCode); }
+    template <class IO> void Fields(IO& io) { io(exitCode); }
 };
 
 // ---- registry -------------------------------------------------------------
 
 struct RegOpenKey {
-    uint32_t root = 0;          // a predefined key or an open key handle
+    uint32_t root = 0;  // a predefined key or an open key handle
     std::u16string subKey;
     bool create = false;
-    template <class IO>
-    void Fields(IO& io) { io(root, subKey, create); }
+    template <class IO> void Fields(IO& io) { io(root, subKey, create); }
     struct Reply {
         uint32_t error = 0;
         uint32_t key = 0;
-        uint32_t disposition = 0;   // REG_CREATED_NEW_KEY 1, REG_OPENED_EXISTING_KEY 2
-        template <class IO>
-        void Fields(IO& io) { io(error, key, disposition); }
+        uint32_t disposition = 0;  // REG_CREATED_NEW_KEY 1, REG_OPENED_EXISTING_KEY 2
+        template <class IO> void Fields(IO& io) { io(error, key, disposition); }
     };
 };
 
 struct RegCloseKey {
     uint32_t key = 0;
-    template <class IO>
-    void Fields(IO& io) { io(key); }
+    template <class IO> void Fields(IO& io) { io(key); }
     using Reply = ErrorReply;
 };
 
@@ -678,15 +614,13 @@ struct RegQueryValue {
     std::u16string name;
     bool wantData = false;
     uint32_t bufferSize = 0;
-    template <class IO>
-    void Fields(IO& io) { io(key, name, wantData, bufferSize); }
+    template <class IO> void Fields(IO& io) { io(key, name, wantData, bufferSize); }
     struct Reply {
         uint32_t error = 0;
         uint32_t type = 0;
         uint32_t size = 0;
         std::vector<uint8_t> data;
-        template <class IO>
-        void Fields(IO& io) { io(error, type, size, data); }
+        template <class IO> void Fields(IO& io) { io(error, type, size, data); }
     };
 };
 
@@ -695,71 +629,64 @@ struct RegSetValue {
     std::u16string name;
     uint32_t type = 0;
     std::vector<uint8_t> data;
-    template <class IO>
-    void Fields(IO& io) { io(key, name, type, data); }
+    template <class IO> void Fields(IO& io) { io(key, name, type, data); }
     using Reply = ErrorReply;
 };
 
 struct RegDeleteValue {
     uint32_t key = 0;
     std::u16string name;
-    template <class IO>
-    void Fields(IO& io) { io(key, name); }
+    template <class IO> void Fields(IO& io) { io(key, name); }
     using Reply = ErrorReply;
 };
 
 struct RegDeleteKey {
     uint32_t key = 0;
     std::u16string subKey;
-    template <class IO>
-    void Fields(IO& io) { io(key, subKey); }
+    template <class IO> void Fields(IO& io) { io(key, subKey); }
     using Reply = ErrorReply;
 };
 
 struct RegEnumKey {
     uint32_t key = 0;
     uint32_t index = 0;
-    template <class IO>
-    void Fields(IO& io) { io(key, index); }
+    template <class IO> void Fields(IO& io) { io(key, index); }
     struct Reply {
         uint32_t error = 0;
         std::u16string name;
-        template <class IO>
-        void Fields(IO& io) { io(error, name); }
+        template <class IO> void Fields(IO& io) { io(error, name); }
     };
 };
 
 struct RegEnumValue {
     uint32_t key = 0;
     uint32_t index = 0;
-    template <class IO>
-    void Fields(IO& io) { io(key, index); }
+    template <class IO> void Fields(IO& io) { io(key, index); }
     struct Reply {
         uint32_t error = 0;
         std::u16string name;
         uint32_t type = 0;
         std::vector<uint8_t> data;
-        template <class IO>
-        void Fields(IO& io) { io(error, name, type, data); }
+        template <class IO> void Fields(IO& io) { io(error, name, type, data); }
     };
 };
 
 struct RegQueryInfoKey {
     uint32_t key = 0;
-    template <class IO>
-    void Fields(IO& io) { io(key); }
+    template <class IO> void Fields(IO& io) { io(key); }
     struct Reply {
         uint32_t error = 0;
         uint32_t subKeys = 0, maxSubKeyLength = 0, values = 0, maxValueNameLength = 0, maxValueLength = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, subKeys, maxSubKeyLength, values, maxValueNameLength, maxValueLength); }
+        template <class IO> void Fields(IO& io)
+        {
+            io(error, subKeys, maxSubKeyLength, values, maxValueNameLength, maxValueLength);
+        }
     };
 };
 
 struct RegFlushKey {
     uint32_t key = 0;
-    template <class IO>
-    void Fields(IO& io) { io(key); }
+    template <class IO> void Fields(IO& io) { io(key); }
     using Reply = ErrorReply;
 };
 
@@ -769,25 +696,22 @@ struct RegNotify {
     uint32_t root = 0;
     std::u16string subKey;
     std::u16string valueName;
-    bool anyValue = false;      // no value name: any value of the key
+    bool anyValue = false;  // no value name: any value of the key
     uint32_t hwnd = 0;
     uint32_t message = 0;
     uint32_t userData = 0;
     uint32_t mask = 0xFFFFFFFFu;
-    template <class IO>
-    void Fields(IO& io) { io(root, subKey, valueName, anyValue, hwnd, message, userData, mask); }
+    template <class IO> void Fields(IO& io) { io(root, subKey, valueName, anyValue, hwnd, message, userData, mask); }
     struct Reply {
         uint32_t error = 0;
         uint32_t handle = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, handle); }
+        template <class IO> void Fields(IO& io) { io(error, handle); }
     };
 };
 
 struct RegNotifyClose {
     uint32_t handle = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle); }
+    template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = ErrorReply;
 };
 
@@ -797,8 +721,7 @@ struct RegBatch {
     uint32_t handle = 0;
     uint32_t idleMs = 0;
     uint32_t maxMs = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle, idleMs, maxMs); }
+    template <class IO> void Fields(IO& io) { io(handle, idleMs, maxMs); }
     using Reply = ErrorReply;
 };
 
@@ -806,16 +729,14 @@ struct RegBatch {
 
 // Share modes are device-wide: the program asks before it opens a host file.
 struct FileOpen {
-    std::string hostPath;   // resolved, canonical
-    uint32_t access = 0;    // GENERIC_READ / GENERIC_WRITE bits
-    uint32_t share = 0;     // FILE_SHARE_READ / FILE_SHARE_WRITE bits
-    template <class IO>
-    void Fields(IO& io) { io(hostPath, access, share); }
+    std::string hostPath;  // resolved, canonical
+    uint32_t access = 0;   // GENERIC_READ / GENERIC_WRITE bits
+    uint32_t share = 0;    // FILE_SHARE_READ / FILE_SHARE_WRITE bits
+    template <class IO> void Fields(IO& io) { io(hostPath, access, share); }
     struct Reply {
         uint32_t error = 0;
         uint32_t token = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, token); }
+        template <class IO> void Fields(IO& io) { io(error, token); }
     };
 };
 
@@ -823,17 +744,15 @@ struct FileOpen {
 // file knows the others may open it.
 struct FileClose {
     uint32_t token = 0;
-    template <class IO>
-    void Fields(IO& io) { io(token); }
+    template <class IO> void Fields(IO& io) { io(token); }
     using Reply = ErrorReply;
 };
 
 // ---- clock ----------------------------------------------------------------
 
 struct SetTime {
-    int64_t utcMs = 0;   // milliseconds since 1601-01-01 UTC
-    template <class IO>
-    void Fields(IO& io) { io(utcMs); }
+    int64_t utcMs = 0;  // milliseconds since 1601-01-01 UTC
+    template <class IO> void Fields(IO& io) { io(utcMs); }
     using Reply = ErrorReply;
 };
 
@@ -842,10 +761,9 @@ struct SetTime {
 struct DialogRegister {
     uint32_t hwnd = 0;
     std::u16string text;
-    std::vector<std::u16string> buttons;   // names as `dialog press` takes them
-    std::vector<uint32_t> buttonIds;       // the command each button sends
-    template <class IO>
-    void Fields(IO& io) { io(hwnd, text, buttons, buttonIds); }
+    std::vector<std::u16string> buttons;  // names as `dialog press` takes them
+    std::vector<uint32_t> buttonIds;      // the command each button sends
+    template <class IO> void Fields(IO& io) { io(hwnd, text, buttons, buttonIds); }
     using Reply = ErrorReply;
 };
 
@@ -857,8 +775,7 @@ struct DeliverPost {
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, hwnd, message, wParam, lParam); }
+    template <class IO> void Fields(IO& io) { io(tid, hwnd, message, wParam, lParam); }
 };
 
 // A send for a window of this program (proc.address 0: its current
@@ -872,8 +789,7 @@ struct DeliverSend {
     uint64_t wParam = 0;
     int64_t lParam = 0;
     uint64_t procAddress = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, serverSendId, hwnd, message, wParam, lParam, procAddress); }
+    template <class IO> void Fields(IO& io) { io(tid, serverSendId, hwnd, message, wParam, lParam, procAddress); }
 };
 
 struct DeliverSendResult {
@@ -881,37 +797,32 @@ struct DeliverSendResult {
     uint32_t sendId = 0;
     bool ok = false;
     int64_t result = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, sendId, ok, result); }
+    template <class IO> void Fields(IO& io) { io(tid, sendId, ok, result); }
 };
 
 // The clock moved: the listed threads have a deadline that fell due.
 struct DeliverClock {
     std::vector<uint32_t> tids;
-    template <class IO>
-    void Fields(IO& io) { io(tids); }
+    template <class IO> void Fields(IO& io) { io(tids); }
 };
 
 struct DeliverProcChanged {
     uint32_t hwnd = 0;
     ProcRef proc;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd, proc); }
+    template <class IO> void Fields(IO& io) { io(hwnd, proc); }
 };
 
 struct DeliverTerminate {
     uint32_t exitCode = 0;
-    template <class IO>
-    void Fields(IO& io) { io(exitCode); }
+    template <class IO> void Fields(IO& io) { io(exitCode); }
 };
 
 // ---- control interface ----------------------------------------------------
 
 struct ControlText {
     uint32_t error = 0;
-    std::string text;   // plain text or JSON, as asked
-    template <class IO>
-    void Fields(IO& io) { io(error, text); }
+    std::string text;  // plain text or JSON, as asked
+    template <class IO> void Fields(IO& io) { io(error, text); }
 };
 
 // A command of the control interface. From a program's connection (a test
@@ -920,8 +831,7 @@ struct ControlQuery {
     uint32_t tid = 0;
     bool json = false;
     std::vector<std::string> args;
-    template <class IO>
-    void Fields(IO& io) { io(tid, json, args); }
+    template <class IO> void Fields(IO& io) { io(tid, json, args); }
     using Reply = ControlText;
 };
 

@@ -23,35 +23,30 @@ constexpr Kind kDeliverKeyboardHook = static_cast<Kind>(0x4020);
 struct KeyboardData {
     uint32_t vkCode = 0;
     uint32_t scanCode = 0;
-    uint32_t flags = 0;      // LLKHF_* bits
-    uint32_t time = 0;       // device tick of the event
+    uint32_t flags = 0;  // LLKHF_* bits
+    uint32_t time = 0;   // device tick of the event
     uint64_t extraInfo = 0;
-    template <class IO>
-    void Fields(IO& io) { io(vkCode, scanCode, flags, time, extraInfo); }
+    template <class IO> void Fields(IO& io) { io(vkCode, scanCode, flags, time, extraInfo); }
 };
 
 // A hook procedure of the calling thread, which runs the hook's calls.
 struct SetKeyboardHook {
     uint32_t tid = 0;
     uint64_t procAddress = 0;
-    template <class IO>
-    void Fields(IO& io) { io(tid, procAddress); }
+    template <class IO> void Fields(IO& io) { io(tid, procAddress); }
     struct Reply {
         uint32_t error = 0;
         uint32_t hook = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, hook); }
+        template <class IO> void Fields(IO& io) { io(error, hook); }
     };
 };
 
 struct UnhookKeyboardHook {
     uint32_t hook = 0;
-    template <class IO>
-    void Fields(IO& io) { io(hook); }
+    template <class IO> void Fields(IO& io) { io(hook); }
     struct Reply {
         uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
+        template <class IO> void Fields(IO& io) { io(error); }
     };
 };
 
@@ -59,8 +54,7 @@ struct UnhookKeyboardHook {
 struct KeyboardHookAnswer {
     uint64_t callId = 0;
     int64_t result = 0;
-    template <class IO>
-    void Fields(IO& io) { io(callId, result); }
+    template <class IO> void Fields(IO& io) { io(callId, result); }
 };
 
 // CallNextHookEx from inside a hook procedure: the device runs the next hook
@@ -72,18 +66,16 @@ struct CallNextKeyboardHook {
     int32_t code = 0;
     uint64_t wParam = 0;
     KeyboardData data;
-    template <class IO>
-    void Fields(IO& io) { io(tid, sendId, hook, code, wParam, data); }
+    template <class IO> void Fields(IO& io) { io(tid, sendId, hook, code, wParam, data); }
 };
 
 // keybd_event: a key event injected by a program (no reply).
 struct KeybdEvent {
     uint8_t vk = 0;
     uint8_t scan = 0;
-    uint32_t flags = 0;      // KEYEVENTF_* bits
+    uint32_t flags = 0;  // KEYEVENTF_* bits
     uint64_t extraInfo = 0;
-    template <class IO>
-    void Fields(IO& io) { io(vk, scan, flags, extraInfo); }
+    template <class IO> void Fields(IO& io) { io(vk, scan, flags, extraInfo); }
 };
 
 // The viewer's pen, in screen coordinates as the user sees the screen now.
@@ -91,16 +83,14 @@ enum class PenPhase : uint8_t { Down = 1, Move = 2, Up = 3 };
 struct ViewerPen {
     PenPhase phase = PenPhase::Down;
     int32_t x = 0, y = 0;
-    template <class IO>
-    void Fields(IO& io) { io(phase, x, y); }
+    template <class IO> void Fields(IO& io) { io(phase, x, y); }
 };
 
 // A hardware key pressed or released in the viewer.
 struct ViewerKey {
     uint8_t vk = 0;
     bool up = false;
-    template <class IO>
-    void Fields(IO& io) { io(vk, up); }
+    template <class IO> void Fields(IO& io) { io(vk, up); }
 };
 
 // A call of a hook procedure on the thread that set the hook: run it with
@@ -110,10 +100,9 @@ struct DeliverKeyboardHook {
     uint64_t callId = 0;
     uint64_t procAddress = 0;
     int32_t code = 0;
-    uint64_t wParam = 0;     // WM_KEYDOWN or WM_KEYUP
+    uint64_t wParam = 0;  // WM_KEYDOWN or WM_KEYUP
     KeyboardData data;
-    template <class IO>
-    void Fields(IO& io) { io(tid, callId, procAddress, code, wParam, data); }
+    template <class IO> void Fields(IO& io) { io(tid, callId, procAddress, code, wParam, data); }
 };
 
 }  // namespace proto

@@ -18,11 +18,10 @@ constexpr Kind kNotifyGetData = static_cast<Kind>(243);
 
 // What a notification shows and how.
 struct NotificationContent {
-    uint32_t flags = 0;       // SHNF_* bits
+    uint32_t flags = 0;  // SHNF_* bits
     std::u16string title;
     std::u16string text;
-    template <class IO>
-    void Fields(IO& io) { io(flags, title, text); }
+    template <class IO> void Fields(IO& io) { io(flags, title, text); }
 };
 
 // Fails with ERROR_ALREADY_EXISTS when the class has a notification of the id.
@@ -30,12 +29,10 @@ struct NotifyAdd {
     std::u16string clsid;
     uint32_t id = 0;
     NotificationContent content;
-    template <class IO>
-    void Fields(IO& io) { io(clsid, id, content); }
+    template <class IO> void Fields(IO& io) { io(clsid, id, content); }
     struct Reply {
         uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
+        template <class IO> void Fields(IO& io) { io(error); }
     };
 };
 
@@ -45,37 +42,31 @@ struct NotifyUpdate {
     uint32_t id = 0;
     uint32_t mask = 0;
     NotificationContent content;
-    template <class IO>
-    void Fields(IO& io) { io(clsid, id, mask, content); }
+    template <class IO> void Fields(IO& io) { io(clsid, id, mask, content); }
     struct Reply {
         uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
+        template <class IO> void Fields(IO& io) { io(error); }
     };
 };
 
 struct NotifyRemove {
     std::u16string clsid;
     uint32_t id = 0;
-    template <class IO>
-    void Fields(IO& io) { io(clsid, id); }
+    template <class IO> void Fields(IO& io) { io(clsid, id); }
     struct Reply {
         uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
+        template <class IO> void Fields(IO& io) { io(error); }
     };
 };
 
 struct NotifyGetData {
     std::u16string clsid;
     uint32_t id = 0;
-    template <class IO>
-    void Fields(IO& io) { io(clsid, id); }
+    template <class IO> void Fields(IO& io) { io(clsid, id); }
     struct Reply {
         uint32_t error = 0;
         NotificationContent content;
-        template <class IO>
-        void Fields(IO& io) { io(error, content); }
+        template <class IO> void Fields(IO& io) { io(error, content); }
     };
 };
 

@@ -14,27 +14,23 @@ constexpr Kind kPimReadPicture = static_cast<Kind>(271);
 // The contact whose number matches; contactId 0 when none does.
 struct PimFindContact {
     std::u16string number;
-    template <class IO>
-    void Fields(IO& io) { io(number); }
+    template <class IO> void Fields(IO& io) { io(number); }
     struct Reply {
         uint32_t error = 0;
         uint64_t contactId = 0;
         bool hasPicture = false;
-        template <class IO>
-        void Fields(IO& io) { io(error, contactId, hasPicture); }
+        template <class IO> void Fields(IO& io) { io(error, contactId, hasPicture); }
     };
 };
 
 // The encoded picture file of a contact; error when it has none.
 struct PimReadPicture {
     uint64_t contactId = 0;
-    template <class IO>
-    void Fields(IO& io) { io(contactId); }
+    template <class IO> void Fields(IO& io) { io(contactId); }
     struct Reply {
         uint32_t error = 0;
         std::vector<uint8_t> picture;
-        template <class IO>
-        void Fields(IO& io) { io(error, picture); }
+        template <class IO> void Fields(IO& io) { io(error, picture); }
     };
 };
 

@@ -33,8 +33,7 @@ constexpr Kind kRadioSet = static_cast<Kind>(235);
 // The reply of a power request that answers with an error code alone.
 struct PowerResult {
     uint32_t error = 0;
-    template <class IO>
-    void Fields(IO& io) { io(error); }
+    template <class IO> void Fields(IO& io) { io(error); }
 };
 
 // The power broadcasts of the given PBT_* kinds go into the program's
@@ -42,33 +41,28 @@ struct PowerResult {
 struct PowerRequestNotifications {
     uint32_t queue = 0;
     uint32_t flags = 0;
-    template <class IO>
-    void Fields(IO& io) { io(queue, flags); }
+    template <class IO> void Fields(IO& io) { io(queue, flags); }
     struct Reply {
         uint32_t error = 0;
         uint32_t handle = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, handle); }
+        template <class IO> void Fields(IO& io) { io(error, handle); }
     };
 };
 
 struct PowerStopNotifications {
     uint32_t handle = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle); }
+    template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = PowerResult;
 };
 
 // The battery and charger as the power manager reports them.
 struct PowerGetStatus {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     struct Reply {
         uint8_t acLineStatus = 0;
         uint8_t batteryFlag = 0;
         uint8_t batteryLifePercent = 0;
-        template <class IO>
-        void Fields(IO& io) { io(acLineStatus, batteryFlag, batteryLifePercent); }
+        template <class IO> void Fields(IO& io) { io(acLineStatus, batteryFlag, batteryLifePercent); }
     };
 };
 
@@ -77,8 +71,7 @@ struct PowerGetStatus {
 struct PowerSetState {
     std::u16string name;
     uint32_t flags = 0;
-    template <class IO>
-    void Fields(IO& io) { io(name, flags); }
+    template <class IO> void Fields(IO& io) { io(name, flags); }
     using Reply = PowerResult;
 };
 
@@ -86,49 +79,46 @@ struct PowerSetState {
 struct PowerPolicyNotify {
     uint32_t message = 0;
     uint32_t data = 0;
-    template <class IO>
-    void Fields(IO& io) { io(message, data); }
+    template <class IO> void Fields(IO& io) { io(message, data); }
     using Reply = PowerResult;
 };
 
 // SystemIdleTimerReset.
 struct PowerIdleReset {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     using Reply = PowerResult;
 };
 
 // One LED's settings, as NLED_SETTINGS_INFO carries them.
 struct LedSettings {
     uint32_t led = 0;
-    int32_t offOnBlink = 0;   // 0 off, 1 on, 2 blink
+    int32_t offOnBlink = 0;  // 0 off, 1 on, 2 blink
     int32_t totalCycleTime = 0;
     int32_t onTime = 0;
     int32_t offTime = 0;
     int32_t metaCycleOn = 0;
     int32_t metaCycleOff = 0;
-    template <class IO>
-    void Fields(IO& io) { io(led, offOnBlink, totalCycleTime, onTime, offTime, metaCycleOn, metaCycleOff); }
+    template <class IO> void Fields(IO& io)
+    {
+        io(led, offOnBlink, totalCycleTime, onTime, offTime, metaCycleOn, metaCycleOff);
+    }
 };
 
 // The LED count, and the settings of one LED.
 struct LedGetInfo {
     uint32_t led = 0;
-    template <class IO>
-    void Fields(IO& io) { io(led); }
+    template <class IO> void Fields(IO& io) { io(led); }
     struct Reply {
         uint32_t error = 0;
         uint32_t count = 0;
         LedSettings settings;
-        template <class IO>
-        void Fields(IO& io) { io(error, count, settings); }
+        template <class IO> void Fields(IO& io) { io(error, count, settings); }
     };
 };
 
 struct LedSet {
     LedSettings settings;
-    template <class IO>
-    void Fields(IO& io) { io(settings); }
+    template <class IO> void Fields(IO& io) { io(settings); }
     using Reply = PowerResult;
 };
 
@@ -145,17 +135,15 @@ struct WaveOpen {
     uint16_t bitsPerSample = 0;
     uint32_t usecPerQuarterNote = 0;
     uint32_t ticksPerQuarterNote = 0;
-    template <class IO>
-    void Fields(IO& io)
+    template <class IO> void Fields(IO& io)
     {
         io(callbackTid, formatTag, channels, samplesPerSec, avgBytesPerSec, blockAlign, bitsPerSample,
            usecPerQuarterNote, ticksPerQuarterNote);
     }
     struct Reply {
-        uint32_t error = 0;   // an MMRESULT
+        uint32_t error = 0;  // an MMRESULT
         uint32_t handle = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, handle); }
+        template <class IO> void Fields(IO& io) { io(error, handle); }
     };
 };
 
@@ -166,63 +154,54 @@ struct WaveWrite {
     uint64_t cookie = 0;
     uint32_t length = 0;
     std::vector<uint8_t> data;
-    template <class IO>
-    void Fields(IO& io) { io(handle, cookie, length, data); }
+    template <class IO> void Fields(IO& io) { io(handle, cookie, length, data); }
     using Reply = PowerResult;
 };
 
 // Stops the stream: every buffer still queued is finished at once.
 struct WaveReset {
     uint32_t handle = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle); }
+    template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = PowerResult;
 };
 
 struct WaveClose {
     uint32_t handle = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle); }
+    template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = PowerResult;
 };
 
 // The volume of a stream, or of the device itself for handle 0.
 struct WaveGetVolume {
     uint32_t handle = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle); }
+    template <class IO> void Fields(IO& io) { io(handle); }
     struct Reply {
         uint32_t error = 0;
         uint32_t volume = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, volume); }
+        template <class IO> void Fields(IO& io) { io(error, volume); }
     };
 };
 
 struct WaveSetVolume {
     uint32_t handle = 0;
     uint32_t volume = 0;
-    template <class IO>
-    void Fields(IO& io) { io(handle, volume); }
+    template <class IO> void Fields(IO& io) { io(handle, volume); }
     using Reply = PowerResult;
 };
 
 struct RadioDevice {
-    uint32_t type = 0;   // 1 Wi-Fi, 2 phone, 3 Bluetooth
+    uint32_t type = 0;  // 1 Wi-Fi, 2 phone, 3 Bluetooth
     std::u16string name;
     std::u16string displayName;
     uint32_t state = 0;  // 0 off, 1 on
-    template <class IO>
-    void Fields(IO& io) { io(type, name, displayName, state); }
+    template <class IO> void Fields(IO& io) { io(type, name, displayName, state); }
 };
 
 struct RadioList {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     struct Reply {
         std::vector<RadioDevice> devices;
-        template <class IO>
-        void Fields(IO& io) { io(devices); }
+        template <class IO> void Fields(IO& io) { io(devices); }
     };
 };
 
@@ -230,8 +209,7 @@ struct RadioSet {
     uint32_t type = 0;
     std::u16string name;
     uint32_t state = 0;
-    template <class IO>
-    void Fields(IO& io) { io(type, name, state); }
+    template <class IO> void Fields(IO& io) { io(type, name, state); }
     using Reply = PowerResult;
 };
 

@@ -21,8 +21,7 @@ constexpr Kind kDeliverInvalidate = static_cast<Kind>(0x4010);
 enum class SurfaceLayout : uint8_t { Forward = 0, Reversed = 1 };
 
 struct ScreenProfile {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t error = 0;
         uint32_t dpi = 192;
@@ -32,8 +31,7 @@ struct ScreenProfile {
         SurfaceLayout surfaceLayout = SurfaceLayout::Forward;
         bool hasDirectDraw = true;
         bool hasRawFrameBuffer = true;
-        template <class IO>
-        void Fields(IO& io)
+        template <class IO> void Fields(IO& io)
         {
             io(error, dpi, oemInfo, platformType, osMajor, osMinor, osBuild, surfaceLayout, hasDirectDraw,
                hasRawFrameBuffer);
@@ -44,22 +42,19 @@ struct ScreenProfile {
 struct ScreenResult {
     uint32_t error = 0;
     int64_t previous = 0;
-    template <class IO>
-    void Fields(IO& io) { io(error, previous); }
+    template <class IO> void Fields(IO& io) { io(error, previous); }
 };
 
 // Turns the screen to 0, 90, 180 or 270 degrees.
 struct ScreenRotate {
     uint32_t degrees = 0;
-    template <class IO>
-    void Fields(IO& io) { io(degrees); }
+    template <class IO> void Fields(IO& io) { io(degrees); }
     using Reply = ScreenResult;
 };
 
 struct ScreenPower {
     bool on = true;
-    template <class IO>
-    void Fields(IO& io) { io(on); }
+    template <class IO> void Fields(IO& io) { io(on); }
     using Reply = ScreenResult;
 };
 
@@ -67,24 +62,21 @@ struct ScreenPower {
 struct ScreenFullScreen {
     uint32_t hwnd = 0;
     uint32_t flags = 0;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd, flags); }
+    template <class IO> void Fields(IO& io) { io(hwnd, flags); }
     using Reply = ScreenResult;
 };
 
 // The all-keys switch of the calling program; previous is the old state.
 struct ScreenAllKeys {
     bool on = false;
-    template <class IO>
-    void Fields(IO& io) { io(on); }
+    template <class IO> void Fields(IO& io) { io(on); }
     using Reply = ScreenResult;
 };
 
 // A window of the program was uncovered: it needs painting.
 struct DeliverInvalidate {
     uint32_t hwnd = 0;
-    template <class IO>
-    void Fields(IO& io) { io(hwnd); }
+    template <class IO> void Fields(IO& io) { io(hwnd); }
 };
 
 }  // namespace proto

@@ -20,9 +20,9 @@ constexpr Kind kDeliverSoundCut = static_cast<Kind>(0x4031);
 
 // Where a sound came from: the sounds of one source are stopped together.
 enum class SoundSource : uint8_t {
-    Shell = 1,       // SndPlayAsync
-    PlaySound = 2,   // PlaySound: a new one replaces the program's last
-    Beep = 3,        // MessageBeep: no file
+    Shell = 1,      // SndPlayAsync
+    PlaySound = 2,  // PlaySound: a new one replaces the program's last
+    Beep = 3,       // MessageBeep: no file
 };
 
 // A sound the program checked: a WAV file (a device path) of a known
@@ -32,55 +32,47 @@ struct SoundPlay {
     std::u16string path;
     uint32_t beepType = 0;
     uint32_t lengthMs = 0;
-    template <class IO>
-    void Fields(IO& io) { io(source, path, beepType, lengthMs); }
+    template <class IO> void Fields(IO& io) { io(source, path, beepType, lengthMs); }
     struct Reply {
         uint32_t error = 0;
         uint64_t playId = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error, playId); }
+        template <class IO> void Fields(IO& io) { io(error, playId); }
     };
 };
 
 // Cuts the program's sounds: every one, or only its PlaySound sound.
 struct SoundStop {
     bool onlyPlaySound = false;
-    template <class IO>
-    void Fields(IO& io) { io(onlyPlaySound); }
+    template <class IO> void Fields(IO& io) { io(onlyPlaySound); }
     struct Reply {
         uint32_t error = 0;
-        uint32_t cut = 0;   // how many were playing
-        template <class IO>
-        void Fields(IO& io) { io(error, cut); }
+        uint32_t cut = 0;  // how many were playing
+        template <class IO> void Fields(IO& io) { io(error, cut); }
     };
 };
 
 // From a control connection: deliver the sounds to it from now on;
 // answered once it counts as a listener.
 struct SoundListen {
-    template <class IO>
-    void Fields(IO&) {}
+    template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t error = 0;
-        template <class IO>
-        void Fields(IO& io) { io(error); }
+        template <class IO> void Fields(IO& io) { io(error); }
     };
 };
 
 struct DeliverSoundStarted {
     uint64_t playId = 0;
     SoundSource source = SoundSource::Shell;
-    std::u16string path;   // empty for a beep
+    std::u16string path;  // empty for a beep
     uint32_t beepType = 0;
     uint32_t lengthMs = 0;
-    template <class IO>
-    void Fields(IO& io) { io(playId, source, path, beepType, lengthMs); }
+    template <class IO> void Fields(IO& io) { io(playId, source, path, beepType, lengthMs); }
 };
 
 struct DeliverSoundCut {
     uint64_t playId = 0;
-    template <class IO>
-    void Fields(IO& io) { io(playId); }
+    template <class IO> void Fields(IO& io) { io(playId); }
 };
 
 }  // namespace proto

@@ -15,7 +15,7 @@ struct RDD {
     RDD* pNext;
     LPTSTR pszDeviceName;
     LPTSTR pszDisplayName;
-    DWORD dwState;     // 0 off, 1 on
+    DWORD dwState;  // 0 off, 1 on
     DWORD dwDesired;
     RADIODEVTYPE DeviceType;
 };

@@ -40,7 +40,10 @@ std::vector<uint8_t> TextBytes(LPCWSTR text)
 
 }  // namespace
 
-LONG RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD, DWORD, PHKEY result) { return Open(key, subKey, false, result, nullptr); }
+LONG RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD, DWORD, PHKEY result)
+{
+    return Open(key, subKey, false, result, nullptr);
+}
 
 LONG RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, PHKEY result,
                     LPDWORD disposition)
@@ -185,7 +188,8 @@ HRESULT RegistryGetDWORD(HKEY root, LPCWSTR subKey, LPCWSTR valueName, DWORD* da
     error = RegQueryValueEx(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);
     if (error != ERROR_SUCCESS) return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
-    if (type != REG_DWORD || size != sizeof value) return HRESULT_FROM_WIN32(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    if (type != REG_DWORD || size != sizeof value)
+        return HRESULT_FROM_WIN32(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     *data = value;
     return S_OK;
 }

@@ -92,8 +92,8 @@ struct NOTIFICATIONCONDITION {
     } TargetValue;
 };
 
-HRESULT RegistryNotifyWindow(HKEY root, LPCWSTR subKey, LPCWSTR valueName, HWND window, UINT message,
-                             DWORD userData, NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify);
+HRESULT RegistryNotifyWindow(HKEY root, LPCWSTR subKey, LPCWSTR valueName, HWND window, UINT message, DWORD userData,
+                             NOTIFICATIONCONDITION* condition, HREGNOTIFY* notify);
 // Batches a notification: it fires once the value has been quiet for
 // idleMs, and at the latest maxMs after the first change.
 HRESULT RegistryBatchNotification(HREGNOTIFY notify, DWORD idleMs, DWORD maxMs);

@@ -105,7 +105,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         for (uint32_t tid : m.tids) {
             if (ThreadState* t = FindThreadState(p, tid)) {
                 t->clockWoken = true;
-                t->reportedBlocked = false;   // the device counts it as running now
+                t->reportedBlocked = false;  // the device counts it as running now
                 Notify(*t);
             }
         }
@@ -213,8 +213,10 @@ std::unique_ptr<ProcessContext> Connect(const std::string& socketPath, const std
     };
     dateOf(p->hello.tzStandardDate, zone.StandardDate);
     dateOf(p->hello.tzDaylightDate, zone.DaylightDate);
-    for (size_t i = 0; i < p->hello.tzStandardName.size() && i < 31; ++i) zone.StandardName[i] = p->hello.tzStandardName[i];
-    for (size_t i = 0; i < p->hello.tzDaylightName.size() && i < 31; ++i) zone.DaylightName[i] = p->hello.tzDaylightName[i];
+    for (size_t i = 0; i < p->hello.tzStandardName.size() && i < 31; ++i)
+        zone.StandardName[i] = p->hello.tzStandardName[i];
+    for (size_t i = 0; i < p->hello.tzDaylightName.size() && i < 31; ++i)
+        zone.DaylightName[i] = p->hello.tzDaylightName[i];
     PlatformSetTimeZone(zone);
     auto main = std::make_unique<ThreadState>();
     main->tid = p->hello.mainTid;

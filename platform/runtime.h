@@ -36,9 +36,9 @@ struct SentMessage {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    uint64_t procAddress = 0;      // a subclass call: run this procedure
-    uint64_t serverSendId = 0;     // from another program: answer the device
-    struct ThreadState* localSender = nullptr;   // from a thread of this program
+    uint64_t procAddress = 0;                   // a subclass call: run this procedure
+    uint64_t serverSendId = 0;                  // from another program: answer the device
+    struct ThreadState* localSender = nullptr;  // from a thread of this program
     uint32_t localSendId = 0;
 };
 
@@ -59,10 +59,10 @@ struct ThreadState {
     uint32_t tid = 0;
     ProcessContext* process = nullptr;
     std::condition_variable wake;
-    std::atomic<uint32_t> wakes{0};   // counts every wake-up, for waits that spin first
+    std::atomic<uint32_t> wakes{0};  // counts every wake-up, for waits that spin first
     std::deque<MSG> posted;
     std::deque<SentMessage> sent;
-    std::map<uint32_t, SendResult> results;   // by send id
+    std::map<uint32_t, SendResult> results;  // by send id
     uint32_t nextSendId = 1;
     std::vector<Timer> timers;
     bool quit = false;
@@ -80,8 +80,8 @@ struct ThreadState {
 struct WindowRecord {
     HWND hwnd = nullptr;
     ThreadState* owner = nullptr;
-    proto::ProcRef current;     // where messages for it go first
-    uint64_t original = 0;      // the class procedure it was created with
+    proto::ProcRef current;  // where messages for it go first
+    uint64_t original = 0;   // the class procedure it was created with
     std::u16string className;
     bool needsPaint = false;
 };
@@ -103,18 +103,18 @@ struct PendingCall {
 
 struct ProcessContext {
     int fd = -1;
-    bool launched = false;          // started by the device (not a test)
+    bool launched = false;  // started by the device (not a test)
     std::atomic<bool> dead{false};
     std::mutex writeLock;
-    std::mutex lock;                // everything below
+    std::mutex lock;  // everything below
     std::thread receiver;
     uint32_t deliveriesFiled = 0;
     std::atomic<uint32_t> nextSeq{1};
     std::map<uint32_t, rt::PendingCall*> calls;
     std::map<uint32_t, std::unique_ptr<rt::ThreadState>> threads;
     std::map<HWND, rt::WindowRecord> windows;
-    std::map<std::u16string, rt::ClassRecord> classes;   // folded name
-    std::vector<proto::ProcRef> procTokens;              // foreign procedures handed out
+    std::map<std::u16string, rt::ClassRecord> classes;  // folded name
+    std::vector<proto::ProcRef> procTokens;             // foreign procedures handed out
     proto::Hello::Reply hello;
     const ClockPage* clock = nullptr;
 };
@@ -138,8 +138,7 @@ std::unique_ptr<ProcessContext> Connect(const std::string& socketPath, const std
 void Disconnect(ProcessContext& p);
 
 // Sends a frame without waiting.
-template <typename Message>
-bool SendAsync(ProcessContext& p, proto::Kind kind, const Message& m)
+template <typename Message> bool SendAsync(ProcessContext& p, proto::Kind kind, const Message& m)
 {
     if (p.dead) return false;
     auto frame = wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, m);
@@ -160,8 +159,7 @@ bool Call(ProcessContext& p, proto::Kind kind, const Request& request, typename 
         return false;
     return wire::DecodePayload(payload, reply);
 }
-template <typename Request>
-bool Call(proto::Kind kind, const Request& request, typename Request::Reply& reply)
+template <typename Request> bool Call(proto::Kind kind, const Request& request, typename Request::Reply& reply)
 {
     return Call(Context(), kind, request, reply);
 }

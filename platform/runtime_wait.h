@@ -17,8 +17,7 @@ constexpr std::chrono::microseconds kReplySpin{200};
 constexpr std::chrono::microseconds kQuietWait{500};
 
 // Spins until done() or the time passes; true when done.
-template <typename Done>
-bool SpinFor(std::chrono::microseconds time, Done done)
+template <typename Done> bool SpinFor(std::chrono::microseconds time, Done done)
 {
     auto until = std::chrono::steady_clock::now() + time;
     do {
@@ -36,7 +35,8 @@ bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>&
     bool reported = false;
     auto quietUntil = std::chrono::steady_clock::now() + kQuietWait;
     auto hostDeadline = [&] {
-        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(p.clock->realBaseNs + deadline * 1000000));
+        return std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(p.clock->realBaseNs + deadline * 1000000));
     };
     for (;;) {
         if (ready()) break;

@@ -200,17 +200,10 @@ HRESULT SndSetSound(SND_EVENT event, const SNDFILEINFO* info, BOOL)
     if (event != SND_EVENT_ALL || info == nullptr) return E_INVALIDARG;
     DWORD mode = 0;
     switch (info->soundType) {
-    case SND_SOUNDTYPE_ON:
-        mode = 0;
-        break;
-    case SND_SOUNDTYPE_VIBRATE:
-        mode = 1;
-        break;
-    case SND_SOUNDTYPE_NONE:
-        mode = 2;
-        break;
-    default:
-        return E_INVALIDARG;
+    case SND_SOUNDTYPE_ON: mode = 0; break;
+    case SND_SOUNDTYPE_VIBRATE: mode = 1; break;
+    case SND_SOUNDTYPE_NONE: mode = 2; break;
+    default: return E_INVALIDARG;
     }
     return RegistrySetDWORD(HKEY_CURRENT_USER, SOUND_PROFILE_KEY, SOUND_PROFILE_VALUE, mode);
 }

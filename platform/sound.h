@@ -18,11 +18,11 @@ struct SoundHandle__;
 using HSOUND = SoundHandle__*;
 
 enum SND_SCOPE {
-    SND_SCOPE_PROCESS = 1,   // every sound of the calling program
+    SND_SCOPE_PROCESS = 1,  // every sound of the calling program
 };
 
 enum SND_EVENT {
-    SND_EVENT_ALL = 0,       // the profile of all events together
+    SND_EVENT_ALL = 0,  // the profile of all events together
 };
 
 enum SND_SOUNDTYPE {
@@ -32,7 +32,7 @@ enum SND_SOUNDTYPE {
 };
 
 struct SNDFILEINFO {
-    WCHAR pathName[MAX_PATH];      // no file for SND_EVENT_ALL: empty
+    WCHAR pathName[MAX_PATH];  // no file for SND_EVENT_ALL: empty
     WCHAR displayName[MAX_PATH];
     SND_SOUNDTYPE soundType;
 };
@@ -73,15 +73,15 @@ inline constexpr uint32_t kBeepLengthMs = 200;
 
 // What a WAV file holds: its format and where its samples are.
 struct WaveInfo {
-    uint16_t formatTag = 0;         // 1 PCM, 3 IEEE float
+    uint16_t formatTag = 0;  // 1 PCM, 3 IEEE float
     uint16_t channels = 0;
     uint32_t samplesPerSecond = 0;
     uint32_t bytesPerSecond = 0;
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
     uint64_t dataOffset = 0;
-    uint64_t dataBytes = 0;         // whole frames inside the file
-    uint32_t lengthMs = 0;          // rounded up
+    uint64_t dataBytes = 0;  // whole frames inside the file
+    uint32_t lengthMs = 0;   // rounded up
 };
 // Reads size bytes at offset; false when they cannot all be read.
 using WaveReader = std::function<bool(uint64_t offset, void* buffer, size_t size)>;

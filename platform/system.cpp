@@ -12,8 +12,9 @@ void GlobalMemoryStatus(MEMORYSTATUS* status)
     status->dwLength = sizeof *status;
     status->dwTotalPhys = hello.memoryTotal;
     status->dwAvailPhys = hello.memoryAvailable;
-    status->dwMemoryLoad = hello.memoryTotal == 0 ? 0 : 100 - static_cast<DWORD>(100ull * hello.memoryAvailable / hello.memoryTotal);
-    status->dwTotalVirtual = 32u << 20;   // the phone's process slot
+    status->dwMemoryLoad =
+        hello.memoryTotal == 0 ? 0 : 100 - static_cast<DWORD>(100ull * hello.memoryAvailable / hello.memoryTotal);
+    status->dwTotalVirtual = 32u << 20;  // the phone's process slot
     status->dwAvailVirtual = 16u << 20;
 }
 

@@ -21,15 +21,15 @@ struct CaseRun {
 };
 
 constexpr CaseRun caseRuns[] = {
-    {0x0041, 0x005A, 32, false},  {0x00C0, 0x00D6, 32, false},  {0x00D8, 0x00DE, 32, false},
-    {0x0100, 0x012E, 1, true},    {0x0132, 0x0136, 1, true},    {0x0139, 0x0147, 1, true},
-    {0x014A, 0x0176, 1, true},    {0x0178, 0x0178, -121, false}, {0x0179, 0x017D, 1, true},
-    {0x0370, 0x0372, 1, true},    {0x0376, 0x0376, 1, true},    {0x0386, 0x0386, 38, false},
-    {0x0388, 0x038A, 37, false},  {0x038C, 0x038C, 64, false},  {0x038E, 0x038F, 63, false},
-    {0x0391, 0x03A1, 32, false},  {0x03A3, 0x03AB, 32, false},  {0x03CF, 0x03CF, 8, false},
-    {0x03D8, 0x03EE, 1, true},    {0x03F7, 0x03F7, 1, true},    {0x03FA, 0x03FA, 1, true},
-    {0x0400, 0x040F, 80, false},  {0x0410, 0x042F, 32, false},  {0x0460, 0x0480, 1, true},
-    {0x048A, 0x04BE, 1, true},    {0x04C0, 0x04C0, 15, false},  {0x04C1, 0x04CD, 1, true},
+    {0x0041, 0x005A, 32, false}, {0x00C0, 0x00D6, 32, false},   {0x00D8, 0x00DE, 32, false},
+    {0x0100, 0x012E, 1, true},   {0x0132, 0x0136, 1, true},     {0x0139, 0x0147, 1, true},
+    {0x014A, 0x0176, 1, true},   {0x0178, 0x0178, -121, false}, {0x0179, 0x017D, 1, true},
+    {0x0370, 0x0372, 1, true},   {0x0376, 0x0376, 1, true},     {0x0386, 0x0386, 38, false},
+    {0x0388, 0x038A, 37, false}, {0x038C, 0x038C, 64, false},   {0x038E, 0x038F, 63, false},
+    {0x0391, 0x03A1, 32, false}, {0x03A3, 0x03AB, 32, false},   {0x03CF, 0x03CF, 8, false},
+    {0x03D8, 0x03EE, 1, true},   {0x03F7, 0x03F7, 1, true},     {0x03FA, 0x03FA, 1, true},
+    {0x0400, 0x040F, 80, false}, {0x0410, 0x042F, 32, false},   {0x0460, 0x0480, 1, true},
+    {0x048A, 0x04BE, 1, true},   {0x04C0, 0x04C0, 15, false},   {0x04C1, 0x04CD, 1, true},
     {0x04D0, 0x052E, 1, true},
 };
 
@@ -244,8 +244,7 @@ std::string EncodeUtf8(std::u16string_view text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
@@ -540,11 +539,10 @@ int AnsiCharFromWide(WCHAR character)
     return -1;
 }
 
-int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR source, int sourceLength, LPWSTR destination,
-                        int destinationSize)
+int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR source, int sourceLength, LPWSTR destination, int destinationSize)
 {
-    if ((codePage != CP_ACP && codePage != CP_UTF8) || source == nullptr || sourceLength == 0 ||
-        sourceLength < -1 || destinationSize < 0 || (destinationSize > 0 && destination == nullptr)) {
+    if ((codePage != CP_ACP && codePage != CP_UTF8) || source == nullptr || sourceLength == 0 || sourceLength < -1 ||
+        destinationSize < 0 || (destinationSize > 0 && destination == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -560,13 +558,12 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR source, int sourceLength, L
     return DeliverConversion(result, destination, destinationSize);
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, LPSTR destination,
-                        int destinationSize, LPCSTR defaultCharacter, BOOL* usedDefault)
+int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, LPSTR destination, int destinationSize,
+                        LPCSTR defaultCharacter, BOOL* usedDefault)
 {
     bool utf8ExtrasGiven = codePage == CP_UTF8 && (defaultCharacter != nullptr || usedDefault != nullptr);
-    if ((codePage != CP_ACP && codePage != CP_UTF8) || utf8ExtrasGiven || source == nullptr ||
-        sourceLength == 0 || sourceLength < -1 || destinationSize < 0 ||
-        (destinationSize > 0 && destination == nullptr)) {
+    if ((codePage != CP_ACP && codePage != CP_UTF8) || utf8ExtrasGiven || source == nullptr || sourceLength == 0 ||
+        sourceLength < -1 || destinationSize < 0 || (destinationSize > 0 && destination == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -582,8 +579,8 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, 
             int byte = AnsiCharFromWide(text[i]);
             if (byte < 0) {
                 fellBack = true;
-                bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
-                            text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+                bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                            text[i + 1] <= 0xDFFF;
                 if (pair) ++i;
                 result.push_back(fallback);
             } else {

@@ -81,8 +81,8 @@ bool ValidHeader(const WAVEHDR* header, UINT size) { return header != nullptr &&
 
 UINT waveOutGetNumDevs() { return 1; }
 
-MMRESULT waveOutOpen(HWAVEOUT* hwo, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
-                     DWORD_PTR instance, DWORD flags)
+MMRESULT waveOutOpen(HWAVEOUT* hwo, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance,
+                     DWORD flags)
 {
     if (hwo == nullptr || format == nullptr) return MMSYSERR_INVALPARAM;
     if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
@@ -102,8 +102,8 @@ MMRESULT waveOutOpen(HWAVEOUT* hwo, UINT deviceId, const WAVEFORMATEX* format, D
         request.usecPerQuarterNote = midi->USecPerQuarterNote;
         request.ticksPerQuarterNote = midi->TicksPerQuarterNote;
     }
-    auto* info = new CallbackInfo{kind == CALLBACK_FUNCTION ? reinterpret_cast<WAVEOUTPROC>(callback) : nullptr,
-                                  instance};
+    auto* info =
+        new CallbackInfo{kind == CALLBACK_FUNCTION ? reinterpret_cast<WAVEOUTPROC>(callback) : nullptr, instance};
     Stream stream;
     stream.midi = format->wFormatTag == WAVE_FORMAT_MIDI;
     stream.thread = CreateThread(nullptr, 0, CallbackThread, info, 0, &stream.threadId);

@@ -34,7 +34,7 @@ struct WAVEFORMATEX {
     DWORD nAvgBytesPerSec;
     WORD nBlockAlign;
     WORD wBitsPerSample;
-    WORD cbSize;   // bytes of the format's own fields after this one
+    WORD cbSize;  // bytes of the format's own fields after this one
 };
 
 // WAVE_FORMAT_MIDI: the tempo after the common fields; the data is a list
@@ -82,8 +82,8 @@ struct WAVEHDR {
 using WAVEOUTPROC = void (*)(HWAVEOUT hwo, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
 
 UINT waveOutGetNumDevs();
-MMRESULT waveOutOpen(HWAVEOUT* hwo, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
-                     DWORD_PTR instance, DWORD flags);
+MMRESULT waveOutOpen(HWAVEOUT* hwo, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback, DWORD_PTR instance,
+                     DWORD flags);
 MMRESULT waveOutPrepareHeader(HWAVEOUT hwo, WAVEHDR* header, UINT size);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT hwo, WAVEHDR* header, UINT size);
 MMRESULT waveOutWrite(HWAVEOUT hwo, WAVEHDR* header, UINT size);

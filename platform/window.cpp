@@ -263,19 +263,12 @@ LONG_PTR GetWindowLong(HWND window, int index)
         if (info.proc.pid == p.hello.pid) return static_cast<LONG_PTR>(info.proc.address);
         return reinterpret_cast<LONG_PTR>(rt::TokenFor(p, info.proc));
     }
-    case GWL_STYLE:
-        return static_cast<LONG_PTR>(info.style);
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(info.exStyle);
-    case GWL_USERDATA:
-        return static_cast<LONG_PTR>(info.userData);
-    case GWL_ID:
-        return static_cast<LONG_PTR>(info.id);
-    case GWL_HWNDPARENT:
-        return static_cast<LONG_PTR>(info.parent != 0 ? info.parent : info.owner);
-    default:
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
+    case GWL_STYLE: return static_cast<LONG_PTR>(info.style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(info.exStyle);
+    case GWL_USERDATA: return static_cast<LONG_PTR>(info.userData);
+    case GWL_ID: return static_cast<LONG_PTR>(info.id);
+    case GWL_HWNDPARENT: return static_cast<LONG_PTR>(info.parent != 0 ? info.parent : info.owner);
+    default: SetLastError(ERROR_INVALID_INDEX); return 0;
     }
 }
 
@@ -388,17 +381,11 @@ HWND GetWindow(HWND window, UINT command)
     auto at = std::find(siblings.begin(), siblings.end(), info.hwnd);
     if (at == siblings.end() || siblings.empty()) return nullptr;
     switch (command) {
-    case GW_HWNDFIRST:
-        return ToHwnd(siblings.front());
-    case GW_HWNDLAST:
-        return ToHwnd(siblings.back());
-    case GW_HWNDNEXT:
-        return at + 1 == siblings.end() ? nullptr : ToHwnd(*(at + 1));
-    case GW_HWNDPREV:
-        return at == siblings.begin() ? nullptr : ToHwnd(*(at - 1));
-    default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+    case GW_HWNDFIRST: return ToHwnd(siblings.front());
+    case GW_HWNDLAST: return ToHwnd(siblings.back());
+    case GW_HWNDNEXT: return at + 1 == siblings.end() ? nullptr : ToHwnd(*(at + 1));
+    case GW_HWNDPREV: return at == siblings.begin() ? nullptr : ToHwnd(*(at - 1));
+    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }
 

@@ -18,32 +18,32 @@
 #include <cstring>
 #include <string>
 
-inline constexpr uint32_t kWindowMapMaxIds = 65535;   // windows at once; id 0 is no window
+inline constexpr uint32_t kWindowMapMaxIds = 65535;  // windows at once; id 0 is no window
 inline constexpr const char* kWindowMapName = "windowmap";
 
 struct WindowMapEntry {
-    static constexpr uint16_t kClipChildren = 1;   // the window has WS_CLIPCHILDREN
-    uint32_t hwnd;     // 0: the id is free
-    uint16_t parent;   // the parent's id, 0 for a top-level window
+    static constexpr uint16_t kClipChildren = 1;  // the window has WS_CLIPCHILDREN
+    uint32_t hwnd;                                // 0: the id is free
+    uint16_t parent;                              // the parent's id, 0 for a top-level window
     uint16_t flags;
-    uint32_t pixels;   // how many pixels of the map are this window's
-    int32_t left, top, right, bottom;   // the window on the turned screen
+    uint32_t pixels;                   // how many pixels of the map are this window's
+    int32_t left, top, right, bottom;  // the window on the turned screen
 };
 
 struct WindowMapCopy {
-    uint32_t rotation;    // of the screen this copy was made for
-    uint32_t highestId;   // entries above it are free
+    uint32_t rotation;   // of the screen this copy was made for
+    uint32_t highestId;  // entries above it are free
     WindowMapEntry entries[kWindowMapMaxIds + 1];
 };
 
 struct WindowMapHeader {
-    static constexpr uint64_t kMagic = 0x4B454C564F574D31ull;   // "KELVOWM1"
+    static constexpr uint64_t kMagic = 0x4B454C564F574D31ull;  // "KELVOWM1"
     static constexpr uint32_t kCopiesOffset = 4096;
     uint64_t magic;
-    uint32_t width;    // the panel's, as in the frame buffer's header
+    uint32_t width;  // the panel's, as in the frame buffer's header
     uint32_t height;
     uint32_t pitch;
-    uint32_t copyBytes;   // one copy: its WindowMapCopy, then the pixel ids
+    uint32_t copyBytes;  // one copy: its WindowMapCopy, then the pixel ids
     std::atomic<uint32_t> generation;
 };
 

@@ -34,8 +34,7 @@ public:
         const auto* p = static_cast<const uint8_t*>(data);
         bytes.insert(bytes.end(), p, p + size);
     }
-    template <typename T>
-    void Int(T value)
+    template <typename T> void Int(T value)
     {
         static_assert(std::is_integral_v<T> || std::is_enum_v<T>);
         uint8_t buffer[sizeof(T)];
@@ -45,8 +44,7 @@ public:
     }
 
     void operator()() {}
-    template <typename T, typename... Rest>
-    void operator()(const T& first, const Rest&... rest)
+    template <typename T, typename... Rest> void operator()(const T& first, const Rest&... rest)
     {
         Put(first);
         (*this)(rest...);
@@ -68,14 +66,12 @@ public:
         Int<uint32_t>(static_cast<uint32_t>(v.size()));
         Raw(v.data(), v.size());
     }
-    template <typename T>
-    void Put(const std::vector<T>& v)
+    template <typename T> void Put(const std::vector<T>& v)
     {
         Int<uint32_t>(static_cast<uint32_t>(v.size()));
         for (const T& item : v) Put(item);
     }
-    template <typename T>
-    void Put(const T& v)
+    template <typename T> void Put(const T& v)
     {
         if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
             Int(v);
@@ -92,8 +88,7 @@ public:
     bool ok() const { return ok_; }
     bool AtEnd() const { return p_ == end_; }
 
-    template <typename T>
-    void Int(T& value)
+    template <typename T> void Int(T& value)
     {
         if (!Need(sizeof(T))) {
             value = T{};
@@ -106,8 +101,7 @@ public:
     }
 
     void operator()() {}
-    template <typename T, typename... Rest>
-    void operator()(T& first, Rest&... rest)
+    template <typename T, typename... Rest> void operator()(T& first, Rest&... rest)
     {
         Get(first);
         (*this)(rest...);
@@ -150,8 +144,7 @@ public:
         v.assign(p_, p_ + n);
         p_ += n;
     }
-    template <typename T>
-    void Get(std::vector<T>& v)
+    template <typename T> void Get(std::vector<T>& v)
     {
         uint32_t n = 0;
         Int(n);
@@ -165,8 +158,7 @@ public:
         v.resize(n);
         for (uint32_t i = 0; i < n && ok_; ++i) Get(v[i]);
     }
-    template <typename T>
-    void Get(T& v)
+    template <typename T> void Get(T& v)
     {
         if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
             Int(v);
@@ -223,8 +215,7 @@ inline FrameHeader DecodeHeader(const uint8_t* h)
 
 // Decodes a payload into a message; false when it is short, malformed or has
 // bytes left over.
-template <typename Message>
-bool DecodePayload(const std::vector<uint8_t>& payload, Message& message)
+template <typename Message> bool DecodePayload(const std::vector<uint8_t>& payload, Message& message)
 {
     Reader r(payload.data(), payload.size());
     r.Get(message);

@@ -38,9 +38,8 @@ struct DtmfPair {
     WORD low, high;
 };
 constexpr DtmfPair kDtmfPairs[] = {
-    {u'1', 697, 1209}, {u'2', 697, 1336}, {u'3', 697, 1477}, {u'4', 770, 1209}, {u'5', 770, 1336},
-    {u'6', 770, 1477}, {u'7', 852, 1209}, {u'8', 852, 1336}, {u'9', 852, 1477}, {u'w', 941, 1209},
-    {u'0', 941, 1336}, {u'x', 941, 1477},
+    {u'1', 697, 1209}, {u'2', 697, 1336}, {u'3', 697, 1477}, {u'4', 770, 1209}, {u'5', 770, 1336}, {u'6', 770, 1477},
+    {u'7', 852, 1209}, {u'8', 852, 1336}, {u'9', 852, 1477}, {u'w', 941, 1209}, {u'0', 941, 1336}, {u'x', 941, 1477},
 };
 // One tick is 10 ms: 100 000 us per quarter note of 10 ticks.
 constexpr DWORD kUsecPerQuarterNote = 100000;
@@ -120,9 +119,9 @@ bool ReadHeldOptions(HeldOptions values)
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, kHeldKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
     DWORD type = 0, size = sizeof(HeldOptions);
-    bool read = RegQueryValueEx(key, kHeldValue, nullptr, &type, reinterpret_cast<BYTE*>(values), &size) ==
-                    ERROR_SUCCESS &&
-                type == REG_BINARY && size == sizeof(HeldOptions);
+    bool read =
+        RegQueryValueEx(key, kHeldValue, nullptr, &type, reinterpret_cast<BYTE*>(values), &size) == ERROR_SUCCESS &&
+        type == REG_BINARY && size == sizeof(HeldOptions);
     RegCloseKey(key);
     return read;
 }
@@ -276,8 +275,7 @@ void SaveReminderOption()
     if (!settings.lockNotification || service.optionsSaved) return;
     for (size_t i = 0; i < kNotificationOptionClasses; ++i) {
         DWORD options = 0;
-        if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, kNotificationClasses[i].key, u"Options", &options)))
-            options = 0;
+        if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, kNotificationClasses[i].key, u"Options", &options))) options = 0;
         service.savedOptions[i] = options;
     }
     // The reminders always come back with their on-screen message.

@@ -93,12 +93,8 @@ bool EatsKey(const KBDLLHOOKSTRUCT& key)
         SendToKelvo(suite::WM_VolumeControl, 1);
         swallowKeyUp = key.vkCode;
         return true;
-    case kCompanionKey:
-        DebugLog(u"Key: 0x%0X", key.vkCode);
-        return true;
-    default:
-        lastKey = key.vkCode;
-        return false;
+    case kCompanionKey: DebugLog(u"Key: 0x%0X", key.vkCode); return true;
+    default: lastKey = key.vkCode; return false;
     }
 }
 

@@ -22,10 +22,7 @@ constexpr DWORD kLockSoundDelayMs = 500;
 constexpr LONG_PTR kKelvoCallerExStyle = kKelvoExStyle | WS_EX_TOPMOST;
 
 // The platform's form that also brings the window's owned windows forward.
-HWND WithOwnedWindows(HWND window)
-{
-    return reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(window) | 1);
-}
+HWND WithOwnedWindows(HWND window) { return reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(window) | 1); }
 
 void ShowAndFrontKelvo()
 {

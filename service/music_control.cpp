@@ -53,8 +53,7 @@ RadioCalls radio{};
 // Calls match for every process of the snapshot until it answers true; the
 // library and the snapshot are released on every path. FALSE when the
 // process list cannot be read.
-template <class Match>
-BOOL AnyProcess(Match match)
+template <class Match> BOOL AnyProcess(Match match)
 {
     HMODULE toolhelp = LoadLibrary(u"toolhelp.dll");
     if (toolhelp == nullptr) return FALSE;
@@ -89,8 +88,8 @@ void LogExceptionNames()
     const auto& names = settings.exceptionExe;
     for (size_t half = 0; half < kExceptionSlots; half += 10) {
         DebugLog(u"Check if running %s,%s,%s,%s,%s,%s,%s,%s,%s,%s", names[half], names[half + 1], names[half + 2],
-                 names[half + 3], names[half + 4], names[half + 5], names[half + 6], names[half + 7],
-                 names[half + 8], names[half + 9]);
+                 names[half + 3], names[half + 4], names[half + 5], names[half + 6], names[half + 7], names[half + 8],
+                 names[half + 9]);
     }
 }
 
@@ -229,13 +228,11 @@ BOOL LoadRadioLibrary()
     FreeRadioLibrary();
     HMODULE module = LoadLibrary(u"ossvcs.dll");
     if (module == nullptr) return FALSE;
-    RadioCalls loaded{module,
-                        reinterpret_cast<GetDevicesFunction>(
-                            GetProcAddress(module, MAKEINTRESOURCE(kGetWirelessDevicesOrdinal))),
-                        reinterpret_cast<ChangeStateFunction>(
-                            GetProcAddress(module, MAKEINTRESOURCE(kChangeRadioStateOrdinal))),
-                        reinterpret_cast<FreeDevicesFunction>(
-                            GetProcAddress(module, MAKEINTRESOURCE(kFreeDeviceListOrdinal)))};
+    RadioCalls loaded{
+        module,
+        reinterpret_cast<GetDevicesFunction>(GetProcAddress(module, MAKEINTRESOURCE(kGetWirelessDevicesOrdinal))),
+        reinterpret_cast<ChangeStateFunction>(GetProcAddress(module, MAKEINTRESOURCE(kChangeRadioStateOrdinal))),
+        reinterpret_cast<FreeDevicesFunction>(GetProcAddress(module, MAKEINTRESOURCE(kFreeDeviceListOrdinal)))};
     if (loaded.getDevices == nullptr || loaded.changeState == nullptr || loaded.freeDevices == nullptr) {
         FreeLibrary(module);
         return FALSE;

@@ -44,7 +44,10 @@ constexpr BYTE kActionLock = 2;
 BYTE idleForMusic = 0;
 
 // Waits on the thread's stop event; true when the thread must end.
-bool StopWithin(DWORD milliseconds) { return WaitForSingleObject(service.powerStopEvent, milliseconds) == WAIT_OBJECT_0; }
+bool StopWithin(DWORD milliseconds)
+{
+    return WaitForSingleObject(service.powerStopEvent, milliseconds) == WAIT_OBJECT_0;
+}
 
 bool Elapsed(DWORD since, DWORD now, DWORD milliseconds) { return since == 0 || now - since >= milliseconds; }
 

@@ -33,7 +33,8 @@ constexpr Watch kWatches[kTableWatches] = {
     {Root::User, u"System\\State\\Phone", u"Missed Call Count", 0, WM_CHANGE_PHONEMISSEDCALLS},
     {Root::SmsCount, u"System\\State\\Messages\\SMS\\Unread", u"Count", 0, WM_CHANGE_MESSAGINGSMSUNREAD},
     {Root::User, u"System\\State\\Messages\\MMS\\Unread", u"Count", 0, WM_CHANGE_MESSAGINGMMSUNREAD},
-    {Root::User, u"System\\State\\Messages\\VMail\\Total\\Unread", u"Count", 0, WM_CHANGE_MESSAGINGVOICEMAILTOTALUNREAD},
+    {Root::User, u"System\\State\\Messages\\VMail\\Total\\Unread", u"Count", 0,
+     WM_CHANGE_MESSAGINGVOICEMAILTOTALUNREAD},
     {Root::User, u"System\\State\\Messages\\TotalEmail\\Unread", u"Count", 0, WM_CHANGE_MESSAGINGTOTALEMAILUNREAD},
     {Root::User, u"ControlPanel\\Keybd", u"StylusOutStatus", 0, WM_CHANGE_STYLUSOUT, Only::StylusReadable},
     {Root::Machine, u"Services\\Windows Live\\Plugins\\Messaging\\IMCall", u"UnreadCount", 0, WM_CHANGE_WLMUNREAD},
@@ -47,7 +48,8 @@ constexpr Watch kWatches[kTableWatches] = {
     {Root::User, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode", 0, WM_CHANGE_SN_PHONERINGER},
     {Root::Machine, u"System\\State\\Hardware", u"Bluetooth", 1, WM_CHANGE_SN_BLUETOOTH},
     {Root::Machine, u"System\\State\\Hardware", u"Wifi", 2, WM_CHANGE_SN_WIFI},
-    {Root::Machine, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode", u"ActiveProfileMask", 9, WM_CHANGE_BT_HEADPHONE},
+    {Root::Machine, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode", u"ActiveProfileMask", 9,
+     WM_CHANGE_BT_HEADPHONE},
     {Root::Machine, u"System\\State\\Connections", u"Count", 0, WM_CHANGE_CONNECTIONSCOUNT},
     {Root::User, u"Software\\Holvane\\Tunara", u"CurrentTitle", 0, WM_CHANGE_MUSICTITLE},
     {Root::User, u"Software\\Holvane\\Tunara", u"CurrentAlbum", 0, WM_CHANGE_MUSICALBUM, Only::Always, true},
@@ -65,7 +67,8 @@ constexpr Watch kWatches[kTableWatches] = {
     {Root::User, u"ControlPanel\\Owner", u"Telephone", 0, WM_CHANGE_OWNERINFO},
     {Root::Machine, u"System\\State\\ActiveSync", u"Synchronizing", 0, WM_CHANGE_ACTIVESYNC},
     {Root::Machine, u"System\\State\\Phone", u"Incoming Caller Name", 0, WM_CHANGE_INCOMINGNAME, Only::CallerId},
-    {Root::Machine, u"System\\State\\Phone", u"Incoming Caller PropName", 0, WM_CHANGE_INCOMINGPROPNAME, Only::CallerId},
+    {Root::Machine, u"System\\State\\Phone", u"Incoming Caller PropName", 0, WM_CHANGE_INCOMINGPROPNAME,
+     Only::CallerId},
 };
 
 HKEY RootKey(Root root)

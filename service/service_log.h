@@ -4,14 +4,10 @@
 
 #include "foundation/log.h"
 
-template <class... Args>
-void DebugLog(LPCWSTR format, Args... args)
+template <class... Args> void DebugLog(LPCWSTR format, Args... args)
 {
     if (logEnabled) LogPrintf(format, args...);
 }
 
 // Handles go into "%0X" as the number they are.
-inline DWORD LogHandle(const void* handle)
-{
-    return static_cast<DWORD>(reinterpret_cast<uintptr_t>(handle));
-}
+inline DWORD LogHandle(const void* handle) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(handle)); }

@@ -22,8 +22,9 @@ using S = ServiceSettings;
 
 constexpr SettingSchema Flag(const WCHAR* name, BYTE S::*value, BYTE builtIn, Rewrite rewrite = Rewrite::Unreadable)
 {
-    return {name, SettingType::Byte, rewrite == Rewrite::FirstRunOnly ? 0u : 1u, rewrite, builtIn, nullptr,
-            value, nullptr, nullptr};
+    return {name,    SettingType::Byte, rewrite == Rewrite::FirstRunOnly ? 0u : 1u,
+            rewrite, builtIn,           nullptr,
+            value,   nullptr,           nullptr};
 }
 
 constexpr SettingSchema Number(const WCHAR* name, DWORD S::*value, DWORD builtIn, Rewrite rewrite = Rewrite::Unreadable)
@@ -138,7 +139,7 @@ const size_t kSettingsSchemaCount = sizeof kSettingsSchema / sizeof kSettingsSch
 namespace {
 
 constexpr const WCHAR* kDefaultExceptions[] = {u"iexplore.exe", u"VoiceCommander.exe", u"AlarmPopup.exe",
-                                               u"SDDialer.exe",  u"HTCAlbum.exe",       u"wmplayer.exe"};
+                                               u"SDDialer.exe", u"HTCAlbum.exe",       u"wmplayer.exe"};
 constexpr const WCHAR* kPictureExtensions[] = {u".jpg", u".png", u".bmp", u".gif"};
 
 BYTE vibrationLedDefault = 255;

@@ -37,8 +37,8 @@ struct SwitchText {
 
 // The first match wins; the rest of the command line is ignored.
 constexpr SwitchText kSwitches[] = {
-    {Switch::Slide, u"-slide"},       {Switch::Reset, u"-reset"}, {Switch::Password, u"-password"},
-    {Switch::NoMessage, u"-noms"},    {Switch::Show, u"-show"},
+    {Switch::Slide, u"-slide"},    {Switch::Reset, u"-reset"}, {Switch::Password, u"-password"},
+    {Switch::NoMessage, u"-noms"}, {Switch::Show, u"-show"},
 };
 
 constexpr const WCHAR* kSleepTimerEvent = u"Tarnel2Notify";

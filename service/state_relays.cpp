@@ -22,8 +22,7 @@ constexpr int kTaskExportLimit = 5;
 
 // Calls visit(index, sub-key path) for each storage in index order, at most
 // ten, until it returns false.
-template <class Visit>
-void ForEachStorage(Visit visit)
+template <class Visit> void ForEachStorage(Visit visit)
 {
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, kStorages, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-
 // The benchmark keeps no log.
 LogFile mainLog;
 
@@ -192,10 +191,8 @@ void PrintTable(const TableReporter& reporter)
             const double ratio = time->second / memcpyTime->second;
             const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
             std::printf("%-10s %-20s %12.0f %10.2f", screen.c_str(), info.name, pixels / time->second / 1e6, ratio);
-            if (info.goal > 0)
-                std::printf(" %7.1fx  %s\n", info.goal, ratio <= info.goal ? "met" : "MISSED");
-            else
-                std::printf(" %8s\n", "");
+            if (info.goal > 0) std::printf(" %7.1fx  %s\n", info.goal, ratio <= info.goal ? "met" : "MISSED");
+            else std::printf(" %8s\n", "");
         }
     }
 }

@@ -40,7 +40,6 @@
 #include <memory>
 #include <string>
 
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,7 +78,8 @@ public:
         const fs::path folder = root_ + "/Program Files/Kelvo";
         fs::create_directories(folder);
         const fs::path source = KELVO_SOURCE_DIR;
-        fs::copy(source / "gfx" / (profile == "qvga" ? "dpi96" : "dpi192"), folder / "gfx", fs::copy_options::recursive);
+        fs::copy(source / "gfx" / (profile == "qvga" ? "dpi96" : "dpi192"), folder / "gfx",
+                 fs::copy_options::recursive);
         fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
         fs::copy_file(fs::path(KELVO_BUILD_BIN) / "kelvo.exe", folder / "kelvo.exe");
         dev::DeviceOptions options;
@@ -206,8 +206,7 @@ void PrintTable(const TableReporter& reporter)
             // The goal is set for the large screen.
             if (info.goal > 0 && size.width == 480)
                 std::printf(" %7.0fx  %s\n", info.goal, ratio <= info.goal ? "met" : "MISSED");
-            else
-                std::printf("\n");
+            else std::printf("\n");
         }
     }
 }
@@ -254,9 +253,8 @@ void PrintPeakMemory()
                                   nullptr, nullptr);
     PROCESS_INFORMATION pi{};
     std::u16string line;
-    if (service == nullptr ||
-        !CreateProcess(u"\\Program Files\\Kelvo\\kelvo.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, nullptr, &pi)) {
+    if (service == nullptr || !CreateProcess(u"\\Program Files\\Kelvo\\kelvo.exe", line.data(), nullptr, nullptr, FALSE,
+                                             0, nullptr, nullptr, nullptr, &pi)) {
         std::printf("\npeak memory of kelvo at 480x640: kelvo did not start\n");
         return;
     }
@@ -273,9 +271,10 @@ void PrintPeakMemory()
         return;
     }
     const double mib = peak / 1024.0;
-    std::printf("\npeak memory of kelvo at 480x640: %.1f MiB (VmHWM of its process after %u ms of lock screen)"
-                "  goal < %.0f MiB  %s\n",
-                mib, static_cast<unsigned>(RunTime), PeakMemoryGoalMiB, mib < PeakMemoryGoalMiB ? "met" : "MISSED");
+    std::printf(
+        "\npeak memory of kelvo at 480x640: %.1f MiB (VmHWM of its process after %u ms of lock screen)"
+        "  goal < %.0f MiB  %s\n",
+        mib, static_cast<unsigned>(RunTime), PeakMemoryGoalMiB, mib < PeakMemoryGoalMiB ? "met" : "MISSED");
 }
 
 }  // namespace

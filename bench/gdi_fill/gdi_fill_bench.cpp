@@ -86,9 +86,7 @@ void Fill(benchmark::State& state, Target target)
         bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
         SelectObject(dc, bitmap);
         break;
-    case Target::Screen:
-        dc = GetDC(nullptr);
-        break;
+    case Target::Screen: dc = GetDC(nullptr); break;
     case Target::WindowInView:
         window = phone.Window(0, 0, kWidth, kHeight);
         dc = GetDC(window);

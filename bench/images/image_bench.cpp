@@ -22,7 +22,6 @@
 #include <map>
 #include <string>
 
-
 // Every program has its log; the benchmark writes none.
 LogFile mainLog;
 
@@ -100,15 +99,16 @@ size_t GifWithLibrary(const pictures::Bytes& bytes)
         size_t at;
     } reader{&bytes, 0};
     int error = 0;
-    GifFileType* gif = DGifOpen(&reader,
-                                [](GifFileType* g, GifByteType* out, int count) {
-                                    auto* r = static_cast<Reader*>(g->UserData);
-                                    size_t n = std::min(static_cast<size_t>(count), r->bytes->size() - r->at);
-                                    std::memcpy(out, r->bytes->data() + r->at, n);
-                                    r->at += n;
-                                    return static_cast<int>(n);
-                                },
-                                &error);
+    GifFileType* gif = DGifOpen(
+        &reader,
+        [](GifFileType* g, GifByteType* out, int count) {
+            auto* r = static_cast<Reader*>(g->UserData);
+            size_t n = std::min(static_cast<size_t>(count), r->bytes->size() - r->at);
+            std::memcpy(out, r->bytes->data() + r->at, n);
+            r->at += n;
+            return static_cast<int>(n);
+        },
+        &error);
     DGifSlurp(gif);
     const size_t frames = static_cast<size_t>(gif->ImageCount);
     DGifCloseFile(gif, &error);
@@ -134,12 +134,18 @@ void RunOperation(benchmark::State& state, Operation operation)
     for (auto _ : state) {
         size_t made = 0;
         switch (operation) {
-        case Operation::WallpaperLoader: made = image.Load(screen.display, u"\\pics\\photo.jpg", LoadFit, 480, 640, false); break;
+        case Operation::WallpaperLoader:
+            made = image.Load(screen.display, u"\\pics\\photo.jpg", LoadFit, 480, 640, false);
+            break;
         case Operation::WallpaperLibrary: made = JpegWithLibrary(photoBytes, 4); break;
-        case Operation::ThumbnailLoader: made = image.Load(screen.display, u"\\pics\\photo.jpg", LoadThumbnail, 96, 128, false); break;
+        case Operation::ThumbnailLoader:
+            made = image.Load(screen.display, u"\\pics\\photo.jpg", LoadThumbnail, 96, 128, false);
+            break;
         case Operation::ThumbnailFullDecode: made = ThumbnailFromFullDecode(); break;
         case Operation::ThumbnailLibrary: made = JpegWithLibrary(photoBytes, 8); break;
-        case Operation::PngLoader: made = image.Load(screen.display, u"\\pics\\alpha.png", LoadOwnSize, 0, 0, false); break;
+        case Operation::PngLoader:
+            made = image.Load(screen.display, u"\\pics\\alpha.png", LoadOwnSize, 0, 0, false);
+            break;
         case Operation::PngLibrary: made = PngWithLibrary(pngBytes); break;
         case Operation::GifLoader: made = image.LoadAnimatedGif(screen.display, u"\\pics\\anim.gif", &frames); break;
         case Operation::GifLibrary: made = GifWithLibrary(gifBytes); break;
@@ -206,7 +212,8 @@ bool PrepareFiles(const std::string& root)
     gifBytes = pictures::Gif(160, 120, palette, frames);
     std::filesystem::create_directories(root + "/pics");
     return pictures::SaveFile(root + "/pics/photo.jpg", photoBytes) &&
-           pictures::SaveFile(root + "/pics/alpha.png", pngBytes) && pictures::SaveFile(root + "/pics/anim.gif", gifBytes);
+           pictures::SaveFile(root + "/pics/alpha.png", pngBytes) &&
+           pictures::SaveFile(root + "/pics/anim.gif", gifBytes);
 }
 
 }  // namespace

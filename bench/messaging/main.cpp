@@ -72,12 +72,11 @@ Result Summarise(const char* name, std::vector<double>& us)
     return Result{name, us[us.size() / 2], us[us.size() * 9 / 10]};
 }
 
-template <typename Work>
-std::vector<double> Time(Work work)
+template <typename Work> std::vector<double> Time(Work work)
 {
     std::vector<double> us;
     us.reserve(kSamples);
-    for (int i = 0; i < 200; ++i) work(i);   // warm up
+    for (int i = 0; i < 200; ++i) work(i);  // warm up
     for (int i = 0; i < kSamples; ++i) {
         auto start = Clock::now();
         work(i);

@@ -8,7 +8,7 @@
 namespace control {
 
 struct Answer {
-    bool reached = false;   // the device answered at all
+    bool reached = false;  // the device answered at all
     unsigned error = 0;
     std::string text;
 };

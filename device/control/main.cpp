@@ -62,7 +62,8 @@ constexpr const char* kUsage =
     "                      the contact store (a PNG, JPEG, GIF or BMP picture of at most 2 MiB)\n"
     "  notify add CLASS --title T --text X [--flags F] | notify list | notify remove CLASS ID\n"
     "                      the shell's notifications; CLASS a {GUID} or sms, mms, email, reminder;\n"
-    "                      F the SHNF_ flags (0x10 by default: shown in the bubble); add prints the id\n"    "  serve [start options]      run the phone in the foreground\n"
+    "                      F the SHNF_ flags (0x10 by default: shown in the bubble); add prints the id\n"
+    "  serve [start options]      run the phone in the foreground\n"
     "\n";
 
 struct Options {
@@ -127,7 +128,8 @@ void SaveProfile(const dev::DeviceOptions& device)
 
 int Serve(dev::DeviceOptions device)
 {
-    return dev::RunDevice(device, [](void* context) { SaveProfile(*static_cast<dev::DeviceOptions*>(context)); }, &device);
+    return dev::RunDevice(
+        device, [](void* context) { SaveProfile(*static_cast<dev::DeviceOptions*>(context)); }, &device);
 }
 
 int Start(const Options& options)
@@ -200,7 +202,8 @@ int Stop(const Options& options)
     std::string socket = dev::DeviceSocketPath(options.root);
     control::Answer answer = control::Send(socket, {"stop"}, options.json);
     if (!answer.reached) return Fail("no device is running at " + options.root);
-    for (int i = 0; i < 500 && control::Reachable(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 500 && control::Reachable(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (control::Reachable(socket)) return Fail("the device did not stop");
     return 0;
 }
@@ -247,7 +250,8 @@ int main(int argc, char** argv)
     if (command == "contact" && options.args.size() == 6 && options.args[4] == "--picture")
         options.args[5] = std::filesystem::absolute(options.args[5]).string();
     control::Answer answer = control::Send(dev::DeviceSocketPath(options.root), options.args, options.json);
-    if (!answer.reached) return Fail("no device is running at " + options.root + " (start it with: kelvo-device start)");
+    if (!answer.reached)
+        return Fail("no device is running at " + options.root + " (start it with: kelvo-device start)");
     if (answer.error != 0) return Fail(answer.text);
     std::fputs(answer.text.c_str(), stdout);
     if (options.json && !answer.text.empty() && answer.text.back() != '\n') std::fputc('\n', stdout);

@@ -198,7 +198,7 @@ bool EverythingIdle(Device& d)
 {
     for (auto& [pid, p] : d.processes) {
         if (p.exited) continue;
-        if (!p.started) return false;   // launched, not yet connected
+        if (!p.started) return false;  // launched, not yet connected
         if (p.connection == nullptr) continue;
     }
     for (auto& [tid, t] : d.threads) {
@@ -220,7 +220,7 @@ void ProgressPendingControls(Device& d)
             int64_t next = EarliestDeadline(d);
             if (next != proto::kNoDeadline && next <= pending.target) {
                 SetTick(d, next);
-                if (RunDue(d)) continue;   // let what fell due run, then look again
+                if (RunDue(d)) continue;  // let what fell due run, then look again
             }
             SetTick(d, pending.target);
             RunDue(d);

@@ -198,7 +198,8 @@ ControlAnswer ContactCommand(Device& d, const std::vector<std::string>& args, bo
             const int pictureBytes = sqlite3_column_int(list.s, 3);
             if (json) {
                 out += Formatted("%s{\"id\": %" PRIu64 ", \"name\": %s, \"number\": %s, \"pictureBytes\": %d}",
-                              first ? "\n  " : ",\n  ", id, JsonQuote(name).c_str(), JsonQuote(number).c_str(), pictureBytes);
+                                 first ? "\n  " : ",\n  ", id, JsonQuote(name).c_str(), JsonQuote(number).c_str(),
+                                 pictureBytes);
             } else {
                 out += Formatted("%" PRIu64 " \"%s\" %s", id, name.c_str(), number.c_str());
                 out += pictureBytes ? Formatted(" picture %d bytes\n", pictureBytes) : "\n";

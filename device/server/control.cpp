@@ -35,7 +35,7 @@ std::string TimeText(Device& d, int64_t utcMs)
     TIME_ZONE_INFORMATION zone = ZoneOf(d);
     if (!SystemTimeFromMilliseconds(utcMs, &utc) || !SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) return "?";
     return Formatted("%04u-%02u-%02uT%02u:%02u:%02u", local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
-                  local.wSecond);
+                     local.wSecond);
 }
 
 bool ParseTime(Device& d, const std::string& text, int64_t& utcMs)
@@ -43,8 +43,8 @@ bool ParseTime(Device& d, const std::string& text, int64_t& utcMs)
     unsigned y, mo, day, h, mi, s;
     char tail;
     if (std::sscanf(text.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u%c", &y, &mo, &day, &h, &mi, &s, &tail) != 6) return false;
-    SYSTEMTIME local{static_cast<WORD>(y), static_cast<WORD>(mo), 0, static_cast<WORD>(day), static_cast<WORD>(h),
-                     static_cast<WORD>(mi), static_cast<WORD>(s), 0};
+    SYSTEMTIME local{static_cast<WORD>(y),  static_cast<WORD>(mo), 0, static_cast<WORD>(day), static_cast<WORD>(h),
+                     static_cast<WORD>(mi), static_cast<WORD>(s),  0};
     SYSTEMTIME utc{};
     TIME_ZONE_INFORMATION zone = ZoneOf(d);
     LONGLONG ms = 0;
@@ -113,7 +113,8 @@ std::string RegDataText(uint32_t type, const std::vector<uint8_t>& data, bool js
 {
     std::string typeName, text;
     if (type == REG_DWORD && data.size() == 4) {
-        uint32_t v = static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
+        uint32_t v =
+            static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
         typeName = "REG_DWORD";
         text = std::to_string(v);
         if (json) return "{\"type\": \"REG_DWORD\", \"data\": " + text + "}";
@@ -146,19 +147,19 @@ void WindowLines(Device& d, uint32_t hwnd, int depth, bool json, std::string& ou
     if (json) {
         out += first ? "\n  " : ",\n  ";
         first = false;
-        out += Formatted("{\"hwnd\": \"0x%08x\", \"class\": %s, \"title\": %s, \"process\": %s, \"pid\": %u, "
-                      "\"visible\": %s, \"minimized\": %s, \"rect\": [%d, %d, %d, %d], \"foreground\": %s, "
-                      "\"parent\": \"0x%08x\", \"topmost\": %s}",
-                      w->hwnd, JsonQuote(Utf8FromWide(w->className)).c_str(), JsonQuote(Utf8FromWide(w->title)).c_str(),
-                      JsonQuote(process).c_str(), w->pid, onScreen ? "true" : "false", w->minimized ? "true" : "false",
-                      w->rect.left, w->rect.top, w->rect.right, w->rect.bottom,
-                      d.foreground == w->hwnd ? "true" : "false", w->parent,
-                      (w->exStyle & WS_EX_TOPMOST) ? "true" : "false");
+        out += Formatted(
+            "{\"hwnd\": \"0x%08x\", \"class\": %s, \"title\": %s, \"process\": %s, \"pid\": %u, "
+            "\"visible\": %s, \"minimized\": %s, \"rect\": [%d, %d, %d, %d], \"foreground\": %s, "
+            "\"parent\": \"0x%08x\", \"topmost\": %s}",
+            w->hwnd, JsonQuote(Utf8FromWide(w->className)).c_str(), JsonQuote(Utf8FromWide(w->title)).c_str(),
+            JsonQuote(process).c_str(), w->pid, onScreen ? "true" : "false", w->minimized ? "true" : "false",
+            w->rect.left, w->rect.top, w->rect.right, w->rect.bottom, d.foreground == w->hwnd ? "true" : "false",
+            w->parent, (w->exStyle & WS_EX_TOPMOST) ? "true" : "false");
     } else {
         out += std::string(static_cast<size_t>(depth) * 2, ' ');
         out += Formatted("0x%08x %s \"%s\" %s %s %s", w->hwnd, Utf8FromWide(w->className).c_str(),
-                      Utf8FromWide(w->title).c_str(), process.c_str(), onScreen ? "visible" : "hidden",
-                      RectText(w->rect).c_str());
+                         Utf8FromWide(w->title).c_str(), process.c_str(), onScreen ? "visible" : "hidden",
+                         RectText(w->rect).c_str());
         if (w->minimized) out += " minimized";
         if (d.foreground == w->hwnd) out += " foreground";
         out += "\n";
@@ -171,18 +172,21 @@ std::string TraceLine(const TraceEntry& e, bool json)
     std::string receiver = Utf8FromWide(e.receiverClass);
     if (json) {
         if (!e.note.empty())
-            return Formatted("{\"tick\": %" PRId64 ", \"sender\": %s, \"note\": %s}", e.tick, JsonQuote(e.sender).c_str(),
-                          JsonQuote(e.note).c_str());
-        return Formatted("{\"tick\": %" PRId64 ", \"sender\": %s, \"class\": %s, \"message\": \"0x%04X\", "
-                      "\"wParam\": %" PRIu64 ", \"lParam\": %" PRId64 ", \"kind\": \"%s\", \"result\": %s}",
-                      e.tick, JsonQuote(e.sender).c_str(), JsonQuote(receiver).c_str(), e.message, e.wParam, e.lParam,
-                      e.send ? "send" : "post",
-                      !e.send ? "null" : !e.answered ? "\"pending\"" : e.failed ? "\"failed\""
-                                                                               : std::to_string(e.result).c_str());
+            return Formatted("{\"tick\": %" PRId64 ", \"sender\": %s, \"note\": %s}", e.tick,
+                             JsonQuote(e.sender).c_str(), JsonQuote(e.note).c_str());
+        return Formatted("{\"tick\": %" PRId64
+                         ", \"sender\": %s, \"class\": %s, \"message\": \"0x%04X\", "
+                         "\"wParam\": %" PRIu64 ", \"lParam\": %" PRId64 ", \"kind\": \"%s\", \"result\": %s}",
+                         e.tick, JsonQuote(e.sender).c_str(), JsonQuote(receiver).c_str(), e.message, e.wParam,
+                         e.lParam, e.send ? "send" : "post",
+                         !e.send       ? "null"
+                         : !e.answered ? "\"pending\""
+                         : e.failed    ? "\"failed\""
+                                       : std::to_string(e.result).c_str());
     }
     if (!e.note.empty()) return Formatted("%" PRId64 " %s note %s", e.tick, e.sender.c_str(), e.note.c_str());
     std::string line = Formatted("%" PRId64 " %s %s 0x%04X %" PRIu64 " %" PRId64 " %s", e.tick, e.sender.c_str(),
-                              receiver.c_str(), e.message, e.wParam, e.lParam, e.send ? "send" : "post");
+                                 receiver.c_str(), e.message, e.wParam, e.lParam, e.send ? "send" : "post");
     if (e.send) line += !e.answered ? " pending" : e.failed ? " failed" : " " + std::to_string(e.result);
     return line;
 }
@@ -199,21 +203,22 @@ Answer Status(Device& d, const std::vector<std::string>&, bool json)
     std::string foreground = d.foreground ? Formatted("0x%08x", d.foreground) : std::string("none");
     int64_t local = UtcNowMs(d);
     if (json) {
-        return Answer{0, Formatted("{\"root\": %s, \"profile\": %s, \"clock\": \"%s\", \"tick\": %" PRId64
-                                ", \"time\": \"%s\", \"processes\": %zu, \"windows\": %zu, \"foreground\": \"%s\", "
-                                "\"idle\": %s%s%s%s}",
-                                JsonQuote(d.options.root).c_str(), JsonQuote(d.options.profile).c_str(),
-                                d.options.manualClock ? "manual" : "real", Now(d), TimeText(d, local).c_str(), running,
-                                d.windows.size(), foreground.c_str(), EverythingIdle(d) ? "true" : "false",
-                                ScreenStatus(d, true).c_str(), SoundStatus(d, true).c_str(),
-                                PowerStatus(d, true).c_str())};
+        return Answer{
+            0, Formatted("{\"root\": %s, \"profile\": %s, \"clock\": \"%s\", \"tick\": %" PRId64
+                         ", \"time\": \"%s\", \"processes\": %zu, \"windows\": %zu, \"foreground\": \"%s\", "
+                         "\"idle\": %s%s%s%s}",
+                         JsonQuote(d.options.root).c_str(), JsonQuote(d.options.profile).c_str(),
+                         d.options.manualClock ? "manual" : "real", Now(d), TimeText(d, local).c_str(), running,
+                         d.windows.size(), foreground.c_str(), EverythingIdle(d) ? "true" : "false",
+                         ScreenStatus(d, true).c_str(), SoundStatus(d, true).c_str(), PowerStatus(d, true).c_str())};
     }
-    return Answer{0, Formatted("root %s\nprofile %s\nclock %s, tick %" PRId64 " ms, time %s\nprocesses %zu\n"
-                            "windows %zu\nforeground %s\nidle %s\n%s%s%s",
-                            d.options.root.c_str(), d.options.profile.c_str(), d.options.manualClock ? "manual" : "real",
-                            Now(d), TimeText(d, local).c_str(), running, d.windows.size(), foreground.c_str(),
-                            EverythingIdle(d) ? "yes" : "no", ScreenStatus(d, false).c_str(),
-                            SoundStatus(d, false).c_str(), PowerStatus(d, false).c_str())};
+    return Answer{
+        0, Formatted("root %s\nprofile %s\nclock %s, tick %" PRId64 " ms, time %s\nprocesses %zu\n"
+                     "windows %zu\nforeground %s\nidle %s\n%s%s%s",
+                     d.options.root.c_str(), d.options.profile.c_str(), d.options.manualClock ? "manual" : "real",
+                     Now(d), TimeText(d, local).c_str(), running, d.windows.size(), foreground.c_str(),
+                     EverythingIdle(d) ? "yes" : "no", ScreenStatus(d, false).c_str(), SoundStatus(d, false).c_str(),
+                     PowerStatus(d, false).c_str())};
 }
 
 Answer Processes(Device& d, const std::vector<std::string>&, bool json)
@@ -228,13 +233,14 @@ Answer Processes(Device& d, const std::vector<std::string>&, bool json)
             if (t.pid == pid) ++threads;
         if (json) {
             out += first ? "\n  " : ",\n  ";
-            out += Formatted("{\"pid\": %u, \"name\": %s, \"path\": %s, \"commandLine\": %s, \"hostPid\": %d, "
-                          "\"threads\": %zu}",
-                          pid, JsonQuote(name).c_str(), JsonQuote(Utf8FromWide(p.exePath)).c_str(),
-                          JsonQuote(Utf8FromWide(p.commandLine)).c_str(), p.hostPid, threads);
+            out += Formatted(
+                "{\"pid\": %u, \"name\": %s, \"path\": %s, \"commandLine\": %s, \"hostPid\": %d, "
+                "\"threads\": %zu}",
+                pid, JsonQuote(name).c_str(), JsonQuote(Utf8FromWide(p.exePath)).c_str(),
+                JsonQuote(Utf8FromWide(p.commandLine)).c_str(), p.hostPid, threads);
         } else {
             out += Formatted("%u %s \"%s\" host %d threads %zu\n", pid, name.c_str(),
-                          Utf8FromWide(p.commandLine).c_str(), p.hostPid, threads);
+                             Utf8FromWide(p.commandLine).c_str(), p.hostPid, threads);
         }
         first = false;
     }
@@ -289,7 +295,8 @@ Answer Registry(Device& d, const std::vector<std::string>& args, bool json)
     }
     if (verb == "delete") {
         uint32_t result = args.size() == 4 ? RegistryDelete(d, key, WideFromUtf8(args[3])) : RegistryDeleteKey(d, key);
-        if (result != 0) return Answer{result, "nothing to delete at " + args[2] + (args.size() == 4 ? " " + args[3] : "")};
+        if (result != 0)
+            return Answer{result, "nothing to delete at " + args[2] + (args.size() == 4 ? " " + args[3] : "")};
         return Answer{};
     }
     if (verb == "export") {
@@ -322,7 +329,8 @@ Answer Dialogs(Device& d, const std::vector<std::string>& args, bool json)
                 }
             }
         }
-        return Answer{ERROR_FILE_NOT_FOUND, boxes.empty() ? "no dialog is open" : "no open dialog has a button " + args[2]};
+        return Answer{ERROR_FILE_NOT_FOUND,
+                      boxes.empty() ? "no dialog is open" : "no open dialog has a button " + args[2]};
     }
     std::string out;
     bool first = true;
@@ -332,13 +340,14 @@ Answer Dialogs(Device& d, const std::vector<std::string>& args, bool json)
             buttons += (i ? (json ? ", " : " ") : "") +
                        (json ? JsonQuote(Utf8FromWide(w->dialog->buttons[i])) : Utf8FromWide(w->dialog->buttons[i]));
         if (json) {
-            out += Formatted("%s{\"hwnd\": \"0x%08x\", \"title\": %s, \"text\": %s, \"process\": %s, \"buttons\": [%s]}",
+            out +=
+                Formatted("%s{\"hwnd\": \"0x%08x\", \"title\": %s, \"text\": %s, \"process\": %s, \"buttons\": [%s]}",
                           first ? "\n  " : ",\n  ", w->hwnd, JsonQuote(Utf8FromWide(w->title)).c_str(),
                           JsonQuote(Utf8FromWide(w->dialog->text)).c_str(), JsonQuote(ProcessName(d, w->pid)).c_str(),
                           buttons.c_str());
         } else {
             out += Formatted("0x%08x \"%s\" \"%s\" %s [%s]\n", w->hwnd, Utf8FromWide(w->title).c_str(),
-                          Utf8FromWide(w->dialog->text).c_str(), ProcessName(d, w->pid).c_str(), buttons.c_str());
+                             Utf8FromWide(w->dialog->text).c_str(), ProcessName(d, w->pid).c_str(), buttons.c_str());
         }
         first = false;
     }
@@ -398,7 +407,8 @@ void FinishControl(Device& d, PendingControl& pending, const std::string& text)
     }
     proto::ControlText reply;
     reply.text = text;
-    if (pending.connection != nullptr && !pending.connection->dead) Reply(d, *pending.connection, pending.rpcSeq, reply);
+    if (pending.connection != nullptr && !pending.connection->dead)
+        Reply(d, *pending.connection, pending.rpcSeq, reply);
 }
 
 void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
@@ -448,13 +458,16 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
         pending.json = m.json;
         if (command == "clock") {
             if (!d.options.manualClock) {
-                Reply(d, c, h.seq, proto::ControlText{ERROR_INVALID_PARAMETER, "the clock is not manual (start with --clock manual)"});
+                Reply(
+                    d, c, h.seq,
+                    proto::ControlText{ERROR_INVALID_PARAMETER, "the clock is not manual (start with --clock manual)"});
                 return;
             }
             char* end = nullptr;
             long long ms = std::strtoll(m.args[2].c_str(), &end, 10);
             if (end == m.args[2].c_str() || *end != 0 || ms < 0) {
-                Reply(d, c, h.seq, proto::ControlText{ERROR_INVALID_PARAMETER, "not a number of milliseconds: " + m.args[2]});
+                Reply(d, c, h.seq,
+                      proto::ControlText{ERROR_INVALID_PARAMETER, "not a number of milliseconds: " + m.args[2]});
                 return;
             }
             pending.what = PendingControl::What::Advance;
@@ -475,7 +488,7 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
         }
     } else if (command == "clock") {
         answer.text = m.json ? Formatted("{\"tick\": %" PRId64 ", \"time\": \"%s\", \"manual\": %s}", Now(d),
-                                      TimeText(d, UtcNowMs(d)).c_str(), d.options.manualClock ? "true" : "false")
+                                         TimeText(d, UtcNowMs(d)).c_str(), d.options.manualClock ? "true" : "false")
                              : Formatted("tick %" PRId64 " ms, time %s\n", Now(d), TimeText(d, UtcNowMs(d)).c_str());
     } else if (command == "stop") {
         d.stopping = true;

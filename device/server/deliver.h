@@ -5,8 +5,7 @@
 
 namespace dev {
 
-template <typename Message>
-void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Message& message)
+template <typename Message> void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Message& message)
 {
     if (p.connection == nullptr || p.connection->dead) return;
     Connection& c = *p.connection;

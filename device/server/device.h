@@ -25,11 +25,11 @@ struct sqlite3;
 
 namespace dev {
 struct RegistryStatements;
-struct ScreenState;   // screen.h
-struct InputState;    // input.h
-struct SoundState;    // sound.h
-struct PowerState;    // power.h
-}
+struct ScreenState;  // screen.h
+struct InputState;   // input.h
+struct SoundState;   // sound.h
+struct PowerState;   // power.h
+}  // namespace dev
 
 namespace dev {
 
@@ -46,12 +46,12 @@ struct Connection {
     // Set when a frame to the client cannot be sent: the client is dropped
     // once the request being handled is finished, never in its middle.
     const char* doomed = nullptr;
-    std::vector<uint8_t> input;    // bytes read, not yet a whole frame
+    std::vector<uint8_t> input;  // bytes read, not yet a whole frame
     std::deque<std::vector<uint8_t>> output;
-    size_t outputOffset = 0;       // bytes of output.front() already written
+    size_t outputOffset = 0;  // bytes of output.front() already written
     size_t outputBytes = 0;
-    uint32_t deliverySeq = 0;      // deliveries sent so far
-    bool soundListener = false;    // a control client told of every sound
+    uint32_t deliverySeq = 0;    // deliveries sent so far
+    bool soundListener = false;  // a control client told of every sound
 };
 
 // ---- processes and threads ------------------------------------------------
@@ -63,9 +63,9 @@ struct Thread {
     uint32_t pid = 0;
     ThreadState state = ThreadState::Running;
     int64_t deadline = proto::kNoDeadline;
-    uint32_t blockedSeq = 0;   // deliveries the program had when it blocked
-    uint32_t targetSeq = 0;    // last delivery meant for this thread
-    uint32_t object = 0;       // its waitable kernel object
+    uint32_t blockedSeq = 0;  // deliveries the program had when it blocked
+    uint32_t targetSeq = 0;   // last delivery meant for this thread
+    uint32_t object = 0;      // its waitable kernel object
 };
 
 struct Process {
@@ -73,20 +73,20 @@ struct Process {
     uint32_t parentPid = 0;
     int hostPid = 0;
     int pidfd = -1;
-    std::u16string exePath;      // device path
+    std::u16string exePath;  // device path
     std::string hostExePath;
     std::u16string commandLine;
     std::string launchToken;
     Connection* connection = nullptr;
-    bool started = false;        // the program has said hello
+    bool started = false;  // the program has said hello
     bool exited = false;
-    uint32_t exitCode = 0x103;   // STILL_ACTIVE
+    uint32_t exitCode = 0x103;  // STILL_ACTIVE
     bool exitCodeSet = false;
-    uint32_t object = 0;         // its waitable kernel object
+    uint32_t object = 0;  // its waitable kernel object
     uint32_t mainTid = 0;
-    std::map<uint32_t, uint32_t> handles;   // handle -> object id
+    std::map<uint32_t, uint32_t> handles;  // handle -> object id
     uint32_t nextHandle = 0x100;
-    std::map<uint32_t, uint32_t> keys;      // registry handle -> key node id
+    std::map<uint32_t, uint32_t> keys;  // registry handle -> key node id
     uint32_t nextKey = 0x1000;
 };
 
@@ -114,9 +114,9 @@ struct Window {
     uint32_t owner = 0;
     int64_t userData = 0;
     int64_t id = 0;
-    proto::ProcRef proc;                  // the procedure messages go to first
-    std::vector<proto::ProcRef> procs;    // every procedure it has had
-    std::vector<uint32_t> children;       // front to back
+    proto::ProcRef proc;                // the procedure messages go to first
+    std::vector<proto::ProcRef> procs;  // every procedure it has had
+    std::vector<uint32_t> children;     // front to back
     std::unique_ptr<DialogInfo> dialog;
 };
 
@@ -128,7 +128,7 @@ struct QueueCore {
     std::u16string name;
     uint32_t maxMessages = 0;
     uint32_t maxMessageSize = 0;
-    std::deque<std::pair<std::vector<uint8_t>, uint32_t>> messages;   // data, flags
+    std::deque<std::pair<std::vector<uint8_t>, uint32_t>> messages;  // data, flags
     int readers = 0;
     int writers = 0;
 };
@@ -140,10 +140,10 @@ struct Object {
     std::u16string name;
     bool manualReset = false;
     bool signaled = false;
-    uint32_t pid = 0;          // process and thread objects
+    uint32_t pid = 0;  // process and thread objects
     uint32_t tid = 0;
     uint32_t exitCode = 0x103;
-    std::shared_ptr<QueueCore> queue;   // message queues
+    std::shared_ptr<QueueCore> queue;  // message queues
     bool readAccess = true;
 };
 
@@ -158,8 +158,8 @@ struct WaitRecord {
     bool waitAll = false;
     int64_t deadline = proto::kNoDeadline;
     enum class What { Objects, QueueRead, QueueWrite } what = What::Objects;
-    uint32_t bufferSize = 0;                 // queue reads
-    std::vector<uint8_t> data;               // queue writes
+    uint32_t bufferSize = 0;    // queue reads
+    std::vector<uint8_t> data;  // queue writes
     uint32_t flags = 0;
 };
 
@@ -184,22 +184,22 @@ struct RegKey {
     uint32_t id = 0;
     uint32_t parent = 0;
     std::u16string name;
-    std::map<std::u16string, uint32_t> children;   // folded name -> key id
-    std::vector<RegValue> values;                  // in creation order
+    std::map<std::u16string, uint32_t> children;  // folded name -> key id
+    std::vector<RegValue> values;                 // in creation order
     bool deleted = false;
 };
 
 struct RegWatch {
     uint32_t handle = 0;
     uint32_t pid = 0;
-    std::u16string keyPath;      // folded full path, root first
-    std::u16string valueName;    // folded
+    std::u16string keyPath;    // folded full path, root first
+    std::u16string valueName;  // folded
     bool anyValue = false;
     uint32_t hwnd = 0;
     uint32_t message = 0;
     uint32_t userData = 0;
     uint32_t mask = 0xFFFFFFFFu;
-    uint32_t lastValue = 0;      // masked bits last notified
+    uint32_t lastValue = 0;  // masked bits last notified
     uint32_t idleMs = 0, maxMs = 0;
     uint64_t batchTimer = 0;
     int64_t batchFirst = -1;
@@ -220,7 +220,7 @@ struct TraceEntry {
     bool answered = false;
     bool failed = false;
     int64_t result = 0;
-    std::string note;   // device records without a message (sounds, tones)
+    std::string note;  // device records without a message (sounds, tones)
 };
 
 // ---- clock ----------------------------------------------------------------
@@ -236,7 +236,7 @@ struct ServerTimer {
 struct PendingControl {
     Connection* connection = nullptr;
     uint32_t rpcSeq = 0;
-    uint32_t tid = 0;           // a program thread that asked, 0 for the CLI
+    uint32_t tid = 0;  // a program thread that asked, 0 for the CLI
     enum class What { Idle, Advance, Steps } what = What::Idle;
     int64_t target = 0;
     bool json = false;
@@ -252,11 +252,11 @@ struct PendingControl {
 
 struct Device {
     DeviceOptions options;
-    std::string deviceDir;       // <root>/.device
+    std::string deviceDir;  // <root>/.device
     std::string socketPath;
     int listenFd = -1;
     int epollFd = -1;
-    int wakeFd = -1;             // eventfd to stop the loop from another thread
+    int wakeFd = -1;  // eventfd to stop the loop from another thread
     std::atomic<bool> stopping{false};
 
     std::vector<std::unique_ptr<Connection>> connections;
@@ -266,14 +266,14 @@ struct Device {
     uint32_t nextTid = 0x2000;
 
     std::map<uint32_t, Window> windows;
-    std::vector<uint32_t> zOrder;   // top-level windows, front to back
+    std::vector<uint32_t> zOrder;  // top-level windows, front to back
     uint32_t nextHwnd = 0x10000;
     uint32_t foreground = 0;
     uint32_t focus = 0;
     uint32_t desktop = 0;
 
     std::map<uint32_t, Object> objects;
-    std::map<std::u16string, uint32_t> namedObjects;   // folded name -> object
+    std::map<std::u16string, uint32_t> namedObjects;  // folded name -> object
     uint32_t nextObject = 1;
     std::map<uint64_t, WaitRecord> waits;
     uint64_t nextWait = 1;
@@ -281,7 +281,7 @@ struct Device {
     std::map<uint64_t, PendingSend> sends;
     uint64_t nextSend = 1;
 
-    std::map<uint32_t, RegKey> keys;   // id -> key; roots are ids 1..4
+    std::map<uint32_t, RegKey> keys;  // id -> key; roots are ids 1..4
     uint32_t nextKeyId = 16;
     std::vector<RegWatch> watches;
     uint32_t nextWatch = 0x100;
@@ -317,14 +317,12 @@ struct Device {
 
 // Queues a frame for a connection; drops the client when it does not read.
 void SendFrame(Device& d, Connection& c, std::vector<uint8_t> frame);
-template <typename Message>
-void Reply(Device& d, Connection& c, uint32_t seq, const Message& reply)
+template <typename Message> void Reply(Device& d, Connection& c, uint32_t seq, const Message& reply)
 {
     SendFrame(d, c, wire::EncodeFrame(proto::kReplyKind, 0, seq, reply));
 }
 // Sends a delivery to a process; records it as meant for tid (0: none).
-template <typename Message>
-void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Message& message);
+template <typename Message> void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Message& message);
 void Log(Device& d, const char* format, ...) __attribute__((format(printf, 2, 3)));
 Process* FindProcess(Device& d, uint32_t pid);
 Thread* FindThread(Device& d, uint32_t tid);
@@ -349,8 +347,7 @@ void HandleMessageRequest(Device& d, Connection& c, Process& p, const wire::Fram
                           const std::vector<uint8_t>& payload);
 // Posts to a window on behalf of the device itself (registry notifications,
 // models); false when the window does not exist.
-bool PostFromDevice(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam,
-                    const char* sender);
+bool PostFromDevice(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam, const char* sender);
 // A sent message nobody waits for, queued before posted messages.
 void SendNotify(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam);
 void FailSendsOf(Device& d, uint32_t pid);
@@ -380,8 +377,8 @@ bool WriteQueueFromDevice(Device& d, uint32_t object, std::vector<uint8_t> data)
 void HandleProcessRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
                           const std::vector<uint8_t>& payload);
 // Starts a device program; error code 0 on success.
-uint32_t LaunchProgram(Device& d, const std::u16string& exePath, const std::u16string& commandLine,
-                       uint32_t parentPid, uint32_t& pidOut);
+uint32_t LaunchProgram(Device& d, const std::u16string& exePath, const std::u16string& commandLine, uint32_t parentPid,
+                       uint32_t& pidOut);
 void OnProgramHostExit(Device& d, Process& p);
 void ProcessEnded(Device& d, Process& p, const char* why);
 void PollExitedPrograms(Device& d);
@@ -426,8 +423,8 @@ void CloseFilesOf(Device& d, uint32_t pid);
 
 bool OpenClock(Device& d, std::string& error);
 void CloseClock(Device& d);
-int64_t Now(Device& d);              // device tick, milliseconds since boot
-int64_t UtcNowMs(Device& d);         // milliseconds since 1601 UTC
+int64_t Now(Device& d);       // device tick, milliseconds since boot
+int64_t UtcNowMs(Device& d);  // milliseconds since 1601 UTC
 void SetUtcNow(Device& d, int64_t utcMs);
 uint64_t AddTimer(Device& d, int64_t due, std::function<void(Device&)> run);
 void CancelTimer(Device& d, uint64_t id);

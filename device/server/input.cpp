@@ -64,8 +64,8 @@ const KeyboardHook* FindHook(InputState& in, uint32_t handle)
     return nullptr;
 }
 
-void CallHook(Device& d, size_t index, int32_t code, uint64_t wParam, const proto::KeyboardData& data,
-              uint64_t caller, uint32_t callerTid, uint32_t callerSendId);
+void CallHook(Device& d, size_t index, int32_t code, uint64_t wParam, const proto::KeyboardData& data, uint64_t caller,
+              uint32_t callerTid, uint32_t callerSendId);
 void FinishKey(Device& d, bool swallowed);
 
 void ArmLimit(Device& d, HookCall& call)
@@ -111,8 +111,8 @@ void AnswerCaller(Device& d, uint64_t caller, uint32_t callerTid, uint32_t calle
 
 // Calls the first hook still there at or after index in the chain; past the
 // end the answer is 0 (nobody swallowed the key).
-void CallHook(Device& d, size_t index, int32_t code, uint64_t wParam, const proto::KeyboardData& data,
-              uint64_t caller, uint32_t callerTid, uint32_t callerSendId)
+void CallHook(Device& d, size_t index, int32_t code, uint64_t wParam, const proto::KeyboardData& data, uint64_t caller,
+              uint32_t callerTid, uint32_t callerSendId)
 {
     InputState& in = In(d);
     for (; index < in.chain.size(); ++index) {
@@ -162,7 +162,7 @@ proto::KeyboardData DataOf(const KeyEvent& key)
 void StartNextKey(Device& d)
 {
     InputState& in = In(d);
-    if (in.starting) return;   // the loop below goes on
+    if (in.starting) return;  // the loop below goes on
     in.starting = true;
     while (!in.routing && !in.keys.empty()) {
         in.routing = true;
@@ -187,8 +187,8 @@ void FinishKey(Device& d, bool swallowed)
     bool wasDown = in.keysDown[key.vk];
     in.keysDown[key.vk] = !key.up;
     if (swallowed) {
-        AddTraceNote(d, "device", "key " + VirtualKeyName(key.vk) + (key.up ? " up" : " down") +
-                                      " swallowed by a keyboard hook");
+        AddTraceNote(d, "device",
+                     "key " + VirtualKeyName(key.vk) + (key.up ? " up" : " down") + " swallowed by a keyboard hook");
     } else {
         uint32_t target = d.focus != 0 ? d.focus : d.foreground;
         uint32_t bits = 1u | static_cast<uint32_t>(key.scan) << 16 | (key.extended ? 1u << 24 : 0u) |
@@ -260,9 +260,8 @@ void HandleProgramRequest(Device& d, Connection& c, Process& p, const wire::Fram
         proto::UnhookKeyboardHook m;
         if (!DecodeRequest(d, c, payload, m)) return;
         proto::UnhookKeyboardHook::Reply reply;
-        auto it = std::find_if(in.hooks.begin(), in.hooks.end(), [&](const KeyboardHook& hook) {
-            return hook.handle == m.hook && hook.pid == p.pid;
-        });
+        auto it = std::find_if(in.hooks.begin(), in.hooks.end(),
+                               [&](const KeyboardHook& hook) { return hook.handle == m.hook && hook.pid == p.pid; });
         if (it == in.hooks.end()) {
             reply.error = ERROR_INVALID_HOOK_HANDLE;
         } else {
@@ -332,7 +331,7 @@ struct GestureArgs {
     std::vector<int64_t> numbers;
     int64_t ms = 0;
     bool panel = false;
-    std::string word;   // key: the key's name
+    std::string word;  // key: the key's name
 };
 
 bool ParseGesture(const std::vector<std::string>& args, const char* timeOption, bool wantsWord, GestureArgs& out,
@@ -380,7 +379,7 @@ bool CommandPoint(Device& d, int64_t x, int64_t y, bool panel, ScreenPoint& poin
 }
 
 struct PenStep {
-    int64_t at = 0;   // ms after the start
+    int64_t at = 0;  // ms after the start
     proto::PenPhase phase = proto::PenPhase::Down;
     ScreenPoint point;
 };

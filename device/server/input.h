@@ -20,7 +20,7 @@ namespace dev {
 struct KeyboardHook {
     uint32_t handle = 0;
     uint32_t pid = 0;
-    uint32_t tid = 0;            // the thread that set it runs its calls
+    uint32_t tid = 0;  // the thread that set it runs its calls
     uint64_t procAddress = 0;
 };
 
@@ -29,7 +29,7 @@ struct KeyEvent {
     uint8_t scan = 0;
     bool up = false;
     bool extended = false;
-    bool injected = false;       // keybd_event
+    bool injected = false;  // keybd_event
     uint64_t extraInfo = 0;
     uint32_t time = 0;
 };
@@ -37,9 +37,9 @@ struct KeyEvent {
 // A call of one hook procedure for the key being shown to the chain.
 struct HookCall {
     uint64_t id = 0;
-    size_t index = 0;            // the hook's place in the chain
+    size_t index = 0;  // the hook's place in the chain
     uint32_t pid = 0, tid = 0;
-    uint64_t timer = 0;          // its time limit; 0 while it waits in CallNextHookEx
+    uint64_t timer = 0;  // its time limit; 0 while it waits in CallNextHookEx
     int64_t due = 0;
     int32_t code = 0;
     uint64_t wParam = 0;
@@ -55,11 +55,11 @@ struct InputState {
     uint32_t capture = 0;        // the window that has the pen
     int32_t penX = 0, penY = 0;  // last pen point, screen coordinates
 
-    std::vector<KeyboardHook> hooks;     // most recent first
+    std::vector<KeyboardHook> hooks;  // most recent first
     uint32_t nextHook = 0x10;
-    std::deque<KeyEvent> keys;           // waiting for the hooks, in order
-    std::vector<uint32_t> chain;         // the hooks the front key is shown
-    bool routing = false;                // the front key is with the hooks
+    std::deque<KeyEvent> keys;    // waiting for the hooks, in order
+    std::vector<uint32_t> chain;  // the hooks the front key is shown
+    bool routing = false;         // the front key is with the hooks
     bool starting = false;
     std::map<uint64_t, HookCall> calls;
     uint64_t nextCall = 1;

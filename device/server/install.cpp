@@ -13,8 +13,8 @@ namespace dev {
 namespace {
 
 struct InstalledFile {
-    const char* built;        // file name in the program folder of the build
-    const char* deviceFolder; // where it goes, from the root
+    const char* built;         // file name in the program folder of the build
+    const char* deviceFolder;  // where it goes, from the root
 };
 
 // The stand-ins live in \Windows, the suite in \Program Files\Kelvo, the

@@ -223,9 +223,7 @@ void HandleMessageRequest(Device& d, Connection& c, Process& p, const wire::Fram
         Reply(d, c, h.seq, proto::Broadcast::Reply{});
         return;
     }
-    default:
-        DropConnection(d, c, "unknown message request");
-        return;
+    default: DropConnection(d, c, "unknown message request"); return;
     }
 }
 

@@ -84,9 +84,9 @@ ControlAnswer MusicCommand(Device& d, const std::vector<std::string>& args, bool
                                               "\"volume\": %u}",
                                               player != 0 ? "true" : "false", JsonQuote(title).c_str(),
                                               JsonQuote(album).c_str(), state, volume)};
-        return ControlAnswer{0, Formatted("player %s\ntitle \"%s\"\nalbum \"%s\"\n%s, volume %u\n",
-                                          player != 0 ? "running" : "not running", title.c_str(), album.c_str(), state,
-                                          volume)};
+        return ControlAnswer{
+            0, Formatted("player %s\ntitle \"%s\"\nalbum \"%s\"\n%s, volume %u\n",
+                         player != 0 ? "running" : "not running", title.c_str(), album.c_str(), state, volume)};
     }
     if (args[1] != "play" && args[1] != "pause") return Fail(ERROR_INVALID_PARAMETER, usage);
     if (player == 0) return Fail(ERROR_FILE_NOT_FOUND, "the music player is not running (no window \"Tunara\")");

@@ -190,11 +190,13 @@ ControlAnswer Fail(const std::string& message) { return ControlAnswer{ERROR_INVA
 
 ControlAnswer AddCommand(Device& d, const std::vector<std::string>& args, bool json)
 {
-    const char* usage = "usage: notify add CLASS --title T --text X [--flags F] (CLASS: {GUID}, sms, mms, email, "
-                        "reminder; F defaults to 0x10, shown in the bubble)";
+    const char* usage =
+        "usage: notify add CLASS --title T --text X [--flags F] (CLASS: {GUID}, sms, mms, email, "
+        "reminder; F defaults to 0x10, shown in the bubble)";
     if (args.size() < 3) return Fail(usage);
     std::u16string clsid;
-    if (!ClassOfArgument(args[2], clsid)) return Fail("not a class: " + args[2] + " (a GUID in braces, sms, mms, email or reminder)");
+    if (!ClassOfArgument(args[2], clsid))
+        return Fail("not a class: " + args[2] + " (a GUID in braces, sms, mms, email or reminder)");
     proto::NotificationContent content;
     content.flags = SHNF_DISPLAYON;
     bool title = false, text = false, flags = false;
@@ -224,7 +226,8 @@ ControlAnswer AddCommand(Device& d, const std::vector<std::string>& args, bool j
     uint32_t id = ids.empty() ? 1 : ids.back() + 1;
     uint32_t error = AddNotification(d, clsid, id, content);
     if (error != 0) return ControlAnswer{error, Formatted("cannot add the notification (error %u)", error)};
-    if (json) return ControlAnswer{0, Formatted("{\"class\": %s, \"id\": %u}", JsonQuote(Utf8FromWide(clsid)).c_str(), id)};
+    if (json)
+        return ControlAnswer{0, Formatted("{\"class\": %s, \"id\": %u}", JsonQuote(Utf8FromWide(clsid)).c_str(), id)};
     return ControlAnswer{0, Formatted("%u\n", id)};
 }
 
@@ -237,11 +240,11 @@ ControlAnswer ListCommand(Device& d, bool json)
         std::string clsid = Utf8FromWide(n.clsid), title = Utf8FromWide(n.content.title),
                     text = Utf8FromWide(n.content.text);
         if (json) {
-            out += Formatted("%s{\"class\": %s, \"name\": %s, \"id\": %u, \"flags\": %u, \"order\": %u, \"title\": %s, "
-                             "\"text\": %s}",
-                             first ? "\n  " : ",\n  ", JsonQuote(clsid).c_str(),
-                             name != nullptr ? JsonQuote(name).c_str() : "null", n.id, n.content.flags, n.order,
-                             JsonQuote(title).c_str(), JsonQuote(text).c_str());
+            out += Formatted(
+                "%s{\"class\": %s, \"name\": %s, \"id\": %u, \"flags\": %u, \"order\": %u, \"title\": %s, "
+                "\"text\": %s}",
+                first ? "\n  " : ",\n  ", JsonQuote(clsid).c_str(), name != nullptr ? JsonQuote(name).c_str() : "null",
+                n.id, n.content.flags, n.order, JsonQuote(title).c_str(), JsonQuote(text).c_str());
         } else {
             out += Formatted("%s %u %s flags 0x%X order %u \"%s\" \"%s\"\n", clsid.c_str(), n.id,
                              name != nullptr ? name : "-", n.content.flags, n.order, title.c_str(), text.c_str());
@@ -256,7 +259,8 @@ ControlAnswer RemoveCommand(Device& d, const std::vector<std::string>& args)
     if (args.size() != 4) return Fail("usage: notify remove CLASS ID");
     std::u16string clsid;
     uint32_t id = 0;
-    if (!ClassOfArgument(args[2], clsid)) return Fail("not a class: " + args[2] + " (a GUID in braces, sms, mms, email or reminder)");
+    if (!ClassOfArgument(args[2], clsid))
+        return Fail("not a class: " + args[2] + " (a GUID in braces, sms, mms, email or reminder)");
     if (!ParseNumber(args[3], id, 10)) return Fail("not an id: " + args[3]);
     uint32_t error = RemoveNotification(d, clsid, id);
     if (error != 0) return ControlAnswer{error, "no notification " + args[3] + " of " + Utf8FromWide(clsid)};
@@ -283,7 +287,8 @@ bool CanonicalClass(const std::u16string& text, std::u16string& clsid)
     return true;
 }
 
-uint32_t AddNotification(Device& d, const std::u16string& clsidText, uint32_t id, const proto::NotificationContent& content)
+uint32_t AddNotification(Device& d, const std::u16string& clsidText, uint32_t id,
+                         const proto::NotificationContent& content)
 {
     std::u16string clsid;
     if (!CanonicalClass(clsidText, clsid) || !TextsFit(content)) return ERROR_INVALID_PARAMETER;
@@ -293,7 +298,8 @@ uint32_t AddNotification(Device& d, const std::u16string& clsidText, uint32_t id
     if (error == 0) error = RegistrySet(d, path, kNotificationTextValue, REG_SZ, TextBytes(content.text));
     if (error == 0) error = RegistrySet(d, path, kNotificationFlagsValue, REG_DWORD, DwordBytes(content.flags));
     const bool bubble = GoesToBubble(d, clsid, content.flags);
-    if (error == 0) error = RegistrySet(d, path, kNotificationOrderValue, REG_DWORD, DwordBytes(bubble ? NextOrder(d) : 0));
+    if (error == 0)
+        error = RegistrySet(d, path, kNotificationOrderValue, REG_DWORD, DwordBytes(bubble ? NextOrder(d) : 0));
     if (error != 0) return error;
     if (bubble) TellBubble(d, id);
     Log(d, "notification %s\\%u added, flags 0x%X", Utf8FromWide(clsid).c_str(), id, content.flags);
@@ -327,7 +333,8 @@ uint32_t RemoveNotification(Device& d, const std::u16string& clsidText, uint32_t
     if (!CanonicalClass(clsidText, clsid)) return ERROR_INVALID_PARAMETER;
     if (RegistryDeleteKey(d, KeyPath(clsid, id)) != ERROR_SUCCESS) return ERROR_FILE_NOT_FOUND;
     std::vector<std::u16string> left;
-    if (RegistrySubKeys(d, ClassPath(clsid), left) == ERROR_SUCCESS && left.empty()) RegistryDeleteKey(d, ClassPath(clsid));
+    if (RegistrySubKeys(d, ClassPath(clsid), left) == ERROR_SUCCESS && left.empty())
+        RegistryDeleteKey(d, ClassPath(clsid));
     Log(d, "notification %s\\%u removed", Utf8FromWide(clsid).c_str(), id);
     return ERROR_SUCCESS;
 }

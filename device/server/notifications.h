@@ -19,10 +19,10 @@
 namespace dev {
 
 struct Notification {
-    std::u16string clsid;   // as the store writes it: "{XXXXXXXX-XXXX-...}", upper case
+    std::u16string clsid;  // as the store writes it: "{XXXXXXXX-XXXX-...}", upper case
     uint32_t id = 0;
     proto::NotificationContent content;
-    uint32_t order = 0;     // its place among those that went to the bubble; 0: not there
+    uint32_t order = 0;  // its place among those that went to the bubble; 0: not there
 };
 
 // The class as the store writes it; false when the text is not a GUID in
@@ -33,7 +33,8 @@ bool CanonicalClass(const std::u16string& text, std::u16string& clsid);
 // not a GUID or a text that is too long, ERROR_ALREADY_EXISTS for an add of
 // an id the class has, ERROR_FILE_NOT_FOUND for a notification that is not
 // there.
-uint32_t AddNotification(Device& d, const std::u16string& clsid, uint32_t id, const proto::NotificationContent& content);
+uint32_t AddNotification(Device& d, const std::u16string& clsid, uint32_t id,
+                         const proto::NotificationContent& content);
 // Changes what the mask (SHNUM_ bits) names; new flags that send it to the
 // bubble give it the next order, others order 0.
 uint32_t UpdateNotification(Device& d, const std::u16string& clsid, uint32_t id, uint32_t mask,

@@ -27,8 +27,7 @@ bool IsReady(Device& d, const Object& o, const WaitRecord& w)
     switch (o.type) {
     case ObjectType::Event:
     case ObjectType::Process:
-    case ObjectType::Thread:
-        return o.signaled;
+    case ObjectType::Thread: return o.signaled;
     case ObjectType::MsgQueue:
         if (w.what == WaitRecord::What::QueueWrite) {
             return o.queue->maxMessages == 0 || o.queue->messages.size() < o.queue->maxMessages;
@@ -132,7 +131,7 @@ void Pulse(Device& d, uint32_t objectId)
         bool onThis = std::find(w.objects.begin(), w.objects.end(), objectId) != w.objects.end();
         if (onThis && TryWait(d, w)) {
             it = d.waits.erase(it);
-            if (!o.manualReset) break;   // an auto-reset pulse wakes one waiter
+            if (!o.manualReset) break;  // an auto-reset pulse wakes one waiter
             o.signaled = true;
         } else {
             ++it;
@@ -279,7 +278,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
         o.name = m.name;
         if (!m.name.empty()) d.namedObjects[Fold(m.name)] = id;
         reply.handle = AddHandle(d, p, id);
-        ReleaseObject(d, id);   // the handle holds it now
+        ReleaseObject(d, id);  // the handle holds it now
         Reply(d, c, h.seq, reply);
         return;
     }
@@ -423,8 +422,8 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
         if (o == nullptr || o->type != ObjectType::MsgQueue || o->readAccess ||
             m.data.size() > o->queue->maxMessageSize) {
             proto::WriteMsgQueue::Reply reply;
-            reply.error = o == nullptr || o->type != ObjectType::MsgQueue ? ERROR_INVALID_HANDLE
-                                                                          : ERROR_INSUFFICIENT_BUFFER;
+            reply.error =
+                o == nullptr || o->type != ObjectType::MsgQueue ? ERROR_INVALID_HANDLE : ERROR_INSUFFICIENT_BUFFER;
             Reply(d, c, h.seq, reply);
             return;
         }
@@ -437,7 +436,7 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
         w.data = std::move(m.data);
         w.flags = m.flags;
         AddWait(d, std::move(w), m.timeout);
-        RecheckWaits(d);   // a reader may be waiting
+        RecheckWaits(d);  // a reader may be waiting
         return;
     }
     case proto::Kind::ReadMsgQueue: {
@@ -458,12 +457,10 @@ void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::Frame
         w.objects = {o->id};
         w.bufferSize = m.bufferSize;
         AddWait(d, std::move(w), m.timeout);
-        RecheckWaits(d);   // a writer may be waiting for room
+        RecheckWaits(d);  // a writer may be waiting for room
         return;
     }
-    default:
-        DropConnection(d, c, "unknown object request");
-        return;
+    default: DropConnection(d, c, "unknown object request"); return;
     }
 }
 

@@ -100,9 +100,11 @@ Battery ReadBattery(Device& d)
 {
     Battery b;
     uint32_t value = 0;
-    if (ReadDword(d, kBatteryState, kBatteryPercentValue, value)) b.percent = value <= 100 ? static_cast<uint8_t>(value) : BATTERY_PERCENTAGE_UNKNOWN;
+    if (ReadDword(d, kBatteryState, kBatteryPercentValue, value))
+        b.percent = value <= 100 ? static_cast<uint8_t>(value) : BATTERY_PERCENTAGE_UNKNOWN;
     if (ReadDword(d, kBatteryState, kAcLineValue, value))
-        b.acLineStatus = value == AC_LINE_OFFLINE || value == AC_LINE_ONLINE ? static_cast<uint8_t>(value) : AC_LINE_UNKNOWN;
+        b.acLineStatus =
+            value == AC_LINE_OFFLINE || value == AC_LINE_ONLINE ? static_cast<uint8_t>(value) : AC_LINE_UNKNOWN;
     return b;
 }
 
@@ -197,7 +199,7 @@ int UnattendedCount(Device& d)
 }
 
 struct Timeouts {
-    int64_t backlight = 0, userIdle = 0, suspend = 0;   // ms, 0: never
+    int64_t backlight = 0, userIdle = 0, suspend = 0;  // ms, 0: never
 };
 
 Timeouts ReadTimeouts(Device& d)
@@ -361,9 +363,8 @@ void HandleManagerRequest(Device& d, Connection& c, Process& p, const wire::Fram
     } else if (kind == proto::kPowerStopNotifications) {
         proto::PowerStopNotifications m;
         if (!DecodeRequest(d, c, payload, m)) return;
-        size_t removed = std::erase_if(s.requests, [&](const PowerNotifyRequest& r) {
-            return r.handle == m.handle && r.pid == p.pid;
-        });
+        size_t removed = std::erase_if(
+            s.requests, [&](const PowerNotifyRequest& r) { return r.handle == m.handle && r.pid == p.pid; });
         Reply(d, c, h.seq, proto::PowerResult{removed != 0 ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE)});
     } else if (kind == proto::kPowerGetStatus) {
         proto::PowerGetStatus m;
@@ -436,7 +437,8 @@ void HandlePowerRequest(Device& d, Connection& c, Process& p, const wire::FrameH
     auto kind = static_cast<proto::Kind>(h.kind);
     if (kind == proto::kLedGetInfo || kind == proto::kLedSet) {
         HandleLedRequest(d, c, h, payload);
-    } else if (h.kind >= static_cast<uint16_t>(proto::kWaveOpen) && h.kind <= static_cast<uint16_t>(proto::kWaveSetVolume)) {
+    } else if (h.kind >= static_cast<uint16_t>(proto::kWaveOpen) &&
+               h.kind <= static_cast<uint16_t>(proto::kWaveSetVolume)) {
         HandleWaveRequest(d, c, p, h, payload);
     } else if (kind == proto::kRadioList || kind == proto::kRadioSet) {
         HandleRadioRequest(d, c, h, payload);
@@ -452,13 +454,9 @@ void PowerButton(Device& d)
     AddTraceNote(d, "device", "power button");
     switch (s.mode) {
     case PowerMode::On:
-    case PowerMode::Password:
-        EnterMode(d, UnattendedHeld(d) ? PowerMode::Unattended : PowerMode::Suspended);
-        break;
+    case PowerMode::Password: EnterMode(d, UnattendedHeld(d) ? PowerMode::Unattended : PowerMode::Suspended); break;
     case PowerMode::BacklightOff:
-    case PowerMode::UserIdle:
-        EnterMode(d, PowerMode::On);
-        break;
+    case PowerMode::UserIdle: EnterMode(d, PowerMode::On); break;
     case PowerMode::Unattended:
     case PowerMode::Suspended:
         EnterMode(d, s.wakeIntoPassword ? PowerMode::Password : PowerMode::On);
@@ -510,9 +508,10 @@ std::string PowerStatus(Device& d, bool json)
                          idle, UnattendedCount(d), b.percent, b.acLineStatus, LedStatus(d, true).c_str(),
                          WaveStatus(d, true).c_str(), RadioStatus(d, true).c_str());
     }
-    std::string battery = b.percent == BATTERY_PERCENTAGE_UNKNOWN ? std::string("unknown")
-                                                                  : std::to_string(b.percent) + "%";
-    return Formatted("power %s since tick %" PRId64 ", backlight %s, idle %" PRId64 " ms\nunattended %d%s\n"
+    std::string battery =
+        b.percent == BATTERY_PERCENTAGE_UNKNOWN ? std::string("unknown") : std::to_string(b.percent) + "%";
+    return Formatted("power %s since tick %" PRId64 ", backlight %s, idle %" PRId64
+                     " ms\nunattended %d%s\n"
                      "battery %s, %s\n",
                      NameOf(s.mode).c_str(), s.modeSince, s.backlightOn ? "on" : "off", idle, UnattendedCount(d),
                      unattended.empty() ? "" : (" (" + unattended + ")").c_str(), battery.c_str(),
@@ -523,7 +522,8 @@ std::string PowerStatus(Device& d, bool json)
 ControlAnswer PowerCommand(Device& d, const std::vector<std::string>& args, bool json)
 {
     bool password = args.size() == 2 && args[1] == "--password";
-    if (args.size() > 2 || (args.size() == 2 && !password)) return ControlAnswer{ERROR_INVALID_PARAMETER, "usage: power [--password]"};
+    if (args.size() > 2 || (args.size() == 2 && !password))
+        return ControlAnswer{ERROR_INVALID_PARAMETER, "usage: power [--password]"};
     if (password) {
         PowerMode mode = Pw(d).mode;
         if (mode != PowerMode::Unattended && mode != PowerMode::Suspended)

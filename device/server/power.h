@@ -42,7 +42,7 @@ struct LedState {
 struct WaveBuffer {
     uint64_t cookie = 0;
     int64_t durationMs = 0;
-    std::string note;          // what it plays, for the trace
+    std::string note;  // what it plays, for the trace
 };
 
 struct WaveStream {
@@ -51,19 +51,19 @@ struct WaveStream {
     uint32_t callbackTid = 0;
     proto::WaveOpen format;
     uint32_t volume = 0;
-    std::deque<WaveBuffer> queued;   // the front one plays
-    uint64_t timer = 0;              // the front buffer's end
+    std::deque<WaveBuffer> queued;  // the front one plays
+    uint64_t timer = 0;             // the front buffer's end
 };
 
 struct PowerState {
     PowerMode mode = PowerMode::On;
     int64_t modeSince = 0;
     bool backlightOn = true;
-    bool wakeIntoPassword = false;   // the next wake asks the platform's password
-    int64_t lastInput = 0;           // user input: backlight and user-idle time-outs
-    int64_t lastActivity = 0;        // input or SystemIdleTimerReset: suspend time-out
+    bool wakeIntoPassword = false;  // the next wake asks the platform's password
+    int64_t lastInput = 0;          // user input: backlight and user-idle time-outs
+    int64_t lastActivity = 0;       // input or SystemIdleTimerReset: suspend time-out
     uint64_t idleTimer = 0;
-    std::map<uint32_t, int> unattended;   // pid -> requests
+    std::map<uint32_t, int> unattended;  // pid -> requests
     std::vector<PowerNotifyRequest> requests;
     uint32_t nextRequest = 0x500;
     // The battery values last broadcast; a change of them is broadcast once

@@ -33,7 +33,6 @@ void WatchPidfd(Device& d, Process& p);
 
 namespace {
 
-
 std::string NewLaunchToken()
 {
     static std::random_device random;
@@ -116,11 +115,11 @@ bool ParseShortcut(const std::string& text, std::u16string& exe, std::u16string&
 
 }  // namespace
 
-uint32_t LaunchProgram(Device& d, const std::u16string& exePath, const std::u16string& commandLine,
-                       uint32_t parentPid, uint32_t& pidOut)
+uint32_t LaunchProgram(Device& d, const std::u16string& exePath, const std::u16string& commandLine, uint32_t parentPid,
+                       uint32_t& pidOut)
 {
     std::string host = HostPathOf(d.options.root, exePath);
-    struct stat st{};
+    struct stat st {};
     if (host.empty()) return ERROR_BAD_PATHNAME;
     if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ERROR_FILE_NOT_FOUND;
     if (::access(host.c_str(), X_OK) != 0) return ERROR_ACCESS_DENIED;
@@ -208,7 +207,7 @@ void OnProgramHostExit(Device& d, Process& p)
     if (p.hostPid > 0 && p.pidfd >= 0) {
         int status = 0;
         if (::waitpid(p.hostPid, &status, WNOHANG) == p.hostPid) Reap(d, p, status);
-        return;   // the pidfd reports the end later
+        return;  // the pidfd reports the end later
     }
     if (p.hostPid > 0 && p.launchToken.size() > 0) {
         int status = 0;
@@ -374,8 +373,7 @@ void HandleProcessRequest(Device& d, Connection& c, Process& p, const wire::Fram
         p.exitCodeSet = true;
         return;
     }
-    default:
-        break;
+    default: break;
     }
     DropConnection(d, c, "malformed process request");
 }

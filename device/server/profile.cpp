@@ -52,7 +52,7 @@ struct ZoneRule {
     int bias;
     int daylightBias;
     std::u16string standardName, daylightName;
-    std::vector<uint16_t> standardDate, daylightDate;   // SYSTEMTIME words
+    std::vector<uint16_t> standardDate, daylightDate;  // SYSTEMTIME words
 };
 
 const std::vector<ZoneRule>& Zones()
@@ -60,11 +60,26 @@ const std::vector<ZoneRule>& Zones()
     static const std::vector<ZoneRule> zones = {
         {"utc", 0, 0, u"UTC", u"UTC", {}, {}},
         {"uk", 0, -60, u"GMT Standard Time", u"GMT Daylight Time", {0, 10, 0, 5, 2, 0, 0, 0}, {0, 3, 0, 5, 1, 0, 0, 0}},
-        {"cet", -60, -60, u"W. Europe Standard Time", u"W. Europe Daylight Time", {0, 10, 0, 5, 3, 0, 0, 0},
+        {"cet",
+         -60,
+         -60,
+         u"W. Europe Standard Time",
+         u"W. Europe Daylight Time",
+         {0, 10, 0, 5, 3, 0, 0, 0},
          {0, 3, 0, 5, 2, 0, 0, 0}},
-        {"us-eastern", 300, -60, u"Eastern Standard Time", u"Eastern Daylight Time", {0, 11, 0, 1, 2, 0, 0, 0},
+        {"us-eastern",
+         300,
+         -60,
+         u"Eastern Standard Time",
+         u"Eastern Daylight Time",
+         {0, 11, 0, 1, 2, 0, 0, 0},
          {0, 3, 0, 2, 2, 0, 0, 0}},
-        {"us-pacific", 480, -60, u"Pacific Standard Time", u"Pacific Daylight Time", {0, 11, 0, 1, 2, 0, 0, 0},
+        {"us-pacific",
+         480,
+         -60,
+         u"Pacific Standard Time",
+         u"Pacific Daylight Time",
+         {0, 11, 0, 1, 2, 0, 0, 0},
          {0, 3, 0, 2, 2, 0, 0, 0}},
     };
     return zones;

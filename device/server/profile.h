@@ -24,12 +24,12 @@ namespace dev {
 using SurfaceLayout = proto::SurfaceLayout;
 
 struct DeviceProfile {
-    std::string name;          // the whole spec, options included
-    std::string base;          // qvga, vga or wvga
-    int width = 480;           // portrait, at rotation 0
+    std::string name;  // the whole spec, options included
+    std::string base;  // qvga, vga or wvga
+    int width = 480;   // portrait, at rotation 0
     int height = 640;
     int dpi = 192;
-    unsigned pixelFormat = 565;   // or 555
+    unsigned pixelFormat = 565;  // or 555
     // Matches none of the device-model rows the graphics engine knows.
     std::u16string oemInfo = u"Kelvo Phone";
     std::u16string platformType = u"PocketPC";

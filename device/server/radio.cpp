@@ -20,16 +20,16 @@ constexpr uint32_t kCallBits = kPhoneCallOnHold | kPhoneIncomingCall | kPhoneCal
 constexpr uint32_t kBluetoothAudio = kBluetoothStereo | kBluetoothHandsFree;
 constexpr uint32_t kWifiPowered = 0x01;
 constexpr uint32_t kWifiConnected = 0x02;
-constexpr uint32_t kErrorBusy = 170;   // ERROR_BUSY
+constexpr uint32_t kErrorBusy = 170;  // ERROR_BUSY
 
 struct Radio {
     RADIODEVTYPE type;
     const char16_t* name;
     const char16_t* key;
     const char16_t* value;
-    uint32_t onBit;          // set while on; for the phone, set while off
+    uint32_t onBit;  // set while on; for the phone, set while off
     bool bitMeansOff;
-    uint32_t clearedWhenOff; // what cannot stay on without the radio
+    uint32_t clearedWhenOff;  // what cannot stay on without the radio
 };
 constexpr Radio kRadios[] = {
     {RADIODEVICES_PHONE, u"Phone", kPhoneState, u"Status", kPhoneRadioOff, true, 0},
@@ -77,8 +77,8 @@ void HandleRadioRequest(Device& d, Connection& c, const wire::FrameHeader& h, co
         if (!DecodeRequest(d, c, payload, m)) return;
         proto::RadioList::Reply reply;
         for (const Radio& radio : kRadios)
-            reply.devices.push_back(
-                proto::RadioDevice{static_cast<uint32_t>(radio.type), radio.name, radio.name, IsOn(d, radio) ? 1u : 0u});
+            reply.devices.push_back(proto::RadioDevice{static_cast<uint32_t>(radio.type), radio.name, radio.name,
+                                                       IsOn(d, radio) ? 1u : 0u});
         Reply(d, c, h.seq, reply);
         return;
     }
@@ -92,7 +92,9 @@ std::string RadioStatus(Device& d, bool json)
     std::string out;
     for (const Radio& radio : kRadios) {
         std::string name = Utf8FromWide(radio.name);
-        if (json) out += Formatted("%s%s: %s", out.empty() ? "" : ", ", JsonQuote(name).c_str(), IsOn(d, radio) ? "true" : "false");
+        if (json)
+            out += Formatted("%s%s: %s", out.empty() ? "" : ", ", JsonQuote(name).c_str(),
+                             IsOn(d, radio) ? "true" : "false");
         else out += (out.empty() ? "" : ", ") + name + (IsOn(d, radio) ? " on" : " off");
     }
     return json ? "\"radios\": {" + out + "}" : "radios " + out + "\n";

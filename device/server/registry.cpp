@@ -17,7 +17,7 @@ namespace dev {
 
 namespace {
 
-constexpr uint32_t kRootIds[] = {1, 2, 3, 4};   // HKCR, HKCU, HKLM, HKU
+constexpr uint32_t kRootIds[] = {1, 2, 3, 4};  // HKCR, HKCU, HKLM, HKU
 constexpr const char16_t* kRootNames[] = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE",
                                           u"HKEY_USERS"};
 constexpr const char16_t* kRootShort[] = {u"HKCR", u"HKCU", u"HKLM", u"HKU"};
@@ -34,7 +34,8 @@ RegKey* KeyById(Device& d, uint32_t id)
 // The key a handle names: a predefined root or one of the program's keys.
 RegKey* KeyOfHandle(Device& d, Process* p, uint32_t handle)
 {
-    if (handle >= kPredefinedBase && handle < kPredefinedBase + 4) return KeyById(d, kRootIds[handle - kPredefinedBase]);
+    if (handle >= kPredefinedBase && handle < kPredefinedBase + 4)
+        return KeyById(d, kRootIds[handle - kPredefinedBase]);
     if (p == nullptr) return nullptr;
     auto it = p->keys.find(handle);
     return it == p->keys.end() ? nullptr : KeyById(d, it->second);
@@ -163,7 +164,7 @@ void Notify(Device& d, const RegKey& key, std::u16string_view name, const RegVal
         if (w.keyPath != path || (!w.anyValue && w.valueName != folded)) continue;
         uint32_t masked = dword & w.mask;
         if (w.mask != 0xFFFFFFFFu) {
-            if (masked == w.lastValue) continue;   // the watched bits did not change
+            if (masked == w.lastValue) continue;  // the watched bits did not change
         }
         w.lastValue = masked;
         FireWatch(d, w, masked);
@@ -187,7 +188,7 @@ uint32_t SetValue(Device& d, RegKey& key, std::u16string_view name, uint32_t typ
 {
     if (name.size() > REGISTRY_MAX_VALUE_NAME || data.size() > REGISTRY_MAX_VALUE_DATA) return ERROR_INVALID_PARAMETER;
     RegValue* v = ValueOf(key, name);
-    if (v != nullptr && v->type == type && v->data == data) return ERROR_SUCCESS;   // nothing changed
+    if (v != nullptr && v->type == type && v->data == data) return ERROR_SUCCESS;  // nothing changed
     if (v == nullptr) {
         key.values.push_back(RegValue{std::u16string(name), type, data});
         v = &key.values.back();
@@ -203,7 +204,8 @@ uint32_t SetValue(Device& d, RegKey& key, std::u16string_view name, uint32_t typ
 uint32_t DeleteValue(Device& d, RegKey& key, std::u16string_view name)
 {
     std::u16string folded = Fold(name);
-    auto it = std::find_if(key.values.begin(), key.values.end(), [&](const RegValue& v) { return Fold(v.name) == folded; });
+    auto it =
+        std::find_if(key.values.begin(), key.values.end(), [&](const RegValue& v) { return Fold(v.name) == folded; });
     if (it == key.values.end()) return ERROR_FILE_NOT_FOUND;
     std::u16string real = it->name;
     key.values.erase(it);
@@ -219,7 +221,8 @@ RegKey* KeyOfPath(Device& d, std::u16string_view path, bool create)
 {
     size_t slash = path.find(u'\\');
     std::u16string root(path.substr(0, slash));
-    std::u16string rest = slash == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(slash + 1));
+    std::u16string rest =
+        slash == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(slash + 1));
     for (int i = 0; i < 4; ++i) {
         if (Fold(root) == Fold(kRootNames[i]) || Fold(root) == Fold(kRootShort[i]))
             return Walk(d, KeyById(d, kRootIds[i]), rest, create, nullptr);
@@ -509,10 +512,12 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
         } else {
             reply.subKeys = static_cast<uint32_t>(key->children.size());
             for (auto& [folded, id] : key->children)
-                reply.maxSubKeyLength = std::max<uint32_t>(reply.maxSubKeyLength, static_cast<uint32_t>(d.keys[id].name.size()));
+                reply.maxSubKeyLength =
+                    std::max<uint32_t>(reply.maxSubKeyLength, static_cast<uint32_t>(d.keys[id].name.size()));
             reply.values = static_cast<uint32_t>(key->values.size());
             for (const RegValue& v : key->values) {
-                reply.maxValueNameLength = std::max<uint32_t>(reply.maxValueNameLength, static_cast<uint32_t>(v.name.size()));
+                reply.maxValueNameLength =
+                    std::max<uint32_t>(reply.maxValueNameLength, static_cast<uint32_t>(v.name.size()));
                 reply.maxValueLength = std::max<uint32_t>(reply.maxValueLength, static_cast<uint32_t>(v.data.size()));
             }
         }
@@ -590,9 +595,7 @@ void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::Fra
         Reply(d, c, h.seq, reply);
         return;
     }
-    default:
-        DropConnection(d, c, "unknown registry request");
-        return;
+    default: DropConnection(d, c, "unknown registry request"); return;
     }
 }
 

@@ -58,12 +58,13 @@ bool LoadRegistryStore(Device& d, std::string& error)
         return false;
     }
     sqlite3_busy_timeout(d.db, 2000);
-    if (!Exec(d.db,
-              "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-              "CREATE TABLE IF NOT EXISTS reg_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL);"
-              "CREATE TABLE IF NOT EXISTS reg_values(key INTEGER NOT NULL, folded TEXT NOT NULL, name TEXT NOT NULL,"
-              " type INTEGER NOT NULL, data BLOB, position INTEGER NOT NULL, PRIMARY KEY(key, folded));",
-              error)) {
+    if (!Exec(
+            d.db,
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+            "CREATE TABLE IF NOT EXISTS reg_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS reg_values(key INTEGER NOT NULL, folded TEXT NOT NULL, name TEXT NOT NULL,"
+            " type INTEGER NOT NULL, data BLOB, position INTEGER NOT NULL, PRIMARY KEY(key, folded));",
+            error)) {
         return false;
     }
     // Keys load parents first: ids only grow, and a parent is older than
@@ -74,7 +75,7 @@ bool LoadRegistryStore(Device& d, std::string& error)
         uint32_t id = static_cast<uint32_t>(sqlite3_column_int64(s, 0));
         uint32_t parent = static_cast<uint32_t>(sqlite3_column_int64(s, 1));
         auto p = d.keys.find(parent);
-        if (p == d.keys.end()) continue;   // orphan of a deleted tree
+        if (p == d.keys.end()) continue;  // orphan of a deleted tree
         RegKey& k = d.keys[id];
         k.id = id;
         k.parent = parent;
@@ -100,9 +101,9 @@ bool LoadRegistryStore(Device& d, std::string& error)
     RegistryStatements* statements = d.store;
     sqlite3_prepare_v2(d.db, "INSERT OR REPLACE INTO reg_keys(id, parent, name) VALUES(?, ?, ?)", -1,
                        &statements->insertKey, nullptr);
-    sqlite3_prepare_v2(d.db,
-                       "INSERT OR REPLACE INTO reg_values(key, folded, name, type, data, position) VALUES(?, ?, ?, ?, ?, ?)",
-                       -1, &statements->upsertValue, nullptr);
+    sqlite3_prepare_v2(
+        d.db, "INSERT OR REPLACE INTO reg_values(key, folded, name, type, data, position) VALUES(?, ?, ?, ?, ?, ?)", -1,
+        &statements->upsertValue, nullptr);
     sqlite3_prepare_v2(d.db, "DELETE FROM reg_values WHERE key = ? AND folded = ?", -1, &statements->deleteValue,
                        nullptr);
     sqlite3_prepare_v2(d.db, "DELETE FROM reg_values WHERE key = ?", -1, &statements->deleteKeyValues, nullptr);

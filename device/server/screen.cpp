@@ -20,7 +20,7 @@ namespace dev {
 
 namespace {
 
-constexpr uint64_t kRotationSetting = 0x3002;   // WM_SETTINGCHANGE wParam of a rotation
+constexpr uint64_t kRotationSetting = 0x3002;  // WM_SETTINGCHANGE wParam of a rotation
 
 // SHFullScreen flags: each pair shows or hides one piece of the shell.
 constexpr uint32_t kShowTaskbar = 0x01, kHideTaskbar = 0x02;
@@ -59,12 +59,13 @@ ControlAnswer Fail(const std::string& message) { return ControlAnswer{ERROR_INVA
 
 std::string ShellPieces(uint32_t flags, bool json)
 {
-    bool taskbar = (flags & kHideTaskbar) == 0, sip = (flags & kHideSipButton) == 0, start = (flags & kHideStartIcon) == 0;
+    bool taskbar = (flags & kHideTaskbar) == 0, sip = (flags & kHideSipButton) == 0,
+         start = (flags & kHideStartIcon) == 0;
     if (json)
         return Formatted("\"taskbar\": %s, \"sipButton\": %s, \"startIcon\": %s", taskbar ? "true" : "false",
-                      sip ? "true" : "false", start ? "true" : "false");
+                         sip ? "true" : "false", start ? "true" : "false");
     return Formatted("taskbar %s, sip button %s, start icon %s", taskbar ? "shown" : "hidden", sip ? "shown" : "hidden",
-                  start ? "shown" : "hidden");
+                     start ? "shown" : "hidden");
 }
 
 }  // namespace
@@ -72,7 +73,8 @@ std::string ShellPieces(uint32_t flags, bool json)
 bool OpenScreen(Device& d, std::string& error)
 {
     const DeviceProfile& profile = ProfileNamed(d.options.profile);
-    auto state = std::unique_ptr<ScreenState, void (*)(ScreenState*)>(new ScreenState, [](ScreenState* s) { delete s; });
+    auto state =
+        std::unique_ptr<ScreenState, void (*)(ScreenState*)>(new ScreenState, [](ScreenState* s) { delete s; });
     state->path = d.deviceDir + "/framebuffer";
     size_t pixels = static_cast<size_t>(profile.width) * static_cast<size_t>(profile.height) * 2;
     state->mappedBytes = FramebufferHeader::kPixelsOffset + pixels;
@@ -253,11 +255,11 @@ void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::Frame
         if (w == nullptr || !d.screen) {
             reply.error = ERROR_INVALID_WINDOW_HANDLE;
         } else {
-            ForegroundFullScreenFlags(d);   // forgets the windows that are gone
+            ForegroundFullScreenFlags(d);  // forgets the windows that are gone
             uint32_t& hidden = d.screen->fullScreen[m.hwnd];
             reply.previous = hidden;
-            const uint32_t pairs[][2] = {{kShowTaskbar, kHideTaskbar}, {kShowSipButton, kHideSipButton},
-                                         {kShowStartIcon, kHideStartIcon}};
+            const uint32_t pairs[][2] = {
+                {kShowTaskbar, kHideTaskbar}, {kShowSipButton, kHideSipButton}, {kShowStartIcon, kHideStartIcon}};
             for (const auto& [show, hide] : pairs) {
                 if (m.flags & hide) hidden |= hide;
                 else if (m.flags & show) hidden &= ~hide;
@@ -287,7 +289,7 @@ ControlAnswer RotateCommand(Device& d, const std::vector<std::string>& args, boo
     if (end == args[1].c_str() || *end != 0 || !RotateScreen(d, static_cast<int>(degrees)))
         return Fail("the screen turns to 0, 90, 180 or 270 degrees, not " + args[1]);
     return ControlAnswer{0, json ? Formatted("{\"rotation\": %ld, \"width\": %d, \"height\": %d}", degrees,
-                                          ScreenWidth(d), ScreenHeight(d))
+                                             ScreenWidth(d), ScreenHeight(d))
                                  : Formatted("rotation %ld, %dx%d\n", degrees, ScreenWidth(d), ScreenHeight(d))};
 }
 
@@ -316,8 +318,8 @@ ControlAnswer ScreenshotCommand(Device& d, const std::vector<std::string>& args,
         return ControlAnswer{ERROR_READ_FAULT, "the frame buffer's header was overwritten"};
     std::string error;
     if (!WriteScreenshot(*s.header, args[1], error)) return ControlAnswer{ERROR_WRITE_FAULT, error};
-    return ControlAnswer{0, json ? Formatted("{\"file\": %s, \"width\": %d, \"height\": %d}", JsonQuote(args[1]).c_str(),
-                                          ScreenWidth(d), ScreenHeight(d))
+    return ControlAnswer{0, json ? Formatted("{\"file\": %s, \"width\": %d, \"height\": %d}",
+                                             JsonQuote(args[1]).c_str(), ScreenWidth(d), ScreenHeight(d))
                                  : Formatted("%s %dx%d\n", args[1].c_str(), ScreenWidth(d), ScreenHeight(d))};
 }
 
@@ -328,15 +330,16 @@ std::string ScreenStatus(Device& d, bool json)
     uint32_t flags = ForegroundFullScreenFlags(d);
     std::string keys = AllKeysPid(d) != 0 ? ProcessName(d, AllKeysPid(d)) : std::string();
     if (json) {
-        return Formatted(", \"screen\": {\"width\": %d, \"height\": %d, \"rotation\": %u, \"format\": %u, "
-                      "\"display\": \"%s\", %s, \"allKeys\": %s}",
-                      ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
-                      header.displayOn.load() ? "on" : "off", ShellPieces(flags, true).c_str(),
-                      keys.empty() ? "null" : JsonQuote(keys).c_str());
+        return Formatted(
+            ", \"screen\": {\"width\": %d, \"height\": %d, \"rotation\": %u, \"format\": %u, "
+            "\"display\": \"%s\", %s, \"allKeys\": %s}",
+            ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
+            header.displayOn.load() ? "on" : "off", ShellPieces(flags, true).c_str(),
+            keys.empty() ? "null" : JsonQuote(keys).c_str());
     }
     return Formatted("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\n", ScreenWidth(d),
-                  ScreenHeight(d), header.rotation.load(), header.format, header.displayOn.load() ? "on" : "off",
-                  ShellPieces(flags, false).c_str(), keys.empty() ? "off" : ("on (" + keys + ")").c_str());
+                     ScreenHeight(d), header.rotation.load(), header.format, header.displayOn.load() ? "on" : "off",
+                     ShellPieces(flags, false).c_str(), keys.empty() ? "off" : ("on (" + keys + ")").c_str());
 }
 
 }  // namespace dev

@@ -25,9 +25,9 @@ struct ScreenState {
     // programs can write, so the device goes by these.
     uint32_t panelWidth = 0, panelHeight = 0, pitch = 0;
     std::string path;
-    std::map<uint32_t, uint32_t> fullScreen;   // hwnd -> the SHFS_* flags it asked for last
-    uint32_t allKeysPid = 0;                   // the program that holds all keys, 0: none
-    WindowMapState map;                        // which window shows at each pixel
+    std::map<uint32_t, uint32_t> fullScreen;  // hwnd -> the SHFS_* flags it asked for last
+    uint32_t allKeysPid = 0;                  // the program that holds all keys, 0: none
+    WindowMapState map;                       // which window shows at each pixel
 };
 
 // Creates the frame buffer for the device's profile, and the window map
@@ -38,7 +38,7 @@ void CloseScreen(Device& d);
 // The screen as programs see it now: width and height follow the rotation.
 int ScreenWidth(Device& d);
 int ScreenHeight(Device& d);
-int ScreenRotationDegrees(Device& d);   // 0, 90, 180, 270
+int ScreenRotationDegrees(Device& d);  // 0, 90, 180, 270
 bool DisplayOn(Device& d);
 
 // Turns the screen: the memory keeps the panel's order and goes black, the

@@ -220,8 +220,8 @@ void HandleHello(Device& d, Connection& c, const wire::FrameHeader& h, const std
     reply.tzStandardName = zone.StandardName;
     reply.tzDaylightName = zone.DaylightName;
     auto words = [](const SYSTEMTIME& t) {
-        return std::vector<uint16_t>{t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond,
-                                     t.wMilliseconds};
+        return std::vector<uint16_t>{t.wYear, t.wMonth,  t.wDayOfWeek, t.wDay,
+                                     t.wHour, t.wMinute, t.wSecond,    t.wMilliseconds};
     };
     reply.tzStandardDate = words(zone.StandardDate);
     reply.tzDaylightDate = words(zone.DaylightDate);
@@ -275,8 +275,7 @@ void HandleThreadRequest(Device& d, Connection& c, Process& p, const wire::Frame
         if (t != nullptr && t->pid == p.pid && t->state == ThreadState::Blocked) t->state = ThreadState::Running;
         return;
     }
-    default:
-        break;
+    default: break;
     }
     DropConnection(d, c, "malformed thread request");
 }
@@ -542,8 +541,8 @@ void DropConnection(Device& d, Connection& c, const char* why)
 {
     if (c.dead) return;
     c.dead = true;
-    if (why != nullptr) Log(d, "dropping %s %u: %s", c.kind == proto::ClientKind::Control ? "control client" : "process",
-                            c.pid, why);
+    if (why != nullptr)
+        Log(d, "dropping %s %u: %s", c.kind == proto::ClientKind::Control ? "control client" : "process", c.pid, why);
     epoll_ctl(d.epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
     ::close(c.fd);
     c.fd = -1;

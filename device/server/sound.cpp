@@ -19,8 +19,7 @@ SoundState& Sounds(Device& d)
     return *d.sound;
 }
 
-template <typename Message>
-void TellListeners(Device& d, proto::Kind kind, const Message& message)
+template <typename Message> void TellListeners(Device& d, proto::Kind kind, const Message& message)
 {
     for (auto& c : d.connections) {
         if (c->soundListener && !c->dead)
@@ -149,12 +148,11 @@ std::string SoundStatus(Device& d, bool json)
     if (json) {
         for (const PlayingSound& s : playing) {
             out += out.empty() ? "" : ", ";
-            out += Formatted("{\"process\": %s, \"path\": %s, \"beep\": %s, \"start\": %" PRId64
-                             ", \"end\": %" PRId64 "}",
-                             JsonQuote(s.process).c_str(),
-                             s.source == proto::SoundSource::Beep ? "null" : JsonQuote(Utf8FromWide(s.path)).c_str(),
-                             s.source == proto::SoundSource::Beep ? std::to_string(s.beepType).c_str() : "null",
-                             s.start, s.end);
+            out += Formatted(
+                "{\"process\": %s, \"path\": %s, \"beep\": %s, \"start\": %" PRId64 ", \"end\": %" PRId64 "}",
+                JsonQuote(s.process).c_str(),
+                s.source == proto::SoundSource::Beep ? "null" : JsonQuote(Utf8FromWide(s.path)).c_str(),
+                s.source == proto::SoundSource::Beep ? std::to_string(s.beepType).c_str() : "null", s.start, s.end);
         }
         return Formatted(", \"sound\": {\"profile\": \"%s\", \"playing\": [%s]}", ProfileName(d), out.c_str());
     }

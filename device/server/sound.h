@@ -20,7 +20,7 @@ struct PlayingSound {
     uint32_t pid = 0;
     std::string process;
     proto::SoundSource source = proto::SoundSource::Shell;
-    std::u16string path;        // empty for a beep
+    std::u16string path;  // empty for a beep
     uint32_t beepType = 0;
     int64_t start = 0, end = 0;
     uint64_t timer = 0;
@@ -30,7 +30,7 @@ struct PlayingSound {
 constexpr size_t kMaxPlayingSounds = 32;
 
 struct SoundState {
-    std::vector<PlayingSound> playing;   // in the order they started
+    std::vector<PlayingSound> playing;  // in the order they started
     uint64_t nextId = 1;
 };
 

@@ -158,8 +158,9 @@ ControlAnswer ShowState(Device& d, bool json)
     };
     std::string out;
     for (const Line& line : lines) {
-        if (json) out += Formatted("%s\"%s\": %s", out.empty() ? "{" : ", ", line.name,
-                                line.number ? line.value.c_str() : JsonQuote(line.value).c_str());
+        if (json)
+            out += Formatted("%s\"%s\": %s", out.empty() ? "{" : ", ", line.name,
+                             line.number ? line.value.c_str() : JsonQuote(line.value).c_str());
         else out += Formatted("%s %s\n", line.name, line.value.c_str());
     }
     return ControlAnswer{0, json ? out + "}" : out};
@@ -196,7 +197,8 @@ void PublishStateDefaults(Device& d)
     };
     for (const Default& value : defaults)
         if (!HasValue(d, value.key, value.name)) SetDword(d, value.key, value.name, value.value);
-    if (!HasValue(d, kPhoneState, kOperator)) RegistrySet(d, kPhoneState, kOperator, REG_SZ, TextBytes(u"Kelvo Mobile"));
+    if (!HasValue(d, kPhoneState, kOperator))
+        RegistrySet(d, kPhoneState, kOperator, REG_SZ, TextBytes(u"Kelvo Mobile"));
 }
 
 void SetBattery(Device& d, uint32_t percent, bool acOnline)

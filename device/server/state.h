@@ -21,7 +21,7 @@ inline constexpr char16_t kBatteryState[] = u"HKLM\\System\\State\\Battery";
 inline constexpr char16_t kShellOverrides[] = u"HKCU\\ControlPanel\\Notifications\\ShellOverrides";
 
 // Bits of the phone's "Status".
-inline constexpr uint32_t kPhoneRadioOff = 0x10;        // flight mode
+inline constexpr uint32_t kPhoneRadioOff = 0x10;  // flight mode
 inline constexpr uint32_t kPhoneCallOnHold = 0x4000;
 inline constexpr uint32_t kPhoneIncomingCall = 0x10000;
 inline constexpr uint32_t kPhoneCallTalking = 0x20000000;

@@ -80,7 +80,7 @@ bool ReadMidi(const proto::WaveOpen& f, const std::vector<uint8_t>& data, WaveBu
         uint32_t kind = message.MidiMsg & kFrequencyGeneratorMask;
         if (kind != MIDI_MESSAGE_FREQGENON && kind != MIDI_MESSAGE_FREQGENOFF) continue;
         uint32_t hz = message.MidiMsg & 0xFFFF;
-        if ((kind == MIDI_MESSAGE_FREQGENON) == sounding.contains(hz)) continue;   // no change
+        if ((kind == MIDI_MESSAGE_FREQGENON) == sounding.contains(hz)) continue;  // no change
         closeStretch();
         stretchStart = ticks;
         if (kind == MIDI_MESSAGE_FREQGENON) sounding.insert(hz);

@@ -120,7 +120,8 @@ void SizeMessages(Device& d, Window& w, const proto::Rect& before, uint32_t call
     int32_t width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
     if (width != before.right - before.left || height != before.bottom - before.top) {
         Queue(d, callerTid, local, w.hwnd, WM_SIZE, SIZE_RESTORED,
-              static_cast<int64_t>((static_cast<uint32_t>(height & 0xFFFF) << 16) | static_cast<uint32_t>(width & 0xFFFF)));
+              static_cast<int64_t>((static_cast<uint32_t>(height & 0xFFFF) << 16) |
+                                   static_cast<uint32_t>(width & 0xFFFF)));
     }
     if (w.rect.left != before.left || w.rect.top != before.top) {
         Queue(d, callerTid, local, w.hwnd, WM_MOVE, 0,
@@ -157,8 +158,7 @@ void RemoveWindow(Device& d, uint32_t hwnd, std::vector<uint32_t>& removed)
     removed.push_back(hwnd);
 }
 
-void Erase(Device& d, const std::vector<uint32_t>& removed, uint32_t callerTid,
-           std::vector<proto::LocalMessage>& local)
+void Erase(Device& d, const std::vector<uint32_t>& removed, uint32_t callerTid, std::vector<proto::LocalMessage>& local)
 {
     bool lostForeground = false;
     std::vector<proto::Rect> uncovered;
@@ -211,7 +211,6 @@ proto::WindowInfo InfoOf(Device& d, const Window& w)
     info.processName = ProcessName(d, w.pid);
     return info;
 }
-
 
 }  // namespace
 
@@ -269,7 +268,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         } else if (m.parent != 0 && parent == nullptr) {
             reply.error = ERROR_INVALID_WINDOW_HANDLE;
         } else if (d.windows.size() >= kWindowMapMaxIds) {
-            reply.error = ERROR_NOT_ENOUGH_MEMORY;   // every window needs its id in the window map
+            reply.error = ERROR_NOT_ENOUGH_MEMORY;  // every window needs its id in the window map
         } else {
             uint32_t hwnd = d.nextHwnd;
             d.nextHwnd += 4;
@@ -331,9 +330,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         bool topLevel = w->parent == 0;
         bool wasShown = w->visible && !w->minimized;
         switch (m.command) {
-        case SW_HIDE:
-            Hide(d, *w, tid, reply.local);
-            break;
+        case SW_HIDE: Hide(d, *w, tid, reply.local); break;
         case SW_SHOWNOACTIVATE:
         case SW_SHOWNA:
             w->visible = true;
@@ -348,8 +345,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
             if (topLevel) LowerTopLevel(d, *w);
             UpdateWindowMap(d);
             if (wasShown) ExposeArea(d, ScreenRectOf(d, *w), w->hwnd);
-            if (d.foreground == w->hwnd && m.command != SW_SHOWMINNOACTIVE)
-                ActivateNext(d, tid, reply.local, w->hwnd);
+            if (d.foreground == w->hwnd && m.command != SW_SHOWMINNOACTIVE) ActivateNext(d, tid, reply.local, w->hwnd);
             break;
         default:
             w->visible = true;
@@ -418,7 +414,8 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         if (wasShown && moved) ExposeArea(d, beforeOnScreen, w->hwnd);
         if (m.flags & SWP_HIDEWINDOW) {
             Hide(d, *w, tid, reply.local);
-        } else if (topLevel && w->visible && !(m.flags & SWP_NOACTIVATE) && (m.insertAfter == 0 || m.insertAfter == -1 || m.insertAfter == -2) && !(m.flags & SWP_NOZORDER)) {
+        } else if (topLevel && w->visible && !(m.flags & SWP_NOACTIVATE) &&
+                   (m.insertAfter == 0 || m.insertAfter == -1 || m.insertAfter == -2) && !(m.flags & SWP_NOZORDER)) {
             Activate(d, w->hwnd, tid, reply.local);
         }
         if (!wasShown && w->visible && !w->minimized) ExposeWindow(d, w->hwnd);
@@ -461,7 +458,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         } else if (m.index == GWL_STYLE) {
             reply.previous = w->style | (w->visible ? WS_VISIBLE : 0u);
             w->style = static_cast<uint32_t>(m.value) & ~static_cast<uint32_t>(WS_VISIBLE);
-            UpdateWindowMap(d);   // WS_CLIPCHILDREN is in the map
+            UpdateWindowMap(d);  // WS_CLIPCHILDREN is in the map
         } else if (m.index == GWL_EXSTYLE) {
             reply.previous = w->exStyle;
             bool wasTopmost = IsTopmost(*w);
@@ -639,9 +636,7 @@ void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::Frame
         Reply(d, c, h.seq, reply);
         return;
     }
-    default:
-        DropConnection(d, c, "unknown window request");
-        return;
+    default: DropConnection(d, c, "unknown window request"); return;
     }
 }
 

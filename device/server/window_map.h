@@ -21,9 +21,9 @@ struct WindowMapState {
     int fd = -1;
     WindowMapHeader* header = nullptr;
     size_t mappedBytes = 0;
-    std::map<uint32_t, uint16_t> ids;   // hwnd -> id
+    std::map<uint32_t, uint16_t> ids;  // hwnd -> id
     std::vector<uint16_t> freeIds;
-    uint32_t nextId = 1;                // never handed out yet
+    uint32_t nextId = 1;  // never handed out yet
 };
 
 // Creates <deviceDir>/windowmap for a panel of the frame buffer's geometry.

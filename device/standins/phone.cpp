@@ -71,8 +71,7 @@ void DrawPhone(shell::Canvas& c)
     RECT body{8 * s, header + 10 * s, w - 8 * s, h};
     if (view == View::CallLog)
         shell::DrawLabel(c, u"No calls", body, 15 * s, FW_NORMAL, shell::kDimText, DT_LEFT | DT_TOP | DT_SINGLELINE);
-    else
-        shell::DrawLabel(c, dialled, body, 28 * s, FW_NORMAL, shell::kWhite, DT_RIGHT | DT_TOP | DT_SINGLELINE);
+    else shell::DrawLabel(c, dialled, body, 28 * s, FW_NORMAL, shell::kWhite, DT_RIGHT | DT_TOP | DT_SINGLELINE);
 }
 
 std::string KeyText(WPARAM key)
@@ -104,25 +103,20 @@ LRESULT PhoneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP:
         Record("MSCprog key %s 0x%X", message == WM_KEYDOWN ? "down" : "up", static_cast<unsigned>(wParam));
         return 0;
-    case WM_CHAR:
-        Record("MSCprog char %s", KeyText(wParam).c_str());
-        return 0;
+    case WM_CHAR: Record("MSCprog char %s", KeyText(wParam).c_str()); return 0;
     case WM_CLOSE:
         // The phone program does not end; it goes out of sight.
         Record("MSCprog hidden on WM_CLOSE");
         ShowWindow(hwnd, SW_HIDE);
         return 0;
-    case WM_PAINT:
-        shell::PaintWindow(hwnd, DrawPhone);
-        return 0;
+    case WM_PAINT: shell::PaintWindow(hwnd, DrawPhone); return 0;
     // Its own window's life, not messages to it.
     case WM_CREATE:
     case WM_MOVE:
     case WM_SIZE:
     case WM_ERASEBKGND:
     case WM_WINDOWPOSCHANGED:
-    case WM_SHOWWINDOW:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_SHOWWINDOW: return DefWindowProc(hwnd, message, wParam, lParam);
     default:
         Record("MSCprog message 0x%04X wParam 0x%llX lParam 0x%llX", message, static_cast<unsigned long long>(wParam),
                static_cast<unsigned long long>(lParam));

@@ -18,7 +18,7 @@ namespace shell {
 
 namespace {
 
-constexpr WPARAM kRotationSetting = 0x3002;   // WM_SETTINGCHANGE of a turned screen
+constexpr WPARAM kRotationSetting = 0x3002;  // WM_SETTINGCHANGE of a turned screen
 
 // Where the shell last put each of its windows.
 std::map<HWND, RECT>& Places()
@@ -168,14 +168,9 @@ bool CommonMessage(HWND hwnd, const char* name, UINT message, WPARAM wParam, REC
         InvalidateRect(hwnd, nullptr, FALSE);
         return true;
     }
-    case WM_ACTIVATE:
-        Record("%s %s", name, LOWORD(wParam) == WA_INACTIVE ? "deactivated" : "activated");
-        return true;
-    case WM_NCACTIVATE:
-        Record("%s frame %s", name, wParam ? "activated" : "deactivated");
-        return true;
-    default:
-        return false;
+    case WM_ACTIVATE: Record("%s %s", name, LOWORD(wParam) == WA_INACTIVE ? "deactivated" : "activated"); return true;
+    case WM_NCACTIVATE: Record("%s frame %s", name, wParam ? "activated" : "deactivated"); return true;
+    default: return false;
     }
 }
 

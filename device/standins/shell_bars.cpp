@@ -17,10 +17,10 @@ namespace {
 
 // The state values the taskbar shows; missing ones show full bars.
 constexpr WCHAR kPhoneKey[] = u"System\\State\\Phone";
-constexpr WCHAR kSignalValue[] = u"Signal Strength Raw";     // DWORD 0..100
+constexpr WCHAR kSignalValue[] = u"Signal Strength Raw";  // DWORD 0..100
 constexpr WCHAR kOperatorValue[] = u"Current Operator Name";
 constexpr WCHAR kBatteryKey[] = u"System\\State\\Battery";
-constexpr WCHAR kBatteryPercentValue[] = u"Main Battery Percent";   // DWORD 0..100
+constexpr WCHAR kBatteryPercentValue[] = u"Main Battery Percent";  // DWORD 0..100
 constexpr WCHAR kBatteryChargingValue[] = u"AC Line Status";       // DWORD, 1 on external power
 
 constexpr int kSignalBars = 5;
@@ -94,8 +94,9 @@ void DrawBattery(Canvas& c, int right, int middle, int percent, bool charging)
     FillBox(c, RECT{body.right, middle - 3 * s, body.right + 2 * s, middle + 3 * s}, RGB(220, 226, 236));
     int inner = static_cast<int>(body.right - body.left) - 4 * s;
     COLORREF fill = charging ? RGB(96, 200, 120) : percent <= 15 ? RGB(232, 84, 72) : kWhite;
-    FillBox(c, RECT{body.left + 2 * s, body.top + 2 * s, body.left + 2 * s + std::max(s, inner * percent / 100),
-                    body.bottom - 2 * s},
+    FillBox(c,
+            RECT{body.left + 2 * s, body.top + 2 * s, body.left + 2 * s + std::max(s, inner * percent / 100),
+                 body.bottom - 2 * s},
             fill);
 }
 
@@ -122,9 +123,7 @@ LRESULT TaskbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (CommonMessage(hwnd, "HHTaskBar", message, wParam, TaskbarPlace)) return 0;
     switch (message) {
-    case WM_PAINT:
-        PaintWindow(hwnd, DrawTaskbar);
-        return 0;
+    case WM_PAINT: PaintWindow(hwnd, DrawTaskbar); return 0;
     case kStateChanged:
         phone = ReadPhoneState();
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -132,11 +131,8 @@ LRESULT TaskbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         Record("HHTaskBar tapped at %d,%d", static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
         return 0;
-    case WM_CLOSE:
-        Record("HHTaskBar close refused");
-        return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CLOSE: Record("HHTaskBar close refused"); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -161,9 +157,7 @@ LRESULT SoftKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (CommonMessage(hwnd, "menu_worker", message, wParam, SoftKeyPlace)) return 0;
     switch (message) {
-    case WM_PAINT:
-        PaintWindow(hwnd, DrawSoftKeys);
-        return 0;
+    case WM_PAINT: PaintWindow(hwnd, DrawSoftKeys); return 0;
     case WM_LBUTTONUP: {
         RECT client;
         GetClientRect(hwnd, &client);
@@ -171,11 +165,8 @@ LRESULT SoftKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Record("menu_worker soft key %d (%s)", key, Utf8FromWide(kSoftKeyLabels[key - 1]).c_str());
         return 0;
     }
-    case WM_CLOSE:
-        Record("menu_worker close refused");
-        return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CLOSE: Record("menu_worker close refused"); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -189,8 +180,7 @@ HWND CreateBar(HINSTANCE instance, LPCWSTR className, WNDPROC procedure, const R
     // Shown without activation: the bars never take the focus from the
     // program in front.
     HWND hwnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, className, u"", WS_POPUP, place.left, place.top,
-                               place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance,
-                               nullptr);
+                               place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) return nullptr;
     PlaceWindow(hwnd, place);
     ShowWindow(hwnd, SW_SHOWNA);

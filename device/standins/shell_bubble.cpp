@@ -22,15 +22,15 @@ namespace shell {
 namespace {
 
 struct Shown {
-    std::u16string key;   // under kNotificationsKey: "{class}\id"
+    std::u16string key;  // under kNotificationsKey: "{class}\id"
     DWORD order = 0;
     std::u16string title, text;
     bool operator==(const Shown&) const = default;
 };
 
-Shown shown;                  // what the bubble shows; key empty: nothing
-DWORD dismissedOrder = 0;     // the bubble was dismissed over this order
-HREGNOTIFY watch = nullptr;   // on the shown notification's key
+Shown shown;                 // what the bubble shows; key empty: nothing
+DWORD dismissedOrder = 0;    // the bubble was dismissed over this order
+HREGNOTIFY watch = nullptr;  // on the shown notification's key
 
 DWORD ReadDword(HKEY key, LPCWSTR name)
 {
@@ -152,9 +152,8 @@ void DrawBubble(Canvas& c)
     FillBox(c, RECT{s, s, w - s, h - s}, RGB(40, 46, 60));
     FillBox(c, RECT{s, s, w - s, header}, kAccent);
     SIZE dismiss = MeasureLabel(c, u"Dismiss", 13 * s, FW_NORMAL);
-    DrawLabel(c, shown.title.empty() ? u"Notification" : shown.title,
-              RECT{8 * s, s, w - 16 * s - dismiss.cx, header}, 14 * s, FW_BOLD, kWhite,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    DrawLabel(c, shown.title.empty() ? u"Notification" : shown.title, RECT{8 * s, s, w - 16 * s - dismiss.cx, header},
+              14 * s, FW_BOLD, kWhite, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     DrawLabel(c, u"Dismiss", RECT{8 * s, s, w - 8 * s, header}, 13 * s, FW_NORMAL, RGB(226, 236, 252),
               DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     DrawLabel(c, shown.text, RECT{8 * s, header + 6 * s, w - 8 * s, h - 6 * s}, 15 * s, FW_NORMAL, kWhite,
@@ -167,12 +166,8 @@ LRESULT BubbleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (CommonMessage(hwnd, "WinCENotify", message, wParam, BubblePlace)) return 0;
     switch (message) {
-    case WM_PAINT:
-        PaintWindow(hwnd, DrawBubble);
-        return 0;
-    case kBubbleChanged:
-        Refresh(hwnd);
-        return 0;
+    case WM_PAINT: PaintWindow(hwnd, DrawBubble); return 0;
+    case kBubbleChanged: Refresh(hwnd); return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == kDismissCommand) Dismiss(hwnd, "by command 0x200B");
         else Record("WinCENotify command 0x%X", static_cast<unsigned>(wParam));
@@ -181,14 +176,9 @@ LRESULT BubbleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Record("WinCENotify notify %u", static_cast<unsigned>(wParam));
         Refresh(hwnd);
         return 0;
-    case WM_LBUTTONUP:
-        Dismiss(hwnd, "by a tap");
-        return 0;
-    case WM_CLOSE:
-        Record("WinCENotify close refused");
-        return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_LBUTTONUP: Dismiss(hwnd, "by a tap"); return 0;
+    case WM_CLOSE: Record("WinCENotify close refused"); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -206,7 +196,7 @@ HWND CreateBubble(HINSTANCE instance, const Layout& layout)
                                r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) return nullptr;
     PlaceWindow(hwnd, r);
-    Refresh(hwnd);   // a notification that went to the bubble before the shell started
+    Refresh(hwnd);  // a notification that went to the bubble before the shell started
     return hwnd;
 }
 

@@ -51,7 +51,7 @@ Tiles TilesOf(int width, int top, int size)
 
 // The icon row of each window, in client coordinates of that size.
 Tiles DesktopTiles(int width, int height, int s) { return TilesOf(width, height - 26 * s - 76 * s, 46 * s); }
-constexpr int kStripHeight = 66;   // the home screen's tab strip, above the soft-key bar
+constexpr int kStripHeight = 66;  // the home screen's tab strip, above the soft-key bar
 int StripTop(int height, int s) { return height - 26 * s - kStripHeight * s; }
 Tiles HomeTiles(int width, int height, int s) { return TilesOf(width, StripTop(height, s) + 7 * s, 36 * s); }
 
@@ -74,7 +74,7 @@ void DrawPhoneGlyph(Canvas& c, const RECT& tile, float size)
     constexpr float kPi = 3.14159265f;
     float cx = static_cast<float>(tile.left) + 0.68f * size, cy = static_cast<float>(tile.top) + 0.32f * size;
     float radius = 0.36f * size, half = 0.08f * size;
-    constexpr float kFrom = 86, kTo = 184;   // degrees of the bow
+    constexpr float kFrom = 86, kTo = 184;  // degrees of the bow
     auto pad = [&](float x, float y, float degrees) {
         float a = degrees * kPi / 180, r = radius - 0.05f * size;
         return TurnedBoxDistance(x, y, cx + r * std::cos(a), cy + r * std::sin(a), 0.1f * size, 0.13f * size,
@@ -92,10 +92,10 @@ void DrawMessagesGlyph(Canvas& c, const RECT& tile, float size, COLORREF tileCol
 {
     auto x0 = static_cast<float>(tile.left), y0 = static_cast<float>(tile.top);
     FillShape(c, tile, kWhite, [&](float x, float y) {
-        float bubble = RoundBoxDistance(x, y, x0 + 0.2f * size, y0 + 0.24f * size, x0 + 0.8f * size,
-                                        y0 + 0.66f * size, 0.13f * size);
-        float tail = CapsuleDistance(x, y, x0 + 0.38f * size, y0 + 0.58f * size, x0 + 0.28f * size,
-                                     y0 + 0.78f * size, 0.055f * size);
+        float bubble = RoundBoxDistance(x, y, x0 + 0.2f * size, y0 + 0.24f * size, x0 + 0.8f * size, y0 + 0.66f * size,
+                                        0.13f * size);
+        float tail = CapsuleDistance(x, y, x0 + 0.38f * size, y0 + 0.58f * size, x0 + 0.28f * size, y0 + 0.78f * size,
+                                     0.055f * size);
         return std::min(bubble, tail);
     });
     for (float u : {0.36f, 0.5f, 0.64f}) {
@@ -138,9 +138,9 @@ void DrawSettingsGlyph(Canvas& c, const RECT& tile, float size, COLORREF tileCol
         float gear = CircleDistance(x, y, cx, cy, 0.23f * size);
         for (int tooth = 0; tooth < 8; ++tooth) {
             float a = static_cast<float>(tooth) * kPi / 4;
-            gear = std::min(gear, CapsuleDistance(x, y, cx + 0.2f * size * std::cos(a), cy + 0.2f * size * std::sin(a),
-                                                  cx + 0.3f * size * std::cos(a), cy + 0.3f * size * std::sin(a),
-                                                  0.055f * size));
+            gear = std::min(
+                gear, CapsuleDistance(x, y, cx + 0.2f * size * std::cos(a), cy + 0.2f * size * std::sin(a),
+                                      cx + 0.3f * size * std::cos(a), cy + 0.3f * size * std::sin(a), 0.055f * size));
         }
         return gear;
     });
@@ -152,18 +152,10 @@ void DrawIcon(Canvas& c, const AppIcon& icon, const RECT& tile)
     auto size = static_cast<float>(tile.right - tile.left);
     FillRoundBox(c, tile, static_cast<int>(size * 0.22f), icon.tile);
     switch (icon.app) {
-    case App::Phone:
-        DrawPhoneGlyph(c, tile, size);
-        break;
-    case App::Messages:
-        DrawMessagesGlyph(c, tile, size, icon.tile);
-        break;
-    case App::Calendar:
-        DrawCalendarGlyph(c, tile, size);
-        break;
-    case App::Settings:
-        DrawSettingsGlyph(c, tile, size, icon.tile);
-        break;
+    case App::Phone: DrawPhoneGlyph(c, tile, size); break;
+    case App::Messages: DrawMessagesGlyph(c, tile, size, icon.tile); break;
+    case App::Calendar: DrawCalendarGlyph(c, tile, size); break;
+    case App::Settings: DrawSettingsGlyph(c, tile, size, icon.tile); break;
     }
 }
 
@@ -182,8 +174,8 @@ void DrawIconRow(Canvas& c, const Tiles& tiles, int labelHeight)
 // ---- time and date ---------------------------------------------------------------
 
 struct ClockText {
-    std::u16string time;     // without the AM/PM marker
-    std::u16string marker;   // empty on a 24-hour clock
+    std::u16string time;    // without the AM/PM marker
+    std::u16string marker;  // empty on a 24-hour clock
     std::u16string date;
 };
 
@@ -319,20 +311,13 @@ LRESULT DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const char* name = "DesktopExplorerWindow";
     if (CommonMessage(hwnd, name, message, wParam, DesktopPlace)) return 0;
     switch (message) {
-    case WM_PAINT:
-        PaintWindow(hwnd, DrawDesktop);
-        return 0;
-    case WM_KEYDOWN:
-        Record("%s key 0x%02X", name, static_cast<unsigned>(wParam));
-        return 0;
-    case WM_LBUTTONUP:
-        RecordTap(name, TilesOfWindow(hwnd, DesktopTiles), lParam);
-        return 0;
+    case WM_PAINT: PaintWindow(hwnd, DrawDesktop); return 0;
+    case WM_KEYDOWN: Record("%s key 0x%02X", name, static_cast<unsigned>(wParam)); return 0;
+    case WM_LBUTTONUP: RecordTap(name, TilesOfWindow(hwnd, DesktopTiles), lParam); return 0;
     case WM_CLOSE:
-        Record("%s close refused", name);   // the desktop stays while the phone runs
+        Record("%s close refused", name);  // the desktop stays while the phone runs
         return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -341,15 +326,9 @@ LRESULT HomeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const char* name = "Manila";
     if (CommonMessage(hwnd, name, message, wParam, HomePlace)) return 0;
     switch (message) {
-    case WM_PAINT:
-        PaintWindow(hwnd, DrawHome);
-        return 0;
-    case WM_KEYDOWN:
-        Record("%s key 0x%02X", name, static_cast<unsigned>(wParam));
-        return 0;
-    case WM_LBUTTONUP:
-        RecordTap(name, TilesOfWindow(hwnd, HomeTiles), lParam);
-        return 0;
+    case WM_PAINT: PaintWindow(hwnd, DrawHome); return 0;
+    case WM_KEYDOWN: Record("%s key 0x%02X", name, static_cast<unsigned>(wParam)); return 0;
+    case WM_LBUTTONUP: RecordTap(name, TilesOfWindow(hwnd, HomeTiles), lParam); return 0;
     case WM_CLOSE:
         Record("%s closing", name);
         DestroyWindow(hwnd);
@@ -358,8 +337,7 @@ LRESULT HomeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Record("%s closed", name);
         ShellWindows().home = nullptr;
         return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -21,7 +21,7 @@ bool OpenCanvas(Canvas& canvas, int width, int height)
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;   // rows top first
+    info.bmiHeader.biHeight = -height;  // rows top first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
@@ -71,7 +71,7 @@ void PaintWindow(HWND hwnd, const std::function<void(Canvas&)>& draw)
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
     if (dc == nullptr) {
-        ValidateRect(hwnd, nullptr);   // no screen to paint on: do not ask again
+        ValidateRect(hwnd, nullptr);  // no screen to paint on: do not ask again
         return;
     }
     RECT client;
@@ -124,10 +124,7 @@ void FillGradient(Canvas& canvas, const RECT& box, COLORREF top, COLORREF bottom
     }
 }
 
-float CircleDistance(float x, float y, float cx, float cy, float radius)
-{
-    return std::hypot(x - cx, y - cy) - radius;
-}
+float CircleDistance(float x, float y, float cx, float cy, float radius) { return std::hypot(x - cx, y - cy) - radius; }
 
 float RoundBoxDistance(float x, float y, float left, float top, float right, float bottom, float radius)
 {
@@ -152,8 +149,8 @@ void FillShape(Canvas& canvas, const RECT& box, COLORREF color, const std::funct
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* at = canvas.bits + y * canvas.stride + r.left * 3;
         for (int x = r.left; x < r.right; ++x, at += 3) {
-            float coverage = std::clamp(0.5f - distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f),
-                                        0.0f, 1.0f);
+            float coverage =
+                std::clamp(0.5f - distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), 0.0f, 1.0f);
             if (coverage > 0) Blend(at, color, static_cast<int>(coverage * 256));
         }
     }
@@ -163,9 +160,8 @@ void FillRoundBox(Canvas& canvas, const RECT& box, int radius, COLORREF color)
 {
     auto l = static_cast<float>(box.left), t = static_cast<float>(box.top), r = static_cast<float>(box.right),
          b = static_cast<float>(box.bottom);
-    FillShape(canvas, box, color, [&](float x, float y) {
-        return RoundBoxDistance(x, y, l, t, r, b, static_cast<float>(radius));
-    });
+    FillShape(canvas, box, color,
+              [&](float x, float y) { return RoundBoxDistance(x, y, l, t, r, b, static_cast<float>(radius)); });
 }
 
 void DrawLabel(Canvas& canvas, const std::u16string& text, RECT rect, int height, int weight, COLORREF color,

@@ -31,7 +31,7 @@ struct Canvas {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ previous = nullptr;
-    uint8_t* bits = nullptr;   // rows top first, 3 bytes a pixel, blue first
+    uint8_t* bits = nullptr;  // rows top first, 3 bytes a pixel, blue first
     int width = 0;
     int height = 0;
     ptrdiff_t stride = 0;
@@ -42,7 +42,7 @@ struct Canvas {
 // is drawn while the window is hidden or has no size.
 void PaintWindow(HWND hwnd, const std::function<void(Canvas&)>& draw);
 
-COLORREF Mix(COLORREF from, COLORREF to, int amount);   // amount 0..256
+COLORREF Mix(COLORREF from, COLORREF to, int amount);  // amount 0..256
 void FillBox(Canvas& canvas, const RECT& box, COLORREF color);
 void FillGradient(Canvas& canvas, const RECT& box, COLORREF top, COLORREF bottom);
 

@@ -30,16 +30,16 @@ constexpr WPARAM kSetVolume = 304;
 constexpr WPARAM kVolumeDone = 305;
 constexpr WPARAM kStop = 306;
 
-constexpr WPARAM kRotationSetting = 0x3002;   // WM_SETTINGCHANGE of a turned screen
+constexpr WPARAM kRotationSetting = 0x3002;  // WM_SETTINGCHANGE of a turned screen
 constexpr DWORD kDefaultVolume = 50;
 constexpr const char16_t* kTracks[] = {u"Track 1", u"Track 2", u"Track 3"};
 constexpr int kTrackCount = static_cast<int>(sizeof kTracks / sizeof kTracks[0]);
 
 struct Player {
-    std::u16string title;   // empty: nothing loaded
+    std::u16string title;  // empty: nothing loaded
     std::u16string album;
     bool playing = false;
-    int track = -1;         // the title's place in the track list, -1 for a requested title
+    int track = -1;  // the title's place in the track list, -1 for a requested title
     DWORD volume = kDefaultVolume;
 };
 
@@ -95,16 +95,12 @@ void Command(HWND hwnd, WPARAM command, LPARAM lParam)
         player.volume = static_cast<DWORD>(std::clamp<LPARAM>(lParam, 0, 100));
         Say("volume " + std::to_string(player.volume));
         break;
-    case kVolumeDone:
-        Say("volume done at " + std::to_string(player.volume));
-        break;
+    case kVolumeDone: Say("volume done at " + std::to_string(player.volume)); break;
     case kStop:
         player = Player{{}, {}, false, -1, player.volume};
         Say("stop");
         break;
-    default:
-        Say("unknown command " + std::to_string(command));
-        return;
+    default: Say("unknown command " + std::to_string(command)); return;
     }
     Publish(hwnd);
 }
@@ -181,12 +177,8 @@ void Paint(HWND hwnd)
 LRESULT PlayerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_COMMAND:
-        Command(hwnd, LOWORD(wParam), lParam);
-        return 0;
-    case tunara::kPlayRequest:
-        PlayRequested(hwnd);
-        return 0;
+    case WM_COMMAND: Command(hwnd, LOWORD(wParam), lParam); return 0;
+    case tunara::kPlayRequest: PlayRequested(hwnd); return 0;
     case tunara::kPauseRequest:
         if (player.playing) {
             player.playing = false;
@@ -207,9 +199,7 @@ LRESULT PlayerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                          SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
-    case WM_PAINT:
-        Paint(hwnd);
-        return 0;
+    case WM_PAINT: Paint(hwnd); return 0;
     case WM_CLOSE:
         Say("asked to close");
         DestroyWindow(hwnd);
@@ -220,8 +210,7 @@ LRESULT PlayerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Publish(nullptr);
         PostQuitMessage(0);
         return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace tunara {
 
-constexpr const char16_t* kKey = u"Software\\Holvane\\Tunara";   // under HKCU
+constexpr const char16_t* kKey = u"Software\\Holvane\\Tunara";  // under HKCU
 constexpr const char16_t* kRequestedTitle = u"RequestedTitle";
 constexpr const char16_t* kRequestedAlbum = u"RequestedAlbum";
 

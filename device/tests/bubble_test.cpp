@@ -56,7 +56,7 @@ protected:
     std::string Add(const char* clsid, const char* title, const char* text, const char* flags = "0x10")
     {
         std::string id = d.Control({"notify", "add", clsid, "--title", title, "--text", text, "--flags", flags});
-        d.Idle();   // the bubble is told of each in turn
+        d.Idle();  // the bubble is told of each in turn
         return id.substr(0, id.size() - 1);
     }
     static std::string Shows(const std::string& clsid, const std::string& id, const char* title, const char* text)
@@ -175,8 +175,8 @@ TEST_F(BubbleTest, ASubclassSeesItsNotifyAndCommandFirst)
     HWND bubble = nullptr;
     service.Run([&] {
         bubble = FindWindow(shell::kBubbleClass, shell::kBubbleClass);
-        shellProc = reinterpret_cast<WNDPROC>(
-            SetWindowLong(bubble, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+        shellProc =
+            reinterpret_cast<WNDPROC>(SetWindowLong(bubble, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
     });
     NewLog();
     Add("reminder", "Reminder", "Dentist");

@@ -70,7 +70,7 @@ TEST_F(Phone, DragOnTheManualClockTakesItsTime)
     Run({"trace", "clear"});
     ASSERT_EQ(Run({"drag", "0", "100", "30", "160", "--ms", "60"}).exitCode, 0);
     std::vector<std::string> posts = PostsToDesktop();
-    ASSERT_EQ(posts.size(), 5u);   // down, three moves, up
+    ASSERT_EQ(posts.size(), 5u);  // down, three moves, up
     EXPECT_EQ(posts[1], "0x0200 1 " + std::to_string(120u << 16 | 10u) + " post");
     EXPECT_NE(Run({"clock"}).output.find("tick 60 ms"), std::string::npos);
 }

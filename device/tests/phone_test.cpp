@@ -78,15 +78,16 @@ TEST_F(PhoneProgram, WritesDownTheDialKeysItIsPosted)
         for (WPARAM key : {'1', '*', '#'}) PostMessage(phone, suite::WM_PhoneDialKey, key, 0);
         PostMessage(phone, WM_APP + 0x123, 5, 6);
     });
-    EXPECT_EQ(Log(), "phone program started with \"\", window MSCprog hidden\n"
-                     "MSCprog WM_PhoneDialKey '1'\nMSCprog WM_PhoneDialKey '*'\nMSCprog WM_PhoneDialKey '#'\n"
-                     "MSCprog message 0x8123 wParam 0x5 lParam 0x6\n");
+    EXPECT_EQ(Log(),
+              "phone program started with \"\", window MSCprog hidden\n"
+              "MSCprog WM_PhoneDialKey '1'\nMSCprog WM_PhoneDialKey '*'\nMSCprog WM_PhoneDialKey '#'\n"
+              "MSCprog message 0x8123 wParam 0x5 lParam 0x6\n");
     std::string trace = d.Control({"trace"}), toPhone;
     for (size_t start = 0, end; (end = trace.find('\n', start)) != std::string::npos; start = end + 1)
-        if (trace.find(" MSCprog ", start) < end)
-            toPhone += trace.substr(start, end - start + 1);
-    EXPECT_EQ(toPhone, "0 kelvo.exe MSCprog 0x8003 49 0 post\n0 kelvo.exe MSCprog 0x8003 42 0 post\n"
-                       "0 kelvo.exe MSCprog 0x8003 35 0 post\n0 kelvo.exe MSCprog 0x8123 5 6 post\n");
+        if (trace.find(" MSCprog ", start) < end) toPhone += trace.substr(start, end - start + 1);
+    EXPECT_EQ(toPhone,
+              "0 kelvo.exe MSCprog 0x8003 49 0 post\n0 kelvo.exe MSCprog 0x8003 42 0 post\n"
+              "0 kelvo.exe MSCprog 0x8003 35 0 post\n0 kelvo.exe MSCprog 0x8123 5 6 post\n");
     EXPECT_NE(Listed().find(" hidden "), std::string::npos) << "keys alone do not bring it up";
 }
 

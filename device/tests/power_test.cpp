@@ -97,8 +97,9 @@ TEST_F(PoweredPhone, BacklightTimeoutOnTheDeviceClock)
     EXPECT_NE(Line("power").find("backlight off, idle 30000 ms"), std::string::npos) << Line("power");
     EXPECT_EQ(Line("display"), "display on");
     ASSERT_EQ(Run({"tap", "100", "100"}).exitCode, 0);
-    EXPECT_NE(Run({"--json", "status"}).output.find("\"power\": {\"state\": \"on\", \"display\": \"on\", "
-                                                    "\"backlight\": \"on\", \"idleMs\": 0"),
+    EXPECT_NE(Run({"--json", "status"})
+                  .output.find("\"power\": {\"state\": \"on\", \"display\": \"on\", "
+                               "\"backlight\": \"on\", \"idleMs\": 0"),
               std::string::npos);
 }
 
@@ -115,14 +116,14 @@ TEST_F(PoweredPhone, FirstBootHasTheVolumeAndTheNotificationOptions)
             << notificationClass;
     }
     // A value a program changed stays through the next start.
-    Run({"reg", "set", "HKCU\\ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}", "Options",
-         "dword", "1"});
+    Run({"reg", "set", "HKCU\\ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}", "Options", "dword",
+         "1"});
     Run({"stop"});
     ASSERT_EQ(Run({"start", "--clock", "manual"}).exitCode, 0);
-    EXPECT_EQ(Run({"reg", "get", "HKCU\\ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}",
-                   "Options"})
-                  .output,
-              "REG_DWORD 1\n");
+    EXPECT_EQ(
+        Run({"reg", "get", "HKCU\\ControlPanel\\Notifications\\{A877D65B-239C-47a7-9304-0D347F580408}", "Options"})
+            .output,
+        "REG_DWORD 1\n");
 }
 
 TEST_F(PoweredPhone, BadPowerCommandsSayWhatIsWrong)

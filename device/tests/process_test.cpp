@@ -86,9 +86,11 @@ TEST(Processes, MissingOrEscapingPathsFail)
 {
     Device device(WithPeer());
     PROCESS_INFORMATION pi{};
-    EXPECT_FALSE(CreateProcess(u"\\Windows\\nothing.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    EXPECT_FALSE(
+        CreateProcess(u"\\Windows\\nothing.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_FALSE(CreateProcess(u"\\Windows\\..\\..\\bin\\sh", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    EXPECT_FALSE(CreateProcess(u"\\Windows\\..\\..\\bin\\sh", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               nullptr, &pi));
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
     info.lpFile = u"http://example.invalid/";
@@ -174,7 +176,8 @@ TEST(Processes, MessageBoxIsDrawnAndAnsweredByTouch)
     // Two buttons in the box's bottom strip, "Yes" on the left: accent blue.
     int buttonY = r.bottom - 12 * 2 - 15 * 2;
     int yesX = r.left + (r.right - r.left) / 4;
-    EXPECT_EQ(image.At(yesX, buttonY), 0x4282DEu) << std::hex << image.At(yesX, buttonY);   // the accent blue on a 565 screen
+    EXPECT_EQ(image.At(yesX, buttonY), 0x4282DEu)
+        << std::hex << image.At(yesX, buttonY);  // the accent blue on a 565 screen
     device.Control({"tap", std::to_string(yesX), std::to_string(buttonY)});
     EXPECT_EQ(ExitCodeOf(pi), static_cast<DWORD>(IDYES));
 }
@@ -240,7 +243,8 @@ TEST(Durability, AcknowledgedWritesSurviveAKillAndARestart)
     for (int i = 0; i <= acknowledged; ++i) {
         std::u16string name = u"v" + WideFromUtf8(std::to_string(i));
         size = 4;
-        if (RegQueryValueEx(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        if (RegQueryValueEx(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+                ERROR_SUCCESS ||
             value != static_cast<DWORD>(i))
             ++missing;
     }

@@ -90,41 +90,41 @@ TEST_P(Robustness, TheClientIsDroppedAndTheRestGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Device, Robustness,
-    ::testing::Values(
-        BadClient{"GarbageFrame",
-                  [](int fd, uint32_t) {
-                      uint8_t junk[32];
-                      for (int i = 0; i < 32; ++i) junk[i] = static_cast<uint8_t>(i * 37 + 5);
-                      wire::WriteAll(fd, junk, sizeof junk);
-                  }},
-        BadClient{"FieldsThatDoNotParse",
-                  [](int fd, uint32_t) {
-                      // A registry request whose text claims more characters than the frame holds.
-                      std::vector<uint8_t> payload = {4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
-                      std::vector<uint8_t> frame(12);
-                      frame[0] = static_cast<uint8_t>(payload.size());
-                      frame[4] = static_cast<uint8_t>(proto::Kind::RegQueryValue);
-                      frame[6] = proto::kRpc;
-                      frame.insert(frame.end(), payload.begin(), payload.end());
-                      wire::WriteAll(fd, frame.data(), frame.size());
-                  }},
-        BadClient{"OversizedFrame",
-                  [](int fd, uint32_t) {
-                      uint8_t header[12] = {0xFF, 0xFF, 0xFF, 0x7F, 20, 0, 1, 0, 3, 0, 0, 0};
-                      wire::WriteAll(fd, header, sizeof header);
-                  }},
-        BadClient{"DiesMidFrame",
-                  [](int fd, uint32_t tid) {
-                      proto::Post post;
-                      post.hwnd = tid;
-                      auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Post), proto::kRpc, 3, post);
-                      wire::WriteAll(fd, frame.data(), frame.size() / 2);
-                  }},
-        BadClient{"UnknownRequest",
-                  [](int fd, uint32_t) {
-                      uint8_t header[12] = {0, 0, 0, 0, 0xEE, 0x3E, 1, 0, 4, 0, 0, 0};
-                      wire::WriteAll(fd, header, sizeof header);
-                  }}),
+    ::testing::Values(BadClient{"GarbageFrame",
+                                [](int fd, uint32_t) {
+                                    uint8_t junk[32];
+                                    for (int i = 0; i < 32; ++i) junk[i] = static_cast<uint8_t>(i * 37 + 5);
+                                    wire::WriteAll(fd, junk, sizeof junk);
+                                }},
+                      BadClient{"FieldsThatDoNotParse",
+                                [](int fd, uint32_t) {
+                                    // A registry request whose text claims more characters than the frame holds.
+                                    std::vector<uint8_t> payload = {4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+                                    std::vector<uint8_t> frame(12);
+                                    frame[0] = static_cast<uint8_t>(payload.size());
+                                    frame[4] = static_cast<uint8_t>(proto::Kind::RegQueryValue);
+                                    frame[6] = proto::kRpc;
+                                    frame.insert(frame.end(), payload.begin(), payload.end());
+                                    wire::WriteAll(fd, frame.data(), frame.size());
+                                }},
+                      BadClient{"OversizedFrame",
+                                [](int fd, uint32_t) {
+                                    uint8_t header[12] = {0xFF, 0xFF, 0xFF, 0x7F, 20, 0, 1, 0, 3, 0, 0, 0};
+                                    wire::WriteAll(fd, header, sizeof header);
+                                }},
+                      BadClient{"DiesMidFrame",
+                                [](int fd, uint32_t tid) {
+                                    proto::Post post;
+                                    post.hwnd = tid;
+                                    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Post),
+                                                                   proto::kRpc, 3, post);
+                                    wire::WriteAll(fd, frame.data(), frame.size() / 2);
+                                }},
+                      BadClient{"UnknownRequest",
+                                [](int fd, uint32_t) {
+                                    uint8_t header[12] = {0, 0, 0, 0, 0xEE, 0x3E, 1, 0, 4, 0, 0, 0};
+                                    wire::WriteAll(fd, header, sizeof header);
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Robustness, AProgramThatNeverReadsIsDroppedAndItsSendersFail)

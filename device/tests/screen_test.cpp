@@ -39,7 +39,7 @@ TEST_P(ProfileSpec, ReadsTheBaseAndItsOptions)
     EXPECT_EQ(dev::IsKnownProfile(c.spec), c.ok);
     if (!c.ok) {
         EXPECT_FALSE(error.empty());
-        EXPECT_EQ(dev::ProfileNamed(c.spec).base, "vga");   // falls back to the default
+        EXPECT_EQ(dev::ProfileNamed(c.spec).base, "vga");  // falls back to the default
         return;
     }
     EXPECT_EQ(p.name, c.spec);
@@ -65,10 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                              false, true, u"Kelvo Phone"},
                     SpecCase{"OemTakesTheRest", "wvga,oem=Palm Treo 800w, rev 2,555", true, 480, 800, 192, 565, true,
                              true, false, u"Palm Treo 800w, rev 2,555"},
-                    SpecCase{"UnknownBase", "hvga", false},
-                    SpecCase{"UnknownOption", "vga,888", false},
-                    SpecCase{"EmptyOem", "vga,oem=", false},
-                    SpecCase{"EmptyOption", "vga,", false}),
+                    SpecCase{"UnknownBase", "hvga", false}, SpecCase{"UnknownOption", "vga,888", false},
+                    SpecCase{"EmptyOem", "vga,oem=", false}, SpecCase{"EmptyOption", "vga,", false}),
     [](const testing::TestParamInfo<SpecCase>& info) { return info.param.name; });
 
 // ---- the screenshot writer --------------------------------------------------------
@@ -108,7 +106,7 @@ class ScreenshotPixels : public testing::TestWithParam<PixelCase> {};
 TEST_P(ScreenshotPixels, ConvertsToFullRangeRgb)
 {
     const PixelCase& c = GetParam();
-    Frame frame(4, 3, 12, c.format);   // rows padded past the pixels
+    Frame frame(4, 3, 12, c.format);  // rows padded past the pixels
     frame.Set(2, 1, c.pixel);
     std::string file = testing::TempDir() + "/pixels-" + c.name + ".png", error;
     ASSERT_TRUE(dev::WriteScreenshot(*frame.header, file, error)) << error;
@@ -124,24 +122,21 @@ TEST_P(ScreenshotPixels, ConvertsToFullRangeRgb)
     std::filesystem::remove(file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, ScreenshotPixels,
-                         testing::Values(PixelCase{"White565", 565, 0xFFFF, 0xFFFFFF},
-                                         PixelCase{"Red565", 565, 0xF800, 0xFF0000},
-                                         PixelCase{"Green565", 565, 0x07E0, 0x00FF00},
-                                         PixelCase{"Blue565", 565, 0x001F, 0x0000FF},
-                                         PixelCase{"Grey565", 565, 0x8410, 0x848284},
-                                         PixelCase{"White555", 555, 0x7FFF, 0xFFFFFF},
-                                         PixelCase{"Green555", 555, 0x03E0, 0x00FF00},
-                                         PixelCase{"Red555", 555, 0x7C00, 0xFF0000}),
-                         [](const testing::TestParamInfo<PixelCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Screen, ScreenshotPixels,
+    testing::Values(PixelCase{"White565", 565, 0xFFFF, 0xFFFFFF}, PixelCase{"Red565", 565, 0xF800, 0xFF0000},
+                    PixelCase{"Green565", 565, 0x07E0, 0x00FF00}, PixelCase{"Blue565", 565, 0x001F, 0x0000FF},
+                    PixelCase{"Grey565", 565, 0x8410, 0x848284}, PixelCase{"White555", 555, 0x7FFF, 0xFFFFFF},
+                    PixelCase{"Green555", 555, 0x03E0, 0x00FF00}, PixelCase{"Red555", 555, 0x7C00, 0xFF0000}),
+    [](const testing::TestParamInfo<PixelCase>& info) { return info.param.name; });
 
 // The panel's memory turned as the user sees it: a 4 x 3 panel with padded
 // rows, one pixel lit at panel (3, 0).
 struct TurnCase {
     const char* name;
     uint32_t degrees;
-    int width, height;   // of the screenshot
-    int x, y;            // where the lit pixel shows
+    int width, height;  // of the screenshot
+    int x, y;           // where the lit pixel shows
 };
 
 class ScreenshotTurns : public testing::TestWithParam<TurnCase> {};
@@ -165,8 +160,7 @@ TEST_P(ScreenshotTurns, ShowsThePanelTurned)
 
 INSTANTIATE_TEST_SUITE_P(Screen, ScreenshotTurns,
                          testing::Values(TurnCase{"Upright", 0, 4, 3, 3, 0}, TurnCase{"Quarter", 90, 3, 4, 2, 3},
-                                         TurnCase{"Half", 180, 4, 3, 0, 2},
-                                         TurnCase{"ThreeQuarters", 270, 3, 4, 0, 0}),
+                                         TurnCase{"Half", 180, 4, 3, 0, 2}, TurnCase{"ThreeQuarters", 270, 3, 4, 0, 0}),
                          [](const testing::TestParamInfo<TurnCase>& info) { return info.param.name; });
 
 TEST(Screenshot, FailsClearlyWhereItCannotWrite)
@@ -260,9 +254,13 @@ TEST_F(ScreenCommands, BadInputFailsWithAMessage)
     EXPECT_NE(start.status, 0);
     EXPECT_NE(start.out.find("unknown profile option hdmi"), std::string::npos) << start.out;
     ASSERT_EQ(Kelvo({"start", "--profile", "qvga", "--clock", "manual"}).status, 0);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"rotate", "45"}, {"rotate"}, {"rotate", "ninety"}, {"display", "power", "dim"}, {"screenshot"},
-             {"screenshot", "/nonexistent-folder/x.png"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"rotate", "45"},
+                                               {"rotate"},
+                                               {"rotate", "ninety"},
+                                               {"display", "power", "dim"},
+                                               {"screenshot"},
+                                               {"screenshot", "/nonexistent-folder/x.png"}}) {
         Answer run = Kelvo(args);
         EXPECT_NE(run.status, 0) << args[0];
         EXPECT_NE(run.out.find("kelvo-device: "), std::string::npos) << run.out;

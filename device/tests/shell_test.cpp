@@ -25,7 +25,7 @@ struct Phone {
     const char* name;
     const char* profile;
     int width, height, scale;
-    bool home;   // the home screen "Manila" is over the desktop
+    bool home;  // the home screen "Manila" is over the desktop
     int Bar() const { return 26 * scale; }
     // The home screen's tab strip, in screen rows.
     int StripTop() const { return height - Bar() - 66 * scale; }
@@ -310,8 +310,9 @@ TEST_P(BootedShell, ShowsANotificationUntilItIsDismissed)
     EXPECT_TRUE(HasLightText(shown, title));
     RECT body{bubble.left + 8 * s, bubble.top + 30 * s, bubble.right - 8 * s, bubble.top + 50 * s};
     EXPECT_TRUE(HasText(shown, body));
-    EXPECT_EQ(Count(ShellLog(d), "WinCENotify shows {15F11F90-8A5F-454C-89FC-BA9B7AAB0CAD}\\1 \"Reminder\": "
-                                 "\"Meeting at 10\""),
+    EXPECT_EQ(Count(ShellLog(d),
+                    "WinCENotify shows {15F11F90-8A5F-454C-89FC-BA9B7AAB0CAD}\\1 \"Reminder\": "
+                    "\"Meeting at 10\""),
               1);
 
     service.Run([] {
@@ -338,13 +339,12 @@ INSTANTIATE_TEST_SUITE_P(Shell, BootedShell, testing::ValuesIn(kPhones), PhoneNa
 struct AwayCase {
     const char* name;
     const char* className;
-    bool hide;   // hidden and shown, else moved to (-1, -1) with size 0 and back
+    bool hide;  // hidden and shown, else moved to (-1, -1) with size 0 and back
     // A point of the bar, its colour, and the colour under it.
     int x, y;
     COLORREF bar, under;
 };
 void PrintTo(const AwayCase& c, std::ostream* out) { *out << c.name; }
-
 
 // On a vga phone with the home screen (480x640, bars 52 high).
 const AwayCase kAwayCases[] = {
@@ -423,8 +423,8 @@ Subclass* subclass = nullptr;
 LRESULT ServiceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY) ++subclass->destroyed;
-    bool swallowable = message == WM_PAINT || message == WM_KEYDOWN || message == WM_KEYUP ||
-                       message == WM_ACTIVATE || message == WM_NCACTIVATE;
+    bool swallowable = message == WM_PAINT || message == WM_KEYDOWN || message == WM_KEYUP || message == WM_ACTIVATE ||
+                       message == WM_NCACTIVATE;
     if (subclass->swallow && swallowable) return 0;
     return CallWindowProc(subclass->saved, hwnd, message, wParam, lParam);
 }
@@ -462,13 +462,15 @@ struct SwallowCase {
     const Phone* phone;
     const char* className;
     std::function<void(Device&, Program& service, HWND target)> trigger;
-    const char* line;   // what the shell writes when the message reaches it
+    const char* line;  // what the shell writes when the message reaches it
 };
 void PrintTo(const SwallowCase& c, std::ostream* out) { *out << c.name; }
 
-
 const SwallowCase kSwallowCases[] = {
-    {"HomeScreenKey", &kVgaWithHome, "Manila", [](Device& d, Program&, HWND) { d.Control({"key", "VK_LEFT"}); },
+    {"HomeScreenKey", &kVgaWithHome, "Manila",
+     [](Device& d, Program&, HWND) {
+         d.Control({"key", "VK_LEFT"});
+     },
      "Manila key 0x25"},
     {"HomeScreenFrame", &kVgaWithHome, "Manila",
      [](Device&, Program& service, HWND target) { service.Run([&] { SendMessage(target, WM_NCACTIVATE, TRUE, 0); }); },
@@ -481,7 +483,10 @@ const SwallowCase kSwallowCases[] = {
          });
      },
      "Manila activated"},
-    {"DesktopKey", &kVga, "DesktopExplorerWindow", [](Device& d, Program&, HWND) { d.Control({"key", "VK_RIGHT"}); },
+    {"DesktopKey", &kVga, "DesktopExplorerWindow",
+     [](Device& d, Program&, HWND) {
+         d.Control({"key", "VK_RIGHT"});
+     },
      "DesktopExplorerWindow key 0x27"},
     {"DesktopActivation", &kVga, "DesktopExplorerWindow",
      [](Device&, Program& service, HWND target) {
@@ -539,7 +544,7 @@ TEST(ShellSubclassed, SwallowedPaintingLeavesTheScreenAlone)
     hook.state().swallow = true;
     coverAndLeave();
     EXPECT_TRUE(Near(Shot(d), background.at.x, background.at.y, RGB(0, 0, 0)));
-    d.Advance(61000);   // the clock's repaint goes to the subclass too
+    d.Advance(61000);  // the clock's repaint goes to the subclass too
     EXPECT_TRUE(Near(Shot(d), background.at.x, background.at.y, RGB(0, 0, 0)));
 
     hook.state().swallow = false;
@@ -575,12 +580,11 @@ TEST(ShellSubclassed, HomeScreenClosesOnRequestAndTheDesktopStays)
 
 struct StateCase {
     const char* name;
-    std::vector<std::vector<std::string>> writes;   // reg commands: set or delete
-    int x, y;                                       // on a vga taskbar
+    std::vector<std::vector<std::string>> writes;  // reg commands: set or delete
+    int x, y;                                      // on a vga taskbar
     COLORREF color;
 };
 void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
-
 
 // The fifth signal bar and the left of the battery's fill.
 constexpr int kFifthBarX = 12 + 32 + 2, kFifthBarY = 36;
@@ -588,18 +592,33 @@ constexpr int kBatteryFillX = 480 - 60 + 6, kBatteryFillY = 26;
 constexpr COLORREF kDimBar = RGB(84, 92, 108), kLowBattery = RGB(232, 84, 72), kCharging = RGB(96, 200, 120);
 
 const StateCase kStateCases[] = {
-    {"FullBarsWithoutValues", {{"delete", "HKLM\\System\\State\\Phone", "Signal Strength Raw"}}, kFifthBarX, kFifthBarY, shell::kWhite},
-    {"WeakSignal", {{"set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "30"}}, kFifthBarX, kFifthBarY,
+    {"FullBarsWithoutValues",
+     {{"delete", "HKLM\\System\\State\\Phone", "Signal Strength Raw"}},
+     kFifthBarX,
+     kFifthBarY,
+     shell::kWhite},
+    {"WeakSignal",
+     {{"set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "30"}},
+     kFifthBarX,
+     kFifthBarY,
      kDimBar},
-    {"FullSignal", {{"set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "100"}}, kFifthBarX, kFifthBarY,
+    {"FullSignal",
+     {{"set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "100"}},
+     kFifthBarX,
+     kFifthBarY,
      shell::kWhite},
     {"FullBattery", {}, kBatteryFillX, kBatteryFillY, shell::kWhite},
-    {"LowBattery", {{"set", "HKLM\\System\\State\\Battery", "Main Battery Percent", "dword", "10"}}, kBatteryFillX, kBatteryFillY,
+    {"LowBattery",
+     {{"set", "HKLM\\System\\State\\Battery", "Main Battery Percent", "dword", "10"}},
+     kBatteryFillX,
+     kBatteryFillY,
      kLowBattery},
     {"Charging",
      {{"set", "HKLM\\System\\State\\Battery", "Main Battery Percent", "dword", "10"},
       {"set", "HKLM\\System\\State\\Battery", "AC Line Status", "dword", "1"}},
-     kBatteryFillX, kBatteryFillY, kCharging},
+     kBatteryFillX,
+     kBatteryFillY,
+     kCharging},
 };
 
 class TaskbarState : public testing::TestWithParam<StateCase> {};
@@ -639,8 +658,8 @@ TEST_P(ShellClock, RepaintsAtTheMinute)
     Booted d(phone);
     int w = phone.width, s = phone.scale, bar = phone.Bar();
     RECT taskbarTime{w / 2, 0, w - 36 * s, bar};
-    RECT homeTime = phone.home ? RECT{0, bar, w, bar + (phone.StripTop() - bar) / 2}
-                               : RECT{0, bar + 22 * s, w, bar + 80 * s};
+    RECT homeTime =
+        phone.home ? RECT{0, bar, w, bar + (phone.StripTop() - bar) / 2} : RECT{0, bar + 22 * s, w, bar + 80 * s};
     shot::Image before = Shot(d);
     d.Advance(60000);
     shot::Image after = Shot(d);
@@ -659,7 +678,6 @@ struct TapCase {
     const char* line;
 };
 void PrintTo(const TapCase& c, std::ostream* out) { *out << c.name; }
-
 
 TapCase TileTap(const char* name, const Phone& phone, int index, const char* line)
 {
@@ -720,8 +738,10 @@ void PrintTo(const ShowCase& c, std::ostream* out) { *out << c.name; }
 const ShowCase kShowCases[] = {
     {"Shown", [](HWND w) { ShowWindow(w, SW_SHOWNA); }, 1},
     {"ShownAndActivated", [](HWND w) { ShowWindow(w, SW_SHOW); }, 1},
-    {"ShownByItsPlace", [](HWND w) { SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
-                                                                          SWP_SHOWWINDOW | SWP_NOACTIVATE); },
+    {"ShownByItsPlace",
+     [](HWND w) {
+         SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+     },
      1},
     {"Restored",
      [](HWND w) {

@@ -116,7 +116,7 @@ TEST_F(ViewerAudio, AFileGoneFromTheRootIsNotHeard)
         SndClose(sound);
         MessageBeep(MB_OK);
     });
-    PumpUntil(1);   // the beep alone
+    PumpUntil(1);  // the beep alone
     EXPECT_NE(audio.voices[0].samples.size(), Saw().size());
 }
 

@@ -76,12 +76,24 @@ TEST(ViewerKeys, HostKeysAreTheHardwareKeys)
         uint16_t modifiers;
         uint8_t vk;
     } cases[] = {
-        {SDLK_UP, 0, VK_UP},          {SDLK_RETURN, 0, VK_RETURN},   {SDLK_F1, 0, VK_TSOFT1},
-        {SDLK_F2, 0, VK_TSOFT2},      {SDLK_F3, 0, VK_TTALK},        {SDLK_F4, 0, VK_TEND},
-        {SDLK_PAGEUP, 0, VK_TVOLUMEUP}, {SDLK_F7, 0, VK_TVOLUMEDOWN}, {SDLK_F12, 0, VK_OFF},
-        {SDLK_8, KMOD_LSHIFT, VK_TSTAR}, {SDLK_3, KMOD_RSHIFT, VK_TPOUND}, {SDLK_KP_MULTIPLY, 0, VK_TSTAR},
-        {SDLK_8, 0, '8'},             {SDLK_KP_0, 0, '0'},           {SDLK_q, 0, 'Q'},
-        {SDLK_HOME, 0, VK_LWIN},      {SDLK_ESCAPE, 0, VK_ESCAPE},   {SDLK_LCTRL, 0, 0},
+        {SDLK_UP, 0, VK_UP},
+        {SDLK_RETURN, 0, VK_RETURN},
+        {SDLK_F1, 0, VK_TSOFT1},
+        {SDLK_F2, 0, VK_TSOFT2},
+        {SDLK_F3, 0, VK_TTALK},
+        {SDLK_F4, 0, VK_TEND},
+        {SDLK_PAGEUP, 0, VK_TVOLUMEUP},
+        {SDLK_F7, 0, VK_TVOLUMEDOWN},
+        {SDLK_F12, 0, VK_OFF},
+        {SDLK_8, KMOD_LSHIFT, VK_TSTAR},
+        {SDLK_3, KMOD_RSHIFT, VK_TPOUND},
+        {SDLK_KP_MULTIPLY, 0, VK_TSTAR},
+        {SDLK_8, 0, '8'},
+        {SDLK_KP_0, 0, '0'},
+        {SDLK_q, 0, 'Q'},
+        {SDLK_HOME, 0, VK_LWIN},
+        {SDLK_ESCAPE, 0, VK_ESCAPE},
+        {SDLK_LCTRL, 0, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(viewer::HardwareKeyOf(c.key, c.modifiers), c.vk) << SDL_GetKeyName(c.key);
     EXPECT_EQ(viewer::ButtonKey(viewer::Button::Power), VK_OFF);
@@ -111,7 +123,8 @@ struct Picture {
     std::vector<uint8_t> rgb;
     uint32_t At(int x, int y) const
     {
-        const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        const uint8_t* p =
+            rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
         return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
     }
 };
@@ -259,7 +272,7 @@ TEST_F(ViewerWindow, DarkWhileTheDisplayIsOff)
 TEST_F(ViewerWindow, FollowsATurnedScreen)
 {
     ASSERT_EQ(Cli("rotate 90"), 0);
-    ASSERT_EQ(Cli("idle"), 0);   // the shell has repainted for the turn
+    ASSERT_EQ(Cli("idle"), 0);  // the shell has repainted for the turn
     // The panel's columns are the turned screen's rows, its left edge on top.
     PaintBands();
     Picture picture;
@@ -275,8 +288,8 @@ TEST_F(ViewerWindow, FollowsATurnedScreen)
 TEST_F(ViewerWindow, RefusesARootWithoutADevice)
 {
     std::string other = root_ + "-none";
-    std::string command = "DISPLAY=" + display_ + " " + std::string(KELVO_BUILD_BIN) + "/kelvo-device --root '" + other +
-                          "' view --once /dev/null >/dev/null 2>&1";
+    std::string command = "DISPLAY=" + display_ + " " + std::string(KELVO_BUILD_BIN) + "/kelvo-device --root '" +
+                          other + "' view --once /dev/null >/dev/null 2>&1";
     int status = std::system(command.c_str());
     EXPECT_NE(WEXITSTATUS(status), 0);
 }

@@ -156,7 +156,7 @@ void PumpAudio(Audio& audio, int waitMs)
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        StopListening(audio);   // the device stopped
+        StopListening(audio);  // the device stopped
         return;
     }
     size_t offset = 0;

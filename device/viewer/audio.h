@@ -21,12 +21,12 @@ struct Voice {
 };
 
 struct Audio {
-    SDL_AudioDeviceID output = 0;   // 0: no output; voices are then mixed only by hand
-    SDL_AudioSpec spec{};           // the output's format
-    std::vector<Voice> voices;      // under the output's lock while it runs
+    SDL_AudioDeviceID output = 0;  // 0: no output; voices are then mixed only by hand
+    SDL_AudioSpec spec{};          // the output's format
+    std::vector<Voice> voices;     // under the output's lock while it runs
     std::string root;
-    int fd = -1;                    // the listening connection, -1: none
-    std::vector<uint8_t> input;     // bytes read, not yet a whole frame
+    int fd = -1;                 // the listening connection, -1: none
+    std::vector<uint8_t> input;  // bytes read, not yet a whole frame
 };
 
 // Opens the host's audio output and listens to the device at root; false,

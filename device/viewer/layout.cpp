@@ -15,7 +15,7 @@ constexpr int kDisplayMargin = 64;
 struct HostKey {
     SDL_Keycode key;
     uint8_t vk;
-    const char* host;   // for the help text; null: listed on another row
+    const char* host;  // for the help text; null: listed on another row
 };
 
 const HostKey kHostKeys[] = {

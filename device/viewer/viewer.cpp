@@ -124,8 +124,7 @@ struct Session {
     std::map<SDL_Scancode, uint8_t> keysDown;
 };
 
-template <typename Message>
-void Send(Session& s, proto::Kind kind, const Message& message)
+template <typename Message> void Send(Session& s, proto::Kind kind, const Message& message)
 {
     if (s.deviceGone) return;
     auto frame = wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, message);
@@ -168,8 +167,7 @@ void ReleaseAll(Session& s)
 bool HandleEvent(Session& s, const SDL_Event& e)
 {
     switch (e.type) {
-    case SDL_QUIT:
-        return false;
+    case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll(s);
         return true;
@@ -216,8 +214,7 @@ bool HandleEvent(Session& s, const SDL_Event& e)
         s.keysDown.erase(it);
         return true;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -252,9 +249,11 @@ void DrawButton(Session& s, int index, bool pressed)
     if (index == 0) {
         for (int step = 0; step < 32; ++step) {
             // An open ring with the gap at the top.
-            double a0 = 0.6 + step * (2 * std::numbers::pi - 1.2) / 32, a1 = 0.6 + (step + 1) * (2 * std::numbers::pi - 1.2) / 32;
-            SDL_RenderDrawLine(r, cx + static_cast<int>(size * std::sin(a0)), cy - static_cast<int>(size * std::cos(a0)),
-                               cx + static_cast<int>(size * std::sin(a1)), cy - static_cast<int>(size * std::cos(a1)));
+            double a0 = 0.6 + step * (2 * std::numbers::pi - 1.2) / 32,
+                   a1 = 0.6 + (step + 1) * (2 * std::numbers::pi - 1.2) / 32;
+            SDL_RenderDrawLine(r, cx + static_cast<int>(size * std::sin(a0)),
+                               cy - static_cast<int>(size * std::cos(a0)), cx + static_cast<int>(size * std::sin(a1)),
+                               cy - static_cast<int>(size * std::cos(a1)));
         }
         FillRect(r, cx - 1, cy - size - 2, 3, size + 2);
         return;
@@ -385,7 +384,7 @@ int RunViewer(const std::string& root, const std::vector<std::string>& args)
         return saved ? 0 : Fail(error);
     }
     Audio audio;
-    OpenAudio(audio, root);   // silent without an audio output
+    OpenAudio(audio, root);  // silent without an audio output
     bool running = true;
     while (running && DeviceStillThere(s)) {
         SDL_Event e;

@@ -17,15 +17,15 @@ namespace viewer {
 
 enum class Button { None, Power, VolumeUp, VolumeDown };
 constexpr int kButtonCount = 3;
-constexpr int kStripHeight = 48;   // window pixels, whatever the scale
+constexpr int kStripHeight = 48;  // window pixels, whatever the scale
 
 // Where the screen and the buttons are in the window.
 struct Layout {
-    int screenWidth = 0, screenHeight = 0;   // the device's, as the user sees it now
+    int screenWidth = 0, screenHeight = 0;  // the device's, as the user sees it now
     double scale = 1;
     int windowWidth = 0, windowHeight = 0;
     SDL_Rect screen{};
-    SDL_Rect buttons[kButtonCount]{};        // power, volume up, volume down
+    SDL_Rect buttons[kButtonCount]{};  // power, volume up, volume down
 };
 
 // A screen shown at scale 1 (2 for a qvga one), smaller when it does not

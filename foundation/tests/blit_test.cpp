@@ -120,9 +120,9 @@ void SetUpScreens(Screens& s, LONG width, LONG height, const GfxPixelFormat& for
     const WORD topMask = format.redShift == 11 ? 0xFFFF : 0x7FFF;
     for (LONG i = 0; i < s.real.display.pixelCount; ++i)
         s.real.display.backBuffer[i] = static_cast<WORD>(random() & topMask);
-    s.reference = ReferenceScreen{width, height, rotation, &format,
-                                  std::vector<WORD>(s.real.display.backBuffer,
-                                                    s.real.display.backBuffer + s.real.display.pixelCount)};
+    s.reference = ReferenceScreen{
+        width, height, rotation, &format,
+        std::vector<WORD>(s.real.display.backBuffer, s.real.display.backBuffer + s.real.display.pixelCount)};
 }
 
 uint64_t Checksum(const WORD* pixels, size_t count)

@@ -39,24 +39,18 @@ TEST_P(DeviceModels, FirstRowBeginningTheOemTextWins)
 
 INSTANTIATE_TEST_SUITE_P(
     Display, DeviceModels,
-    ::testing::Values(QuirkCase{"NoRowKeepsTheSetting", u"Kelvo Phone", 2, 2},
-                      QuirkCase{"EmptyTextKeepsTheSetting", u"", 1, 1},
-                      QuirkCase{"RowIgnoresCaseAndWhatFollows", u"samsung sch-i770 rev 2", 1, 2},
-                      QuirkCase{"LongerSamsungRowComesFirst", u"SAMSUNG SCH-i770", 1, 2},
-                      QuirkCase{"LastRowTakesTheRestOfTheMaker", u"SAMSUNG SGH-i900", 2, 1},
-                      QuirkCase{"LastRowLowerCase", u"samsungx", 3, 1},
-                      QuirkCase{"ShorterThanTheRow", u"SAMSUN", 2, 2},
-                      QuirkCase{"ThirdRowWhateverTheSetting", u"xda orbit", 2, 1},
-                      QuirkCase{"ThirdRowOverGdi", u"XDA", 3, 1},
-                      QuirkCase{"FirstRow", u"ELF0100", 2, 1},
-                      QuirkCase{"ThreeLetterRowInALongerName", u"DIAMOND", 2, 1},
-                      QuirkCase{"TwoLetterRow", u"X1i", 2, 1},
-                      QuirkCase{"KaiserRow", u"Kaiser", 2, 1},
-                      QuirkCase{"BlackRow", u"BlackJack", 2, 1},
-                      QuirkCase{"TreoForcesDirectDraw", u"Palm Treo 800w", 1, 2},
-                      QuirkCase{"OtherTreoKeeps", u"Palm Treo 750", 1, 1},
-                      QuirkCase{"AsusForcesDirectDraw", u"ASUS cannes", 1, 2},
-                      QuirkCase{"PmRow", u"PM300X", 2, 1}),
+    ::testing::Values(
+        QuirkCase{"NoRowKeepsTheSetting", u"Kelvo Phone", 2, 2}, QuirkCase{"EmptyTextKeepsTheSetting", u"", 1, 1},
+        QuirkCase{"RowIgnoresCaseAndWhatFollows", u"samsung sch-i770 rev 2", 1, 2},
+        QuirkCase{"LongerSamsungRowComesFirst", u"SAMSUNG SCH-i770", 1, 2},
+        QuirkCase{"LastRowTakesTheRestOfTheMaker", u"SAMSUNG SGH-i900", 2, 1},
+        QuirkCase{"LastRowLowerCase", u"samsungx", 3, 1}, QuirkCase{"ShorterThanTheRow", u"SAMSUN", 2, 2},
+        QuirkCase{"ThirdRowWhateverTheSetting", u"xda orbit", 2, 1}, QuirkCase{"ThirdRowOverGdi", u"XDA", 3, 1},
+        QuirkCase{"FirstRow", u"ELF0100", 2, 1}, QuirkCase{"ThreeLetterRowInALongerName", u"DIAMOND", 2, 1},
+        QuirkCase{"TwoLetterRow", u"X1i", 2, 1}, QuirkCase{"KaiserRow", u"Kaiser", 2, 1},
+        QuirkCase{"BlackRow", u"BlackJack", 2, 1}, QuirkCase{"TreoForcesDirectDraw", u"Palm Treo 800w", 1, 2},
+        QuirkCase{"OtherTreoKeeps", u"Palm Treo 750", 1, 1}, QuirkCase{"AsusForcesDirectDraw", u"ASUS cannes", 1, 2},
+        QuirkCase{"PmRow", u"PM300X", 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- screen memory order ----------------------------------------------------------------
@@ -65,7 +59,7 @@ struct OrderCase {
     const char* name;
     ScreenMemoryView view;  // first as an offset from a panel at 4096
     bool usable;
-    ScreenMemory memory;    // first as an offset likewise
+    ScreenMemory memory;  // first as an offset likewise
 };
 
 void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
@@ -96,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"Forward", {At(0), 2, 480, 240, 320}, true, {At(0), 480, 240, 320}},
         OrderCase{"PaddedRows", {At(0), 2, 520, 240, 320}, true, {At(0), 520, 240, 320}},
         OrderCase{"FromTheLastPixel", {At(319 * 480 + 239 * 2), -2, -480, 240, 320}, true, {At(0), 480, 240, 320}},
-        OrderCase{"FromTheLastPixelPadded", {At(319 * 520 + 239 * 2), -2, -520, 240, 320}, true,
-                  {At(0), 520, 240, 320}},
+        OrderCase{
+            "FromTheLastPixelPadded", {At(319 * 520 + 239 * 2), -2, -520, 240, 320}, true, {At(0), 520, 240, 320}},
         OrderCase{"QuarterTurnFromBottomLeft", {At(319 * 480), -480, 2, 320, 240}, true, {At(0), 480, 240, 320}},
         OrderCase{"ThreeQuartersFromTopRight", {At(239 * 2), 480, -2, 320, 240}, true, {At(0), 480, 240, 320}},
         OrderCase{"ColumnsForward", {At(0), 480, 2, 320, 240}, true, {At(0), 480, 240, 320}},
@@ -217,8 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpCase{"DirectDrawQuarterTurn", "vga", 2, 2, &GfxFormat565, -960, 2, "90"},
         SetUpCase{"DirectDrawThreeQuarters", "qvga", 2, 2, &GfxFormat565, 480, -2, "270"},
         SetUpCase{"DirectDrawFromTheLastPixelTurned", "vga,pitch=reversed", 2, 2, &GfxFormat565, 960, -2, "90"},
-        SetUpCase{"DirectDrawFromTheLastPixelHalfTurn", "qvga,pitch=reversed", 2, 2, &GfxFormat565, 2, 480,
-                  "180"}),
+        SetUpCase{"DirectDrawFromTheLastPixelHalfTurn", "qvga,pitch=reversed", 2, 2, &GfxFormat565, 2, 480, "180"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplaySetUpFails, NoBackEndIsNeverASuccess)
@@ -227,8 +220,8 @@ TEST(DisplaySetUpFails, NoBackEndIsNeverASuccess)
         const char* profile;
         BYTE modeIn, modeOut;
     };
-    for (Case c : {Case{"qvga,no-ddraw,no-rawfb", 1, 1}, Case{"qvga,no-ddraw,no-rawfb", 3, 2},
-                   Case{"qvga", 0, 0}, Case{"qvga", 7, 7}}) {
+    for (Case c : {Case{"qvga,no-ddraw,no-rawfb", 1, 1}, Case{"qvga,no-ddraw,no-rawfb", 3, 2}, Case{"qvga", 0, 0},
+                   Case{"qvga", 7, 7}}) {
         fixture::Device device(fixture::OnProfile(c.profile));
         fixture::Program& kelvo = device.Start("kelvo");
         GfxDisplay display;
@@ -318,8 +311,8 @@ protected:
         for (Probe p : {Probe{10, 10, Red()}, Probe{w / 2 - 5, h / 2 - 5, ReferenceBlend(Red(), Blue(), 16, f)},
                         Probe{3 * w / 4 - 5, 3 * h / 4 - 5, ReferenceBlend(0, Blue(), 16, f)},
                         Probe{w - 20, h - 20, ReferenceBlend(0, Green(), 16, f)}, Probe{w / 2, h - 5, White()},
-                        Probe{0, h - 5, White()}, Probe{w - 1, h - 5, White()}, Probe{w - 5, 5, 0},
-                        Probe{0, h - 1, 0}, Probe{w - 1, h - 1, 0}})
+                        Probe{0, h - 5, White()}, Probe{w - 1, h - 5, White()}, Probe{w - 5, 5, 0}, Probe{0, h - 1, 0},
+                        Probe{w - 1, h - 1, 0}})
             EXPECT_EQ(shown.At(p.x, p.y), Shown(p.pixel, f)) << "at " << p.x << ", " << p.y;
     }
     WORD Red() const { return display.RgbToNative(255, 0, 0); }
@@ -380,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SetUpCase{"Wvga555RawThreeQuarters", "wvga,555", 1, 1, &GfxFormat555, 960, -2, "270"},
                       SetUpCase{"QvgaDirectDrawHalfTurn", "qvga", 2, 2, &GfxFormat565, -2, -480, "180"},
                       SetUpCase{"VgaDirectDrawThreeQuarters", "vga", 2, 2, &GfxFormat565, 960, -2, "270"},
-                      SetUpCase{"QvgaDirectDrawFromTheLastPixelTurned", "qvga,pitch=reversed", 2, 2, &GfxFormat565,
-                                480, -2, "90"}),
+                      SetUpCase{"QvgaDirectDrawFromTheLastPixelTurned", "qvga,pitch=reversed", 2, 2, &GfxFormat565, 480,
+                                -2, "90"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The device turns while the display runs: the program turns its layout as
@@ -406,15 +399,15 @@ TEST_P(TurnedScreen, NextFrameFollowsTheTurn)
     EXPECT_EQ(display.GetScreenSize().cy, physical.cy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Display, TurnedScreen,
-    ::testing::Values(SetUpCase{"RawQuarterTurn", "qvga", 1, 1, &GfxFormat565, 2, 480, "90"},
-                      SetUpCase{"RawThreeQuarters", "vga", 1, 1, &GfxFormat565, 2, 960, "270"},
-                      SetUpCase{"DirectDrawQuarterTurn", "vga", 2, 2, &GfxFormat565, 2, 960, "90"},
-                      SetUpCase{"DirectDrawHalfTurn", "qvga,555", 2, 2, &GfxFormat555, 2, 480, "180"},
-                      SetUpCase{"DirectDrawFromTheLastPixelThreeQuarters", "vga,pitch=reversed", 2, 2, &GfxFormat565,
-                                -2, -960, "270"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Display, TurnedScreen,
+                         ::testing::Values(SetUpCase{"RawQuarterTurn", "qvga", 1, 1, &GfxFormat565, 2, 480, "90"},
+                                           SetUpCase{"RawThreeQuarters", "vga", 1, 1, &GfxFormat565, 2, 960, "270"},
+                                           SetUpCase{"DirectDrawQuarterTurn", "vga", 2, 2, &GfxFormat565, 2, 960, "90"},
+                                           SetUpCase{"DirectDrawHalfTurn", "qvga,555", 2, 2, &GfxFormat555, 2, 480,
+                                                     "180"},
+                                           SetUpCase{"DirectDrawFromTheLastPixelThreeQuarters", "vga,pitch=reversed", 2,
+                                                     2, &GfxFormat565, -2, -960, "270"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class DirectDrawScreen : public ScreenPicture {};
 
@@ -453,10 +446,8 @@ TEST_F(DirectDrawScreen, RotationCallsRestoreALostSurface)
         device->Control({"display", "lose-surface"});
         kelvo->Run([&] {
             ASSERT_EQ(display.primarySurface->IsLost(), DDERR_SURFACELOST);
-            if (codeOnly)
-                display.SetRotationCode(ScreenRotation0);
-            else
-                display.SetRotation(ScreenRotation0);
+            if (codeOnly) display.SetRotationCode(ScreenRotation0);
+            else display.SetRotation(ScreenRotation0);
             EXPECT_EQ(display.primarySurface->IsLost(), DD_OK) << (codeOnly ? "SetRotationCode" : "SetRotation");
         });
     }

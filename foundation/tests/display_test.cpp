@@ -15,9 +15,9 @@ struct RotationCase {
     LONG width, height;
     ScreenRotation code;
     LONG layoutWidth, layoutHeight;
-    LONG xStep, yStep;   // bytes
-    POINT origin;        // physical pixel of layout (0, 0)
-    POINT farCorner;     // physical pixel of the last layout pixel
+    LONG xStep, yStep;  // bytes
+    POINT origin;       // physical pixel of layout (0, 0)
+    POINT farCorner;    // physical pixel of the last layout pixel
 };
 
 void PrintTo(const RotationCase& c, std::ostream* out) { *out << c.name; }
@@ -130,7 +130,7 @@ TEST(Display, SuspendedDisplayRefusesFrames)
 
 TEST(Display, FreedBuffersDrawNothing)
 {
-    fixture::Device device;   // the fade reads the device clock
+    fixture::Device device;  // the fade reads the device clock
     MemoryScreen screen;
     ASSERT_TRUE(SetUpMemoryScreen(screen, 8, 8, GfxFormat565, ScreenRotation90));
     GfxDisplay& d = screen.display;

@@ -35,15 +35,15 @@ TEST_P(BlendRule, MixesEachChannel)
     EXPECT_EQ(GfxBlend(c.oldPixel, c.newPixel, c.alpha, FormOf(*c.format)), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pixel, BlendRule,
-    ::testing::Values(BlendCase{"AlphaZeroKeeps", &GfxFormat565, 0x1234, 0xFFFF, 0, 0x1234},
-                      BlendCase{"HalfBlackToWhite565", &GfxFormat565, 0x0000, 0xFFFF, 16, 0x7BEF},
-                      BlendCase{"HalfWhiteToBlack565", &GfxFormat565, 0xFFFF, 0x0000, 16, 0x7BEF},
-                      BlendCase{"HalfRedOverBlack", &GfxFormat565, 0x0000, 0xF800, 16, 0x7800},
-                      BlendCase{"HalfBlackToWhite555", &GfxFormat555, 0x0000, 0x7FFF, 16, 0x3DEF},
-                      BlendCase{"FullAlphaGivesNew555", &GfxFormat555, 0x1234, 0x4321, 32, 0x4321}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pixel, BlendRule,
+                         ::testing::Values(BlendCase{"AlphaZeroKeeps", &GfxFormat565, 0x1234, 0xFFFF, 0, 0x1234},
+                                           BlendCase{"HalfBlackToWhite565", &GfxFormat565, 0x0000, 0xFFFF, 16, 0x7BEF},
+                                           BlendCase{"HalfWhiteToBlack565", &GfxFormat565, 0xFFFF, 0x0000, 16, 0x7BEF},
+                                           BlendCase{"HalfRedOverBlack", &GfxFormat565, 0x0000, 0xF800, 16, 0x7800},
+                                           BlendCase{"HalfBlackToWhite555", &GfxFormat555, 0x0000, 0x7FFF, 16, 0x3DEF},
+                                           BlendCase{"FullAlphaGivesNew555", &GfxFormat555, 0x1234, 0x4321, 32,
+                                                     0x4321}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pixel, BlendAndDarkenMatchThePerChannelRules)
 {
@@ -110,19 +110,18 @@ TEST_P(PhysicalLines, ClipAndSkip)
     EXPECT_EQ(PaintedPixels(d), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fill, PhysicalLines,
-    ::testing::Values(LineCase{"EmptyHorizontal", false, 10, 3, 10, 3, {}},
-                      LineCase{"ClippedAtLeft", false, -5, 3, 3, 3, {{0, 3}, {1, 3}, {2, 3}}},
-                      LineCase{"EndsInAnyOrder", false, 3, 3, -5, 3, {{0, 3}, {1, 3}, {2, 3}}},
-                      LineCase{"ClippedAtRight", false, 22, 0, 40, 0, {{22, 0}, {23, 0}}},
-                      LineCase{"BothRightOfTheBuffer", false, 24, 1, 30, 1, {}},
-                      LineCase{"RowBelowTheBuffer", false, 0, 16, 5, 16, {}},
-                      LineCase{"NotHorizontal", false, 0, 1, 5, 2, {}},
-                      LineCase{"VerticalClipped", true, 5, 14, 5, 20, {{5, 14}, {5, 15}}},
-                      LineCase{"VerticalLeftOfTheBuffer", true, -1, 0, -1, 5, {}},
-                      LineCase{"NotVertical", true, 1, 0, 2, 5, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fill, PhysicalLines,
+                         ::testing::Values(LineCase{"EmptyHorizontal", false, 10, 3, 10, 3, {}},
+                                           LineCase{"ClippedAtLeft", false, -5, 3, 3, 3, {{0, 3}, {1, 3}, {2, 3}}},
+                                           LineCase{"EndsInAnyOrder", false, 3, 3, -5, 3, {{0, 3}, {1, 3}, {2, 3}}},
+                                           LineCase{"ClippedAtRight", false, 22, 0, 40, 0, {{22, 0}, {23, 0}}},
+                                           LineCase{"BothRightOfTheBuffer", false, 24, 1, 30, 1, {}},
+                                           LineCase{"RowBelowTheBuffer", false, 0, 16, 5, 16, {}},
+                                           LineCase{"NotHorizontal", false, 0, 1, 5, 2, {}},
+                                           LineCase{"VerticalClipped", true, 5, 14, 5, 20, {{5, 14}, {5, 15}}},
+                                           LineCase{"VerticalLeftOfTheBuffer", true, -1, 0, -1, 5, {}},
+                                           LineCase{"NotVertical", true, 1, 0, 2, 5, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Fill, LineBlendsAtAlpha)
 {
@@ -259,7 +258,7 @@ TEST(Fill, GrayscaleAveragesTheTopFiveBits)
 
 TEST(Fill, FadeOutWithALargeStepEndsBlack)
 {
-    fixture::Device device;   // the fade reads the device clock
+    fixture::Device device;  // the fade reads the device clock
     MemoryScreen screen;
     ASSERT_TRUE(SetUpMemoryScreen(screen, W, H, GfxFormat565, ScreenRotation0));
     screen.display.Clear(0xFF);

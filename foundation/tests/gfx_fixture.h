@@ -38,8 +38,8 @@ inline bool SetUpMemoryScreen(MemoryScreen& screen, LONG width, LONG height, con
 
 inline WORD& PhysicalPixel(GfxDisplay& display, LONG x, LONG y)
 {
-    return display.backBuffer[static_cast<size_t>(y) * static_cast<size_t>(display.physicalWidth) +
-                              static_cast<size_t>(x)];
+    return display
+        .backBuffer[static_cast<size_t>(y) * static_cast<size_t>(display.physicalWidth) + static_cast<size_t>(x)];
 }
 
 // Where layout (x, y) of a rotation lies on a width x height back buffer.

@@ -43,9 +43,9 @@ TEST_F(RegistryByte, ReadsOneByteOfAnyTypeAndNothingLonger)
         int result;
         BYTE byte;  // starts as 0xEE
     };
-    for (Case c : {Case{SuiteKey, u"DebugOn", 1, 7}, Case{SuiteKey, u"debugon", 1, 7},
-                   Case{SuiteKey, u"PasswordTime", 0, 0xEE}, Case{SuiteKey, u"Missing", 0, 0xEE},
-                   Case{u"Software\\Holvane\\Nothing", u"DebugOn", 0, 0xEE}}) {
+    for (Case c :
+         {Case{SuiteKey, u"DebugOn", 1, 7}, Case{SuiteKey, u"debugon", 1, 7}, Case{SuiteKey, u"PasswordTime", 0, 0xEE},
+          Case{SuiteKey, u"Missing", 0, 0xEE}, Case{u"Software\\Holvane\\Nothing", u"DebugOn", 0, 0xEE}}) {
         BYTE byte = 0xEE;
         EXPECT_EQ(ReadRegistryByte(HKEY_CURRENT_USER, c.subKey, c.value, &byte), c.result) << Utf8FromWide(c.value);
         EXPECT_EQ(byte, c.byte) << Utf8FromWide(c.value);
@@ -93,17 +93,16 @@ TEST_P(KeyValueList, FindsTheValueAfterTheFirstOccurrence)
     EXPECT_EQ(text[KeyValueTextLength], u'#') << "wrote past the 31 characters";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, KeyValueList,
-    ::testing::Values(KeyValueCase{"Middle", u"a=1;temp=23;b=4", u"temp=", 23, u"23"},
-                      KeyValueCase{"Missing", u"a=1;temp=23;b=4", u"x=", 0, u""},
-                      KeyValueCase{"Last", u"a=1;b=-4", u"b=", -4, u"-4"},
-                      KeyValueCase{"NoNumber", u"city=Oslo;t=3", u"city=", 0, u"Oslo"},
-                      KeyValueCase{"EmptyValue", u"city=;t=3", u"city=", 0, u""},
-                      KeyValueCase{"FirstPlaceWins", u"xtemp=1;temp=2", u"temp=", 1, u"1"},
-                      KeyValueCase{"CutAt30", u"n=1234567890abcdefghijklmnopqrstuvwxyz;", u"n=", 1234567890,
-                                   u"1234567890abcdefghijklmnopqrst"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, KeyValueList,
+                         ::testing::Values(KeyValueCase{"Middle", u"a=1;temp=23;b=4", u"temp=", 23, u"23"},
+                                           KeyValueCase{"Missing", u"a=1;temp=23;b=4", u"x=", 0, u""},
+                                           KeyValueCase{"Last", u"a=1;b=-4", u"b=", -4, u"-4"},
+                                           KeyValueCase{"NoNumber", u"city=Oslo;t=3", u"city=", 0, u"Oslo"},
+                                           KeyValueCase{"EmptyValue", u"city=;t=3", u"city=", 0, u""},
+                                           KeyValueCase{"FirstPlaceWins", u"xtemp=1;temp=2", u"temp=", 1, u"1"},
+                                           KeyValueCase{"CutAt30", u"n=1234567890abcdefghijklmnopqrstuvwxyz;", u"n=",
+                                                        1234567890, u"1234567890abcdefghijklmnopqrst"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Texts, CommaListItems)
 {
@@ -133,8 +132,8 @@ TEST(Texts, TrimWhitespace)
         const WCHAR* text;
         const WCHAR* trimmed;
     };
-    for (Case c : {Case{u"  %s  ", u"%s"}, Case{u"   ", u""}, Case{u"", u""}, Case{u"\t a b\r\n", u"a b"},
-                   Case{u"x", u"x"}}) {
+    for (Case c :
+         {Case{u"  %s  ", u"%s"}, Case{u"   ", u""}, Case{u"", u""}, Case{u"\t a b\r\n", u"a b"}, Case{u"x", u"x"}}) {
         WCHAR text[32];
         wcscpy(text, c.text);
         EXPECT_EQ(TrimWhitespace(text), text);
@@ -156,8 +155,8 @@ std::u16string LogText(const fixture::Device& device)
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::u16string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+        text +=
+            static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
     return text;
 }
 
@@ -184,8 +183,9 @@ TEST_F(LoggingHelpers, FileExistsForFilesAndFolders)
     EXPECT_EQ(FileExists(u""), 0);
     EXPECT_EQ(FileExists(u"\\My Documents\\x.png"), 1);
     mainLog = LogFile();
-    EXPECT_EQ(LogText(device), u"07:08:09 \t\\My Documents\\X.PNG (1)\r\n07:08:09 \t\\My Documents (1)\r\n"
-                               u"07:08:09 \t\\My Documents\\y.png (0)\r\n07:08:09 \tquit\r\n");
+    EXPECT_EQ(LogText(device),
+              u"07:08:09 \t\\My Documents\\X.PNG (1)\r\n07:08:09 \t\\My Documents (1)\r\n"
+              u"07:08:09 \t\\My Documents\\y.png (0)\r\n07:08:09 \tquit\r\n");
 }
 
 TEST_F(LoggingHelpers, CurrentSecondsCountLocalTimeFrom1601)

@@ -51,7 +51,8 @@ WORD Native565(uint32_t argb)
 
 bool Near565(WORD a, WORD b, int tolerance)
 {
-    return std::abs((a >> 11) - (b >> 11)) <= tolerance && std::abs(((a >> 5) & 0x3F) - ((b >> 5) & 0x3F)) <= 2 * tolerance &&
+    return std::abs((a >> 11) - (b >> 11)) <= tolerance &&
+           std::abs(((a >> 5) & 0x3F) - ((b >> 5) & 0x3F)) <= 2 * tolerance &&
            std::abs((a & 0x1F) - (b & 0x1F)) <= tolerance;
 }
 
@@ -173,7 +174,8 @@ TEST_F(Loading, ScaledPngKeepsItsPlane)
     for (uint32_t y = 0; y < 10; ++y)
         for (uint32_t x = 400; x < 800; ++x) argb[y * 800 + x] = 0;
     GfxImage image;
-    ASSERT_EQ(image.Load(screen.display, Put("bar.png", pictures::Png(800, 10, argb, true)).c_str(), 4, 0, 0, false), 1);
+    ASSERT_EQ(image.Load(screen.display, Put("bar.png", pictures::Png(800, 10, argb, true)).c_str(), 4, 0, 0, false),
+              1);
     EXPECT_EQ(image.width, 480);
     EXPECT_EQ(image.height, 6);
     ASSERT_TRUE(image.HasAlphaPlane());
@@ -194,14 +196,15 @@ TEST_P(BmpTable, LoadsInTheDisplayFormat)
 {
     const auto pixels = pictures::Gradient(40, 30);
     GfxImage image;
-    ASSERT_EQ(image.Load(screen.display, Put("p.bmp", pictures::Bmp(40, 30, pixels, GetParam().kind)).c_str(), 0, 0,
-                         0, false),
+    ASSERT_EQ(image.Load(screen.display, Put("p.bmp", pictures::Bmp(40, 30, pixels, GetParam().kind)).c_str(), 0, 0, 0,
+                         false),
               1);
     ASSERT_EQ(image.width, 40);
     ASSERT_EQ(image.height, 30);
     for (LONG y : {0, 15, 29})
         for (LONG x : {0, 20, 39})
-            EXPECT_TRUE(Near565(At(image, x, y), Native565(pixels[static_cast<size_t>(y) * 40 + x]), GetParam().tolerance))
+            EXPECT_TRUE(
+                Near565(At(image, x, y), Native565(pixels[static_cast<size_t>(y) * 40 + x]), GetParam().tolerance))
                 << x << "," << y;
 }
 
@@ -247,10 +250,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"Png", "b.png", [] { return pictures::Png(64, 64, pictures::Gradient(64, 64), true); }},
         BrokenCase{"Jpeg", "b.jpg", [] { return pictures::Jpeg(64, 64, pictures::Gradient(64, 64)); }},
-        BrokenCase{"Gif", "b.gif", [] { return pictures::Gif(64, 64, {0xFF000000u, 0xFFFFFFFFu},
-                                                            {pictures::SolidGifFrame(64, 64, 1, 5)}); }},
-        BrokenCase{"Bmp", "b.bmp", [] { return pictures::Bmp(64, 64, pictures::Gradient(64, 64),
-                                                            pictures::BmpKind::Rgb24); }}),
+        BrokenCase{
+            "Gif", "b.gif",
+            [] {
+                return pictures::Gif(64, 64, {0xFF000000u, 0xFFFFFFFFu}, {pictures::SolidGifFrame(64, 64, 1, 5)});
+            }},
+        BrokenCase{"Bmp", "b.bmp",
+                   [] { return pictures::Bmp(64, 64, pictures::Gradient(64, 64), pictures::BmpKind::Rgb24); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- animated GIFs -------------------------------------------------------------------
@@ -271,14 +277,15 @@ TEST_F(Loading, AnimatedGifBecomesAStripWithItsDelays)
     frames.back() = pictures::GifFrameSpec{0, 0, 10, 10, std::vector<uint8_t>(100, 15), 7, -1};
     GfxImage image;
     int count = 0;
-    ASSERT_EQ(image.LoadAnimatedGif(screen.display, Put("anim.gif", pictures::Gif(100, 50, GifPalette(), frames)).c_str(),
-                                    &count),
+    ASSERT_EQ(image.LoadAnimatedGif(screen.display,
+                                    Put("anim.gif", pictures::Gif(100, 50, GifPalette(), frames)).c_str(), &count),
               1);
     EXPECT_EQ(count, 10);
     EXPECT_EQ(image.width, 1000);
     EXPECT_EQ(image.height, 50);
     const auto palette = GifPalette();
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(At(image, i * 100 + 50, 25), Native565(palette[static_cast<size_t>(i + 1)])) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(At(image, i * 100 + 50, 25), Native565(palette[static_cast<size_t>(i + 1)])) << i;
     EXPECT_EQ(At(image, 905, 5), Native565(palette[15]));
     EXPECT_EQ(At(image, 950, 25), Native565(palette[9]));
     EXPECT_EQ(image.GetFrameDelay(1), 10u);
@@ -289,7 +296,8 @@ TEST_F(Loading, AnimatedGifBecomesAStripWithItsDelays)
 
 TEST_F(Loading, FramesWithoutDelaysGetTheDefault)
 {
-    std::vector<pictures::GifFrameSpec> frames = {pictures::SolidGifFrame(8, 8, 1, -1), pictures::SolidGifFrame(8, 8, 2, -1)};
+    std::vector<pictures::GifFrameSpec> frames = {pictures::SolidGifFrame(8, 8, 1, -1),
+                                                  pictures::SolidGifFrame(8, 8, 2, -1)};
     GfxImage image;
     int count = 0;
     ASSERT_EQ(image.LoadAnimatedGif(screen.display, Put("plain.gif", pictures::Gif(8, 8, GifPalette(), frames)).c_str(),
@@ -305,8 +313,8 @@ TEST_F(Loading, AStripWiderThanAPictureMayBeFails)
     std::vector<pictures::GifFrameSpec> frames(42, pictures::SolidGifFrame(100, 4, 1, 5));
     GfxImage image;
     int count = 0;
-    EXPECT_EQ(image.LoadAnimatedGif(screen.display, Put("wide.gif", pictures::Gif(100, 4, GifPalette(), frames)).c_str(),
-                                    &count),
+    EXPECT_EQ(image.LoadAnimatedGif(screen.display,
+                                    Put("wide.gif", pictures::Gif(100, 4, GifPalette(), frames)).c_str(), &count),
               0);
     EXPECT_EQ(count, 42);
     EXPECT_EQ(image.width, 0);
@@ -316,8 +324,8 @@ TEST_F(Loading, AJpegThroughTheGifLoaderIsOneFrame)
 {
     GfxImage image;
     int count = 0;
-    ASSERT_EQ(image.LoadAnimatedGif(screen.display,
-                                    Put("still.jpg", pictures::Jpeg(30, 20, pictures::Gradient(30, 20))).c_str(), &count),
+    ASSERT_EQ(image.LoadAnimatedGif(
+                  screen.display, Put("still.jpg", pictures::Jpeg(30, 20, pictures::Gradient(30, 20))).c_str(), &count),
               1);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(image.width, 30);

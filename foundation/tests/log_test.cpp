@@ -29,8 +29,8 @@ std::u16string ReadText(const std::string& path)
     std::string bytes = ReadBytes(path);
     std::u16string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+        text +=
+            static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
     return text;
 }
 
@@ -55,7 +55,10 @@ TEST_F(Log, LinesAreUtf16WithTheTimeAndQuitLast)
     }
     const std::string bytes = ReadBytes(Host("/Windows/kelvo Settings.log"));
     ASSERT_GE(bytes.size(), 2u);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("0\0" "7\0", 4)) << "no byte-order mark, UTF-16LE";
+    EXPECT_EQ(bytes.substr(0, 4), std::string("0\0"
+                                              "7\0",
+                                              4))
+        << "no byte-order mark, UTF-16LE";
     EXPECT_EQ(ReadText(Host("/Windows/kelvo Settings.log")),
               u"07:08:09 \tWM_Starting\r\n07:08:09 \t\\gfx\\x.png (1)\r\n07:08:09 \tquit\r\n");
 }
@@ -91,10 +94,8 @@ TEST_P(LogCut, LongLinesAreCutNotOverrun)
     for (size_t i = 0; i < c.messageLength; ++i) message += static_cast<char16_t>(u'a' + i % 26);
     {
         LogFile log(u"long.log", c.columns);
-        if (c.viaPrintf)
-            log.Printf(u"%s", message.c_str());
-        else
-            log.WriteLine(message.c_str());
+        if (c.viaPrintf) log.Printf(u"%s", message.c_str());
+        else log.WriteLine(message.c_str());
     }
     const std::u16string stamp =
         c.columns == LogColumns::FreeMemory ? u"07:08:09 \t" + std::u16string(FreeMemoryText) + u" \t" : u"07:08:09 \t";
@@ -103,15 +104,14 @@ TEST_P(LogCut, LongLinesAreCutNotOverrun)
     EXPECT_EQ(ReadText(Host("/Windows/long.log")), line + stamp + u"quit\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Log, LogCut,
-    ::testing::Values(LengthCase{"LongestWholeLine", LogColumns::TimeOnly, 247, false},
-                      LengthCase{"OneMoreLosesTheLineFeed", LogColumns::TimeOnly, 248, false},
-                      LengthCase{"LongerLosesTheTail", LogColumns::TimeOnly, 300, false},
-                      LengthCase{"LongestWholeLineWithMemory", LogColumns::FreeMemory, 237, false},
-                      LengthCase{"LongerWithMemory", LogColumns::FreeMemory, 240, false},
-                      LengthCase{"FormattedMessageCutAt255", LogColumns::TimeOnly, 300, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Log, LogCut,
+                         ::testing::Values(LengthCase{"LongestWholeLine", LogColumns::TimeOnly, 247, false},
+                                           LengthCase{"OneMoreLosesTheLineFeed", LogColumns::TimeOnly, 248, false},
+                                           LengthCase{"LongerLosesTheTail", LogColumns::TimeOnly, 300, false},
+                                           LengthCase{"LongestWholeLineWithMemory", LogColumns::FreeMemory, 237, false},
+                                           LengthCase{"LongerWithMemory", LogColumns::FreeMemory, 240, false},
+                                           LengthCase{"FormattedMessageCutAt255", LogColumns::TimeOnly, 300, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Log, ASecondStartTruncatesTheFirstLog)
 {
@@ -157,9 +157,9 @@ TEST_F(Log, MainLogTakesLogPrintfAndOutsideTextStaysText)
     mainLog = LogFile(u"kelvoc.log", LogColumns::TimeOnly);
     LogPrintf(u"Angle=%d", 4);
     LogPrintf(u"%s", u"100%d %s");  // an outside text is never a format
-    mainLog = LogFile();             // closes it: "quit" last
+    mainLog = LogFile();            // closes it: "quit" last
     EXPECT_EQ(mainLog.file, nullptr);
-    LogPrintf(u"after");             // no log: nothing happens
+    LogPrintf(u"after");  // no log: nothing happens
     EXPECT_EQ(ReadText(Host("/Windows/kelvoc.log")),
               u"07:08:09 \tAngle=4\r\n07:08:09 \t100%d %s\r\n07:08:09 \tquit\r\n");
 }

@@ -17,9 +17,9 @@ struct CellularCase {
 
 TEST(StatusReaders, MapCellularSystem)
 {
-    for (const CellularCase& c : {CellularCase{0, 0}, CellularCase{0x80, 0}, CellularCase{0x41, 7},
-                                  CellularCase{0x06, 3}, CellularCase{0x01, 1}, CellularCase{0x20, 6},
-                                  CellularCase{0xFFFFFF80u, 0}})
+    for (const CellularCase& c :
+         {CellularCase{0, 0}, CellularCase{0x80, 0}, CellularCase{0x41, 7}, CellularCase{0x06, 3},
+          CellularCase{0x01, 1}, CellularCase{0x20, 6}, CellularCase{0xFFFFFF80u, 0}})
         EXPECT_EQ(MapCellularSystem(c.flags), c.type) << std::hex << c.flags;
 }
 
@@ -56,8 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StateCase{"FreshDevice", {}, {2, 0, 0, 0, 0}, 0, 0, 0, 0},
         StateCase{"Everything",
-                  {{"state", "bluetooth", "on"}, {"state", "wifi", "on"}, {"state", "headset", "on"},
-                   {"state", "data", "on"}, {"state", "network", "5"}, {"state", "profile", "vibrate"}},
+                  {{"state", "bluetooth", "on"},
+                   {"state", "wifi", "on"},
+                   {"state", "headset", "on"},
+                   {"state", "data", "on"},
+                   {"state", "network", "5"},
+                   {"state", "profile", "vibrate"}},
                   {3, 4, 5, 6, 7},
                   5,
                   0,
@@ -185,10 +189,16 @@ TEST(StatusCommands, ShowAndRefuse)
 
     EXPECT_EQ(device.Control({"battery", "15", "--ac", "on"}), "battery 15% on external power\n");
     EXPECT_EQ(device.Control({"reg", "get", "HKLM\\System\\State\\Battery", "Main Battery Percent"}), "REG_DWORD 15\n");
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"state", "signal", "101"}, {"state", "signal", "-1"}, {"state", "wifi", "maybe"},
-          {"state", "network", "8"}, {"state", "colour", "red"}, {"state", "wifi", "on", "now"}, {"state", "signal"},
-          {"battery", "200"}, {"battery", "50", "--ac"}, {"battery", "50", "--ac", "yes"}})
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"state", "signal", "101"},
+                                                {"state", "signal", "-1"},
+                                                {"state", "wifi", "maybe"},
+                                                {"state", "network", "8"},
+                                                {"state", "colour", "red"},
+                                                {"state", "wifi", "on", "now"},
+                                                {"state", "signal"},
+                                                {"battery", "200"},
+                                                {"battery", "50", "--ac"},
+                                                {"battery", "50", "--ac", "yes"}})
         EXPECT_FALSE(testing_platform::Control(bad, out)) << bad[1] << " " << out;
 }
 

@@ -122,19 +122,21 @@ TEST_P(TextLayout, TheImageIsAsHighAsTheLinesDrawn)
                                0, RGB(0, 0, 0), false, 0),
               1);
     EXPECT_EQ(image.width, c.width);
-    const LONG expected = c.rows == Rows::OneLine ? line : c.rows == Rows::LinesThatFit ? c.height / line * line : c.height;
+    const LONG expected = c.rows == Rows::OneLine        ? line
+                          : c.rows == Rows::LinesThatFit ? c.height / line * line
+                                                         : c.height;
     EXPECT_EQ(image.height, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, TextLayout,
-    ::testing::Values(LayoutCase{"SingleLine", u"one two three four five", DT_SINGLELINE, 60, 100, Rows::OneLine},
-                      LayoutCase{"EllipsisKeepsToTheBox", u"one two three four five six", DT_WORDBREAK | DT_END_ELLIPSIS,
-                                 60, 45, Rows::LinesThatFit},
-                      // The drawing reports every line laid out; the image stops at the bitmap.
-                      LayoutCase{"CappedToTheBitmap", u"one two three four five six", DT_WORDBREAK, 60, 30,
-                                 Rows::Bitmap}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Text, TextLayout,
+                         ::testing::Values(LayoutCase{"SingleLine", u"one two three four five", DT_SINGLELINE, 60, 100,
+                                                      Rows::OneLine},
+                                           LayoutCase{"EllipsisKeepsToTheBox", u"one two three four five six",
+                                                      DT_WORDBREAK | DT_END_ELLIPSIS, 60, 45, Rows::LinesThatFit},
+                                           // The drawing reports every line laid out; the image stops at the bitmap.
+                                           LayoutCase{"CappedToTheBitmap", u"one two three four five six", DT_WORDBREAK,
+                                                      60, 30, Rows::Bitmap}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextImages, WordBreakUsesSeveralLinesAndTheEllipsisCutsThem)
 {
@@ -181,8 +183,8 @@ TEST_P(Halos, SizeAndAlpha)
                          0, 0);
     } else {
         HFONT font = CreateTahomaFont(height, FW_NORMAL);
-        RenderShadowTextWithFont(halo, screen.display, c.style, c.scaleShift, font, RGB(255, 255, 255), u"Sunday", 0,
-                                 0, 0, 0, 0);
+        RenderShadowTextWithFont(halo, screen.display, c.style, c.scaleShift, font, RGB(255, 255, 255), u"Sunday", 0, 0,
+                                 0, 0, 0);
         DeleteObject(font);
     }
     EXPECT_EQ(halo.width, plain.width + c.wider);

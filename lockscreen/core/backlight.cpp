@@ -68,8 +68,7 @@ void BacklightOffAction(BYTE blankOnly)
     if (lockSettings.NoPowerSuspend || blankOnly || FindMusicPlayer() || IsActiveSyncSyncing() ||
         IsDataConnectionBusy())
         PostToTarnel(suite::WM_OffDisplay, 0, 0);
-    else
-        PowerOff();
+    else PowerOff();
 }
 
 void PowerOff()

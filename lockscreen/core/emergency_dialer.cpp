@@ -301,8 +301,7 @@ void FormatDuration(DWORD seconds, LPWSTR buffer, size_t size)
     if (hours > 0)
         FormatString(buffer, size, u"%02d:%02d:%02d", static_cast<int>(hours), static_cast<int>(minutes),
                      static_cast<int>(rest));
-    else
-        FormatString(buffer, size, u"%02d:%02d", static_cast<int>(minutes), static_cast<int>(rest));
+    else FormatString(buffer, size, u"%02d:%02d", static_cast<int>(minutes), static_cast<int>(rest));
 }
 
 void DialerKeyDown(UINT key)
@@ -320,8 +319,7 @@ void ShowEndCallButton()
     // Progress came: the call is the service's now.
     dialer.callPlaced = 0;
     LoadGfxImage(endButtonImage, u"buttonR.png");
-    if (!endButtonImage.HasPixels())
-        MakeBuiltInButtons(endButtonImage, s(208), {RGB(200, 50, 50), RGB(130, 30, 30)});
+    if (!endButtonImage.HasPixels()) MakeBuiltInButtons(endButtonImage, s(208), {RGB(200, 50, 50), RGB(130, 30, 30)});
     RenderButtonLabel(endCallLabelImage, lockTexts.endCallText);
 }
 
@@ -355,10 +353,8 @@ void DialerKey(BYTE code)
     }
     if (lockScreen.emergencyCallState == EmergencyCalling) return;
     if (code == PadKeyBack) {
-        if (dialer.dialNumber[0] != 0)
-            DialerBackspace(false);
-        else if (!InCall() && !dialer.callPlaced)
-            FromDialer();
+        if (dialer.dialNumber[0] != 0) DialerBackspace(false);
+        else if (!InCall() && !dialer.callPlaced) FromDialer();
         return;
     }
     if (tone == 0) return;
@@ -399,9 +395,8 @@ void RenderDialNumber()
         RenderShadowText(dialNumberImage, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow), height,
                          FW_NORMAL, lockSettings.textColor, dialer.dialNumber, DT_RIGHT, room, 2 * height, 0, 0);
     else
-        dialNumberImage.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, dialer.dialNumber,
-                                   DT_RIGHT, room, 2 * height, 0, 0, lockSettings.shadowFlag != 0,
-                                   lockSettings.shadowOffset);
+        dialNumberImage.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, dialer.dialNumber, DT_RIGHT,
+                                   room, 2 * height, 0, 0, lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
 }
 
 void DialerPenDown()

@@ -23,7 +23,7 @@ struct DialerState {
     BYTE endPressed = 0;
     BYTE backPressed = 0;
     int backspaceX = 0;
-    int backspaceY = 0;  // the top of its touch area, three pictures high
+    int backspaceY = 0;   // the top of its touch area, three pictures high
     int buttonWidth = 0;  // one picture of "buttons.png"
 };
 

@@ -278,10 +278,8 @@ void DrawLockFrame(int alpha)
     DrawUnreadRow(alpha);
     PutAcross(topCurtainImage, lockFrame.topCurtainY, o.CurtainAlpha);
     DrawAppointmentLines(alpha);
-    if (lockScreen.lastCallShown)
-        DrawLastCallLine(alpha);
-    else
-        DrawMissedCallLine(alpha);
+    if (lockScreen.lastCallShown) DrawLastCallLine(alpha);
+    else DrawMissedCallLine(alpha);
     DrawClock(alpha);
     if (o.ShowAlarm) DrawAlarmLine(alpha);
     if (!lockScreen.knobFrozen) CheckScreenTimer();
@@ -296,8 +294,7 @@ void DrawPinPadScreen(int entryOffset, int alpha, int backgroundAlpha)
     DrawWallpaper(backgroundAlpha);
     if (lockScreen.screenMode == ModePassword)
         DrawPinPad(0, entryOffset, alpha, std::min<int>(lockFrame.keypadAlpha, alpha));
-    else if (lockScreen.screenMode == ModeEmergencyDialer)
-        DrawDialer(0, entryOffset, alpha);
+    else if (lockScreen.screenMode == ModeEmergencyDialer) DrawDialer(0, entryOffset, alpha);
     DrawStatusBarParts();
     DrawCreditTicker();
     RaiseFade(lockFrame.keypadAlpha, 8);

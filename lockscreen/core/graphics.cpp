@@ -36,8 +36,8 @@ void RenderCreditLine()
     } else {
         FormatString(text, MAX_PATH, u"%s", ProgramVersion);
     }
-    creditLineImage.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0,
-                               0, shadow != 0, offset);
+    creditLineImage.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0, 0,
+                               shadow != 0, offset);
 }
 
 void SetBrush(GfxBrush& brush, int red, int green, int blue)

@@ -85,8 +85,7 @@ bool IsMusicControlUsable() { return lockScreen.musicPanelActive && lockSettings
 
 bool IsMissedCallLineShown()
 {
-    return !lockScreen.lastCallShown && lockScreen.unreadCounts[SlotMissedCalls] > 0 &&
-           missedCallLineImage.HasPixels();
+    return !lockScreen.lastCallShown && lockScreen.unreadCounts[SlotMissedCalls] > 0 && missedCallLineImage.HasPixels();
 }
 
 bool OnMissedCallLine()
@@ -99,7 +98,10 @@ bool OnMissedCallLine()
 
 const GfxImage& MusicButton(MusicImage picture) { return musicImages[picture]; }
 
-bool OnMusicPlay() { return InsideImage(MusicButton(MusicPlayPicture), lockLayout.musicPlayX, lockLayout.musicButtonsY); }
+bool OnMusicPlay()
+{
+    return InsideImage(MusicButton(MusicPlayPicture), lockLayout.musicPlayX, lockLayout.musicButtonsY);
+}
 bool OnMusicForward()
 {
     return InsideImage(MusicButton(MusicForwardPicture), lockLayout.musicForwardX, lockLayout.musicButtonsY);
@@ -130,8 +132,8 @@ bool PressUnreadIcon()
 bool PressMusicControl()
 {
     if (!IsMusicControlUsable() || !lockScreen.musicControlShown) return false;
-    BYTE* pressed = OnMusicPlay() ? &penInput.playPressed
-                    : OnMusicForward() ? &penInput.forwardPressed
+    BYTE* pressed = OnMusicPlay()       ? &penInput.playPressed
+                    : OnMusicForward()  ? &penInput.forwardPressed
                     : OnMusicBackward() ? &penInput.backwardPressed
                                         : nullptr;
     if (pressed != nullptr) {
@@ -267,10 +269,8 @@ void DigitKeyUp(UINT code)
     if (logEnabled) LogPrintf(u"PW Released Key");
     const BYTE key = PadKeyFromVirtualKey(code);
     if (key == PadKeyNone) return;
-    if (Mode() == ModePassword)
-        PinKey(key);
-    else
-        DialerKey(key);
+    if (Mode() == ModePassword) PinKey(key);
+    else DialerKey(key);
 }
 
 }  // namespace
@@ -369,8 +369,8 @@ void ShutDownPenUp()
 {
     lockScreen.knobDragging = 0;
     const GfxImage& button = powerOffButtonImage;
-    const bool onCancel = button.HasPixels() && Inside(PenX(), PenY(), lockLayout.sliderBarX,
-                                                       screenHeight - s(47), button.width / 2, button.height);
+    const bool onCancel = button.HasPixels() && Inside(PenX(), PenY(), lockLayout.sliderBarX, screenHeight - s(47),
+                                                       button.width / 2, button.height);
     if (lockScreen.singleButtonPressed && onCancel) {
         SetTimer(lockScreen.mainWindow, SHUTDOWN_TIMER, 0, nullptr);
         return;
@@ -403,12 +403,9 @@ void KeyUp(UINT code)
 void MusicVolumeKey(UINT code)
 {
     int volume = lockScreen.musicVolume;
-    if (code == VK_UP || code == VkVolumeUp)
-        volume += VolumeUpStep;
-    else if (code == VK_DOWN || code == VkVolumeDown)
-        volume -= VolumeDownStep;
-    else
-        return;
+    if (code == VK_UP || code == VkVolumeUp) volume += VolumeUpStep;
+    else if (code == VK_DOWN || code == VkVolumeDown) volume -= VolumeDownStep;
+    else return;
     volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
     lockScreen.musicVolume = volume;
     PostToTunara(WM_COMMAND, MusicSetVolume, volume);
@@ -417,12 +414,9 @@ void MusicVolumeKey(UINT code)
 
 void MusicKey(UINT code)
 {
-    if (code == VK_LEFT)
-        SendMusicCommand(MusicPrevious);
-    else if (code == VK_RIGHT)
-        SendMusicCommand(MusicNext);
-    else if (code == VK_RETURN)
-        SendMusicCommand(MusicPlayPause);
+    if (code == VK_LEFT) SendMusicCommand(MusicPrevious);
+    else if (code == VK_RIGHT) SendMusicCommand(MusicNext);
+    else if (code == VK_RETURN) SendMusicCommand(MusicPlayPause);
 }
 
 void HapticPress()

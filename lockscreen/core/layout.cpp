@@ -88,8 +88,7 @@ void LayoutPanel(int width, int height)
 void LayoutLockScreen()
 {
     LockScreenLayout& l = lockLayout;
-    if (logEnabled)
-        LogPrintf(u"PA %d CA %d", static_cast<int>(l.laidOutRotation), static_cast<int>(layoutRotation));
+    if (logEnabled) LogPrintf(u"PA %d CA %d", static_cast<int>(l.laidOutRotation), static_cast<int>(layoutRotation));
     if (l.laidOutRotation != layoutRotation && IsLandscape(l.laidOutRotation) != IsLandscape(layoutRotation)) {
         const int width = screenWidth;
         screenWidth = screenHeight;
@@ -105,10 +104,8 @@ void LayoutLockScreen()
     const int noticeHeight = unreadIconsImage.height;
     l.centreX = W / 2;
     l.bottomBarY = lockSettings.NoSoftKey ? H - s(11) : H - s(60);
-    if (lockSettings.NoSoftKey)
-        l.iconRowY = H - s(35);
-    else
-        l.iconRowY = noticeHeight > 0 ? l.bottomBarY - noticeHeight : H;
+    if (lockSettings.NoSoftKey) l.iconRowY = H - s(35);
+    else l.iconRowY = noticeHeight > 0 ? l.bottomBarY - noticeHeight : H;
     l.iconRowBottom = l.iconRowY + noticeHeight;
     LayoutSlider(W);
     l.batteryX = W - s(21);
@@ -153,8 +150,8 @@ void LayoutInfoColumn()
     l.alarmLineY = l.dateLineY + dateLineImage.height + (alarmLineImage.height > 0 ? gap : 0);
     l.appointmentColumnY = l.alarmLineY + alarmLineImage.height + gap;
     l.callLineY = l.appointmentColumnY;
-    const int shown = lockSettings.ShowAppointment < AppointmentLineCount ? lockSettings.ShowAppointment
-                                                                          : AppointmentLineCount;
+    const int shown =
+        lockSettings.ShowAppointment < AppointmentLineCount ? lockSettings.ShowAppointment : AppointmentLineCount;
     for (int i = 0; i < shown && appointmentSubjectImages[i].height > 0; ++i)
         l.callLineY += appointmentSubjectImages[i].height + appointmentTimeImages[i].height + gap;
     l.callLineY -= gap;
@@ -171,10 +168,8 @@ void LayoutInfoColumn()
     }
     l.topCurtainHeight = curtain;
     if (lockSettings.TopCurtain && curtain != topCurtainImage.height) {
-        if (curtain > 0)
-            topCurtainImage.Scale(mainDisplay, topBarImage, 1, curtain);
-        else
-            topCurtainImage.Reset(false);
+        if (curtain > 0) topCurtainImage.Scale(mainDisplay, topBarImage, 1, curtain);
+        else topCurtainImage.Reset(false);
     }
     LayoutMusicControl(curtain);
 }

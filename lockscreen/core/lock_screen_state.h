@@ -104,7 +104,7 @@ struct LockScreenState {
     BYTE autoSlide = 0;
     DWORD shineStep = 0;  // ShineStepHeld while an end action runs
     BYTE shinePass = 0;
-    BYTE knobStep = 32;   // scaled at start-up
+    BYTE knobStep = 32;  // scaled at start-up
     double inertiaDistance = 0.0;
     DWORD inertiaTime = 0;
     BYTE sliderTextAlpha = 0;

@@ -69,9 +69,9 @@ struct LockSettings {
     WCHAR AppointmentDateFormat[DateFormatLength] = {};  // empty: the system's short date
     WCHAR Wallpaper[WallpaperPathLength] = {};           // a picture, a folder of JPEG pictures, or empty
     WCHAR WallpaperL[WallpaperPathLength] = {};          // the same for landscape layouts
-    WCHAR ClockPath[ClockPathLength] = u"clock\\";      // clock style folder below gfx
-    WCHAR Clock2Path[ClockPathLength] = {};             // the second clock's; empty for none
-    WCHAR CreditURL[CreditURLLength] = {};              // the web address at the end of the credit line
+    WCHAR ClockPath[ClockPathLength] = u"clock\\";       // clock style folder below gfx
+    WCHAR Clock2Path[ClockPathLength] = {};              // the second clock's; empty for none
+    WCHAR CreditURL[CreditURLLength] = {};               // the web address at the end of the credit line
 
     // Derived while reading.
     BYTE lastUnreadSlot = 8;      // the tasks slot shows only with ShowTask

@@ -311,12 +311,9 @@ void KnobTick()
             return;
         }
         lockScreen.autoSlide = 0;
-        if (IsAnswerSlider() && !lockSettings.Slide2End)
-            AnswerAtEnd();
-        else if (lockScreen.screenMode != ModeShutDown)
-            RequestUnlock(0);
-        else
-            PowerOffAtEnd();
+        if (IsAnswerSlider() && !lockSettings.Slide2End) AnswerAtEnd();
+        else if (lockScreen.screenMode != ModeShutDown) RequestUnlock(0);
+        else PowerOffAtEnd();
         return;
     }
     if (lockScreen.knobDragging || lockScreen.inertiaDistance != 0.0 || lockScreen.inertiaTime != 0) return;

@@ -55,15 +55,15 @@ void FillPicture(GfxImage& image, int width, int height, WORD fill, WORD border,
 void MakeBuiltInKey()
 {
     // A grey cell with a dark rim: blended at 20 the keys read as a grid.
-    FillPicture(pinKeyImage, s(80), s(40), mainDisplay.RgbToNative(110, 110, 125),
-                mainDisplay.RgbToNative(10, 10, 10), s(2));
+    FillPicture(pinKeyImage, s(80), s(40), mainDisplay.RgbToNative(110, 110, 125), mainDisplay.RgbToNative(10, 10, 10),
+                s(2));
 }
 
 void MakeBuiltInBox()
 {
     // Dark inside, so that the white mark of a filled slot shows.
-    FillPicture(pinBoxImage, s(36), s(32), mainDisplay.RgbToNative(15, 15, 30),
-                mainDisplay.RgbToNative(210, 210, 210), s(2));
+    FillPicture(pinBoxImage, s(36), s(32), mainDisplay.RgbToNative(15, 15, 30), mainDisplay.RgbToNative(210, 210, 210),
+                s(2));
 }
 
 // Text of the pad's own colour, as halo text with TextShadow.

@@ -23,7 +23,6 @@
 #include "platform/text.h"
 #include "platform/window.h"
 
-
 OverlayReturn overlayReturn;
 
 namespace {
@@ -55,10 +54,8 @@ void ShowInFront(HWND window)
 
 void ReloadBackground()
 {
-    if (lockScreen.albumArtShown)
-        UpdateMusicAlbum();
-    else
-        LoadWallpaper();
+    if (lockScreen.albumArtShown) UpdateMusicAlbum();
+    else LoadWallpaper();
 }
 
 void ClosePopup()

@@ -153,10 +153,8 @@ void PlayNamedSound(LPCWSTR valueName)
     LONG result = ReadRegistryText(key, valueName, path, MAX_PATH);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || !FileExists(path)) return;
-    if (statusIcons[0] == GlyphVibrate)
-        PostToTarnel(suite::WM_Vibrate, VibrateMs, 0);
-    else
-        PlaySoundFile(path);
+    if (statusIcons[0] == GlyphVibrate) PostToTarnel(suite::WM_Vibrate, VibrateMs, 0);
+    else PlaySoundFile(path);
 }
 
 }  // namespace

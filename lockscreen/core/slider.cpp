@@ -87,10 +87,8 @@ int SliderBarHeight()
 
 void SetKnobWidth()
 {
-    if (UsesBuiltInKnob())
-        lockLayout.knobWidth = s(BuiltInKnobWidth);
-    else
-        lockLayout.knobWidth = (knobImage.width % 256) / 2;
+    if (UsesBuiltInKnob()) lockLayout.knobWidth = s(BuiltInKnobWidth);
+    else lockLayout.knobWidth = (knobImage.width % 256) / 2;
 }
 
 void MoveKnob(int x)
@@ -98,24 +96,18 @@ void MoveKnob(int x)
     LockScreenLayout& l = lockLayout;
     if (lockScreen.knobFrozen) return;
     if (IsTwoSided()) {
-        if (x >= l.knobEndX)
-            IgnoreAtEnd();
-        else if (x > l.knobStartX)
-            l.knobX = x;
-        else
-            AnswerByButton();
+        if (x >= l.knobEndX) IgnoreAtEnd();
+        else if (x > l.knobStartX) l.knobX = x;
+        else AnswerByButton();
         return;
     }
     if (x < l.knobEndX) {
         l.knobX = std::max(x, l.knobStartX);
         return;
     }
-    if (IsAnswerSlider())
-        AnswerAtEnd();
-    else if (lockScreen.screenMode == ModeShutDown)
-        PowerOffAtEnd();
-    else
-        RequestUnlock(0);
+    if (IsAnswerSlider()) AnswerAtEnd();
+    else if (lockScreen.screenMode == ModeShutDown) PowerOffAtEnd();
+    else RequestUnlock(0);
 }
 
 void KeepInertiaOnRelease()
@@ -149,10 +141,8 @@ void BuildShineFrames()
     for (int i = 1; i < SliderTextFrames; ++i) {
         GfxImage& frame = sliderTextImages[i];
         const LONG x = ((i - 1) * textWidth) / ShineSweepSteps - band;
-        if (textWidth > 0 && x < textWidth && frame.CopyFrom(text, 0, 0, 0, 0, 0))
-            frame.SetAlphaBand(x, band);
-        else
-            frame.Reset(false);
+        if (textWidth > 0 && x < textWidth && frame.CopyFrom(text, 0, 0, 0, 0, 0)) frame.SetAlphaBand(x, band);
+        else frame.Reset(false);
     }
 }
 
@@ -241,8 +231,7 @@ void DrawSlider(int alpha)
                                DrawColorKeyAlpha, textAlpha);
         }
     }
-    if (UsesBuiltInKnob())
-        DrawBuiltInKnob(alpha);
+    if (UsesBuiltInKnob()) DrawBuiltInKnob(alpha);
     else if (knobImage.HasPixels())
         knobImage.DrawPart(mainDisplay, l.knobX, l.knobY, l.knobWidth, knobImage.height, 0, 0, DrawColorKey, alpha);
 }

@@ -33,8 +33,7 @@ struct LangText {
     TextNeed need;
 };
 
-template <auto Field>
-constexpr LangText Text(const WCHAR* key, const WCHAR* builtIn, TextNeed need = TextNeed::Always)
+template <auto Field> constexpr LangText Text(const WCHAR* key, const WCHAR* builtIn, TextNeed need = TextNeed::Always)
 {
     using Array = std::remove_reference_t<decltype(std::declval<LockTexts&>().*Field)>;
     return {key, builtIn, [](LockTexts& texts) -> WCHAR* { return texts.*Field; }, std::extent_v<Array>, need};
@@ -179,10 +178,8 @@ void UpdateOwnerLine()
     ReadOwnerValue(u"Name", name, 51);
     ReadOwnerValue(u"Telephone", telephone, 31);
     WCHAR owner[91];
-    if (telephone[0] != 0)
-        FormatString(owner, 91, u"%s (%s)", name, telephone);
-    else
-        FormatString(owner, 91, u"%s", name);
+    if (telephone[0] != 0) FormatString(owner, 91, u"%s (%s)", name, telephone);
+    else FormatString(owner, 91, u"%s", name);
     if (owner[0] != 0) {
         WCHAR line[MAX_PATH];
         FormatString(line, MAX_PATH, u"%s %s", lockTexts.ownerText, owner);

@@ -27,14 +27,10 @@ void EnsureScreenTimer(BYTE screenOff)
 void SetOffLcdTimers(BYTE batterySeconds, BYTE acSeconds)
 {
     lockScreen.lastActivityTick = GetTickCount();
-    if (batterySeconds != 0)
-        SetTimer(lockScreen.mainWindow, OFF_LCD_TIMER, batterySeconds * 1000u, nullptr);
-    else
-        KillTimer(lockScreen.mainWindow, OFF_LCD_TIMER);
-    if (acSeconds != 0)
-        SetTimer(lockScreen.mainWindow, AC_OFF_LCD_TIMER, acSeconds * 1000u, nullptr);
-    else
-        KillTimer(lockScreen.mainWindow, AC_OFF_LCD_TIMER);
+    if (batterySeconds != 0) SetTimer(lockScreen.mainWindow, OFF_LCD_TIMER, batterySeconds * 1000u, nullptr);
+    else KillTimer(lockScreen.mainWindow, OFF_LCD_TIMER);
+    if (acSeconds != 0) SetTimer(lockScreen.mainWindow, AC_OFF_LCD_TIMER, acSeconds * 1000u, nullptr);
+    else KillTimer(lockScreen.mainWindow, AC_OFF_LCD_TIMER);
 }
 
 void SetAllTimer()

@@ -41,8 +41,8 @@ TopGroup MakeTopGroup()
 void BottomGroup(int* (&positions)[BottomGroupSize])
 {
     LockScreenLayout& l = lockLayout;
-    int* all[BottomGroupSize] = {&l.bottomBarY, &l.sliderY, &l.knobY, &l.iconRowY, &l.weatherIconY, &l.weatherTextY,
-                                 &l.sliderTextY};
+    int* all[BottomGroupSize] = {&l.bottomBarY,   &l.sliderY,      &l.knobY,      &l.iconRowY,
+                                 &l.weatherIconY, &l.weatherTextY, &l.sliderTextY};
     std::copy(all, all + BottomGroupSize, positions);
 }
 
@@ -267,8 +267,7 @@ void DrawLockFrameUnpresented(int alpha, int backgroundAlpha)
 void AdvanceAnimationCounters()
 {
     if (lockScreen.powerState == 1) Pulse(batteryAlpha);
-    if (lockScreen.activeSyncState == 1)
-        Pulse(networkGlyphAlpha);
+    if (lockScreen.activeSyncState == 1) Pulse(networkGlyphAlpha);
     else if (networkGlyphAlpha != 29)
         networkGlyphAlpha = static_cast<BYTE>(networkGlyphAlpha < 29 ? networkGlyphAlpha + 1 : networkGlyphAlpha - 1);
 }

@@ -27,8 +27,7 @@ int s(int value) { return ScaleValue(value); }
 
 // The icons from the right end leftwards, highest slot first, without gaps
 // for empty slots; stops when visit returns true.
-template <typename Visit>
-void WalkIcons(Visit visit)
+template <typename Visit> void WalkIcons(Visit visit)
 {
     int x = lockLayout.iconRowRight;
     for (int slot = lockSettings.lastUnreadSlot; slot >= 0; --slot) {

@@ -97,10 +97,8 @@ void ResetSliderKnob()
 
 void CopyImage(GfxImage& target, const GfxImage& source)
 {
-    if (source.HasPixels())
-        target.CopyFrom(source, 0, 0, 0, 0, 0);
-    else
-        target.Reset(true);
+    if (source.HasPixels()) target.CopyFrom(source, 0, 0, 0, 0, 0);
+    else target.Reset(true);
 }
 
 void LogActiveApplication(LPCWSTR prefix)
@@ -199,10 +197,8 @@ void OnSettingChange(WPARAM wParam)
         LayoutInfoColumn();
     }
     lockScreen.gifPosition = 1.0;
-    if (lockScreen.albumArtShown)
-        UpdateMusicAlbum();
-    else
-        LoadWallpaper();
+    if (lockScreen.albumArtShown) UpdateMusicAlbum();
+    else LoadWallpaper();
     if (Mode() == ModeIncomingCall) AwakeCallerID();
     if (Mode() == ModeRingerVolume || Mode() == ModeInCallVolume) SetTimer(Self(), VOLUME_CONTROL_TIMER, 0, nullptr);
 }
@@ -227,10 +223,8 @@ void OnIncomingCallKeyDown(UINT key)
         if (!answerSlider || lockSettings.ZqAEndKey) lockScreen.rightButtonPressed = 1;
     } else if (key == VkEnd) {
         if (!answerSlider || lockSettings.ZqAEndKey) {
-            if (lockScreen.callKind == CallWaiting)
-                lockScreen.singleButtonPressed = 1;
-            else
-                lockScreen.rightButtonPressed = 1;
+            if (lockScreen.callKind == CallWaiting) lockScreen.singleButtonPressed = 1;
+            else lockScreen.rightButtonPressed = 1;
         }
     } else if (((key == VkUp || key == VkDown) && lockSettings.DpadOn) || key == VkVolumeUp || key == VkVolumeDown) {
         lockScreen.callKeyDown = 1;
@@ -259,10 +253,8 @@ void OnKeyDown(UINT key)
         break;
     case ModeRingerVolume:
     case ModeInCallVolume:
-        if (key == VkLeftWindows)
-            SetTimer(Self(), VOLUME_CONTROL_TIMER, 0, nullptr);
-        else
-            VolumeKeyDown(key);
+        if (key == VkLeftWindows) SetTimer(Self(), VOLUME_CONTROL_TIMER, 0, nullptr);
+        else VolumeKeyDown(key);
         break;
     case ModePassword: PinPadKeyDown(key); break;
     case ModeEmergencyDialer: DialerKeyDown(key); break;
@@ -321,7 +313,8 @@ void DragKnob()
     lockScreen.lastMoveInterval = now - lockScreen.lastMoveTick;
     double dx = lockScreen.lastPenX - lockScreen.penX;
     lockScreen.previousDragSpeed = lockScreen.dragSpeed;
-    lockScreen.dragSpeed = lockScreen.lastMoveInterval != 0 ? std::fabs(dx * 1000.0 / lockScreen.lastMoveInterval) : 0.0;
+    lockScreen.dragSpeed =
+        lockScreen.lastMoveInterval != 0 ? std::fabs(dx * 1000.0 / lockScreen.lastMoveInterval) : 0.0;
     lockScreen.inertiaDistance += dx;
     lockScreen.inertiaTime += lockScreen.lastMoveInterval;
     lockScreen.lastMoveTick = now;
@@ -356,10 +349,8 @@ void OnButtonUp(LPARAM lParam)
             lockScreen.knobDragging = 0;
             return;
         }
-        if (Mode() == ModeLock)
-            PenUpTap();
-        else
-            DismissView();
+        if (Mode() == ModeLock) PenUpTap();
+        else DismissView();
         for (BYTE& pressed : lockScreen.unreadPressed) pressed = 0;
     } else if (Mode() == ModeShutDown) {
         lockScreen.knobDragging = 0;
@@ -475,7 +466,8 @@ void OnMessageViewTimer()
 void OnRepeatLockTimer()
 {
     if (logEnabled)
-        LogPrintf(u"WM_StartRepeatLock %d(%d)", lockScreen.lockScreenActive, static_cast<int>(lockScreen.repeatLockCount));
+        LogPrintf(u"WM_StartRepeatLock %d(%d)", lockScreen.lockScreenActive,
+                  static_cast<int>(lockScreen.repeatLockCount));
     if (KeepLockInFront(WM_StartRepeatLock) && lockScreen.repeatLockCount == 8) KillTimer(Self(), WM_StartRepeatLock);
     ++lockScreen.repeatLockCount;
     EnsureScreenTimer(0);
@@ -524,7 +516,8 @@ void OnTimer(UINT_PTR id)
     switch (id) {
     case OFF_LCD_TIMER:
         if (logEnabled)
-            LogPrintf(u"OFF_LCD_TIMER State=%d AC=%d", static_cast<int>(Mode()), static_cast<int>(lockScreen.powerState));
+            LogPrintf(u"OFF_LCD_TIMER State=%d AC=%d", static_cast<int>(Mode()),
+                      static_cast<int>(lockScreen.powerState));
         KillTimer(Self(), id);
         CheckBacklight(false);
         break;
@@ -704,7 +697,8 @@ void OnUpdateLastCall(WPARAM wParam, LPARAM lParam)
 
 void OnBacklightOff(bool animate, LPARAM lParam)
 {
-    if (logEnabled) LogPrintf(animate ? u"WM_BACKLIGHT_OFF %d" : u"WM_BACKLIGHT_OFF_NOANIM %d", static_cast<int>(lParam));
+    if (logEnabled)
+        LogPrintf(animate ? u"WM_BACKLIGHT_OFF %d" : u"WM_BACKLIGHT_OFF_NOANIM %d", static_cast<int>(lParam));
     if (InEmergencyCall()) return;
     if (InPad()) {
         if (animate) {
@@ -911,10 +905,8 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Notify(lParam);
         break;
     case WM_VolumeControl:
-        if (wParam != 1)
-            SetTimer(Self(), VOLUME_CONTROL_TIMER, 0, nullptr);
-        else if (Mode() != ModeRingerVolume && Mode() != ModeInCallVolume)
-            StartVolumeControl();
+        if (wParam != 1) SetTimer(Self(), VOLUME_CONTROL_TIMER, 0, nullptr);
+        else if (Mode() != ModeRingerVolume && Mode() != ModeInCallVolume) StartVolumeControl();
         break;
     case WM_CHANGE_CELLSYSTEMCONNECTED:
         networkType = static_cast<BYTE>(wParam);

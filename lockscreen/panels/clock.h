@@ -11,7 +11,7 @@ enum ClockKind : BYTE {
 };
 
 extern ClockKind clockKind;
-extern BYTE clockGlyphCount;  // digit pictures drawn, at most 15
+extern BYTE clockGlyphCount;           // digit pictures drawn, at most 15
 extern GfxImage clockBackgroundImage;  // "bg.png" of a digit clock on a background
 extern GfxImage clockAmPmImage;        // "a.png" or "p.png" of such a clock
 extern BYTE clockShowsAmPm;            // a clock on a background with a 12-hour format

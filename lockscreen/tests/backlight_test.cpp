@@ -62,7 +62,8 @@ TEST_P(ByOption, DarkensOrPowersDown)
     device.Advance(GetParam().onExternalPower ? 10000 : 17000);
     device.Advance(200);
     EXPECT_EQ(OffDisplaysSent(), GetParam().onlyDarkens ? 1 : 0);
-    EXPECT_EQ(PowerKeyEvents(), GetParam().onlyDarkens ? std::vector<UINT>{} : (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    EXPECT_EQ(PowerKeyEvents(),
+              GetParam().onlyDarkens ? std::vector<UINT>{} : (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
 }
 
 void Nothing(Backlight&) {}
@@ -87,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                false, true},
         Option{"ActiveSyncSyncing", [](Backlight&) { lockScreen.activeSyncState = 1; }, false, true},
         Option{"DataConnectionBusy",
-               [](Backlight& b) { static_cast<ByOption&>(b).Phone().Control({"state", "data", "on"}); }, false, true},
+               [](Backlight& b) {
+                   static_cast<ByOption&>(b).Phone().Control({"state", "data", "on"});
+               },
+               false, true},
         Option{"OnExternalPowerPowersDown", Nothing, true, false},
         Option{"ACBlankScreenOnlyDarkens", [](Backlight&) { lockSettings.ACBlankScreen = 1; }, true, true},
         Option{"BlankScreenIsNotForExternalPower", [](Backlight&) { lockSettings.BlankScreen = 1; }, true, false}),

@@ -154,19 +154,17 @@ TEST_P(DialNumbers, OnlyListedNumbersAreCalled)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DialNumbers,
-    ::testing::Values(DialCase{"OneOneTwo", "vga", {1, 1, 2}, u"112", true},
-                      DialCase{"NineOneOne", "vga", {9, 1, 1}, u"911", true},
-                      DialCase{"LongerIsRefused", "vga", {1, 1, 2, 0}, u"1120", false},
-                      DialCase{"OtherNumberIsRefused", "vga", {1, 2, 3, 4}, u"1234", false},
-                      DialCase{"OwnListEntry", "vga,emergency=999+*31#", {9, 9, 9}, u"999", true},
-                      DialCase{"StarAndHashKeys", "vga,emergency=999+*31#", {10, 3, 1, 11}, u"*31#", true},
-                      DialCase{"HardwareStarAndHash", "vga,emergency=999+*31#",
-                               {PadKeyStar, 3, 1, PadKeyHash}, u"*31#", true},
-                      DialCase{"NotOnTheOwnList", "vga,emergency=999", {1, 1, 2}, u"112", false},
-                      DialCase{"UnreadableListStillHas112", "vga," + UnreadableList(), {1, 1, 2}, u"112", true},
-                      DialCase{"UnreadableListStillHas911", "vga," + UnreadableList(), {9, 1, 1}, u"911", true},
-                      DialCase{"UnreadableListHasNothingElse", "vga," + UnreadableList(), {1, 0, 0, 0}, u"1000",
-                               false}),
+    ::testing::Values(
+        DialCase{"OneOneTwo", "vga", {1, 1, 2}, u"112", true}, DialCase{"NineOneOne", "vga", {9, 1, 1}, u"911", true},
+        DialCase{"LongerIsRefused", "vga", {1, 1, 2, 0}, u"1120", false},
+        DialCase{"OtherNumberIsRefused", "vga", {1, 2, 3, 4}, u"1234", false},
+        DialCase{"OwnListEntry", "vga,emergency=999+*31#", {9, 9, 9}, u"999", true},
+        DialCase{"StarAndHashKeys", "vga,emergency=999+*31#", {10, 3, 1, 11}, u"*31#", true},
+        DialCase{"HardwareStarAndHash", "vga,emergency=999+*31#", {PadKeyStar, 3, 1, PadKeyHash}, u"*31#", true},
+        DialCase{"NotOnTheOwnList", "vga,emergency=999", {1, 1, 2}, u"112", false},
+        DialCase{"UnreadableListStillHas112", "vga," + UnreadableList(), {1, 1, 2}, u"112", true},
+        DialCase{"UnreadableListStillHas911", "vga," + UnreadableList(), {9, 1, 1}, u"911", true},
+        DialCase{"UnreadableListHasNothingElse", "vga," + UnreadableList(), {1, 0, 0, 0}, u"1000", false}),
     [](const ::testing::TestParamInfo<DialCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Dialer, NothingTypedDialsNothingAndShowsNothing)
@@ -260,9 +258,9 @@ TEST_F(Dialer, DuringTheConnectedCallKeysGoToThePhoneProgram)
         EXPECT_NE(s.window, "Tarnel2") << s;
         if (s.window == "MSCprog") toPhone.emplace_back(s.message, s.wParam);
     }
-    EXPECT_EQ(toPhone, (std::vector<Posted>{{suite::WM_PhoneDialKey, '5'},
-                                            {suite::WM_PhoneDialKey, '*'},
-                                            {suite::WM_PhoneDialKey, '#'}}));
+    EXPECT_EQ(toPhone,
+              (std::vector<Posted>{
+                  {suite::WM_PhoneDialKey, '5'}, {suite::WM_PhoneDialKey, '*'}, {suite::WM_PhoneDialKey, '#'}}));
 }
 
 // No incoming or waiting call, reminder or message drops an emergency call.
@@ -575,8 +573,8 @@ struct KeyRun {
     const char* name;
     bool inDialer;
     std::vector<UINT> keys;
-    int padDigits;             // on the pad
-    const char16_t* number;    // in the dialer
+    int padDigits;           // on the pad
+    const char16_t* number;  // in the dialer
     std::vector<Posted> posts;
     ScreenMode modeAfter;
 };
@@ -586,10 +584,8 @@ class KeysUp : public Dialer, public ::testing::WithParamInterface<KeyRun> {};
 TEST_P(KeysUp, TypeDeleteAndLeave)
 {
     const KeyRun& run = GetParam();
-    if (run.inDialer)
-        OpenDialerScreen();
-    else
-        OpenPad("1234");
+    if (run.inDialer) OpenDialerScreen();
+    else OpenPad("1234");
     ServicePosts();
     for (UINT key : run.keys) {
         device.UseDriver();
@@ -598,10 +594,8 @@ TEST_P(KeysUp, TypeDeleteAndLeave)
     }
     EXPECT_EQ(State().screenMode, run.modeAfter);
     EXPECT_EQ(ServicePosts(), run.posts);
-    if (run.inDialer)
-        EXPECT_EQ(Number(), std::u16string(run.number));
-    else
-        EXPECT_EQ(Filled(), run.padDigits);
+    if (run.inDialer) EXPECT_EQ(Number(), std::u16string(run.number));
+    else EXPECT_EQ(Filled(), run.padDigits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -609,12 +603,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyRun{"PadDigitsAndNumericPad", false, {'1', 0x62}, 2, u"", {}, ModePassword},
         KeyRun{"PadStarAndHashAreNoDigits", false, {'1', 0x77, 0x78}, 1, u"", {}, ModePassword},
-        KeyRun{"DialerDigitsStarAndHash", true, {'1', '1', '2', 0x77, 0x78}, 0, u"112*#",
-               {Tone('1'), Tone('1'), Tone('2'), Tone('w'), Tone('x')}, ModeEmergencyDialer},
+        KeyRun{"DialerDigitsStarAndHash",
+               true,
+               {'1', '1', '2', 0x77, 0x78},
+               0,
+               u"112*#",
+               {Tone('1'), Tone('1'), Tone('2'), Tone('w'), Tone('x')},
+               ModeEmergencyDialer},
         KeyRun{"DialerBackDeletes", true, {'9', '1', 8}, 0, u"9", {Tone('9'), Tone('1')}, ModeEmergencyDialer},
-        KeyRun{"DialerClearAndCancelDelete", true, {'9', '1', '1', 12, 3}, 0, u"9",
-               {Tone('9'), Tone('1'), Tone('1')}, ModeEmergencyDialer},
-        KeyRun{"DialerBackOnEmptyLeaves", true, {'5', 8, 8}, 0, u"", {Tone('5'), {suite::WM_DialerActive, 0}},
+        KeyRun{"DialerClearAndCancelDelete",
+               true,
+               {'9', '1', '1', 12, 3},
+               0,
+               u"9",
+               {Tone('9'), Tone('1'), Tone('1')},
+               ModeEmergencyDialer},
+        KeyRun{"DialerBackOnEmptyLeaves",
+               true,
+               {'5', 8, 8},
+               0,
+               u"",
+               {Tone('5'), {suite::WM_DialerActive, 0}},
                ModePassword}),
     [](const ::testing::TestParamInfo<KeyRun>& info) { return std::string(info.param.name); });
 

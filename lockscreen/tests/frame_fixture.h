@@ -73,10 +73,7 @@ protected:
             }
         return box;
     }
-    WORD At(const std::vector<WORD>& pixels, int x, int y) const
-    {
-        return pixels[static_cast<size_t>(y) * width_ + x];
-    }
+    WORD At(const std::vector<WORD>& pixels, int x, int y) const { return pixels[static_cast<size_t>(y) * width_ + x]; }
     // The screen as presented.
     shot::Image Screen(const std::string& name = "screen")
     {

@@ -29,8 +29,7 @@ const Element LockFrameElements[] = {
     {"CreditLine", &creditLineImage, {0, 307, -1, 320}, false},
 };
 
-class LockFrameRegions : public ThemedFrame,
-                         public ::testing::WithParamInterface<std::tuple<const char*, Element>> {
+class LockFrameRegions : public ThemedFrame, public ::testing::WithParamInterface<std::tuple<const char*, Element>> {
 protected:
     LockFrameRegions() : ThemedFrame(std::get<0>(GetParam())) {}
     int Scale() const { return std::string(std::get<0>(GetParam())) == "vga" ? 2 : 1; }
@@ -298,19 +297,19 @@ TEST_P(GifAdvanceRule, MovesThePosition)
     EXPECT_NEAR(position, c.expected, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GifAdvanceRule,
-    ::testing::Values(GifAdvance{"OwnDelayOfTenIsSixTenthsPerTick", 0, 10, 0, 1.0, 60, 1.6},
-                      GifAdvance{"OwnDelayOfFive", 0, 5, 0, 1.0, 60, 2.2},
-                      GifAdvance{"AShortFrameAdvancesLess", 0, 10, 0, 1.0, 30, 1.3},
-                      GifAdvance{"ALateFrameCountsAsOneTick", 0, 10, 0, 1.0, 500, 1.6},
-                      GifAdvance{"ADelayOfZeroUsesTheDefault", 0, 0, 0, 1.0, 60, 1.0 + 6.0 / DefaultGifFrameDelay},
-                      GifAdvance{"SpeedFactorPerTick", 5, 10, 0, 1.0, 60, 1.5},
-                      GifAdvance{"SpeedFactorOnALateFrame", 5, 10, 0, 1.0, 300, 1.5},
-                      GifAdvance{"StopsOnTheLastFrame", 0, 10, 0, 2.9, 60, 3.0},
-                      GifAdvance{"EndlessShowsTheLastFrame", 0, 10, 1, 2.9, 60, 3.5},
-                      GifAdvance{"EndlessStartsOver", 0, 10, 1, 3.5, 60, 1.0}),
-    [](const ::testing::TestParamInfo<GifAdvance>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GifAdvanceRule,
+                         ::testing::Values(GifAdvance{"OwnDelayOfTenIsSixTenthsPerTick", 0, 10, 0, 1.0, 60, 1.6},
+                                           GifAdvance{"OwnDelayOfFive", 0, 5, 0, 1.0, 60, 2.2},
+                                           GifAdvance{"AShortFrameAdvancesLess", 0, 10, 0, 1.0, 30, 1.3},
+                                           GifAdvance{"ALateFrameCountsAsOneTick", 0, 10, 0, 1.0, 500, 1.6},
+                                           GifAdvance{"ADelayOfZeroUsesTheDefault", 0, 0, 0, 1.0, 60,
+                                                      1.0 + 6.0 / DefaultGifFrameDelay},
+                                           GifAdvance{"SpeedFactorPerTick", 5, 10, 0, 1.0, 60, 1.5},
+                                           GifAdvance{"SpeedFactorOnALateFrame", 5, 10, 0, 1.0, 300, 1.5},
+                                           GifAdvance{"StopsOnTheLastFrame", 0, 10, 0, 2.9, 60, 3.0},
+                                           GifAdvance{"EndlessShowsTheLastFrame", 0, 10, 1, 2.9, 60, 3.5},
+                                           GifAdvance{"EndlessStartsOver", 0, 10, 1, 3.5, 60, 1.0}),
+                         [](const ::testing::TestParamInfo<GifAdvance>& info) { return std::string(info.param.name); });
 
 TEST_F(GifWallpaper, StopsOnItsLastFrameAndHoldsNoFrameTimer)
 {
@@ -368,8 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepOn{"MusicControlShown", [] { lockScreen.musicControlShown = 1; }, true},
                       KeepOn{"KnobAwayFromItsStart", [] { lockLayout.knobX = lockLayout.knobStartX + 1; }, true},
                       KeepOn{"CreditLineStillShown", [] { lockFrame.creditPosition = 0.0; }, true},
-                      KeepOn{"CreditLineAtItsLastPixel",
-                             [] { lockFrame.creditPosition = 1.0 - creditLineImage.width; }, true},
+                      KeepOn{"CreditLineAtItsLastPixel", [] { lockFrame.creditPosition = 1.0 - creditLineImage.width; },
+                             true},
                       KeepOn{"CreditLineGone", [] { lockFrame.creditPosition = -creditLineImage.width; }, false},
                       KeepOn{"AView", [] { lockScreen.screenMode = ModeReminder; }, true}),
     [](const ::testing::TestParamInfo<KeepOn>& info) { return std::string(info.param.name); });
@@ -475,29 +474,28 @@ TEST_P(ClockDrawing, PutsEachPictureInItsPlace)
 // The gap between digit pictures is 3 pixels at this density.
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ClockDrawing,
-    ::testing::Values(
-        ClockCase{"DigitsWithAnEmptyPictureLeavingAGap",
-                  ClockDigits,
-                  {{10, 20, Magenta}, {0, 0, 0}, {8, 20, Cyan}},
-                  {},
-                  {},
-                  {{Magenta, {0, 0, 10, 20}}, {Cyan, {16, 0, 24, 20}}}},
-        ClockCase{"DigitsOnABackgroundCentredWithTheAmPmAtTheBottom",
-                  ClockDigitsOnBackground,
-                  {{10, 20, Magenta}, {0, 0, 0}, {8, 20, Cyan}},
-                  {60, 30, Yellow},
-                  {4, 6, Green},
-                  {{Yellow, {-10, 0, 50, 30}}, {Cyan, {13, 5, 21, 25}}, {Green, {0, 19, 4, 25}}}},
-        ClockCase{"AnalogHandsCentredOnTheFace",
-                  ClockAnalog,
-                  {{40, 40, Magenta}, {6, 4, Green}, {4, 20, Cyan}, {2, 30, Yellow}, {2, 36, White}},
-                  {},
-                  {},
-                  {{Magenta, {0, 0, 40, 40}},
-                   {Green, {60, 32, 66, 36}},
-                   {Cyan, {70, 10, 74, 30}},
-                   {Yellow, {80, 5, 82, 35}},
-                   {White, {90, 2, 92, 38}}}}),
+    ::testing::Values(ClockCase{"DigitsWithAnEmptyPictureLeavingAGap",
+                                ClockDigits,
+                                {{10, 20, Magenta}, {0, 0, 0}, {8, 20, Cyan}},
+                                {},
+                                {},
+                                {{Magenta, {0, 0, 10, 20}}, {Cyan, {16, 0, 24, 20}}}},
+                      ClockCase{"DigitsOnABackgroundCentredWithTheAmPmAtTheBottom",
+                                ClockDigitsOnBackground,
+                                {{10, 20, Magenta}, {0, 0, 0}, {8, 20, Cyan}},
+                                {60, 30, Yellow},
+                                {4, 6, Green},
+                                {{Yellow, {-10, 0, 50, 30}}, {Cyan, {13, 5, 21, 25}}, {Green, {0, 19, 4, 25}}}},
+                      ClockCase{"AnalogHandsCentredOnTheFace",
+                                ClockAnalog,
+                                {{40, 40, Magenta}, {6, 4, Green}, {4, 20, Cyan}, {2, 30, Yellow}, {2, 36, White}},
+                                {},
+                                {},
+                                {{Magenta, {0, 0, 40, 40}},
+                                 {Green, {60, 32, 66, 36}},
+                                 {Cyan, {70, 10, 74, 30}},
+                                 {Yellow, {80, 5, 82, 35}},
+                                 {White, {90, 2, 92, 38}}}}),
     [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
 
 class ClockFade : public ClockDrawing {};

@@ -18,13 +18,20 @@ struct Picture {
 };
 
 const std::vector<Picture> StartUpPictures = {
-    {"topbar.png", &topBarImage, 8, 96},          {"ppressed.png", &musicImages[MusicPressedPicture], 40, 40},
-    {"system.png", &statusGlyphs, 224, 16},       {"notice.png", &unreadIconsImage, 270, 30},
-    {"RedCircle.png", &countBubbleImage, 44, 16}, {"triangle.png", &appointmentMarkerImage, 12, 7},
-    {"arrows.png", &knobImage, 96, 30},           {"sliden.png", &sliderBarImage, 208, 34},
-    {"conicon.png", &networkGlyphs, 98, 14},      {"battery1.png", &chargingImages[0], 12, 72},
-    {"battery2.png", &chargingImages[1], 160, 72}, {"battery3.png", &chargingImages[2], 18, 72},
-    {"batteryg.png", &chargingImages[3], 0, 0},   {"batteryc.png", &chargingImages[4], 0, 0},
+    {"topbar.png", &topBarImage, 8, 96},
+    {"ppressed.png", &musicImages[MusicPressedPicture], 40, 40},
+    {"system.png", &statusGlyphs, 224, 16},
+    {"notice.png", &unreadIconsImage, 270, 30},
+    {"RedCircle.png", &countBubbleImage, 44, 16},
+    {"triangle.png", &appointmentMarkerImage, 12, 7},
+    {"arrows.png", &knobImage, 96, 30},
+    {"sliden.png", &sliderBarImage, 208, 34},
+    {"conicon.png", &networkGlyphs, 98, 14},
+    {"battery1.png", &chargingImages[0], 12, 72},
+    {"battery2.png", &chargingImages[1], 160, 72},
+    {"battery3.png", &chargingImages[2], 18, 72},
+    {"batteryg.png", &chargingImages[3], 0, 0},
+    {"batteryc.png", &chargingImages[4], 0, 0},
 };
 
 class StartUpGraphics : public ThemedLockScreen, public ::testing::WithParamInterface<const char*> {

@@ -60,17 +60,16 @@ TEST_P(ClockTap, SwitchesOnlyOnARealTap)
     EXPECT_EQ(folder, c.switches ? c.clock2Path : u"clock\\");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClockTap,
-    ::testing::Combine(::testing::Values("qvga", "vga"),
-                       ::testing::Values(TapCase{"Tap", 100, 0, u"clockA\\", true},
-                                         TapCase{"Under50Ms", 50, 0, u"clockA\\", false},
-                                         TapCase{"Moved19", 100, 19, u"clockA\\", true},
-                                         TapCase{"Moved20", 100, 20, u"clockA\\", false},
-                                         TapCase{"EmptyClock2Path", 100, 0, u"", false})),
-    [](const ::testing::TestParamInfo<std::tuple<const char*, TapCase>>& info) {
-        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, ClockTap,
+                         ::testing::Combine(::testing::Values("qvga", "vga"),
+                                            ::testing::Values(TapCase{"Tap", 100, 0, u"clockA\\", true},
+                                                              TapCase{"Under50Ms", 50, 0, u"clockA\\", false},
+                                                              TapCase{"Moved19", 100, 19, u"clockA\\", true},
+                                                              TapCase{"Moved20", 100, 20, u"clockA\\", false},
+                                                              TapCase{"EmptyClock2Path", 100, 0, u"", false})),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, TapCase>>& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST_F(Input, ASecondTapGoesBackToTheFirstClock)
 {
@@ -156,8 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KnobHitArea,
                                            KnobPress{"PastHalfLeft", -2, 1, 0, false},
                                            KnobPress{"HalfRight", 2, 1, 0, true},
                                            KnobPress{"PastHalfRight", 3, 1, 0, false},
-                                           KnobPress{"HalfAbove", 1, -1, 0, true},
-                                           KnobPress{"Below", 1, 2, 0, false},
+                                           KnobPress{"HalfAbove", 1, -1, 0, true}, KnobPress{"Below", 1, 2, 0, false},
                                            KnobPress{"WithoutSoftKeys", 1, 1, 1, false}),
                          [](const ::testing::TestParamInfo<KnobPress>& info) { return std::string(info.param.name); });
 
@@ -200,8 +198,7 @@ TEST_P(MusicVolume, StepsAndClamps)
 
 INSTANTIATE_TEST_SUITE_P(Table, MusicVolume,
                          ::testing::Values(VolumeKey{"UpAt98", 98, 0x26, 100}, VolumeKey{"VolumeUpAt50", 50, 0x75, 56},
-                                           VolumeKey{"DownAt2", 2, 0x28, 0},
-                                           VolumeKey{"VolumeDownAt50", 50, 0x76, 46}),
+                                           VolumeKey{"DownAt2", 2, 0x28, 0}, VolumeKey{"VolumeDownAt50", 50, 0x76, 46}),
                          [](const ::testing::TestParamInfo<VolumeKey>& info) { return std::string(info.param.name); });
 
 class MusicKeys : public MusicVolume {};
@@ -335,17 +332,16 @@ TEST_P(CallKeys, ReachTheService)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CallKeys,
-    ::testing::Values(
-        CallKey{"UpAsVolumeUp", ModeIncomingCall, CallIncomingLocked, &LockScreenState::callKeyDown, 0x26,
-                suite::WM_PhoneKey, 0x75},
-        CallKey{"VolumeDown", ModeIncomingCall, CallIncomingLocked, &LockScreenState::callKeyDown, 0x76,
-                suite::WM_PhoneKey, 0x76},
-        CallKey{"TalkAnswers", ModeIncomingCall, CallIncomingLocked, &LockScreenState::leftButtonPressed, 0x72,
-                suite::WM_PhoneKey, 0x70},
-        CallKey{"EndOnCallWaiting", ModeIncomingCall, CallWaiting, &LockScreenState::singleButtonPressed, 0x73,
-                suite::WM_PhoneKey, 0x73},
-        CallKey{"EndWhileDialing", ModeDialing, CallDialing, &LockScreenState::singleButtonPressed, 0x73,
-                suite::WM_DialingKey, 0x73}),
+    ::testing::Values(CallKey{"UpAsVolumeUp", ModeIncomingCall, CallIncomingLocked, &LockScreenState::callKeyDown, 0x26,
+                              suite::WM_PhoneKey, 0x75},
+                      CallKey{"VolumeDown", ModeIncomingCall, CallIncomingLocked, &LockScreenState::callKeyDown, 0x76,
+                              suite::WM_PhoneKey, 0x76},
+                      CallKey{"TalkAnswers", ModeIncomingCall, CallIncomingLocked, &LockScreenState::leftButtonPressed,
+                              0x72, suite::WM_PhoneKey, 0x70},
+                      CallKey{"EndOnCallWaiting", ModeIncomingCall, CallWaiting, &LockScreenState::singleButtonPressed,
+                              0x73, suite::WM_PhoneKey, 0x73},
+                      CallKey{"EndWhileDialing", ModeDialing, CallDialing, &LockScreenState::singleButtonPressed, 0x73,
+                              suite::WM_DialingKey, 0x73}),
     [](const ::testing::TestParamInfo<CallKey>& info) { return std::string(info.param.name); });
 
 TEST_F(Input, AKeyWithoutItsKeyDownDoesNothingOnTheCallScreen)

@@ -72,12 +72,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StateMachine,
     ::testing::Values(
         Transition{"FocusZeroLocks", Start::UnlockedHidden, WM_SETFOCUS, 0, true, true, ModeLock, {Locked}, true},
-        Transition{"FocusWhileLockedKeepsTheFirstLockTime", Start::Locked, WM_SETFOCUS, 0, true, true, ModeLock, {}, true},
+        Transition{
+            "FocusWhileLockedKeepsTheFirstLockTime", Start::Locked, WM_SETFOCUS, 0, true, true, ModeLock, {}, true},
         Transition{"ServiceUnlock", Start::Locked, Unlocked, 0, false, false, ModeLock, {Unlocked}, false},
         Transition{"ChargerUnlock", Start::Locked, Unlocked, 1, false, false, ModeLock, {Unlocked}, false},
         Transition{"NoUnlockPastThePinPad", Start::PinPad, Unlocked, 0, true, true, ModePassword, {}, true},
-        Transition{"NoUnlockPastTheEmergencyDialer", Start::EmergencyDialer, Unlocked, 0, true, true,
-                   ModeEmergencyDialer, {}, true},
+        Transition{"NoUnlockPastTheEmergencyDialer",
+                   Start::EmergencyDialer,
+                   Unlocked,
+                   0,
+                   true,
+                   true,
+                   ModeEmergencyDialer,
+                   {},
+                   true},
         Transition{"NoUnlockPastThePowerOffSlider", Start::PowerOff, Unlocked, 0, true, true, ModeShutDown, {}, true},
         Transition{"NoUnlockDuringACall", Start::IncomingCall, Unlocked, 0, true, true, ModeIncomingCall, {}, true},
         Transition{"RelockOnlyForgetsTheLock", Start::Locked, suite::WM_Relock, 0, false, true, ModeLock, {}, true}),
@@ -134,12 +142,9 @@ TEST_P(PinRule, AsksOnlyPastPasswordTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, PinRule,
-                         ::testing::Values(PinEdge{0, false}, PinEdge{200, false}, PinEdge{300, false},
-                                           PinEdge{301, true}),
-                         [](const ::testing::TestParamInfo<PinEdge>& info) {
-                             return "After" + std::to_string(info.param.seconds) + "s";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Edges, PinRule, ::testing::Values(PinEdge{0, false}, PinEdge{200, false}, PinEdge{300, false}, PinEdge{301, true}),
+    [](const ::testing::TestParamInfo<PinEdge>& info) { return "After" + std::to_string(info.param.seconds) + "s"; });
 
 TEST_F(LockScreen, PinOffNeverAsks)
 {

@@ -33,8 +33,7 @@ protected:
     explicit PadScreen(const std::string& profile = "vga", const std::vector<const char*>& removed = {})
         : ThemedLockScreen(profile)
     {
-        for (const char* name : removed)
-            std::filesystem::remove(InProgramFolder(device, std::string("gfx/") + name));
+        for (const char* name : removed) std::filesystem::remove(InProgramFolder(device, std::string("gfx/") + name));
         kelvo.Run([] {
             pinPad = PinPadState();
             dialer = DialerState();

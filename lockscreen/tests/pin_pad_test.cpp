@@ -51,8 +51,8 @@ protected:
         LONG width = 0;
         kelvo.Run([&] {
             GfxImage probe;
-            probe.RenderText(mainDisplay, padTitleHeight, weight, lockSettings.textColor, text, DT_SINGLELINE, 0, 0,
-                             0, 0, false, 0);
+            probe.RenderText(mainDisplay, padTitleHeight, weight, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0,
+                             0, false, 0);
             width = probe.width;
         });
         return width;
@@ -69,33 +69,35 @@ TEST_P(PinPadKeys, ShowAndDecide)
     for (int position = 0; position < KeypadKeyCount; ++position) centres.push_back(KeyCentre(position));
 
     DWORD frameMs = 0;
-    RunTimed([&] {
-        DWORD held = 0;
-        const DWORD start = GetTickCount();
-        auto pen = [&](int position) {
-            lockScreen.penX = centres[position].x;
-            lockScreen.penY = centres[position].y;
-        };
-        for (const Step& step : sequence.steps) {
-            switch (step.act) {
-            case Act::Key: PinKey(static_cast<BYTE>(step.value)); break;
-            case Act::KeyDown: PinPadKeyDown(static_cast<UINT>(step.value)); break;
-            case Act::Tap:
-            case Act::Slip:
-                pen(step.value);
-                PinPadPenDown();
-                if (step.act == Act::Tap) {
-                    Sleep(static_cast<DWORD>(step.other));
-                    held += static_cast<DWORD>(step.other);
-                } else {
-                    pen(step.other);
+    RunTimed(
+        [&] {
+            DWORD held = 0;
+            const DWORD start = GetTickCount();
+            auto pen = [&](int position) {
+                lockScreen.penX = centres[position].x;
+                lockScreen.penY = centres[position].y;
+            };
+            for (const Step& step : sequence.steps) {
+                switch (step.act) {
+                case Act::Key: PinKey(static_cast<BYTE>(step.value)); break;
+                case Act::KeyDown: PinPadKeyDown(static_cast<UINT>(step.value)); break;
+                case Act::Tap:
+                case Act::Slip:
+                    pen(step.value);
+                    PinPadPenDown();
+                    if (step.act == Act::Tap) {
+                        Sleep(static_cast<DWORD>(step.other));
+                        held += static_cast<DWORD>(step.other);
+                    } else {
+                        pen(step.other);
+                    }
+                    PinPadPenUp();
+                    break;
                 }
-                PinPadPenUp();
-                break;
             }
-        }
-        frameMs = GetTickCount() - start - held;
-    }, 5000);
+            frameMs = GetTickCount() - start - held;
+        },
+        5000);
 
     LockScreenState after = State();
     EXPECT_EQ(after.lockScreenActive == 0, sequence.unlocked);
@@ -131,32 +133,59 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"ThreeDigitsShowThree", {Key(1), Key(2), Key(3)}, 3, Title::Enter, 0, false, ModePassword},
         Sequence{"TapsTypeDigits", {Tap(Pos1), Tap(Pos2)}, 2, Title::Enter, 0, false, ModePassword},
         Sequence{"RightPinUnlocks", {Key(1), Key(2), Key(3), Key(4)}, 0, Title::Enter, 0, true, ModeLock},
-        Sequence{"RightPinByTouchUnlocks", {Tap(Pos1), Tap(Pos2), Tap(Pos3), Tap(Pos4)}, 0, Title::Enter, 0, true,
+        Sequence{
+            "RightPinByTouchUnlocks", {Tap(Pos1), Tap(Pos2), Tap(Pos3), Tap(Pos4)}, 0, Title::Enter, 0, true, ModeLock},
+        Sequence{"WrongPinShakesAndClears", {Key(1), Key(2), Key(3), Key(5)}, 0, Title::Wrong, 10, false, ModePassword},
+        Sequence{"WrongThenRightUnlocks",
+                 {Key(1), Key(2), Key(3), Tap(Pos5), Key(1), Key(2), Key(3), Key(4)},
+                 0,
+                 Title::Wrong,
+                 0,
+                 true,
                  ModeLock},
-        Sequence{"WrongPinShakesAndClears", {Key(1), Key(2), Key(3), Key(5)}, 0, Title::Wrong, 10, false,
+        Sequence{"AfterAWrongPinTheDigitsStartOver",
+                 {Key(0), Key(0), Key(0), Key(0), Tap(Pos0)},
+                 1,
+                 Title::Wrong,
+                 10,
+                 false,
                  ModePassword},
-        Sequence{"WrongThenRightUnlocks", {Key(1), Key(2), Key(3), Tap(Pos5), Key(1), Key(2), Key(3), Key(4)}, 0,
-                 Title::Wrong, 0, true, ModeLock},
-        Sequence{"AfterAWrongPinTheDigitsStartOver", {Key(0), Key(0), Key(0), Key(0), Tap(Pos0)}, 1, Title::Wrong,
-                 10, false, ModePassword},
-        Sequence{"BackspaceDeletesTheLastDigit", {Key(1), Key(2), Tap(PosCancel)}, 1, Title::Enter, 0, false,
+        Sequence{
+            "BackspaceDeletesTheLastDigit", {Key(1), Key(2), Tap(PosCancel)}, 1, Title::Enter, 0, false, ModePassword},
+        Sequence{"BackspaceHeldTo200MsDeletesOne",
+                 {Key(1), Key(2), Tap(PosCancel, 200)},
+                 1,
+                 Title::Enter,
+                 0,
+                 false,
                  ModePassword},
-        Sequence{"BackspaceHeldTo200MsDeletesOne", {Key(1), Key(2), Tap(PosCancel, 200)}, 1, Title::Enter, 0, false,
+        Sequence{"BackspaceHeldLongerClearsAll",
+                 {Key(1), Key(2), Key(3), Tap(PosCancel, 201)},
+                 0,
+                 Title::Enter,
+                 0,
+                 false,
                  ModePassword},
-        Sequence{"BackspaceHeldLongerClearsAll", {Key(1), Key(2), Key(3), Tap(PosCancel, 201)}, 0, Title::Enter, 0,
-                 false, ModePassword},
         Sequence{"BackspaceToEmptyShowsCancel", {Key(7), Tap(PosCancel)}, 0, Title::Enter, 0, false, ModePassword},
-        Sequence{"ReleaseOverAnotherKeyDoesNothing", {Key(1), Slip(Pos2, Pos3), Slip(PosCancel, Pos5)}, 1,
-                 Title::Enter, 0, false, ModePassword},
-        Sequence{"StarAndHashAreNoDigits", {Key(PadKeyStar), Key(PadKeyHash), Key(2)}, 1, Title::Enter, 0, false,
+        Sequence{"ReleaseOverAnotherKeyDoesNothing",
+                 {Key(1), Slip(Pos2, Pos3), Slip(PosCancel, Pos5)},
+                 1,
+                 Title::Enter,
+                 0,
+                 false,
+                 ModePassword},
+        Sequence{"StarAndHashAreNoDigits",
+                 {Key(PadKeyStar), Key(PadKeyHash), Key(2)},
+                 1,
+                 Title::Enter,
+                 0,
+                 false,
                  ModePassword},
         Sequence{"EndDeletesOneDigit", {Key(1), Key(2), KeyDown(0x73)}, 1, Title::Enter, 0, false, ModePassword},
         Sequence{"TalkOpensTheDialer", {Key(1), KeyDown(0x72)}, 0, Title::Enter, 8, false, ModeEmergencyDialer},
-        Sequence{"EmergencyKeyOpensTheDialer", {Tap(PosEmergency)}, 0, Title::Enter, 8, false,
-                 ModeEmergencyDialer},
+        Sequence{"EmergencyKeyOpensTheDialer", {Tap(PosEmergency)}, 0, Title::Enter, 8, false, ModeEmergencyDialer},
         Sequence{"CancelLeavesThePad", {Tap(PosCancel)}, 0, Title::Enter, -1, false, ModeLock},
-        Sequence{"BackLeavesEvenWithDigits", {Key(1), Key(2), Key(PadKeyBack)}, 0, Title::Enter, -1, false,
-                 ModeLock}),
+        Sequence{"BackLeavesEvenWithDigits", {Key(1), Key(2), Key(PadKeyBack)}, 0, Title::Enter, -1, false, ModeLock}),
     [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
 
 TEST(PadKeyCodes, HardwareKeys)
@@ -228,8 +257,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PadLayout{"Vga", "vga", {}, 160, 80, 72, 64, 48, 16, 560, 160},
                       PadLayout{"Qvga", "qvga", {}, 80, 40, 36, 32, 24, 8, 280, 80},
                       PadLayout{"VgaBuiltIn", "vga", {"pwkey.png", "pwbox.png"}, 160, 80, 72, 64, 48, 16, 560, 160},
-                      PadLayout{"QvgaBuiltIn", "qvga", {"pwkey.png", "pwbox.png", "pwasterik.png", "pwback.png"}, 80,
-                                40, 36, 32, 24, 8, 280, 80},
+                      PadLayout{"QvgaBuiltIn",
+                                "qvga",
+                                {"pwkey.png", "pwbox.png", "pwasterik.png", "pwback.png"},
+                                80,
+                                40,
+                                36,
+                                32,
+                                24,
+                                8,
+                                280,
+                                80},
                       PadLayout{"QvgaWithoutTheBar", "qvga", {"topbar.png"}, 80, 40, 36, 32, 24, 8, 280, 80}),
     [](const ::testing::TestParamInfo<PadLayout>& info) { return std::string(info.param.name); });
 

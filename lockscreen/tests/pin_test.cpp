@@ -60,9 +60,9 @@ TEST(PinRecord, AnyOtherFormMatchesNothing)
 // What LoadPasswordLock makes of the stored values.
 struct StoredPin {
     const char* name;
-    int passwordLock;          // -1: missing, -2: stored as a DWORD
-    int savedPassword;         // 0 missing, 1 a record, 2 four ASCII digits, 3 a record with a byte more
-    BYTE before;               // PasswordLock in memory before the read
+    int passwordLock;   // -1: missing, -2: stored as a DWORD
+    int savedPassword;  // 0 missing, 1 a record, 2 four ASCII digits, 3 a record with a byte more
+    BYTE before;        // PasswordLock in memory before the read
     BYTE lockAfter;
     BYTE recordUsable;
 };
@@ -110,15 +110,15 @@ TEST_P(PasswordValues, FailClosed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PasswordValues,
-    ::testing::Values(StoredPin{"OnWithARecord", 1, 1, 0, 1, 1}, StoredPin{"OffWithARecord", 0, 1, 1, 0, 1},
-                      StoredPin{"OnWithPlainDigitsStaysOn", 1, 2, 0, 1, 0},
-                      StoredPin{"OnWithoutARecordStaysOn", 1, 0, 0, 1, 0},
-                      StoredPin{"OnWithALongerValueStaysOn", 1, 3, 0, 1, 0},
-                      StoredPin{"MissingSwitchKeepsThePreviousValue", -1, 1, 1, 1, 1},
-                      StoredPin{"SwitchStoredWiderKeepsThePreviousValue", -2, 1, 0, 0, 1}),
-    [](const ::testing::TestParamInfo<StoredPin>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PasswordValues,
+                         ::testing::Values(StoredPin{"OnWithARecord", 1, 1, 0, 1, 1},
+                                           StoredPin{"OffWithARecord", 0, 1, 1, 0, 1},
+                                           StoredPin{"OnWithPlainDigitsStaysOn", 1, 2, 0, 1, 0},
+                                           StoredPin{"OnWithoutARecordStaysOn", 1, 0, 0, 1, 0},
+                                           StoredPin{"OnWithALongerValueStaysOn", 1, 3, 0, 1, 0},
+                                           StoredPin{"MissingSwitchKeepsThePreviousValue", -1, 1, 1, 1, 1},
+                                           StoredPin{"SwitchStoredWiderKeepsThePreviousValue", -2, 1, 0, 0, 1}),
+                         [](const ::testing::TestParamInfo<StoredPin>& info) { return std::string(info.param.name); });
 
 TEST_F(LockScreen, AnUnusablePinRecordStillAsksThePin)
 {

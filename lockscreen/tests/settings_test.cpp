@@ -74,7 +74,8 @@ TEST_P(Options, ReadAndCorrected)
 INSTANTIATE_TEST_SUITE_P(
     Table, Options,
     ::testing::Values(
-        NumberCase{"OffLCDDefault", {}, OPTION(OffLCD), 17}, NumberCase{"OffLCDNever", {Byte(u"OffLCD", 0)}, OPTION(OffLCD), 0},
+        NumberCase{"OffLCDDefault", {}, OPTION(OffLCD), 17},
+        NumberCase{"OffLCDNever", {Byte(u"OffLCD", 0)}, OPTION(OffLCD), 0},
         NumberCase{"OffLCDThreeActsAsFive", {Byte(u"OffLCD", 3)}, OPTION(OffLCD), 5},
         NumberCase{"OffLCDOneActsAsFive", {Byte(u"OffLCD", 1)}, OPTION(OffLCD), 5},
         NumberCase{"OffLCDFiveStays", {Byte(u"OffLCD", 5)}, OPTION(OffLCD), 5},
@@ -92,14 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"PasswordTimeActsAsADay", {Dword(u"PasswordTime", 100000)}, OPTION(PasswordTime), 86400},
         NumberCase{"PasswordTimeIsUnsigned", {Dword(u"PasswordTime", 0xFFFFFFFF)}, OPTION(PasswordTime), 86400},
         NumberCase{"NoSoftKeyTurnsTheDpadOn", {Byte(u"NoSoftKey", 1)}, OPTION(DpadOn), 1},
-        NumberCase{"NoSoftKeyClearsSlideToAnswer", {Byte(u"NoSoftKey", 1), Byte(u"Slide2Answer", 1)},
-                   OPTION(Slide2Answer), 0},
+        NumberCase{
+            "NoSoftKeyClearsSlideToAnswer", {Byte(u"NoSoftKey", 1), Byte(u"Slide2Answer", 1)}, OPTION(Slide2Answer), 0},
         NumberCase{"NoSoftKeyKeepsSlideToEnd", {Byte(u"NoSoftKey", 1), Byte(u"Slide2End", 1)}, OPTION(Slide2End), 1},
         NumberCase{"SlideToAnswerWithSoftKeys", {Byte(u"Slide2Answer", 1)}, OPTION(Slide2Answer), 1},
-        NumberCase{"AutoDismissNeedsLockNotification", {Byte(u"AutoDismissNotification", 1)},
-                   OPTION(AutoDismissNotification), 0},
+        NumberCase{"AutoDismissNeedsLockNotification",
+                   {Byte(u"AutoDismissNotification", 1)},
+                   OPTION(AutoDismissNotification),
+                   0},
         NumberCase{"AutoDismissWithLockNotification",
-                   {Byte(u"LockNotification", 1), Byte(u"AutoDismissNotification", 1)}, OPTION(AutoDismissNotification),
+                   {Byte(u"LockNotification", 1), Byte(u"AutoDismissNotification", 1)},
+                   OPTION(AutoDismissNotification),
                    1},
         NumberCase{"TasksSlotByDefault", {}, OPTION(lastUnreadSlot), 8},
         NumberCase{"NoTasksSlotWithoutShowTask", {Byte(u"ShowTask", 0)}, OPTION(lastUnreadSlot), 7},
@@ -144,27 +148,43 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"TimeFormatTrimmed", {Sz(u"TimeFormat", u" \thh:mm tt  ")}, TEXT_OPTION(TimeFormat), u"hh:mm tt"},
         TextCase{"TimeFormatForTheClock", {Sz(u"TimeFormat", u"HH:mm")}, TEXT_OPTION(clockTimeFormat), u"HH:mm"},
         TextCase{"TimeFormatForTheStatusTime", {Sz(u"TimeFormat", u"HH:mm")}, TEXT_OPTION(statusTimeFormat), u"HH:mm"},
-        TextCase{"TimeFormatOfNineteenCharacters", {Sz(u"TimeFormat", u"HH:mm:ss' o''clock'")}, TEXT_OPTION(TimeFormat),
+        TextCase{"TimeFormatOfNineteenCharacters",
+                 {Sz(u"TimeFormat", u"HH:mm:ss' o''clock'")},
+                 TEXT_OPTION(TimeFormat),
                  u"HH:mm:ss' o''clock'"},
-        TextCase{"TimeFormatWithItsTerminator", {Sz(u"TimeFormat", u"HH:mm:ss' o''clock'", true)}, TEXT_OPTION(TimeFormat),
+        TextCase{"TimeFormatWithItsTerminator",
+                 {Sz(u"TimeFormat", u"HH:mm:ss' o''clock'", true)},
+                 TEXT_OPTION(TimeFormat),
                  u"HH:mm:ss' o''clock'"},
-        TextCase{"TimeFormatOfTwentyCharactersFails", {Sz(u"TimeFormat", u"HH:mm:ss' o''clock' ")}, TEXT_OPTION(TimeFormat),
+        TextCase{"TimeFormatOfTwentyCharactersFails",
+                 {Sz(u"TimeFormat", u"HH:mm:ss' o''clock' ")},
+                 TEXT_OPTION(TimeFormat),
                  u"H':'mm"},
         TextCase{"Time2FormatMissing", {}, TEXT_OPTION(Time2Format), u"H':'mm"},
         TextCase{"DateFormatNotTrimmed", {Sz(u"DateFormat", u" d MMM ")}, TEXT_OPTION(DateFormat), u" d MMM "},
-        TextCase{"AppointmentTimeFormatEmptyAfterTrimming", {Sz(u"AppointmentTimeFormat", u"   ")},
-                 TEXT_OPTION(AppointmentTimeFormat), u"h':'mmt"},
-        TextCase{"AppointmentDateFormatTrimmed", {Sz(u"AppointmentDateFormat", u" dd/MM ")},
-                 TEXT_OPTION(AppointmentDateFormat), u"dd/MM"},
-        TextCase{"WallpaperOfTwoHundredFiftyNineCharacters", {Sz(u"Wallpaper", Long259)}, TEXT_OPTION(Wallpaper), Long259},
+        TextCase{"AppointmentTimeFormatEmptyAfterTrimming",
+                 {Sz(u"AppointmentTimeFormat", u"   ")},
+                 TEXT_OPTION(AppointmentTimeFormat),
+                 u"h':'mmt"},
+        TextCase{"AppointmentDateFormatTrimmed",
+                 {Sz(u"AppointmentDateFormat", u" dd/MM ")},
+                 TEXT_OPTION(AppointmentDateFormat),
+                 u"dd/MM"},
+        TextCase{
+            "WallpaperOfTwoHundredFiftyNineCharacters", {Sz(u"Wallpaper", Long259)}, TEXT_OPTION(Wallpaper), Long259},
         TextCase{"WallpaperTooLongFails", {Sz(u"Wallpaper", Long260)}, TEXT_OPTION(Wallpaper), u""},
         TextCase{"ClockPathEmptyKeepsTheDefault", {Sz(u"ClockPath", u"")}, TEXT_OPTION(ClockPath), u"clock\\"},
         TextCase{"ClockPath", {Sz(u"ClockPath", u"clockA\\")}, TEXT_OPTION(ClockPath), u"clockA\\"},
-        TextCase{"ClockPathForTheFirstClock", {Sz(u"ClockPath", u"clockA\\")}, TEXT_OPTION(firstClockPath), u"clockA\\"},
-        TextCase{"ClockPathOfThirtyCharactersFails", {Sz(u"ClockPath", std::u16string(29, u'c') + u"\\")},
-                 TEXT_OPTION(ClockPath), u"clock\\"},
-        TextCase{"Clock2PathOfThirtyCharactersFails", {Sz(u"Clock2Path", std::u16string(29, u'c') + u"\\")},
-                 TEXT_OPTION(Clock2Path), u""},
+        TextCase{
+            "ClockPathForTheFirstClock", {Sz(u"ClockPath", u"clockA\\")}, TEXT_OPTION(firstClockPath), u"clockA\\"},
+        TextCase{"ClockPathOfThirtyCharactersFails",
+                 {Sz(u"ClockPath", std::u16string(29, u'c') + u"\\")},
+                 TEXT_OPTION(ClockPath),
+                 u"clock\\"},
+        TextCase{"Clock2PathOfThirtyCharactersFails",
+                 {Sz(u"Clock2Path", std::u16string(29, u'c') + u"\\")},
+                 TEXT_OPTION(Clock2Path),
+                 u""},
         TextCase{"Clock2Path", {Sz(u"Clock2Path", u"clockD\\")}, TEXT_OPTION(Clock2Path), u"clockD\\"},
         TextCase{"CreditURLEmptyByDefault", {}, TEXT_OPTION(CreditURL), u""},
         TextCase{"CreditURL", {Sz(u"CreditURL", u"kelvo.example")}, TEXT_OPTION(CreditURL), u"kelvo.example"}),
@@ -303,14 +323,13 @@ TEST_P(Sounds, FollowTheProfile)
 {
     const SoundCase& c = GetParam();
     SwitchProfile(c.profile);
-    if (!c.fileThere) std::filesystem::remove(lockfixture::InProgramFolder(device, c.unlock ? "Unlock.wav" : "Lock.wav"));
+    if (!c.fileThere)
+        std::filesystem::remove(lockfixture::InProgramFolder(device, c.unlock ? "Unlock.wav" : "Lock.wav"));
     ServiceSaw();
     OnKelvo([&] {
         lockScreen.musicPanelActive = c.musicPanel ? 1 : 0;
-        if (c.unlock)
-            PlayUnlockSound();
-        else
-            PlayLockSound();
+        if (c.unlock) PlayUnlockSound();
+        else PlayLockSound();
     });
     std::vector<std::string> expected;
     if (c.played[0] != 0) expected.push_back(c.played);

@@ -201,14 +201,14 @@ TEST_F(Slider, ShineFramesSweepABandAcrossTheText)
         for (int i = 1; i < SliderTextFrames; ++i)
             if (sliderTextImages[i].width > 0) ++nonEmpty;
         const GfxImage& first = sliderTextImages[1];
-        firstIsDark = first.HasAlphaPlane() && std::all_of(first.alpha, first.alpha + first.width,
-                                                           [](BYTE a) { return a == 0; });
+        firstIsDark =
+            first.HasAlphaPlane() && std::all_of(first.alpha, first.alpha + first.width, [](BYTE a) { return a == 0; });
         const GfxImage& middle = sliderTextImages[10];
         const LONG band = std::min<LONG>(48, sliderTextImages[0].width);
         const LONG x = (9 * sliderTextImages[0].width) / 18 - band;
         middleHasFullBand = middle.HasAlphaPlane() && middle.alpha[x + band / 2] == 32;
-        middleIsDarkElsewhere = middle.HasAlphaPlane() && middle.alpha[middle.width - 1] == 0 &&
-                                (x <= 0 || middle.alpha[0] == 0);
+        middleIsDarkElsewhere =
+            middle.HasAlphaPlane() && middle.alpha[middle.width - 1] == 0 && (x <= 0 || middle.alpha[0] == 0);
     });
     // The band crosses in 18 steps; the rest of the 29 frames are the pause.
     EXPECT_GT(nonEmpty, 12);

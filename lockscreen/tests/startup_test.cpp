@@ -109,17 +109,16 @@ TEST_P(SecondInstance, ForwardsAndEnds)
 const std::vector<std::pair<UINT, WPARAM>> ShowAndLock = {
     {WM_ACTIVATE, 1}, {WM_SETFOCUS, 0}, {suite::WM_PlayLockSound, 0}};
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLine, SecondInstance,
-    ::testing::Values(Forwarding{"Volume", u"-vc", {{suite::WM_VolumeControl, 1}}},
-                      Forwarding{"VolumeUpperCase", u"-VC", {{suite::WM_VolumeControl, 1}}},
-                      Forwarding{"VolumeLongerWord", u"-vCx", {{suite::WM_VolumeControl, 1}}},
-                      Forwarding{"PowerOff", u"-po", {{suite::WM_PowerOffSlider, 0}}},
-                      Forwarding{"PowerOffMixedCase", u"-Po", {{suite::WM_PowerOffSlider, 0}}},
-                      Forwarding{"HideIsAnyOtherText", u"-hide", ShowAndLock},
-                      Forwarding{"Nothing", u"", ShowAndLock},
-                      Forwarding{"OtherText", u"-v", ShowAndLock}),
-    [](const ::testing::TestParamInfo<Forwarding>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CommandLine, SecondInstance,
+                         ::testing::Values(Forwarding{"Volume", u"-vc", {{suite::WM_VolumeControl, 1}}},
+                                           Forwarding{"VolumeUpperCase", u"-VC", {{suite::WM_VolumeControl, 1}}},
+                                           Forwarding{"VolumeLongerWord", u"-vCx", {{suite::WM_VolumeControl, 1}}},
+                                           Forwarding{"PowerOff", u"-po", {{suite::WM_PowerOffSlider, 0}}},
+                                           Forwarding{"PowerOffMixedCase", u"-Po", {{suite::WM_PowerOffSlider, 0}}},
+                                           Forwarding{"HideIsAnyOtherText", u"-hide", ShowAndLock},
+                                           Forwarding{"Nothing", u"", ShowAndLock},
+                                           Forwarding{"OtherText", u"-v", ShowAndLock}),
+                         [](const ::testing::TestParamInfo<Forwarding>& info) { return std::string(info.param.name); });
 
 class WithoutService : public ::testing::TestWithParam<const char16_t*> {};
 

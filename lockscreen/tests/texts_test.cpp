@@ -14,7 +14,10 @@ namespace {
 class Texts : public ThemedLockScreen {
 protected:
     Texts() : ThemedLockScreen("qvga") {}
-    void WriteLang(const std::u16string& text) { lockfixture::WriteUtf16File(InProgramFolder(device, "lang.ini"), text); }
+    void WriteLang(const std::u16string& text)
+    {
+        lockfixture::WriteUtf16File(InProgramFolder(device, "lang.ini"), text);
+    }
     LockTexts Loaded(const std::function<void()>& before = [] {})
     {
         LockTexts texts;
@@ -43,8 +46,8 @@ protected:
         LONG width = 0;
         kelvo.Run([&] {
             GfxImage image;
-            image.RenderText(mainDisplay, smallTextHeight, FW_NORMAL, 0xC8C8C8, line.c_str(), DT_SINGLELINE, 0, 0, 0,
-                             0, false, 0);
+            image.RenderText(mainDisplay, smallTextHeight, FW_NORMAL, 0xC8C8C8, line.c_str(), DT_SINGLELINE, 0, 0, 0, 0,
+                             false, 0);
             width = image.width;
         });
         return width;

@@ -59,16 +59,15 @@ inline void WriteUtf16File(const std::string& path, const std::u16string& text)
 // are the program's globals and outlive a test).
 inline void ResetPictures()
 {
-    GfxImage* singles[] = {&wallpaperImage,     &knobImage,           &topCurtainImage,    &bottomCurtainImage,
-                           &sliderBarImage,     &statusGlyphs,        &dateLineImage,      &creditLineImage,
-                           &unreadIconsImage,   &countBubbleImage,    &topBarImage,        &callerPicture,
-                           &callerNameImage,    &callerNumberImage,   &alarmLineImage,     &missedCallNameImage,
-                           &missedCallLineImage, &missedCallLabelImage, &lastCallNameImage, &lastCallLabelImage,
-                           &weatherIconImage,   &answerTextImage,     &ignoreTextImage,    &volumeBarImage,
-                           &volumeButtonImage,  &vibrateLabelImage,   &silentLabelImage,   &systemLabelImage,
-                           &ringtoneLabelImage, &volumeLabelImage,    &networkGlyphs,      &panelImage,
-                           &pinBoxImage,        &pinKeyImage,         &ownerLineImage,     &busySmsSendImage,
-                           &busySmsCancelImage, &appointmentMarkerImage};
+    GfxImage* singles[] = {
+        &wallpaperImage,      &knobImage,           &topCurtainImage,       &bottomCurtainImage, &sliderBarImage,
+        &statusGlyphs,        &dateLineImage,       &creditLineImage,       &unreadIconsImage,   &countBubbleImage,
+        &topBarImage,         &callerPicture,       &callerNameImage,       &callerNumberImage,  &alarmLineImage,
+        &missedCallNameImage, &missedCallLineImage, &missedCallLabelImage,  &lastCallNameImage,  &lastCallLabelImage,
+        &weatherIconImage,    &answerTextImage,     &ignoreTextImage,       &volumeBarImage,     &volumeButtonImage,
+        &vibrateLabelImage,   &silentLabelImage,    &systemLabelImage,      &ringtoneLabelImage, &volumeLabelImage,
+        &networkGlyphs,       &panelImage,          &pinBoxImage,           &pinKeyImage,        &ownerLineImage,
+        &busySmsSendImage,    &busySmsCancelImage,  &appointmentMarkerImage};
     for (GfxImage* image : singles) image->Reset(true);
     for (GfxImage& image : musicImages) image.Reset(true);
     for (GfxImage& image : chargingImages) image.Reset(true);

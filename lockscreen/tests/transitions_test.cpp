@@ -18,10 +18,10 @@ struct TransitionCase {
     const char* name;
     ScreenMode mode;  // the mode it starts from
     std::function<void()> run;
-    int frames;            // presented, each different from the one before
-    int steps;             // minimum step times waited
-    int firstBackground;   // the wallpaper's brightness in the first frame
-    int lastBackground;    // and in the last
+    int frames;           // presented, each different from the one before
+    int steps;            // minimum step times waited
+    int firstBackground;  // the wallpaper's brightness in the first frame
+    int lastBackground;   // and in the last
 };
 
 const TransitionCase Transitions[] = {
@@ -206,7 +206,7 @@ TEST_F(AfterTransition, ActivityRestartsTheBacklightCountdownAndTheFrames)
 struct CounterStep {
     const char* name;
     BYTE powerState, activeSync;
-    BYTE battery, network;              // before
+    BYTE battery, network;  // before
     BYTE batteryAfter, networkAfter;
 };
 
@@ -229,16 +229,17 @@ TEST_P(AnimationCounters, AdvanceOneStepAFrame)
     EXPECT_EQ(network, c.networkAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, AnimationCounters,
-    ::testing::Values(CounterStep{"ChargingPulses", 1, 0, 30, 29, 31, 29},
-                      CounterStep{"ChargingPulseStartsAgainLow", 1, 0, 46, 29, 3, 29},
-                      CounterStep{"FullOrOnBatteryStandsStill", 2, 0, 32, 29, 32, 29},
-                      CounterStep{"SyncPulses", 0, 1, 29, 45, 29, 46},
-                      CounterStep{"SyncPulseStartsAgainLow", 0, 1, 29, 46, 29, 3},
-                      CounterStep{"AfterTheSyncTheGlyphWalksBackUp", 0, 0, 29, 3, 29, 4},
-                      CounterStep{"AfterTheSyncTheGlyphWalksBackDown", 0, 0, 29, 40, 29, 39},
-                      CounterStep{"AtRestTheGlyphStays", 0, 0, 29, 29, 29, 29}),
-    [](const ::testing::TestParamInfo<CounterStep>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, AnimationCounters,
+                         ::testing::Values(CounterStep{"ChargingPulses", 1, 0, 30, 29, 31, 29},
+                                           CounterStep{"ChargingPulseStartsAgainLow", 1, 0, 46, 29, 3, 29},
+                                           CounterStep{"FullOrOnBatteryStandsStill", 2, 0, 32, 29, 32, 29},
+                                           CounterStep{"SyncPulses", 0, 1, 29, 45, 29, 46},
+                                           CounterStep{"SyncPulseStartsAgainLow", 0, 1, 29, 46, 29, 3},
+                                           CounterStep{"AfterTheSyncTheGlyphWalksBackUp", 0, 0, 29, 3, 29, 4},
+                                           CounterStep{"AfterTheSyncTheGlyphWalksBackDown", 0, 0, 29, 40, 29, 39},
+                                           CounterStep{"AtRestTheGlyphStays", 0, 0, 29, 29, 29, 29}),
+                         [](const ::testing::TestParamInfo<CounterStep>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

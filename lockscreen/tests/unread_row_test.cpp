@@ -87,14 +87,13 @@ TEST_P(IconPlaces, FillTheRowFromTheRight)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IconPlaces,
-    ::testing::Values(RowCase{"NoCounts", "vga", {}, 1, {}},
-                      RowCase{"OneSms", "vga", {0, 0, 3}, 1, {SlotSms}},
-                      RowCase{"GapsCloseUp", "vga", {2, 0, 0, 0, 5, 0, 0, 0, 1}, 1,
-                              {SlotTasks, SlotEmail, SlotMissedCalls}},
-                      RowCase{"AllNine", "vga", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, {8, 7, 6, 5, 4, 3, 2, 1, 0}},
-                      RowCase{"TasksOnlyWithShowTask", "vga", {0, 4, 0, 0, 0, 0, 0, 0, 7}, 0, {SlotVoicemail}},
-                      RowCase{"QvgaAllNine", "qvga", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, {8, 7, 6, 5, 4, 3, 2, 1, 0}},
-                      RowCase{"QvgaTwo", "qvga", {0, 0, 0, 12, 0, 0, 9}, 1, {SlotWindowsLive, SlotMms}}),
+    ::testing::Values(
+        RowCase{"NoCounts", "vga", {}, 1, {}}, RowCase{"OneSms", "vga", {0, 0, 3}, 1, {SlotSms}},
+        RowCase{"GapsCloseUp", "vga", {2, 0, 0, 0, 5, 0, 0, 0, 1}, 1, {SlotTasks, SlotEmail, SlotMissedCalls}},
+        RowCase{"AllNine", "vga", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, {8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        RowCase{"TasksOnlyWithShowTask", "vga", {0, 4, 0, 0, 0, 0, 0, 0, 7}, 0, {SlotVoicemail}},
+        RowCase{"QvgaAllNine", "qvga", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, {8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        RowCase{"QvgaTwo", "qvga", {0, 0, 0, 12, 0, 0, 9}, 1, {SlotWindowsLive, SlotMms}}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 // A count below 10 sits in the narrow bubble, 10 and more in the wide one.

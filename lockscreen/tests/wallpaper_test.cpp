@@ -118,21 +118,21 @@ TEST_P(WallpaperChoice, DecidesFileOrFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WallpaperChoice,
-    ::testing::Values(
-        Choice{"EmptyValuesTakeTheThemesPictures", u"", u"", u"\\Program Files\\Kelvo\\gfx\\wallpaper.jpg", 0, u"",
-               u"\\Program Files\\Kelvo\\gfx\\wallpaperL.jpg", 0},
-        Choice{"AFileNameIsUsedUnchanged", u"\\pics\\photo.JPG", u"\\pics\\wide.bmp", u"\\pics\\photo.JPG", 0, u"",
-               u"\\pics\\wide.bmp", 0},
-        Choice{"AGifInCapitalsIsAFile", u"\\pics\\anim.GIF", u"\\pics\\p.Png", u"\\pics\\anim.GIF", 0, u"",
-               u"\\pics\\p.Png", 0},
-        Choice{"AGifNameWithAFurtherExtensionIsAFolder", u"\\pics\\anim.gif.old", u"",
-               u"\\pics\\anim.gif.old\\", 0, u"", u"\\Program Files\\Kelvo\\gfx\\wallpaperL.jpg", 0},
-        Choice{"AFolderGetsItsBackslash", Walk, Walk, u"\\My Documents\\walk\\", 1, u"\\My Documents\\walk\\a.jpg",
-               u"\\My Documents\\walk\\", 1},
-        Choice{"AFolderEndingInASlashKeepsIt", u"\\My Documents\\walk/", u"", u"\\My Documents\\walk/", 1,
-               u"\\My Documents\\walk/a.jpg", u"\\Program Files\\Kelvo\\gfx\\wallpaperL.jpg", 0},
-        Choice{"AFolderOfPngPicturesOnlyIsNoFolder", u"\\My Documents\\pngs", u"\\My Documents\\pngs\\",
-               u"\\My Documents\\pngs\\", 0, u"", u"\\My Documents\\pngs\\", 0}),
+    ::testing::Values(Choice{"EmptyValuesTakeTheThemesPictures", u"", u"",
+                             u"\\Program Files\\Kelvo\\gfx\\wallpaper.jpg", 0, u"",
+                             u"\\Program Files\\Kelvo\\gfx\\wallpaperL.jpg", 0},
+                      Choice{"AFileNameIsUsedUnchanged", u"\\pics\\photo.JPG", u"\\pics\\wide.bmp",
+                             u"\\pics\\photo.JPG", 0, u"", u"\\pics\\wide.bmp", 0},
+                      Choice{"AGifInCapitalsIsAFile", u"\\pics\\anim.GIF", u"\\pics\\p.Png", u"\\pics\\anim.GIF", 0,
+                             u"", u"\\pics\\p.Png", 0},
+                      Choice{"AGifNameWithAFurtherExtensionIsAFolder", u"\\pics\\anim.gif.old", u"",
+                             u"\\pics\\anim.gif.old\\", 0, u"", u"\\Program Files\\Kelvo\\gfx\\wallpaperL.jpg", 0},
+                      Choice{"AFolderGetsItsBackslash", Walk, Walk, u"\\My Documents\\walk\\", 1,
+                             u"\\My Documents\\walk\\a.jpg", u"\\My Documents\\walk\\", 1},
+                      Choice{"AFolderEndingInASlashKeepsIt", u"\\My Documents\\walk/", u"", u"\\My Documents\\walk/", 1,
+                             u"\\My Documents\\walk/a.jpg", u"\\Program Files\\Kelvo\\gfx\\wallpaperL.jpg", 0},
+                      Choice{"AFolderOfPngPicturesOnlyIsNoFolder", u"\\My Documents\\pngs", u"\\My Documents\\pngs\\",
+                             u"\\My Documents\\pngs\\", 0, u"", u"\\My Documents\\pngs\\", 0}),
     [](const ::testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
 
 TEST_F(Wallpapers, AFolderIsWalkedInOrderAndWrapsToTheSecond)

@@ -51,44 +51,39 @@ int Bluetooth(const Observed& s) { return s.icons[1]; }
 int Wifi(const Observed& s) { return s.icons[2]; }
 int Headset(const Observed& s) { return s.icons[3]; }
 int Data(const Observed& s) { return s.icons[4]; }
-template <UnreadSlot slot>
-int Count(const Observed& s)
-{
-    return static_cast<int>(s.state.unreadCounts[slot]);
-}
+template <UnreadSlot slot> int Count(const Observed& s) { return static_cast<int>(s.state.unreadCounts[slot]); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Relays,
-    ::testing::Values(
-        Relay{"BluetoothOn", suite::WM_CHANGE_SN_BLUETOOTH, 0x15, Bluetooth, 4},
-        Relay{"BluetoothOff", suite::WM_CHANGE_SN_BLUETOOTH, 0x14, Bluetooth, 0},
-        Relay{"WifiOn", suite::WM_CHANGE_SN_WIFI, 0x02, Wifi, 5},
-        Relay{"WifiOtherBit", suite::WM_CHANGE_SN_WIFI, 0x01, Wifi, 0},
-        Relay{"WiredHeadset", suite::WM_CHANGE_HEADPHONE, 1, Headset, 6},
-        Relay{"BluetoothHeadphone", suite::WM_CHANGE_BT_HEADPHONE, 9, Headset, 8},
-        Relay{"BluetoothAudioBothBits", suite::WM_CHANGE_BT_MSHEADPHONE, 0x14, Headset, 9},
-        Relay{"BluetoothAudioHandsFree", suite::WM_CHANGE_BT_MSHEADPHONE, 0x10, Headset, 8},
-        Relay{"BluetoothAudioNone", suite::WM_CHANGE_BT_MSHEADPHONE, 0x01, Headset, 0},
-        Relay{"DataConnections", suite::WM_CHANGE_CONNECTIONSCOUNT, 2, Data, 7},
-        Relay{"CellularSystem", suite::WM_CHANGE_CELLSYSTEMCONNECTED, 5,
-              [](const Observed& s) -> int { return s.network; }, 5},
-        Relay{"ActiveSync", suite::WM_CHANGE_ACTIVESYNC, 1,
-              [](const Observed& s) -> int { return s.state.activeSyncState; }, 1},
-        Relay{"MusicStatus", suite::WM_CHANGE_MUSICSTATUS, 0,
-              [](const Observed& s) -> int { return static_cast<int>(s.state.musicStatus); }, 0},
-        Relay{"MusicVolume", suite::WM_CHANGE_MUSICVOLUME, 40,
-              [](const Observed& s) -> int { return s.state.musicVolume; }, 40},
-        Relay{"MissedCalls", suite::WM_CHANGE_PHONEMISSEDCALLS, 3, Count<SlotMissedCalls>, 3},
-        Relay{"Voicemail", suite::WM_CHANGE_MESSAGINGVOICEMAILTOTALUNREAD, 1, Count<SlotVoicemail>, 1},
-        Relay{"Sms", suite::WM_CHANGE_MESSAGINGSMSUNREAD, 4, Count<SlotSms>, 4},
-        Relay{"MmsOnlyWithShowMms", suite::WM_CHANGE_MESSAGINGMMSUNREAD, 2, Count<SlotMms>, 0},
-        Relay{"Email", suite::WM_CHANGE_MESSAGINGTOTALEMAILUNREAD, 7, Count<SlotEmail>, 7},
-        Relay{"FlexMail", suite::WM_CHANGE_FLEXMAILUNREAD, 5, Count<SlotFlexMail>, 5},
-        Relay{"WindowsLive", suite::WM_CHANGE_WLMUNREAD, 6, Count<SlotWindowsLive>, 6},
-        Relay{"Reminders", suite::WM_CHANGE_REMINDER, 2, Count<SlotReminder>, 2},
-        Relay{"Tasks", suite::WM_CHANGE_TASKSACTIVE, 9, Count<SlotTasks>, 9},
-        Relay{"BusySmsNeedsTheOption", suite::WM_PowerButtonHangUp, 0,
-              [](const Observed& s) -> int { return s.state.busySmsOffered; }, 0}),
+    ::testing::Values(Relay{"BluetoothOn", suite::WM_CHANGE_SN_BLUETOOTH, 0x15, Bluetooth, 4},
+                      Relay{"BluetoothOff", suite::WM_CHANGE_SN_BLUETOOTH, 0x14, Bluetooth, 0},
+                      Relay{"WifiOn", suite::WM_CHANGE_SN_WIFI, 0x02, Wifi, 5},
+                      Relay{"WifiOtherBit", suite::WM_CHANGE_SN_WIFI, 0x01, Wifi, 0},
+                      Relay{"WiredHeadset", suite::WM_CHANGE_HEADPHONE, 1, Headset, 6},
+                      Relay{"BluetoothHeadphone", suite::WM_CHANGE_BT_HEADPHONE, 9, Headset, 8},
+                      Relay{"BluetoothAudioBothBits", suite::WM_CHANGE_BT_MSHEADPHONE, 0x14, Headset, 9},
+                      Relay{"BluetoothAudioHandsFree", suite::WM_CHANGE_BT_MSHEADPHONE, 0x10, Headset, 8},
+                      Relay{"BluetoothAudioNone", suite::WM_CHANGE_BT_MSHEADPHONE, 0x01, Headset, 0},
+                      Relay{"DataConnections", suite::WM_CHANGE_CONNECTIONSCOUNT, 2, Data, 7},
+                      Relay{"CellularSystem", suite::WM_CHANGE_CELLSYSTEMCONNECTED, 5,
+                            [](const Observed& s) -> int { return s.network; }, 5},
+                      Relay{"ActiveSync", suite::WM_CHANGE_ACTIVESYNC, 1,
+                            [](const Observed& s) -> int { return s.state.activeSyncState; }, 1},
+                      Relay{"MusicStatus", suite::WM_CHANGE_MUSICSTATUS, 0,
+                            [](const Observed& s) -> int { return static_cast<int>(s.state.musicStatus); }, 0},
+                      Relay{"MusicVolume", suite::WM_CHANGE_MUSICVOLUME, 40,
+                            [](const Observed& s) -> int { return s.state.musicVolume; }, 40},
+                      Relay{"MissedCalls", suite::WM_CHANGE_PHONEMISSEDCALLS, 3, Count<SlotMissedCalls>, 3},
+                      Relay{"Voicemail", suite::WM_CHANGE_MESSAGINGVOICEMAILTOTALUNREAD, 1, Count<SlotVoicemail>, 1},
+                      Relay{"Sms", suite::WM_CHANGE_MESSAGINGSMSUNREAD, 4, Count<SlotSms>, 4},
+                      Relay{"MmsOnlyWithShowMms", suite::WM_CHANGE_MESSAGINGMMSUNREAD, 2, Count<SlotMms>, 0},
+                      Relay{"Email", suite::WM_CHANGE_MESSAGINGTOTALEMAILUNREAD, 7, Count<SlotEmail>, 7},
+                      Relay{"FlexMail", suite::WM_CHANGE_FLEXMAILUNREAD, 5, Count<SlotFlexMail>, 5},
+                      Relay{"WindowsLive", suite::WM_CHANGE_WLMUNREAD, 6, Count<SlotWindowsLive>, 6},
+                      Relay{"Reminders", suite::WM_CHANGE_REMINDER, 2, Count<SlotReminder>, 2},
+                      Relay{"Tasks", suite::WM_CHANGE_TASKSACTIVE, 9, Count<SlotTasks>, 9},
+                      Relay{"BusySmsNeedsTheOption", suite::WM_PowerButtonHangUp, 0,
+                            [](const Observed& s) -> int { return s.state.busySmsOffered; }, 0}),
     [](const ::testing::TestParamInfo<Relay>& info) { return std::string(info.param.name); });
 
 TEST_F(LockScreen, MmsCountsWithShowMms)
@@ -125,8 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CountToZero,
     ::testing::Values(
         DroppedCount{"SmsPickGoes", PendingMessage, MessageSms, suite::WM_CHANGE_MESSAGINGSMSUNREAD, PendingNone},
-        DroppedCount{"MmsPickStaysForSms", PendingMessage, MessageMms, suite::WM_CHANGE_MESSAGINGSMSUNREAD, PendingMessage},
-        DroppedCount{"EmailPickGoes", PendingMessage, MessageEmail, suite::WM_CHANGE_MESSAGINGTOTALEMAILUNREAD, PendingNone},
+        DroppedCount{"MmsPickStaysForSms", PendingMessage, MessageMms, suite::WM_CHANGE_MESSAGINGSMSUNREAD,
+                     PendingMessage},
+        DroppedCount{"EmailPickGoes", PendingMessage, MessageEmail, suite::WM_CHANGE_MESSAGINGTOTALEMAILUNREAD,
+                     PendingNone},
         DroppedCount{"SmsPickStaysForEmail", PendingMessage, MessageSms, suite::WM_CHANGE_MESSAGINGTOTALEMAILUNREAD,
                      PendingMessage},
         DroppedCount{"ReminderPickStaysForSms", PendingReminder, MessageSms, suite::WM_CHANGE_MESSAGINGSMSUNREAD,

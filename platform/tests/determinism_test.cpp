@@ -24,10 +24,10 @@ std::string RunScript()
         PostMessage(b.window(), kTick, static_cast<WPARAM>(GetTickCount()), 0);
         return 0;
     });
-    device.React(b.window(), kTick, [&](HWND, UINT, WPARAM w, LPARAM) -> LRESULT {
-        return SendMessage(a.window(), kAsk, w, 0);
-    });
-    device.React(a.window(), kAsk, [](HWND, UINT, WPARAM w, LPARAM) -> LRESULT { return static_cast<LRESULT>(w / 100); });
+    device.React(b.window(), kTick,
+                 [&](HWND, UINT, WPARAM w, LPARAM) -> LRESULT { return SendMessage(a.window(), kAsk, w, 0); });
+    device.React(a.window(), kAsk,
+                 [](HWND, UINT, WPARAM w, LPARAM) -> LRESULT { return static_cast<LRESULT>(w / 100); });
     b.Run([&] {
         HREGNOTIFY n;
         RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Signal Strength Raw", b.window(), kState, 0,
@@ -35,7 +35,8 @@ std::string RunScript()
     });
     a.Run([&] { SetTimer(a.window(), 1, 100, nullptr); });
     for (int step = 0; step < 5; ++step) {
-        device.Control({"reg", "set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", std::to_string(step * 10)});
+        device.Control(
+            {"reg", "set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", std::to_string(step * 10)});
         device.Advance(130);
     }
     // The fixture's own requests to its programs carry host addresses.

@@ -116,8 +116,8 @@ TEST(DisplayOptions, NoDirectDrawLibrary)
 struct PanelCase {
     const char* name;
     const char* profile;
-    int width, height;   // the portrait panel
-    bool reversed;       // DirectDraw describes it from the far corner
+    int width, height;  // the portrait panel
+    bool reversed;      // DirectDraw describes it from the far corner
     DWORD redMask;
 };
 
@@ -144,7 +144,7 @@ const Turn& TurnOf(int degrees) { return kTurns[(degrees / 90) % 4]; }
 
 struct Expected {
     uint8_t* first;
-    int width, height;   // turned
+    int width, height;  // turned
     ptrdiff_t xStep, yStep;
 };
 
@@ -154,8 +154,8 @@ Expected Describe(const PanelCase& panel, const Turn& turn, uint8_t* pixels)
     auto at = [&](int x, int y) { return 2 * x + pitch * y; };
     bool across = turn.degrees == 90 || turn.degrees == 270;
     return Expected{pixels + at(turn.right ? panel.width - 1 : 0, turn.bottom ? panel.height - 1 : 0),
-                    across ? panel.height : panel.width, across ? panel.width : panel.height,
-                    at(turn.xDx, turn.xDy), at(turn.yDx, turn.yDy)};
+                    across ? panel.height : panel.width, across ? panel.width : panel.height, at(turn.xDx, turn.xDy),
+                    at(turn.yDx, turn.yDy)};
 }
 
 // The graphics engine's natural memory order of a DirectDraw frame buffer,
@@ -359,7 +359,7 @@ TEST(Rotation, SendsTheSettingChangeToEveryTopLevelWindow)
     fixture::Program& a = d.Start("a");
     fixture::Program& b = d.Start("b");
     a.NewWindow("w1");
-    b.NewWindow("w2", 0);   // hidden windows get it too
+    b.NewWindow("w2", 0);  // hidden windows get it too
     d.Take();
     d.Control({"rotate", "270"});
     std::vector<Seen> seen = d.Take();
@@ -519,7 +519,8 @@ TEST(ShellState, FullScreenFollowsTheForegroundWindowAndAllKeysTheProgram)
 
     // Another window in front: the shell shows its pieces again.
     b.NewWindow("w2");
-    EXPECT_NE(d.Control({"status"}).find("shell taskbar shown, sip button shown, start icon shown\n"), std::string::npos);
+    EXPECT_NE(d.Control({"status"}).find("shell taskbar shown, sip button shown, start icon shown\n"),
+              std::string::npos);
     a.Run([&] {
         SetForegroundWindow(w1);
         EXPECT_TRUE(SHFullScreen(w1, SHFS_SHOWTASKBAR | SHFS_SHOWSTARTICON));
@@ -536,7 +537,7 @@ TEST(ShellState, FullScreenFollowsTheForegroundWindowAndAllKeysTheProgram)
 struct UncoverCase {
     const char* name;
     std::function<void(HWND cover)> uncover;
-    int paints;   // of the covered window
+    int paints;  // of the covered window
 };
 
 class Uncover : public testing::TestWithParam<UncoverCase> {};
@@ -563,23 +564,22 @@ TEST_P(Uncover, TheCoveredWindowRepaints)
     a.Run([&] { SetWindowPos(beside, nullptr, 300, 300, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE); });
     HWND cover = b.NewWindow("cover");
     d.Take();
-    belowPaints = 0;   // moving "beside" away uncovered "below" once already
+    belowPaints = 0;  // moving "beside" away uncovered "below" once already
     besidePaints = 0;
     b.Run([&] { c.uncover(cover); });
     d.Take();
     EXPECT_EQ(belowPaints.load(), c.paints);
-    EXPECT_EQ(besidePaints.load(), 0);   // never covered
+    EXPECT_EQ(besidePaints.load(), 0);  // never covered
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screen, Uncover,
-    testing::Values(UncoverCase{"Hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }, 1},
-                    UncoverCase{"Destroyed", [](HWND w) { DestroyWindow(w); }, 1},
-                    UncoverCase{"MovedAway",
-                                [](HWND w) { SetWindowPos(w, nullptr, 150, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }, 1},
-                    UncoverCase{"Minimised", [](HWND w) { ShowWindow(w, SW_MINIMIZE); }, 1},
-                    UncoverCase{"RaisedOnly",
-                                [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, 0}),
+    testing::Values(
+        UncoverCase{"Hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }, 1},
+        UncoverCase{"Destroyed", [](HWND w) { DestroyWindow(w); }, 1},
+        UncoverCase{"MovedAway", [](HWND w) { SetWindowPos(w, nullptr, 150, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }, 1},
+        UncoverCase{"Minimised", [](HWND w) { ShowWindow(w, SW_MINIMIZE); }, 1},
+        UncoverCase{"RaisedOnly", [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, 0}),
     [](const testing::TestParamInfo<UncoverCase>& info) { return info.param.name; });
 
 }  // namespace

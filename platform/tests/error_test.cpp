@@ -15,11 +15,8 @@ namespace {
 
 // Rows print as their names, which also name the test cases.
 template <class Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 // --- Last error -----------------------------------------------------------
 
@@ -86,9 +83,9 @@ TEST(SystemMessages, KnownTexts)
 TEST(SystemMessages, AllocatedBufferIsFreedWithLocalFree)
 {
     LPWSTR text = nullptr;
-    DWORD length = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, ERROR_NOT_ENOUGH_MEMORY, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    DWORD length =
+        FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
+                      nullptr, ERROR_NOT_ENOUGH_MEMORY, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::u16string(text), u"Not enough storage is available to process this command.\r\n");
     EXPECT_EQ(length, std::u16string(text).size());

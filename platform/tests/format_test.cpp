@@ -14,17 +14,10 @@ namespace {
 
 // Rows print as their names, which also name the test cases.
 template <class Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
-template <class... Args>
-std::vector<FormatArgument> Arguments(Args... args)
-{
-    return {MakeFormatArgument(args)...};
-}
+template <class... Args> std::vector<FormatArgument> Arguments(Args... args) { return {MakeFormatArgument(args)...}; }
 
 struct FormatCase {
     const char* name;
@@ -81,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                u"1099511627776 FFFFFFFFFFFFFFFF -3"},
                     FormatCase{"SizeWide", u"%zu %Iu", Arguments(size_t{1} << 40, size_t{7}), u"1099511627776 7"},
                     FormatCase{"StarWidthAndPrecision", u"[%*d][%*d][%.*d][%.*d]",
-                               Arguments(5, 42, -5, 42, 3, 7, -1, 7),
-                               u"[   42][42   ][007][7]"},
+                               Arguments(5, 42, -5, 42, 3, 7, -1, 7), u"[   42][42   ][007][7]"},
                     FormatCase{"PointerAsNumber", u"%X", Arguments(reinterpret_cast<void*>(0xBEEF)), u"BEEF"},
                     FormatCase{"EnumAndBool", u"%d %d", Arguments(Colour::Red, true), u"2 1"},
                     FormatCase{"Percent", u"100%% %d%%", Arguments(5), u"100% 5%"}));
@@ -96,68 +88,65 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Conversions,
-    testing::Values(FormatCase{"Wide", u"%s|%ls|%ws", Arguments(u"one", u"two", u"three"), u"one|two|three"},
-                    FormatCase{"Narrow", u"%S|%hs", Arguments("one", "two"), u"one|two"},
-                    FormatCase{"NarrowIsAnsi", u"%S", Arguments("\x80 caf\xE9"), u"\u20AC caf\u00E9"},
-                    FormatCase{"NarrowUnderLowerS", u"%s", Arguments("narrow"), u"narrow"},
-                    FormatCase{"WideUnderUpperS", u"%S", Arguments(u"wide"), u"wide"},
-                    FormatCase{"Width", u"[%6s][%-6s]", Arguments(u"ab", u"ab"), u"[    ab][ab    ]"},
-                    FormatCase{"Precision", u"[%.2s][%.*s][%.0s]", Arguments(u"abcdef", 3, u"abcdef", u"x"),
-                               u"[ab][abc][]"},
-                    FormatCase{"Null", u"%s %S %.3s", Arguments(static_cast<const WCHAR*>(nullptr),
-                                                                 static_cast<const char*>(nullptr), nullptr),
-                               u"(null) (null) (nu"},
-                    FormatCase{"NullAsZero", u"%s", Arguments(0L), u"(null)"},
-                    FormatCase{"PathJoin", u"%s\\%s", Arguments(u"Software\\Holvane", u"0"), u"Software\\Holvane\\0"}));
+    testing::Values(
+        FormatCase{"Wide", u"%s|%ls|%ws", Arguments(u"one", u"two", u"three"), u"one|two|three"},
+        FormatCase{"Narrow", u"%S|%hs", Arguments("one", "two"), u"one|two"},
+        FormatCase{"NarrowIsAnsi", u"%S", Arguments("\x80 caf\xE9"), u"\u20AC caf\u00E9"},
+        FormatCase{"NarrowUnderLowerS", u"%s", Arguments("narrow"), u"narrow"},
+        FormatCase{"WideUnderUpperS", u"%S", Arguments(u"wide"), u"wide"},
+        FormatCase{"Width", u"[%6s][%-6s]", Arguments(u"ab", u"ab"), u"[    ab][ab    ]"},
+        FormatCase{"Precision", u"[%.2s][%.*s][%.0s]", Arguments(u"abcdef", 3, u"abcdef", u"x"), u"[ab][abc][]"},
+        FormatCase{"Null", u"%s %S %.3s",
+                   Arguments(static_cast<const WCHAR*>(nullptr), static_cast<const char*>(nullptr), nullptr),
+                   u"(null) (null) (nu"},
+        FormatCase{"NullAsZero", u"%s", Arguments(0L), u"(null)"},
+        FormatCase{"PathJoin", u"%s\\%s", Arguments(u"Software\\Holvane", u"0"), u"Software\\Holvane\\0"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Floating, Conversions,
-    testing::Values(FormatCase{"Fixed", u"%f %.2f %.0f", Arguments(3.14159, 3.14159, 2.5), u"3.141590 3.14 2"},
-                    FormatCase{"WidthAndFlags", u"[%8.3f][%-8.1f][%+.1f]", Arguments(3.14159, 2.0, 2.0),
-                               u"[   3.142][2.0     ][+2.0]"},
-                    FormatCase{"ZeroPadAfterSign", u"%08.2f", Arguments(-3.5), u"-0003.50"},
-                    FormatCase{"Exponent", u"%e %E %.2e", Arguments(12345.678, 12345.678, 0.0),
-                               u"1.234568e+04 1.234568E+04 0.00e+00"},
-                    FormatCase{"General", u"%g %g %G %#g", Arguments(0.0001, 1e-5, 1e-10, 1.0),
-                               u"0.0001 1e-05 1E-10 1.00000"},
-                    FormatCase{"OleDateLikeTheService", u"[End] > <%g ", Arguments(45291.0), u"[End] > <45291 "},
-                    FormatCase{"LongDoubleAndLong", u"%Lf %lf", Arguments(1.5L, 1.5), u"1.500000 1.500000"},
-                    FormatCase{"IntegerArgument", u"%.1f", Arguments(2), u"2.0"},
-                    FormatCase{"Infinity", u"%f %F [%06f]", Arguments(HUGE_VAL, HUGE_VAL, -HUGE_VAL),
-                               u"inf INF [  -inf]"}));
+    testing::Values(
+        FormatCase{"Fixed", u"%f %.2f %.0f", Arguments(3.14159, 3.14159, 2.5), u"3.141590 3.14 2"},
+        FormatCase{"WidthAndFlags", u"[%8.3f][%-8.1f][%+.1f]", Arguments(3.14159, 2.0, 2.0),
+                   u"[   3.142][2.0     ][+2.0]"},
+        FormatCase{"ZeroPadAfterSign", u"%08.2f", Arguments(-3.5), u"-0003.50"},
+        FormatCase{"Exponent", u"%e %E %.2e", Arguments(12345.678, 12345.678, 0.0),
+                   u"1.234568e+04 1.234568E+04 0.00e+00"},
+        FormatCase{"General", u"%g %g %G %#g", Arguments(0.0001, 1e-5, 1e-10, 1.0), u"0.0001 1e-05 1E-10 1.00000"},
+        FormatCase{"OleDateLikeTheService", u"[End] > <%g ", Arguments(45291.0), u"[End] > <45291 "},
+        FormatCase{"LongDoubleAndLong", u"%Lf %lf", Arguments(1.5L, 1.5), u"1.500000 1.500000"},
+        FormatCase{"IntegerArgument", u"%.1f", Arguments(2), u"2.0"},
+        FormatCase{"Infinity", u"%f %F [%06f]", Arguments(HUGE_VAL, HUGE_VAL, -HUGE_VAL), u"inf INF [  -inf]"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Pointers, Conversions,
-    testing::Values(FormatCase{"Pointer", u"%p", Arguments(reinterpret_cast<void*>(0x1234)),
-                               std::u16string(sizeof(void*) * 2 - 4, u'0') + u"1234"},
-                    FormatCase{"NullPointer", u"[%p]", Arguments(nullptr),
-                               u"[" + std::u16string(sizeof(void*) * 2, u'0') + u"]"}));
+INSTANTIATE_TEST_SUITE_P(Pointers, Conversions,
+                         testing::Values(FormatCase{"Pointer", u"%p", Arguments(reinterpret_cast<void*>(0x1234)),
+                                                    std::u16string(sizeof(void*) * 2 - 4, u'0') + u"1234"},
+                                         FormatCase{"NullPointer", u"[%p]", Arguments(nullptr),
+                                                    u"[" + std::u16string(sizeof(void*) * 2, u'0') + u"]"}));
 
 // A malformed or refused conversion prints as it stands and takes no argument.
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, Conversions,
-    testing::Values(FormatCase{"UnknownLetter", u"%y %d", Arguments(3), u"%y 3"},
-                    FormatCase{"AtEnd", u"50%", {}, u"50%"}, FormatCase{"WidthAtEnd", u"%-5", {}, u"%-5"},
-                    FormatCase{"LengthWithoutLetter", u"%l%d", Arguments(7), u"%l7"},
-                    FormatCase{"LengthNotForFloats", u"%hf %d", Arguments(3), u"%hf 3"},
-                    FormatCase{"LengthNotForPointers", u"%lp %d", Arguments(3), u"%lp 3"},
-                    FormatCase{"WriteBackRefused", u"%n%d", Arguments(4), u"%n4"},
-                    FormatCase{"PercentWithFlags", u"%5%", {}, u"%5%"}));
+INSTANTIATE_TEST_SUITE_P(Malformed, Conversions,
+                         testing::Values(FormatCase{"UnknownLetter", u"%y %d", Arguments(3), u"%y 3"},
+                                         FormatCase{"AtEnd", u"50%", {}, u"50%"},
+                                         FormatCase{"WidthAtEnd", u"%-5", {}, u"%-5"},
+                                         FormatCase{"LengthWithoutLetter", u"%l%d", Arguments(7), u"%l7"},
+                                         FormatCase{"LengthNotForFloats", u"%hf %d", Arguments(3), u"%hf 3"},
+                                         FormatCase{"LengthNotForPointers", u"%lp %d", Arguments(3), u"%lp 3"},
+                                         FormatCase{"WriteBackRefused", u"%n%d", Arguments(4), u"%n4"},
+                                         FormatCase{"PercentWithFlags", u"%5%", {}, u"%5%"}));
 
 // The typed calls know how many arguments there are and what they are.
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, Conversions,
-    testing::Values(FormatCase{"Missing", u"%d %d", Arguments(1), u"1 %d"},
-                    FormatCase{"MissingAfterStar", u"%*d", Arguments(5), u"%*d"},
-                    FormatCase{"NoneAtAll", u"%s", {}, u"%s"},
-                    FormatCase{"NumberForText", u"%s %d", Arguments(42, 7), u"%s 7"},
-                    FormatCase{"PointerForText", u"%s", Arguments(&probe), u"%s"},
-                    FormatCase{"TextForNumber", u"%d", Arguments(u"text"), u"%d"},
-                    FormatCase{"FloatForNumber", u"%d|%x", Arguments(1.5, 1.5), u"%d|%x"},
-                    FormatCase{"TextForCharacter", u"%c", Arguments(u"t"), u"%c"},
-                    FormatCase{"TextForFloat", u"%f", Arguments(u"t"), u"%f"},
-                    FormatCase{"FloatForStar", u"%*d", Arguments(1.0, 5), u"%*d"},
-                    FormatCase{"ExtraIgnored", u"%d", Arguments(1, 2, 3), u"1"}));
+INSTANTIATE_TEST_SUITE_P(Arguments, Conversions,
+                         testing::Values(FormatCase{"Missing", u"%d %d", Arguments(1), u"1 %d"},
+                                         FormatCase{"MissingAfterStar", u"%*d", Arguments(5), u"%*d"},
+                                         FormatCase{"NoneAtAll", u"%s", {}, u"%s"},
+                                         FormatCase{"NumberForText", u"%s %d", Arguments(42, 7), u"%s 7"},
+                                         FormatCase{"PointerForText", u"%s", Arguments(&probe), u"%s"},
+                                         FormatCase{"TextForNumber", u"%d", Arguments(u"text"), u"%d"},
+                                         FormatCase{"FloatForNumber", u"%d|%x", Arguments(1.5, 1.5), u"%d|%x"},
+                                         FormatCase{"TextForCharacter", u"%c", Arguments(u"t"), u"%c"},
+                                         FormatCase{"TextForFloat", u"%f", Arguments(u"t"), u"%f"},
+                                         FormatCase{"FloatForStar", u"%*d", Arguments(1.0, 5), u"%*d"},
+                                         FormatCase{"ExtraIgnored", u"%d", Arguments(1, 2, 3), u"1"}));
 
 void SomeFunction() {}
 
@@ -210,8 +199,8 @@ TEST_P(Cuts, EveryCapacityAroundTheEnd)
     for (size_t capacity = 0; capacity <= expected.size() + 2; ++capacity) {
         WCHAR buffer[256];
         std::fill(std::begin(buffer), std::end(buffer), u'#');
-        const int count = FormatStringArguments(buffer, capacity, &truncated, row.format, row.arguments.data(),
-                                                row.arguments.size());
+        const int count =
+            FormatStringArguments(buffer, capacity, &truncated, row.format, row.arguments.data(), row.arguments.size());
         const size_t kept = capacity == 0 ? 0 : std::min(capacity - 1, expected.size());
         EXPECT_EQ(count, static_cast<int>(kept)) << capacity;
         EXPECT_EQ(truncated, capacity <= expected.size()) << capacity;
@@ -223,15 +212,14 @@ TEST_P(Cuts, EveryCapacityAroundTheEnd)
     EXPECT_EQ(fullLength, static_cast<int>(expected.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Cuts,
-    testing::Values(CutCase{"Texts", u"%s, %s!", Arguments(u"Hello", u"world")},
-                    CutCase{"PaddedNumber", u"[%08d]", Arguments(-1234)},
-                    CutCase{"HexWithPrefix", u"%#10x", Arguments(0xABCD)},
-                    CutCase{"LeftAlignedText", u"%-12s|", Arguments(u"abc")},
-                    CutCase{"Floating", u"%+.4e", Arguments(-1234.5)},
-                    CutCase{"NarrowText", u"<%S>", Arguments("narrow")},
-                    CutCase{"Malformed", u"%y%q%", {}}));
+INSTANTIATE_TEST_SUITE_P(Texts, Cuts,
+                         testing::Values(CutCase{"Texts", u"%s, %s!", Arguments(u"Hello", u"world")},
+                                         CutCase{"PaddedNumber", u"[%08d]", Arguments(-1234)},
+                                         CutCase{"HexWithPrefix", u"%#10x", Arguments(0xABCD)},
+                                         CutCase{"LeftAlignedText", u"%-12s|", Arguments(u"abc")},
+                                         CutCase{"Floating", u"%+.4e", Arguments(-1234.5)},
+                                         CutCase{"NarrowText", u"<%S>", Arguments("narrow")},
+                                         CutCase{"Malformed", u"%y%q%", {}}));
 
 class LongText : public testing::Test {
 protected:
@@ -310,7 +298,10 @@ TEST(PlatformCalls, NullFormatGivesEmptyText)
 }
 
 template <class Buffer>
-concept AcceptedByWsprintf = requires(Buffer buffer) { wsprintf(buffer, u"%d", 1); };
+concept AcceptedByWsprintf = requires(Buffer buffer)
+{
+    wsprintf(buffer, u"%d", 1);
+};
 static_assert(AcceptedByWsprintf<WCHAR (&)[16]>);
 static_assert(!AcceptedByWsprintf<WCHAR*>);
 

@@ -59,10 +59,10 @@ void FillWindow(HWND hwnd, COLORREF color)
 // A window of the case: made and shown in order, each in front of those
 // before it (a child in front of its parent).
 struct Placed {
-    int program;     // 0 or 1
-    RECT rect;       // a child's in its parent
-    int parent;      // an earlier window, -1: top-level
-    DWORD style;     // WS_CLIPCHILDREN or 0
+    int program;  // 0 or 1
+    RECT rect;    // a child's in its parent
+    int parent;   // an earlier window, -1: top-level
+    DWORD style;  // WS_CLIPCHILDREN or 0
 };
 
 enum class Then { Nothing, HideLast, MoveLast, RaiseFirst };
@@ -80,34 +80,47 @@ void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
 const OverlapCase kOverlapCases[] = {
     {"WindowInFront", 0, {{0, {20, 20, 200, 200}, -1, 0}, {1, {60, 60, 120, 120}, -1, 0}}, Then::Nothing, {}},
     {"WindowPartlyInFront", 0, {{0, {20, 20, 140, 140}, -1, 0}, {1, {80, 100, 220, 300}, -1, 0}}, Then::Nothing, {}},
-    {"WindowMovedAway", 0, {{0, {20, 20, 140, 140}, -1, 0}, {1, {60, 60, 180, 180}, -1, 0}}, Then::MoveLast,
+    {"WindowMovedAway",
+     0,
+     {{0, {20, 20, 140, 140}, -1, 0}, {1, {60, 60, 180, 180}, -1, 0}},
+     Then::MoveLast,
      {150, 200, 230, 300}},
     {"WindowHidden", 0, {{0, {20, 20, 140, 140}, -1, 0}, {1, {60, 60, 180, 180}, -1, 0}}, Then::HideLast, {}},
-    {"WindowBehindRaised", 0, {{0, {20, 20, 140, 140}, -1, 0}, {1, {60, 60, 180, 180}, -1, 0}}, Then::RaiseFirst,
-     {}},
+    {"WindowBehindRaised", 0, {{0, {20, 20, 140, 140}, -1, 0}, {1, {60, 60, 180, 180}, -1, 0}}, Then::RaiseFirst, {}},
     {"WindowOffTheScreen", 0, {{0, {-40, 250, 100, 400}, -1, 0}, {1, {60, 200, 300, 280}, -1, 0}}, Then::Nothing, {}},
-    {"ChildOfAParentThatClipsChildren", 0,
+    {"ChildOfAParentThatClipsChildren",
+     0,
      {{0, {20, 20, 200, 200}, -1, WS_CLIPCHILDREN}, {0, {20, 30, 100, 90}, 0, 0}, {1, {150, 150, 230, 230}, -1, 0}},
-     Then::Nothing, {}},
-    {"ChildOfAParentThatDrawsOverIt", 0,
-     {{0, {20, 20, 200, 200}, -1, 0}, {0, {20, 30, 100, 90}, 0, 0}, {1, {150, 150, 230, 230}, -1, 0}}, Then::Nothing,
+     Then::Nothing,
      {}},
-    {"ChildReachingOutOfItsParent", 0,
+    {"ChildOfAParentThatDrawsOverIt",
+     0,
+     {{0, {20, 20, 200, 200}, -1, 0}, {0, {20, 30, 100, 90}, 0, 0}, {1, {150, 150, 230, 230}, -1, 0}},
+     Then::Nothing,
+     {}},
+    {"ChildReachingOutOfItsParent",
+     0,
      {{0, {20, 20, 140, 140}, -1, WS_CLIPCHILDREN}, {0, {80, 80, 200, 200}, 0, 0}, {1, {0, 240, 240, 320}, -1, 0}},
-     Then::Nothing, {}},
-    {"ChildOfAnotherProgramsWindow", 0,
-     {{0, {20, 20, 200, 200}, -1, WS_CLIPCHILDREN}, {1, {40, 40, 120, 120}, 0, 0}}, Then::Nothing, {}},
+     Then::Nothing,
+     {}},
+    {"ChildOfAnotherProgramsWindow",
+     0,
+     {{0, {20, 20, 200, 200}, -1, WS_CLIPCHILDREN}, {1, {40, 40, 120, 120}, 0, 0}},
+     Then::Nothing,
+     {}},
     {"TurnedScreen", 90, {{0, {20, 20, 200, 120}, -1, 0}, {1, {150, 60, 300, 220}, -1, 0}}, Then::Nothing, {}},
-    {"TurnedScreenChild", 270,
+    {"TurnedScreenChild",
+     270,
      {{0, {10, 10, 300, 230}, -1, WS_CLIPCHILDREN}, {0, {200, 100, 320, 260}, 0, 0}, {1, {0, 0, 60, 60}, -1, 0}},
-     Then::Nothing, {}},
+     Then::Nothing,
+     {}},
 };
 
 // What the case leaves on the screen, worked out plainly: every window's
 // place on the turned screen, what shows of it, and who may write where.
 struct Model {
     int width, height;
-    std::vector<int> owner;   // per pixel: the window that shows there, -1: none
+    std::vector<int> owner;  // per pixel: the window that shows there, -1: none
 
     Model(const OverlapCase& c, int w, int h) : width(w), height(h), owner(static_cast<size_t>(w * h), -1)
     {
@@ -118,7 +131,7 @@ struct Model {
             if (int p = c.windows[i].parent; p >= 0)
                 place[i] = Offset(place[i], place[static_cast<size_t>(p)].left, place[static_cast<size_t>(p)].top);
         }
-        std::vector<size_t> tops;   // back to front
+        std::vector<size_t> tops;  // back to front
         for (size_t i = 0; i < c.windows.size(); ++i)
             if (c.windows[i].parent < 0) tops.push_back(i);
         if (c.then == Then::RaiseFirst) std::rotate(tops.begin(), tops.begin() + 1, tops.end());
@@ -141,7 +154,8 @@ struct Model {
     {
         if (owner == i) return true;
         if (owner < 0 || (c.windows[static_cast<size_t>(i)].style & WS_CLIPCHILDREN)) return false;
-        for (int at = c.windows[static_cast<size_t>(owner)].parent; at >= 0; at = c.windows[static_cast<size_t>(at)].parent)
+        for (int at = c.windows[static_cast<size_t>(owner)].parent; at >= 0;
+             at = c.windows[static_cast<size_t>(at)].parent)
             if (at == i) return true;
         return false;
     }
@@ -380,8 +394,7 @@ struct ChangeCase {
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
 
 // Each run by the window's program but the turn, which the device is told.
-template <typename Call>
-std::function<void(Device&, Program&, HWND)> ByProgram(Call call)
+template <typename Call> std::function<void(Device&, Program&, HWND)> ByProgram(Call call)
 {
     return [call](Device&, Program& program, HWND w) { program.Run([&] { call(w); }); };
 }
@@ -396,7 +409,11 @@ const ChangeCase kChangeCases[] = {
     {"Created",
      ByProgram([](HWND) { CreateWindowEx(0, u"Recorder", u"", 0, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr); }),
      true},
-    {"ScreenTurned", [](Device& d, Program&, HWND) { d.Control({"rotate", "180"}); }, true},
+    {"ScreenTurned",
+     [](Device& d, Program&, HWND) {
+         d.Control({"rotate", "180"});
+     },
+     true},
     {"Retitled", ByProgram([](HWND w) { SetWindowText(w, u"title"); }), false},
 };
 

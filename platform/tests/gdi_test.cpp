@@ -63,7 +63,7 @@ struct DibCase {
     DWORD compression;
     const DWORD* masks;
     bool topDown;
-    std::vector<uint8_t> red;   // the bytes of a red pixel
+    std::vector<uint8_t> red;  // the bytes of a red pixel
 };
 
 class DibSection : public testing::TestWithParam<DibCase> {};
@@ -76,7 +76,7 @@ TEST_P(DibSection, FillsInItsFormatAndRowOrder)
     Dib dib(3, c.topDown ? -2 : 2, c.bitCount, c.compression, c.masks);
     ASSERT_NE(dib.bitmap, nullptr);
     EXPECT_EQ(dib.stride % 4, 0);
-    dib.Fill(RECT{1, 0, 2, 1}, RGB(255, 0, 0));   // the top row's middle pixel
+    dib.Fill(RECT{1, 0, 2, 1}, RGB(255, 0, 0));  // the top row's middle pixel
     int bytes = c.bitCount / 8;
     const uint8_t* topRow = dib.bits + (c.topDown ? 0 : dib.stride);
     EXPECT_EQ(std::vector<uint8_t>(topRow + bytes, topRow + 2 * bytes), c.red);
@@ -89,15 +89,14 @@ TEST_P(DibSection, FillsInItsFormatAndRowOrder)
     EXPECT_EQ(info.bmBits, dib.bits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gdi, DibSection,
-    testing::Values(DibCase{"Bitfields565", 16, BI_BITFIELDS, k565, true, {0x00, 0xF8}},
-                    DibCase{"Bitfields565BottomUp", 16, BI_BITFIELDS, k565, false, {0x00, 0xF8}},
-                    DibCase{"Rgb555", 16, BI_RGB, nullptr, false, {0x00, 0x7C}},
-                    DibCase{"Bitfields555", 16, BI_BITFIELDS, k555, true, {0x00, 0x7C}},
-                    DibCase{"Rgb24", 24, BI_RGB, nullptr, true, {0x00, 0x00, 0xFF}},
-                    DibCase{"Rgb24BottomUp", 24, BI_RGB, nullptr, false, {0x00, 0x00, 0xFF}}),
-    [](const testing::TestParamInfo<DibCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Gdi, DibSection,
+                         testing::Values(DibCase{"Bitfields565", 16, BI_BITFIELDS, k565, true, {0x00, 0xF8}},
+                                         DibCase{"Bitfields565BottomUp", 16, BI_BITFIELDS, k565, false, {0x00, 0xF8}},
+                                         DibCase{"Rgb555", 16, BI_RGB, nullptr, false, {0x00, 0x7C}},
+                                         DibCase{"Bitfields555", 16, BI_BITFIELDS, k555, true, {0x00, 0x7C}},
+                                         DibCase{"Rgb24", 24, BI_RGB, nullptr, true, {0x00, 0x00, 0xFF}},
+                                         DibCase{"Rgb24BottomUp", 24, BI_RGB, nullptr, false, {0x00, 0x00, 0xFF}}),
+                         [](const testing::TestParamInfo<DibCase>& info) { return info.param.name; });
 
 TEST(DibSectionRefused, OtherFormatsAndSizes)
 {
@@ -120,11 +119,11 @@ TEST(BitBlt, ConvertsBetweenFormats)
     d.UseDriver();
     Dib from565(2, -1, 16, BI_BITFIELDS, k565), to555(2, -1, 16, BI_RGB), from24(2, -1, 24, BI_RGB),
         to565(2, -1, 16, BI_BITFIELDS, k565);
-    from565.bits[0] = 0xE0;   // full green, 0x07E0
+    from565.bits[0] = 0xE0;  // full green, 0x07E0
     from565.bits[1] = 0x07;
     ASSERT_TRUE(BitBlt(to555.dc, 0, 0, 2, 1, from565.dc, 0, 0, SRCCOPY));
     EXPECT_EQ(to555.bits[0] | to555.bits[1] << 8, 0x03E0);
-    from24.bits[0] = 255;   // blue, green, red
+    from24.bits[0] = 255;  // blue, green, red
     from24.bits[1] = 200;
     from24.bits[2] = 12;
     ASSERT_TRUE(BitBlt(to565.dc, 0, 0, 2, 1, from24.dc, 0, 0, SRCCOPY));
@@ -146,7 +145,7 @@ TEST(BitBlt, ClipsToBothBitmaps)
     to.Fill(RECT{0, 0, 4, 4}, kWhite);
     // Two columns hang off the target's left, a row off the source's bottom.
     ASSERT_TRUE(BitBlt(to.dc, -2, 1, 4, 4, from.dc, 0, 2, SRCCOPY));
-    auto copied = [&](int x, int y) { return to.bits[y * to.stride + x * 3 + 2] == 0; };   // blue has no red
+    auto copied = [&](int x, int y) { return to.bits[y * to.stride + x * 3 + 2] == 0; };  // blue has no red
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(copied(x, y), x < 2 && (y == 1 || y == 2)) << x << "," << y;
 }
@@ -157,7 +156,7 @@ TEST(GdiObjects, SelectedObjectsStayUntilDeselected)
     d.UseDriver();
     Dib dib(2, 2, 16, BI_RGB);
     HDC other = CreateCompatibleDC(nullptr);
-    EXPECT_EQ(SelectObject(other, dib.bitmap), nullptr);   // already in dib.dc
+    EXPECT_EQ(SelectObject(other, dib.bitmap), nullptr);  // already in dib.dc
     EXPECT_FALSE(DeleteObject(dib.bitmap));
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     HGDIOBJ previous = SelectObject(dib.dc, brush);
@@ -165,7 +164,7 @@ TEST(GdiObjects, SelectedObjectsStayUntilDeselected)
     EXPECT_FALSE(DeleteObject(brush));
     SelectObject(dib.dc, previous);
     EXPECT_TRUE(DeleteObject(brush));
-    EXPECT_FALSE(DeleteObject(brush));   // gone
+    EXPECT_FALSE(DeleteObject(brush));  // gone
     EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(FillRect(dib.dc, nullptr, brush), 0);
     DeleteDC(other);
@@ -213,27 +212,53 @@ TEST_P(RegionPoints, AnswersThePointTests)
 INSTANTIATE_TEST_SUITE_P(
     Gdi, RegionPoints,
     testing::Values(
-        RegionCase{"Rect", [] { return CreateRectRgn(10, 10, 20, 20); }, {{10, 10}, {19, 19}},
-                   {{20, 20}, {9, 15}, {15, 20}}, SIMPLEREGION},
-        RegionCase{"RectGivenBackwards", [] { return CreateRectRgn(20, 20, 10, 10); }, {{10, 10}}, {{20, 20}},
+        RegionCase{"Rect",
+                   [] { return CreateRectRgn(10, 10, 20, 20); },
+                   {{10, 10}, {19, 19}},
+                   {{20, 20}, {9, 15}, {15, 20}},
                    SIMPLEREGION},
-        RegionCase{"Triangle", [] { return CreatePolygonRgn(kTriangle, 3, ALTERNATE); }, {{1, 1}, {9, 9}},
-                   {{10, 10}, {18, 18}, {-1, 0}}, COMPLEXREGION},
-        RegionCase{"StarAlternate", [] { return CreatePolygonRgn(kStar, 5, ALTERNATE); }, {{50, 10}}, {{50, 50}},
+        RegionCase{
+            "RectGivenBackwards", [] { return CreateRectRgn(20, 20, 10, 10); }, {{10, 10}}, {{20, 20}}, SIMPLEREGION},
+        RegionCase{"Triangle",
+                   [] { return CreatePolygonRgn(kTriangle, 3, ALTERNATE); },
+                   {{1, 1}, {9, 9}},
+                   {{10, 10}, {18, 18}, {-1, 0}},
                    COMPLEXREGION},
-        RegionCase{"StarWinding", [] { return CreatePolygonRgn(kStar, 5, WINDING); }, {{50, 10}, {50, 50}},
-                   {{5, 80}}, COMPLEXREGION},
-        RegionCase{"Or", [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(20, 0, 30, 10), RGN_OR); },
-                   {{5, 5}, {25, 5}}, {{15, 5}}, COMPLEXREGION},
-        RegionCase{"And", [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(5, 5, 15, 15), RGN_AND); },
-                   {{5, 5}, {9, 9}}, {{4, 4}, {10, 10}}, COMPLEXREGION},
+        RegionCase{"StarAlternate",
+                   [] { return CreatePolygonRgn(kStar, 5, ALTERNATE); },
+                   {{50, 10}},
+                   {{50, 50}},
+                   COMPLEXREGION},
+        RegionCase{"StarWinding",
+                   [] { return CreatePolygonRgn(kStar, 5, WINDING); },
+                   {{50, 10}, {50, 50}},
+                   {{5, 80}},
+                   COMPLEXREGION},
+        RegionCase{"Or",
+                   [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(20, 0, 30, 10), RGN_OR); },
+                   {{5, 5}, {25, 5}},
+                   {{15, 5}},
+                   COMPLEXREGION},
+        RegionCase{"And",
+                   [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(5, 5, 15, 15), RGN_AND); },
+                   {{5, 5}, {9, 9}},
+                   {{4, 4}, {10, 10}},
+                   COMPLEXREGION},
         RegionCase{"AndDisjoint",
-                   [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(20, 20, 30, 30), RGN_AND); }, {},
-                   {{5, 5}, {25, 25}}, NULLREGION},
-        RegionCase{"Diff", [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(5, 0, 10, 10), RGN_DIFF); },
-                   {{4, 4}}, {{5, 5}}, COMPLEXREGION},
-        RegionCase{"Xor", [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(5, 5, 15, 15), RGN_XOR); },
-                   {{2, 2}, {12, 12}}, {{7, 7}}, COMPLEXREGION}),
+                   [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(20, 20, 30, 30), RGN_AND); },
+                   {},
+                   {{5, 5}, {25, 25}},
+                   NULLREGION},
+        RegionCase{"Diff",
+                   [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(5, 0, 10, 10), RGN_DIFF); },
+                   {{4, 4}},
+                   {{5, 5}},
+                   COMPLEXREGION},
+        RegionCase{"Xor",
+                   [] { return Combined(CreateRectRgn(0, 0, 10, 10), CreateRectRgn(5, 5, 15, 15), RGN_XOR); },
+                   {{2, 2}, {12, 12}},
+                   {{7, 7}},
+                   COMPLEXREGION}),
     [](const testing::TestParamInfo<RegionCase>& info) { return info.param.name; });
 
 TEST(Regions, CombiningKeepsWhatTheOperandsWere)
@@ -241,7 +266,7 @@ TEST(Regions, CombiningKeepsWhatTheOperandsWere)
     Device d;
     d.UseDriver();
     HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(20, 0, 30, 10);
-    EXPECT_EQ(CombineRgn(a, a, b, RGN_OR), COMPLEXREGION);   // a into itself
+    EXPECT_EQ(CombineRgn(a, a, b, RGN_OR), COMPLEXREGION);  // a into itself
     EXPECT_TRUE(PtInRegion(a, 25, 5));
     EXPECT_TRUE(PtInRegion(a, 5, 5));
     HRGN copy = CreateRectRgn(0, 0, 0, 0);
@@ -284,7 +309,7 @@ struct MetricCase {
     const char* name;
     const char16_t* face;
     LONG height, weight;
-    LONG cellHeight;   // 0: more than the character height
+    LONG cellHeight;  // 0: more than the character height
 };
 
 class TextMetrics : public testing::TestWithParam<MetricCase> {};
@@ -334,7 +359,7 @@ TEST(TextFaces, BoldFaceFromWeight600AndFallbackGlyphs)
     };
     const std::u16string word = u"Kelvo lock screen";
     int regular = widthWith(Font(u"Tahoma", 24, 400), word);
-    EXPECT_EQ(widthWith(Font(u"tahoma", 24, 500), word), regular);   // face names ignore case
+    EXPECT_EQ(widthWith(Font(u"tahoma", 24, 500), word), regular);  // face names ignore case
     EXPECT_GT(widthWith(Font(u"Tahoma", 24, 600), word), regular);
     EXPECT_GT(widthWith(Font(u"Tahoma", 24, 700), word), regular);
     EXPECT_NE(widthWith(Font(u"Arial", 24, 400), word), regular);
@@ -402,96 +427,146 @@ const std::u16string kLong = u"one two three four five six seven eight nine ten 
 
 INSTANTIATE_TEST_SUITE_P(
     Gdi, DrawTextFormats,
-    testing::Values(
-        DrawCase{"SingleLineLeft", u"Kelvo", DT_SINGLELINE, {0, 0, 200, 50},
-                 [](int result, const RECT&, const Ink& ink, int L, int W) {
-                     EXPECT_EQ(result, L);
-                     EXPECT_LE(ink.left, 2);
-                     EXPECT_LE(ink.right, W + 1);
-                     EXPECT_LE(ink.bottom, L);
-                 }},
-        DrawCase{"Centred", u"Kelvo", DT_SINGLELINE | DT_CENTER, {0, 0, 200, 50},
-                 [](int, const RECT&, const Ink& ink, int, int) { EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3); }},
-        DrawCase{"Right", u"Kelvo", DT_SINGLELINE | DT_RIGHT, {0, 0, 150, 50},
-                 [](int, const RECT&, const Ink& ink, int, int) {
-                     EXPECT_LE(ink.right, 150);
-                     EXPECT_GE(ink.right, 146);
-                 }},
-        DrawCase{"VerticallyCentred", u"Kelvo", DT_SINGLELINE | DT_VCENTER, {0, 0, 200, 60},
-                 [](int result, const RECT&, const Ink& ink, int L, int) {
-                     EXPECT_EQ(result, (60 - L) / 2 + L);
-                     EXPECT_GE(ink.top, (60 - L) / 2);
-                     EXPECT_LE(ink.bottom, (60 - L) / 2 + L);
-                 }},
-        DrawCase{"Bottom", u"Kelvo", DT_SINGLELINE | DT_BOTTOM, {0, 0, 200, 60},
-                 [](int result, const RECT&, const Ink& ink, int L, int) {
-                     EXPECT_EQ(result, 60);
-                     EXPECT_GE(ink.top, 60 - L);
-                     EXPECT_LE(ink.bottom, 60);
-                 }},
-        DrawCase{"CalculateSingleLine", u"Kelvo", DT_SINGLELINE | DT_CALCRECT, {10, 20, 11, 21},
-                 [](int result, const RECT& after, const Ink& ink, int L, int W) {
-                     EXPECT_EQ(result, L);
-                     EXPECT_EQ(after.right, 10 + W);
-                     EXPECT_EQ(after.bottom, 20 + L);
-                     EXPECT_FALSE(ink.any());
-                 }},
-        DrawCase{"WordBreak", kLong, DT_WORDBREAK, {0, 0, 90, 100},
-                 [](int result, const RECT&, const Ink& ink, int L, int W) {
-                     EXPECT_GE(result, 3 * L);
-                     EXPECT_EQ(result % L, 0);
-                     EXPECT_LE(ink.right, 90);
-                     EXPECT_GT(W, 90);
-                 }},
-        DrawCase{"WordBreakCalculated", kLong, DT_WORDBREAK | DT_CALCRECT, {0, 0, 90, 10},
-                 [](int result, const RECT& after, const Ink& ink, int L, int) {
-                     EXPECT_GE(result, 3 * L);   // measures past the rectangle's bottom
-                     EXPECT_EQ(after.bottom, result);
-                     EXPECT_LE(after.right, 90);
-                     EXPECT_FALSE(ink.any());
-                 }},
-        DrawCase{"LinesBelowAreNotDrawn", kLong, DT_WORDBREAK, {0, 0, 90, 20},
-                 [](int result, const RECT&, const Ink& ink, int L, int) {
-                     EXPECT_EQ(result, 2 * L);   // the second line starts inside
-                     EXPECT_LE(ink.bottom, 20);
-                 }},
-        DrawCase{"EndEllipsisFits", kLong, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT, {0, 0, 80, 20},
-                 [](int, const RECT& after, const Ink&, int, int W) {
-                     EXPECT_LE(after.right, 80);
-                     EXPECT_GT(W, 80);
-                 }},
-        DrawCase{"EndEllipsisDrawn", kLong, DT_SINGLELINE | DT_END_ELLIPSIS, {0, 0, 80, 20},
-                 [](int result, const RECT&, const Ink& ink, int L, int) {
-                     EXPECT_EQ(result, L);
-                     EXPECT_LE(ink.right, 80);
-                     EXPECT_GT(ink.right, 60);
-                 }},
-        DrawCase{"WordEllipsisCutsToTheLinesThatFit", kLong, DT_WORDBREAK | DT_WORD_ELLIPSIS, {0, 0, 90, 40},
-                 [](int result, const RECT&, const Ink& ink, int L, int) {
-                     EXPECT_EQ(result, 40 / L * L);
-                     EXPECT_LE(ink.bottom, 40);
-                 }},
-        DrawCase{"WordEllipsisCutsALongWord", u"Unbreakablewordthatgoesonandon", DT_WORDBREAK | DT_WORD_ELLIPSIS |
-                     DT_CALCRECT, {0, 0, 60, 100},
-                 [](int result, const RECT& after, const Ink&, int L, int) {
-                     EXPECT_EQ(result, L);
-                     EXPECT_LE(after.right, 60);
-                 }},
-        DrawCase{"LongWordWithoutEllipsisOverflows", u"Unbreakablewordthatgoesonandon", DT_WORDBREAK | DT_CALCRECT,
-                 {0, 0, 60, 100},
-                 [](int result, const RECT& after, const Ink&, int L, int W) {
-                     EXPECT_EQ(result, L);
-                     EXPECT_EQ(after.right, W);
-                 }},
-        DrawCase{"LineBreaks", u"a\r\nb\nc", DT_CALCRECT, {0, 0, 100, 100},
-                 [](int result, const RECT&, const Ink&, int L, int) { EXPECT_EQ(result, 3 * L); }},
-        DrawCase{"LineBreaksInASingleLine", u"a\r\nb\nc", DT_SINGLELINE | DT_CALCRECT, {0, 0, 100, 100},
-                 [](int result, const RECT&, const Ink&, int L, int) { EXPECT_EQ(result, L); }},
-        DrawCase{"Empty", u"", DT_SINGLELINE, {0, 0, 100, 100},
-                 [](int result, const RECT&, const Ink& ink, int, int) {
-                     EXPECT_EQ(result, 0);
-                     EXPECT_FALSE(ink.any());
-                 }}),
+    testing::Values(DrawCase{"SingleLineLeft",
+                             u"Kelvo",
+                             DT_SINGLELINE,
+                             {0, 0, 200, 50},
+                             [](int result, const RECT&, const Ink& ink, int L, int W) {
+                                 EXPECT_EQ(result, L);
+                                 EXPECT_LE(ink.left, 2);
+                                 EXPECT_LE(ink.right, W + 1);
+                                 EXPECT_LE(ink.bottom, L);
+                             }},
+                    DrawCase{"Centred",
+                             u"Kelvo",
+                             DT_SINGLELINE | DT_CENTER,
+                             {0, 0, 200, 50},
+                             [](int, const RECT&, const Ink& ink, int, int) {
+                                 EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
+                             }},
+                    DrawCase{"Right",
+                             u"Kelvo",
+                             DT_SINGLELINE | DT_RIGHT,
+                             {0, 0, 150, 50},
+                             [](int, const RECT&, const Ink& ink, int, int) {
+                                 EXPECT_LE(ink.right, 150);
+                                 EXPECT_GE(ink.right, 146);
+                             }},
+                    DrawCase{"VerticallyCentred",
+                             u"Kelvo",
+                             DT_SINGLELINE | DT_VCENTER,
+                             {0, 0, 200, 60},
+                             [](int result, const RECT&, const Ink& ink, int L, int) {
+                                 EXPECT_EQ(result, (60 - L) / 2 + L);
+                                 EXPECT_GE(ink.top, (60 - L) / 2);
+                                 EXPECT_LE(ink.bottom, (60 - L) / 2 + L);
+                             }},
+                    DrawCase{"Bottom",
+                             u"Kelvo",
+                             DT_SINGLELINE | DT_BOTTOM,
+                             {0, 0, 200, 60},
+                             [](int result, const RECT&, const Ink& ink, int L, int) {
+                                 EXPECT_EQ(result, 60);
+                                 EXPECT_GE(ink.top, 60 - L);
+                                 EXPECT_LE(ink.bottom, 60);
+                             }},
+                    DrawCase{"CalculateSingleLine",
+                             u"Kelvo",
+                             DT_SINGLELINE | DT_CALCRECT,
+                             {10, 20, 11, 21},
+                             [](int result, const RECT& after, const Ink& ink, int L, int W) {
+                                 EXPECT_EQ(result, L);
+                                 EXPECT_EQ(after.right, 10 + W);
+                                 EXPECT_EQ(after.bottom, 20 + L);
+                                 EXPECT_FALSE(ink.any());
+                             }},
+                    DrawCase{"WordBreak",
+                             kLong,
+                             DT_WORDBREAK,
+                             {0, 0, 90, 100},
+                             [](int result, const RECT&, const Ink& ink, int L, int W) {
+                                 EXPECT_GE(result, 3 * L);
+                                 EXPECT_EQ(result % L, 0);
+                                 EXPECT_LE(ink.right, 90);
+                                 EXPECT_GT(W, 90);
+                             }},
+                    DrawCase{"WordBreakCalculated",
+                             kLong,
+                             DT_WORDBREAK | DT_CALCRECT,
+                             {0, 0, 90, 10},
+                             [](int result, const RECT& after, const Ink& ink, int L, int) {
+                                 EXPECT_GE(result, 3 * L);  // measures past the rectangle's bottom
+                                 EXPECT_EQ(after.bottom, result);
+                                 EXPECT_LE(after.right, 90);
+                                 EXPECT_FALSE(ink.any());
+                             }},
+                    DrawCase{"LinesBelowAreNotDrawn",
+                             kLong,
+                             DT_WORDBREAK,
+                             {0, 0, 90, 20},
+                             [](int result, const RECT&, const Ink& ink, int L, int) {
+                                 EXPECT_EQ(result, 2 * L);  // the second line starts inside
+                                 EXPECT_LE(ink.bottom, 20);
+                             }},
+                    DrawCase{"EndEllipsisFits",
+                             kLong,
+                             DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT,
+                             {0, 0, 80, 20},
+                             [](int, const RECT& after, const Ink&, int, int W) {
+                                 EXPECT_LE(after.right, 80);
+                                 EXPECT_GT(W, 80);
+                             }},
+                    DrawCase{"EndEllipsisDrawn",
+                             kLong,
+                             DT_SINGLELINE | DT_END_ELLIPSIS,
+                             {0, 0, 80, 20},
+                             [](int result, const RECT&, const Ink& ink, int L, int) {
+                                 EXPECT_EQ(result, L);
+                                 EXPECT_LE(ink.right, 80);
+                                 EXPECT_GT(ink.right, 60);
+                             }},
+                    DrawCase{"WordEllipsisCutsToTheLinesThatFit",
+                             kLong,
+                             DT_WORDBREAK | DT_WORD_ELLIPSIS,
+                             {0, 0, 90, 40},
+                             [](int result, const RECT&, const Ink& ink, int L, int) {
+                                 EXPECT_EQ(result, 40 / L * L);
+                                 EXPECT_LE(ink.bottom, 40);
+                             }},
+                    DrawCase{"WordEllipsisCutsALongWord",
+                             u"Unbreakablewordthatgoesonandon",
+                             DT_WORDBREAK | DT_WORD_ELLIPSIS | DT_CALCRECT,
+                             {0, 0, 60, 100},
+                             [](int result, const RECT& after, const Ink&, int L, int) {
+                                 EXPECT_EQ(result, L);
+                                 EXPECT_LE(after.right, 60);
+                             }},
+                    DrawCase{"LongWordWithoutEllipsisOverflows",
+                             u"Unbreakablewordthatgoesonandon",
+                             DT_WORDBREAK | DT_CALCRECT,
+                             {0, 0, 60, 100},
+                             [](int result, const RECT& after, const Ink&, int L, int W) {
+                                 EXPECT_EQ(result, L);
+                                 EXPECT_EQ(after.right, W);
+                             }},
+                    DrawCase{"LineBreaks",
+                             u"a\r\nb\nc",
+                             DT_CALCRECT,
+                             {0, 0, 100, 100},
+                             [](int result, const RECT&, const Ink&, int L, int) { EXPECT_EQ(result, 3 * L); }},
+                    DrawCase{"LineBreaksInASingleLine",
+                             u"a\r\nb\nc",
+                             DT_SINGLELINE | DT_CALCRECT,
+                             {0, 0, 100, 100},
+                             [](int result, const RECT&, const Ink&, int L, int) { EXPECT_EQ(result, L); }},
+                    DrawCase{"Empty",
+                             u"",
+                             DT_SINGLELINE,
+                             {0, 0, 100, 100},
+                             [](int result, const RECT&, const Ink& ink, int, int) {
+                                 EXPECT_EQ(result, 0);
+                                 EXPECT_FALSE(ink.any());
+                             }}),
     [](const testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
 
 TEST(DrawTextPrefix, AmpersandsUnlessNoPrefix)
@@ -561,7 +636,7 @@ TEST(WindowDc, FillsAndTextLandOnTheScreenInsideTheWindow)
         HDC dc = GetDC(w);
         ASSERT_NE(dc, nullptr);
         HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-        RECT beyond{-10, -10, 500, 500};   // clipped to the window
+        RECT beyond{-10, -10, 500, 500};  // clipped to the window
         uint32_t generation = display::Framebuffer()->generation.load();
         FillRect(dc, &beyond, blue);
         EXPECT_NE(display::Framebuffer()->generation.load(), generation) << "viewers learn of the change";
@@ -603,7 +678,7 @@ TEST(WindowDc, FillsAndTextLandOnTheScreenInsideTheWindow)
 struct TurnedDcCase {
     const char* name;
     int degrees;
-    int width, height;   // turned
+    int width, height;  // turned
     int (*panelX)(int x, int y);
     int (*panelY)(int x, int y);
 };
@@ -656,13 +731,11 @@ TEST_P(TurnedWindowDc, FillsAndCopiesLandAtTheTurnedPlace)
 
 INSTANTIATE_TEST_SUITE_P(
     Gdi, TurnedWindowDc,
-    testing::Values(TurnedDcCase{"Upright", 0, 240, 320, [](int x, int) { return x; }, [](int, int y) { return y; }},
-                    TurnedDcCase{"Quarter", 90, 320, 240, [](int, int y) { return y; },
-                                 [](int x, int) { return 319 - x; }},
-                    TurnedDcCase{"Half", 180, 240, 320, [](int x, int) { return 239 - x; },
-                                 [](int, int y) { return 319 - y; }},
-                    TurnedDcCase{"ThreeQuarters", 270, 320, 240, [](int, int y) { return 239 - y; },
-                                 [](int x, int) { return x; }}),
+    testing::Values(
+        TurnedDcCase{"Upright", 0, 240, 320, [](int x, int) { return x; }, [](int, int y) { return y; }},
+        TurnedDcCase{"Quarter", 90, 320, 240, [](int, int y) { return y; }, [](int x, int) { return 319 - x; }},
+        TurnedDcCase{"Half", 180, 240, 320, [](int x, int) { return 239 - x; }, [](int, int y) { return 319 - y; }},
+        TurnedDcCase{"ThreeQuarters", 270, 320, 240, [](int, int y) { return 239 - y; }, [](int x, int) { return x; }}),
     [](const testing::TestParamInfo<TurnedDcCase>& info) { return info.param.name; });
 
 TEST(WindowDc, PaintBracketsThePaintOfAnInvalidatedWindow)
@@ -670,7 +743,7 @@ TEST(WindowDc, PaintBracketsThePaintOfAnInvalidatedWindow)
     Device d(fixture::OnProfile("qvga,555"));
     fixture::Program& a = d.Start("a");
     HWND w = a.NewWindow("w");
-    d.Idle();   // the paint of a window that was shown
+    d.Idle();  // the paint of a window that was shown
     std::atomic<int> paints{0};
     d.React(w, WM_PAINT, [&](HWND hwnd, UINT, WPARAM, LPARAM) -> LRESULT {
         ++paints;

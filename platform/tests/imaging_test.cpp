@@ -76,7 +76,8 @@ int ChannelDistance(uint32_t a, uint32_t b)
 {
     int worst = 0;
     for (int shift : {0, 8, 16, 24})
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        worst =
+            std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return worst;
 }
 
@@ -106,10 +107,7 @@ void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<uint32_t> Opaque() { return pictures::Gradient(W, H); }
 
-std::vector<uint32_t> Palette()
-{
-    return {0xFF000000u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
-}
+std::vector<uint32_t> Palette() { return {0xFF000000u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}; }
 
 std::vector<uint32_t> GifPixels()
 {
@@ -158,13 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"PngRgba", [] { return pictures::Png(W, H, Translucent(), true); }, ImageFormat::Png, true,
                    Translucent, 0},
         FormatCase{"Jpeg", [] { return pictures::Jpeg(W, H, Opaque(), 95); }, ImageFormat::Jpeg, false, Opaque, 16},
-        FormatCase{"JpegProgressive", [] { return pictures::Jpeg(W, H, Opaque(), 95, true); }, ImageFormat::Jpeg,
-                   false, Opaque, 16},
+        FormatCase{"JpegProgressive", [] { return pictures::Jpeg(W, H, Opaque(), 95, true); }, ImageFormat::Jpeg, false,
+                   Opaque, 16},
         FormatCase{"Gif", GifFile, ImageFormat::Gif, false, GifPixels, 0},
-        FormatCase{"Bmp555", [] { return pictures::Bmp(W, H, Opaque(), pictures::BmpKind::Rgb555); },
-                   ImageFormat::Bmp, false, Opaque, 8},
-        FormatCase{"Bmp565", [] { return pictures::Bmp(W, H, Opaque(), pictures::BmpKind::Rgb565); },
-                   ImageFormat::Bmp, false, Opaque, 8},
+        FormatCase{"Bmp555", [] { return pictures::Bmp(W, H, Opaque(), pictures::BmpKind::Rgb555); }, ImageFormat::Bmp,
+                   false, Opaque, 8},
+        FormatCase{"Bmp565", [] { return pictures::Bmp(W, H, Opaque(), pictures::BmpKind::Rgb565); }, ImageFormat::Bmp,
+                   false, Opaque, 8},
         FormatCase{"Bmp24", [] { return pictures::Bmp(W, H, Opaque(), pictures::BmpKind::Rgb24); }, ImageFormat::Bmp,
                    false, Opaque, 0},
         FormatCase{"Bmp24TopDown", [] { return pictures::Bmp(W, H, Opaque(), pictures::BmpKind::Rgb24, true); },
@@ -197,8 +195,7 @@ TEST_P(JpegScales, DecodesAtTheSmallestScaleThatCoversTheSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Imaging, JpegScales,
-                         ::testing::Values(ScaleCase{"OwnSize", 0, 0, 800, 600},
-                                           ScaleCase{"Full", 800, 600, 800, 600},
+                         ::testing::Values(ScaleCase{"OwnSize", 0, 0, 800, 600}, ScaleCase{"Full", 800, 600, 800, 600},
                                            ScaleCase{"JustOverHalf", 401, 300, 800, 600},
                                            ScaleCase{"Half", 400, 300, 400, 300},
                                            ScaleCase{"Quarter", 200, 150, 200, 150},

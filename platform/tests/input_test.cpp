@@ -46,8 +46,8 @@ HWND PlaceChild(Program& p, HWND parent, const std::string& name, int x, int y, 
 {
     HWND hwnd = nullptr;
     p.Run([&] {
-        hwnd = CreateWindowEx(0, u"Recorder", u"", WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr,
-                              nullptr, nullptr);
+        hwnd = CreateWindowEx(0, u"Recorder", u"", WS_CHILD | WS_VISIBLE, x, y, width, height, parent, nullptr, nullptr,
+                              nullptr);
         std::lock_guard<std::mutex> guard(fixture::CurrentRecorder()->lock);
         fixture::CurrentRecorder()->names[hwnd] = p.name() + "." + name;
     });
@@ -133,8 +133,8 @@ TEST_P(PenInRotation, DragMovesAlongTheWayAsTheClockSteps)
     }
     const RotationCase& c = GetParam();
     int64_t start = DeviceTick(device);
-    device.Control(Command({"drag", Arg(c.dragFrom[0]), Arg(c.dragFrom[1]), Arg(c.dragTo[0]), Arg(c.dragTo[1]),
-                            "--ms", "100"}));
+    device.Control(
+        Command({"drag", Arg(c.dragFrom[0]), Arg(c.dragFrom[1]), Arg(c.dragTo[0]), Arg(c.dragTo[1]), "--ms", "100"}));
     EXPECT_EQ(device.Take(), (std::vector<Seen>{{"a", "a.w", WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 10)},
                                                 {"a", "a.w", WM_MOUSEMOVE, MK_LBUTTON, Point(30, 20)},
                                                 {"a", "a.w", WM_MOUSEMOVE, MK_LBUTTON, Point(50, 30)},
@@ -202,7 +202,8 @@ std::vector<PenCase> PenCases()
              Place(b, "front", 50, 50, 200, 200);
              return std::vector<std::string>{"tap", "60", "70"};
          },
-         {{"b", "b.front", WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 20)}, {"b", "b.front", WM_LBUTTONUP, 0, Point(10, 20)}}},
+         {{"b", "b.front", WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 20)},
+          {"b", "b.front", WM_LBUTTONUP, 0, Point(10, 20)}}},
         {"TopmostBandComesFirst",
          [](Device&, Program& a, Program& b) {
              Place(a, "topmost", 0, 0, 200, 200, WS_EX_TOPMOST);
@@ -287,8 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Input, PenTarget, ::testing::ValuesIn(PenCases()),
 void RecordHook(const char* hook, WPARAM wParam, LPARAM lParam)
 {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    fixture::CurrentRecorder()->journal.Add(Seen{fixture::ThreadProgram(), hook, static_cast<UINT>(wParam),
-                                                 key->vkCode,
+    fixture::CurrentRecorder()->journal.Add(Seen{fixture::ThreadProgram(), hook, static_cast<UINT>(wParam), key->vkCode,
                                                  std::to_string(key->flags) + "/" + std::to_string(key->dwExtraInfo)});
 }
 
@@ -347,7 +347,7 @@ std::vector<Seen> HookSaw(const std::string& program, const char* hook, UINT vk,
 struct KeyRotationCase {
     const char* name;
     int rotation;
-    UINT panelUp;   // the handset's up key as the turned screen has it
+    UINT panelUp;  // the handset's up key as the turned screen has it
 };
 
 const KeyRotationCase kKeyRotations[] = {
@@ -540,7 +540,7 @@ TEST(KeyHooks, AHookThatDoesNotAnswerInTimeIsSkipped)
     device.Control({"key", "VK_TSOFT2"});
     // Each event waited the limit for the sleeping hook, then went on.
     EXPECT_EQ(DeviceTick(device), start + 2 * kKeyboardHookLimitMs);
-    device.Advance(2000);   // lets the hook wake and answer, too late
+    device.Advance(2000);  // lets the hook wake and answer, too late
     std::map<std::string, std::vector<Seen>> seen;
     for (const Seen& s : device.Take()) seen[s.program].push_back(s);
     EXPECT_EQ(seen["a"], HookSaw("a", "slow", VK_F2));
@@ -594,11 +594,24 @@ TEST(KeyHooks, TheServiceFindsTheHookCallsInTheCoreLibrary)
 TEST(KeyNames, NamesAndTypedCharacters)
 {
     const std::pair<const char*, BYTE> cases[] = {
-        {"VK_F6", VK_F6},       {"vk_tvolumeup", VK_F6}, {"VK_TSOFT1", VK_F1}, {"VK_TEND", VK_F4},
-        {"VK_OFF", VK_OFF},     {"VK_RETURN", VK_RETURN}, {"5", '5'},         {"a", 'A'},
-        {"Z", 'Z'},             {"*", VK_TSTAR},          {"#", VK_TPOUND},   {"0xC8", 0xC8},
-        {"200", 200},           {"VK_NOPE", 0},           {"", 0},            {"0x100", 0},
-        {"!", 0},               {"0x", 0},
+        {"VK_F6", VK_F6},
+        {"vk_tvolumeup", VK_F6},
+        {"VK_TSOFT1", VK_F1},
+        {"VK_TEND", VK_F4},
+        {"VK_OFF", VK_OFF},
+        {"VK_RETURN", VK_RETURN},
+        {"5", '5'},
+        {"a", 'A'},
+        {"Z", 'Z'},
+        {"*", VK_TSTAR},
+        {"#", VK_TPOUND},
+        {"0xC8", 0xC8},
+        {"200", 200},
+        {"VK_NOPE", 0},
+        {"", 0},
+        {"0x100", 0},
+        {"!", 0},
+        {"0x", 0},
     };
     for (const auto& [name, vk] : cases) EXPECT_EQ(VirtualKeyNamed(name), vk) << name;
     EXPECT_EQ(VirtualKeyName(VK_F1), "VK_TSOFT1");
@@ -690,8 +703,7 @@ public:
     }
 
 private:
-    template <typename Message>
-    void Send(proto::Kind kind, const Message& message)
+    template <typename Message> void Send(proto::Kind kind, const Message& message)
     {
         Write(wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, message));
     }

@@ -14,11 +14,8 @@ namespace {
 
 // Rows print as their names, which also name the test cases.
 template <class Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 SYSTEMTIME Clock(WORD hour, WORD minute, WORD second)
 {
@@ -87,38 +84,37 @@ TEST_P(TimePictures, Format)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimePictures,
-    testing::Values(
-        TimeCase{"UsDefault", 1033, 0, Clock(13, 5, 7), nullptr, u"1:05:07 PM"},
-        TimeCase{"MidnightIsTwelve", 1033, 0, Clock(0, 5, 7), u"h:mm tt", u"12:05 AM"},
-        TimeCase{"NoonMarker", 1033, 0, Clock(12, 0, 0), u"hh:mm:ss t", u"12:00:00 P"},
-        TimeCase{"TwentyFourHour", 1033, 0, Clock(9, 5, 7), u"HH:mm", u"09:05"},
-        TimeCase{"NoLeadingZeros", 1033, 0, Clock(9, 5, 7), u"H:m:s", u"9:5:7"},
-        TimeCase{"LongRunsCountAsTwo", 1033, 0, Clock(13, 5, 7), u"hhh:mmm:sss ttt", u"01:05:07 PM"},
-        TimeCase{"QuotedColon", 1033, 0, Clock(13, 5, 7), u"H':'mm", u"13:05"},
-        TimeCase{"AnalogClockPicture", 1033, 0, Clock(9, 5, 7), u"Hmmss", u"90507"},
-        TimeCase{"QuotedLiteralWithQuote", 1033, 0, Clock(13, 0, 0), u"h' o''clock'", u"1 o'clock"},
-        TimeCase{"DoubledQuoteOutside", 1033, 0, Clock(1, 5, 0), u"hh''mm", u"01'05"},
-        TimeCase{"UnterminatedQuote", 1033, 0, Clock(13, 5, 0), u"H 'x", u"13 x"},
-        TimeCase{"DateLettersAreText", 1033, 0, Clock(13, 5, 0), u"d/M/y H", u"d/M/y 13"},
-        TimeCase{"AppointmentPicture", 1033, 0, Clock(15, 30, 0), u"h':'mmt", u"3:30P"},
-        TimeCase{"NoSeconds", 1033, TIME_NOSECONDS, Clock(13, 5, 7), nullptr, u"1:05 PM"},
-        TimeCase{"NoMinutesOrSeconds", 1033, TIME_NOMINUTESORSECONDS, Clock(13, 5, 7), nullptr, u"1 PM"},
-        TimeCase{"NoMarker", 1033, TIME_NOTIMEMARKER, Clock(13, 5, 7), nullptr, u"1:05:07"},
-        TimeCase{"NoMarkerInFront", 1033, TIME_NOTIMEMARKER, Clock(13, 5, 7), u"tt h:mm", u"1:05"},
-        TimeCase{"Force24Hour", 1033, TIME_FORCE24HOURFORMAT, Clock(13, 5, 7), nullptr, u"13:05:07 PM"},
-        TimeCase{"Force24HourNoMarker", 1033, TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER, Clock(13, 5, 7), nullptr,
-                 u"13:05:07"},
-        TimeCase{"FlagsApplyToGivenPicture", 1033, TIME_NOSECONDS, Clock(13, 5, 7), u"HH:mm:ss", u"13:05"},
-        TimeCase{"UkDefault", 2057, 0, Clock(9, 5, 7), nullptr, u"09:05:07"},
-        TimeCase{"GermanDefault", 1031, 0, Clock(13, 5, 7), nullptr, u"13:05:07"},
-        TimeCase{"GermanHasNoMarker", 1031, 0, Clock(13, 5, 7), u"h:mm tt", u"1:05 "},
-        TimeCase{"ItalianDots", 1040, 0, Clock(9, 5, 7), nullptr, u"9.05.07"},
-        TimeCase{"ItalianNoSeconds", 1040, TIME_NOSECONDS, Clock(9, 5, 7), nullptr, u"9.05"},
-        TimeCase{"Spanish", 3082, 0, Clock(9, 5, 7), nullptr, u"9:05:07"},
-        TimeCase{"DutchNoSeconds", 1043, TIME_NOSECONDS, Clock(23, 59, 59), nullptr, u"23:59"},
-        TimeCase{"Swedish", 1053, LOCALE_NOUSEROVERRIDE, Clock(0, 0, 0), nullptr, u"00:00:00"},
-        TimeCase{"French", 1036, 0, Clock(18, 30, 0), nullptr, u"18:30:00"},
-        TimeCase{"SortIdentifierIgnored", MAKELCID(1031, 1), 0, Clock(13, 5, 7), nullptr, u"13:05:07"}));
+    testing::Values(TimeCase{"UsDefault", 1033, 0, Clock(13, 5, 7), nullptr, u"1:05:07 PM"},
+                    TimeCase{"MidnightIsTwelve", 1033, 0, Clock(0, 5, 7), u"h:mm tt", u"12:05 AM"},
+                    TimeCase{"NoonMarker", 1033, 0, Clock(12, 0, 0), u"hh:mm:ss t", u"12:00:00 P"},
+                    TimeCase{"TwentyFourHour", 1033, 0, Clock(9, 5, 7), u"HH:mm", u"09:05"},
+                    TimeCase{"NoLeadingZeros", 1033, 0, Clock(9, 5, 7), u"H:m:s", u"9:5:7"},
+                    TimeCase{"LongRunsCountAsTwo", 1033, 0, Clock(13, 5, 7), u"hhh:mmm:sss ttt", u"01:05:07 PM"},
+                    TimeCase{"QuotedColon", 1033, 0, Clock(13, 5, 7), u"H':'mm", u"13:05"},
+                    TimeCase{"AnalogClockPicture", 1033, 0, Clock(9, 5, 7), u"Hmmss", u"90507"},
+                    TimeCase{"QuotedLiteralWithQuote", 1033, 0, Clock(13, 0, 0), u"h' o''clock'", u"1 o'clock"},
+                    TimeCase{"DoubledQuoteOutside", 1033, 0, Clock(1, 5, 0), u"hh''mm", u"01'05"},
+                    TimeCase{"UnterminatedQuote", 1033, 0, Clock(13, 5, 0), u"H 'x", u"13 x"},
+                    TimeCase{"DateLettersAreText", 1033, 0, Clock(13, 5, 0), u"d/M/y H", u"d/M/y 13"},
+                    TimeCase{"AppointmentPicture", 1033, 0, Clock(15, 30, 0), u"h':'mmt", u"3:30P"},
+                    TimeCase{"NoSeconds", 1033, TIME_NOSECONDS, Clock(13, 5, 7), nullptr, u"1:05 PM"},
+                    TimeCase{"NoMinutesOrSeconds", 1033, TIME_NOMINUTESORSECONDS, Clock(13, 5, 7), nullptr, u"1 PM"},
+                    TimeCase{"NoMarker", 1033, TIME_NOTIMEMARKER, Clock(13, 5, 7), nullptr, u"1:05:07"},
+                    TimeCase{"NoMarkerInFront", 1033, TIME_NOTIMEMARKER, Clock(13, 5, 7), u"tt h:mm", u"1:05"},
+                    TimeCase{"Force24Hour", 1033, TIME_FORCE24HOURFORMAT, Clock(13, 5, 7), nullptr, u"13:05:07 PM"},
+                    TimeCase{"Force24HourNoMarker", 1033, TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER, Clock(13, 5, 7),
+                             nullptr, u"13:05:07"},
+                    TimeCase{"FlagsApplyToGivenPicture", 1033, TIME_NOSECONDS, Clock(13, 5, 7), u"HH:mm:ss", u"13:05"},
+                    TimeCase{"UkDefault", 2057, 0, Clock(9, 5, 7), nullptr, u"09:05:07"},
+                    TimeCase{"GermanDefault", 1031, 0, Clock(13, 5, 7), nullptr, u"13:05:07"},
+                    TimeCase{"GermanHasNoMarker", 1031, 0, Clock(13, 5, 7), u"h:mm tt", u"1:05 "},
+                    TimeCase{"ItalianDots", 1040, 0, Clock(9, 5, 7), nullptr, u"9.05.07"},
+                    TimeCase{"ItalianNoSeconds", 1040, TIME_NOSECONDS, Clock(9, 5, 7), nullptr, u"9.05"},
+                    TimeCase{"Spanish", 3082, 0, Clock(9, 5, 7), nullptr, u"9:05:07"},
+                    TimeCase{"DutchNoSeconds", 1043, TIME_NOSECONDS, Clock(23, 59, 59), nullptr, u"23:59"},
+                    TimeCase{"Swedish", 1053, LOCALE_NOUSEROVERRIDE, Clock(0, 0, 0), nullptr, u"00:00:00"},
+                    TimeCase{"French", 1036, 0, Clock(18, 30, 0), nullptr, u"18:30:00"},
+                    TimeCase{"SortIdentifierIgnored", MAKELCID(1031, 1), 0, Clock(13, 5, 7), nullptr, u"13:05:07"}));
 
 // --- Date pictures --------------------------------------------------------
 
@@ -172,8 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"LeapDay", 1033, 0, Day(2024, 2, 29), u"dddd d MMMM", u"Thursday 29 February"},
         DateCase{"FirstDay", 1033, 0, Day(1601, 1, 1), u"ddd yyyy", u"Mon 1601"},
         DateCase{"LastDay", 1033, 0, Day(30827, 12, 31), u"ddd yyyy", u"Fri 30827"},
-        DateCase{"Invariant", LOCALE_INVARIANT, DATE_LONGDATE, Day(2009, 3, 5), nullptr,
-                 u"Thursday, 05 March 2009"}));
+        DateCase{"Invariant", LOCALE_INVARIANT, DATE_LONGDATE, Day(2009, 3, 5), nullptr, u"Thursday, 05 March 2009"}));
 
 // --- Size protocol and failures -------------------------------------------
 
@@ -233,26 +228,25 @@ TEST_P(Failures, InvalidParameter)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
-    testing::Values(FailureCase{"UnknownLocale", true, 1041, 0, Clock(1, 0, 0), nullptr, 64, false},
-                    FailureCase{"UnknownSortBits", true, 0x00A00409, 0, Clock(1, 0, 0), nullptr, 64, false},
-                    FailureCase{"Hour24", true, 1033, 0, Clock(24, 0, 0), nullptr, 64, false},
-                    FailureCase{"Minute60", true, 1033, 0, Clock(1, 60, 0), nullptr, 64, false},
-                    FailureCase{"Second60", true, 1033, 0, Clock(1, 0, 60), nullptr, 64, false},
-                    FailureCase{"UnknownTimeFlag", true, 1033, 0x100, Clock(1, 0, 0), nullptr, 64, false},
-                    FailureCase{"NoOverrideWithPicture", true, 1033, LOCALE_NOUSEROVERRIDE, Clock(1, 0, 0), u"H",
-                                64, false},
-                    FailureCase{"NegativeSize", true, 1033, 0, Clock(1, 0, 0), nullptr, -1, false},
-                    FailureCase{"NullBuffer", true, 1033, 0, Clock(1, 0, 0), nullptr, 64, true},
-                    FailureCase{"DateUnknownLocale", false, 1049, 0, Day(2009, 3, 5), nullptr, 64, false},
-                    FailureCase{"February30", false, 1033, 0, Day(2009, 2, 30), nullptr, 64, false},
-                    FailureCase{"February29NotLeap", false, 1033, 0, Day(2100, 2, 29), nullptr, 64, false},
-                    FailureCase{"Month13", false, 1033, 0, Day(2009, 13, 1), nullptr, 64, false},
-                    FailureCase{"Day0", false, 1033, 0, Day(2009, 1, 0), nullptr, 64, false},
-                    FailureCase{"Year1600", false, 1033, 0, Day(1600, 12, 31), nullptr, 64, false},
-                    FailureCase{"ShortAndLong", false, 1033, DATE_SHORTDATE | DATE_LONGDATE, Day(2009, 3, 5),
-                                nullptr, 64, false},
-                    FailureCase{"FlagWithPicture", false, 1033, DATE_SHORTDATE, Day(2009, 3, 5), u"d", 64, false},
-                    FailureCase{"DateNullBuffer", false, 1033, 0, Day(2009, 3, 5), nullptr, 10, true}));
+    testing::Values(
+        FailureCase{"UnknownLocale", true, 1041, 0, Clock(1, 0, 0), nullptr, 64, false},
+        FailureCase{"UnknownSortBits", true, 0x00A00409, 0, Clock(1, 0, 0), nullptr, 64, false},
+        FailureCase{"Hour24", true, 1033, 0, Clock(24, 0, 0), nullptr, 64, false},
+        FailureCase{"Minute60", true, 1033, 0, Clock(1, 60, 0), nullptr, 64, false},
+        FailureCase{"Second60", true, 1033, 0, Clock(1, 0, 60), nullptr, 64, false},
+        FailureCase{"UnknownTimeFlag", true, 1033, 0x100, Clock(1, 0, 0), nullptr, 64, false},
+        FailureCase{"NoOverrideWithPicture", true, 1033, LOCALE_NOUSEROVERRIDE, Clock(1, 0, 0), u"H", 64, false},
+        FailureCase{"NegativeSize", true, 1033, 0, Clock(1, 0, 0), nullptr, -1, false},
+        FailureCase{"NullBuffer", true, 1033, 0, Clock(1, 0, 0), nullptr, 64, true},
+        FailureCase{"DateUnknownLocale", false, 1049, 0, Day(2009, 3, 5), nullptr, 64, false},
+        FailureCase{"February30", false, 1033, 0, Day(2009, 2, 30), nullptr, 64, false},
+        FailureCase{"February29NotLeap", false, 1033, 0, Day(2100, 2, 29), nullptr, 64, false},
+        FailureCase{"Month13", false, 1033, 0, Day(2009, 13, 1), nullptr, 64, false},
+        FailureCase{"Day0", false, 1033, 0, Day(2009, 1, 0), nullptr, 64, false},
+        FailureCase{"Year1600", false, 1033, 0, Day(1600, 12, 31), nullptr, 64, false},
+        FailureCase{"ShortAndLong", false, 1033, DATE_SHORTDATE | DATE_LONGDATE, Day(2009, 3, 5), nullptr, 64, false},
+        FailureCase{"FlagWithPicture", false, 1033, DATE_SHORTDATE, Day(2009, 3, 5), u"d", 64, false},
+        FailureCase{"DateNullBuffer", false, 1033, 0, Day(2009, 3, 5), nullptr, 10, true}));
 
 TEST_F(LocaleTest, NullTimeIsTheDevicesLocalTime)
 {
@@ -323,51 +317,46 @@ TEST_P(LocaleTexts, Read)
 
 INSTANTIATE_TEST_SUITE_P(
     English, LocaleTexts,
-    testing::Values(InfoCase{"ShortDate", 1033, LOCALE_SSHORTDATE, u"M/d/yyyy"},
-                    InfoCase{"LongDate", 1033, LOCALE_SLONGDATE, u"dddd, MMMM dd, yyyy"},
-                    InfoCase{"TimeFormat", 1033, LOCALE_STIMEFORMAT, u"h:mm:ss tt"},
-                    InfoCase{"DateSeparator", 1033, LOCALE_SDATE, u"/"},
-                    InfoCase{"TimeSeparator", 1033, LOCALE_STIME, u":"},
-                    InfoCase{"Am", 1033, LOCALE_S1159, u"AM"}, InfoCase{"Pm", 1033, LOCALE_S2359, u"PM"},
-                    InfoCase{"Monday", 1033, LOCALE_SDAYNAME1, u"Monday"},
-                    InfoCase{"Sunday", 1033, LOCALE_SDAYNAME7, u"Sunday"},
-                    InfoCase{"Wed", 1033, LOCALE_SABBREVDAYNAME3, u"Wed"},
-                    InfoCase{"Sun", 1033, LOCALE_SABBREVDAYNAME7, u"Sun"},
-                    InfoCase{"January", 1033, LOCALE_SMONTHNAME1, u"January"},
-                    InfoCase{"December", 1033, LOCALE_SMONTHNAME12, u"December"},
-                    InfoCase{"ThirteenthMonth", 1033, LOCALE_SMONTHNAME13, u""},
-                    InfoCase{"Jan", 1033, LOCALE_SABBREVMONTHNAME1, u"Jan"},
-                    InfoCase{"Dec", 1033, LOCALE_SABBREVMONTHNAME12, u"Dec"},
-                    InfoCase{"ThirteenthAbbreviated", 1033, LOCALE_SABBREVMONTHNAME13, u""},
-                    InfoCase{"FirstDayOfWeek", 1033, LOCALE_IFIRSTDAYOFWEEK, u"6"},
-                    InfoCase{"TwelveHour", 1033, LOCALE_ITIME, u"0"},
-                    InfoCase{"Language", 1033, LOCALE_SENGLANGUAGE, u"English"},
-                    InfoCase{"Iso639", 1033, LOCALE_SISO639LANGNAME, u"en"},
-                    InfoCase{"Iso3166", 1033, LOCALE_SISO3166CTRYNAME, u"US"},
-                    InfoCase{"Decimal", 1033, LOCALE_SDECIMAL, u"."},
-                    InfoCase{"Thousand", 1033, LOCALE_STHOUSAND, u","},
-                    InfoCase{"NoOverrideFlag", 1033, LOCALE_SDATE | LOCALE_NOUSEROVERRIDE, u"/"},
-                    InfoCase{"UkCountry", 2057, LOCALE_SISO3166CTRYNAME, u"GB"},
-                    InfoCase{"UkFirstDay", 2057, LOCALE_IFIRSTDAYOFWEEK, u"0"},
-                    InfoCase{"UkTime", 2057, LOCALE_ITIME, u"1"}));
+    testing::Values(
+        InfoCase{"ShortDate", 1033, LOCALE_SSHORTDATE, u"M/d/yyyy"},
+        InfoCase{"LongDate", 1033, LOCALE_SLONGDATE, u"dddd, MMMM dd, yyyy"},
+        InfoCase{"TimeFormat", 1033, LOCALE_STIMEFORMAT, u"h:mm:ss tt"},
+        InfoCase{"DateSeparator", 1033, LOCALE_SDATE, u"/"}, InfoCase{"TimeSeparator", 1033, LOCALE_STIME, u":"},
+        InfoCase{"Am", 1033, LOCALE_S1159, u"AM"}, InfoCase{"Pm", 1033, LOCALE_S2359, u"PM"},
+        InfoCase{"Monday", 1033, LOCALE_SDAYNAME1, u"Monday"}, InfoCase{"Sunday", 1033, LOCALE_SDAYNAME7, u"Sunday"},
+        InfoCase{"Wed", 1033, LOCALE_SABBREVDAYNAME3, u"Wed"}, InfoCase{"Sun", 1033, LOCALE_SABBREVDAYNAME7, u"Sun"},
+        InfoCase{"January", 1033, LOCALE_SMONTHNAME1, u"January"},
+        InfoCase{"December", 1033, LOCALE_SMONTHNAME12, u"December"},
+        InfoCase{"ThirteenthMonth", 1033, LOCALE_SMONTHNAME13, u""},
+        InfoCase{"Jan", 1033, LOCALE_SABBREVMONTHNAME1, u"Jan"},
+        InfoCase{"Dec", 1033, LOCALE_SABBREVMONTHNAME12, u"Dec"},
+        InfoCase{"ThirteenthAbbreviated", 1033, LOCALE_SABBREVMONTHNAME13, u""},
+        InfoCase{"FirstDayOfWeek", 1033, LOCALE_IFIRSTDAYOFWEEK, u"6"},
+        InfoCase{"TwelveHour", 1033, LOCALE_ITIME, u"0"}, InfoCase{"Language", 1033, LOCALE_SENGLANGUAGE, u"English"},
+        InfoCase{"Iso639", 1033, LOCALE_SISO639LANGNAME, u"en"},
+        InfoCase{"Iso3166", 1033, LOCALE_SISO3166CTRYNAME, u"US"}, InfoCase{"Decimal", 1033, LOCALE_SDECIMAL, u"."},
+        InfoCase{"Thousand", 1033, LOCALE_STHOUSAND, u","},
+        InfoCase{"NoOverrideFlag", 1033, LOCALE_SDATE | LOCALE_NOUSEROVERRIDE, u"/"},
+        InfoCase{"UkCountry", 2057, LOCALE_SISO3166CTRYNAME, u"GB"},
+        InfoCase{"UkFirstDay", 2057, LOCALE_IFIRSTDAYOFWEEK, u"0"}, InfoCase{"UkTime", 2057, LOCALE_ITIME, u"1"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Others, LocaleTexts,
-    testing::Values(InfoCase{"GermanMarch", 1031, LOCALE_SMONTHNAME3, u"März"},
-                    InfoCase{"GermanMar", 1031, LOCALE_SABBREVMONTHNAME3, u"Mrz"},
-                    InfoCase{"GermanNoAm", 1031, LOCALE_S1159, u""},
-                    InfoCase{"GermanDecimal", 1031, LOCALE_SDECIMAL, u","},
-                    InfoCase{"GermanLanguage", 1031, LOCALE_SENGLANGUAGE, u"German"},
-                    InfoCase{"FrenchThousand", 1036, LOCALE_STHOUSAND, u"\u00A0"},
-                    InfoCase{"FrenchSunday", 1036, LOCALE_SDAYNAME7, u"dimanche"},
-                    InfoCase{"ItalianTimeSeparator", 1040, LOCALE_STIME, u"."},
-                    InfoCase{"ItalianIso", 1040, LOCALE_SISO639LANGNAME, u"it"},
-                    InfoCase{"SpanishCountry", 3082, LOCALE_SISO3166CTRYNAME, u"ES"},
-                    InfoCase{"SpanishLongDate", 3082, LOCALE_SLONGDATE, u"dddd, dd' de 'MMMM' de 'yyyy"},
-                    InfoCase{"DutchLanguage", 1043, LOCALE_SENGLANGUAGE, u"Dutch"},
-                    InfoCase{"DutchDateSeparator", 1043, LOCALE_SDATE, u"-"},
-                    InfoCase{"SwedishMonday", 1053, LOCALE_SDAYNAME1, u"måndag"},
-                    InfoCase{"SwedishShortDate", 1053, LOCALE_SSHORTDATE, u"yyyy-MM-dd"}));
+INSTANTIATE_TEST_SUITE_P(Others, LocaleTexts,
+                         testing::Values(InfoCase{"GermanMarch", 1031, LOCALE_SMONTHNAME3, u"März"},
+                                         InfoCase{"GermanMar", 1031, LOCALE_SABBREVMONTHNAME3, u"Mrz"},
+                                         InfoCase{"GermanNoAm", 1031, LOCALE_S1159, u""},
+                                         InfoCase{"GermanDecimal", 1031, LOCALE_SDECIMAL, u","},
+                                         InfoCase{"GermanLanguage", 1031, LOCALE_SENGLANGUAGE, u"German"},
+                                         InfoCase{"FrenchThousand", 1036, LOCALE_STHOUSAND, u"\u00A0"},
+                                         InfoCase{"FrenchSunday", 1036, LOCALE_SDAYNAME7, u"dimanche"},
+                                         InfoCase{"ItalianTimeSeparator", 1040, LOCALE_STIME, u"."},
+                                         InfoCase{"ItalianIso", 1040, LOCALE_SISO639LANGNAME, u"it"},
+                                         InfoCase{"SpanishCountry", 3082, LOCALE_SISO3166CTRYNAME, u"ES"},
+                                         InfoCase{"SpanishLongDate", 3082, LOCALE_SLONGDATE,
+                                                  u"dddd, dd' de 'MMMM' de 'yyyy"},
+                                         InfoCase{"DutchLanguage", 1043, LOCALE_SENGLANGUAGE, u"Dutch"},
+                                         InfoCase{"DutchDateSeparator", 1043, LOCALE_SDATE, u"-"},
+                                         InfoCase{"SwedishMonday", 1053, LOCALE_SDAYNAME1, u"måndag"},
+                                         InfoCase{"SwedishShortDate", 1053, LOCALE_SSHORTDATE, u"yyyy-MM-dd"}));
 
 TEST_F(LocaleTest, LocaleTextFailures)
 {

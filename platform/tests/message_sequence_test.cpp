@@ -50,9 +50,8 @@ std::vector<SequenceCase> Cases()
          {{"b", "b.main", kAsk, 1, "2"}}},
         {"SendsCrossWhileOneIsPending",
          [](Device& d, Program& a, Program& b) {
-             d.React(b.window(), kAsk, [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
-                 return SendMessage(a.window(), kBack, 5, 0) + 1;
-             });
+             d.React(b.window(), kAsk,
+                     [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return SendMessage(a.window(), kBack, 5, 0) + 1; });
              d.React(a.window(), kBack, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 10; });
              a.Run([&] {
                  LRESULT r = SendMessage(b.window(), kAsk, 0, 0);
@@ -128,8 +127,10 @@ std::vector<SequenceCase> Cases()
          {{"b", "b.main", WM_ACTIVATE, WA_ACTIVE, "0"}, {"b", "b.main", WM_SETFOCUS, 1, "0"}}},
         {"SubclassOfAnotherProgramsWindow",
          [](Device& d, Program& a, Program& b) {
-             b.Run([&] { savedProc = reinterpret_cast<WNDPROC>(SetWindowLong(a.window(), GWL_WNDPROC,
-                                                                              reinterpret_cast<LONG_PTR>(SubclassProc))); });
+             b.Run([&] {
+                 savedProc = reinterpret_cast<WNDPROC>(
+                     SetWindowLong(a.window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+             });
              a.Run([&] { PostMessage(a.window(), kPing, 1, 2); });
              d.Idle();
              b.Run([&] { SetWindowLong(a.window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(savedProc)); });
@@ -186,10 +187,13 @@ TEST(Timers, ArmedFromAnotherThreadFireOnTheWindowsThread)
     });
     a.Run([&] {
         HWND window = a.window();
-        HANDLE worker = CreateThread(nullptr, 0, [](LPVOID w) -> DWORD {
-            SetTimer(static_cast<HWND>(w), 3, 50, nullptr);
-            return 0;
-        }, window, 0, nullptr);
+        HANDLE worker = CreateThread(
+            nullptr, 0,
+            [](LPVOID w) -> DWORD {
+                SetTimer(static_cast<HWND>(w), 3, 50, nullptr);
+                return 0;
+            },
+            window, 0, nullptr);
         CloseHandle(worker);
     });
     device.Advance(50);

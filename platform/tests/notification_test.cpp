@@ -63,8 +63,8 @@ protected:
             wc.lpfnWndProc = fixture::RecordingProc;
             wc.lpszClassName = u"WinCENotify";
             RegisterClass(&wc);
-            bubble_ = CreateWindowEx(0, u"WinCENotify", u"WinCENotify", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                     nullptr);
+            bubble_ =
+                CreateWindowEx(0, u"WinCENotify", u"WinCENotify", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
             std::lock_guard<std::mutex> guard(fixture::CurrentRecorder()->lock);
             fixture::CurrentRecorder()->names[bubble_] = "shell.bubble";
         });
@@ -144,8 +144,8 @@ TEST_F(Notifications, AForcedUpdateBringsAReminderUpAgain)
     EXPECT_EQ(Told(), (std::vector<WPARAM>{1, 1}));
 
     // As the lock screen refreshes the pending reminder: the flags alone.
-    SHNOTIFICATIONDATA refresh = Data(kReminderClass, 1, SHNF_FORCEMESSAGE | SHNF_DISPLAYON | SHNF_SILENT, nullptr,
-                                      nullptr);
+    SHNOTIFICATIONDATA refresh =
+        Data(kReminderClass, 1, SHNF_FORCEMESSAGE | SHNF_DISPLAYON | SHNF_SILENT, nullptr, nullptr);
     ASSERT_EQ(SHNotificationUpdate(SHNUM_FLAGS, &refresh), S_OK);
     EXPECT_GT(OrderOf(kReminderKey, 1), OrderOf(kSmsKey, 1)) << "the newest in the bubble";
     EXPECT_EQ(Told(), std::vector<WPARAM>{1});
@@ -196,8 +196,8 @@ TEST_F(Notifications, RegistryWatchesSeeEveryChange)
 struct BubbleCase {
     const char* name;
     DWORD flags;
-    bool withOptions;   // the reminder class's options exist...
-    DWORD options;      // ...with these bits
+    bool withOptions;  // the reminder class's options exist...
+    DWORD options;     // ...with these bits
     bool shown;
 };
 void PrintTo(const BubbleCase& c, std::ostream* out) { *out << c.name; }

@@ -44,8 +44,8 @@ inline Bytes Png(uint32_t width, uint32_t height, const std::vector<uint32_t>& a
             bytes->insert(bytes->end(), data, data + size);
         },
         nullptr);
-    png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
     for (uint32_t y = 0; y < height; ++y) {
@@ -114,13 +114,14 @@ inline Bytes Gif(uint32_t width, uint32_t height, const std::vector<uint32_t>& p
 {
     Bytes out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out,
-                                [](GifFileType* g, const GifByteType* data, int size) {
-                                    auto* bytes = static_cast<Bytes*>(g->UserData);
-                                    bytes->insert(bytes->end(), data, data + size);
-                                    return size;
-                                },
-                                &error);
+    GifFileType* gif = EGifOpen(
+        &out,
+        [](GifFileType* g, const GifByteType* data, int size) {
+            auto* bytes = static_cast<Bytes*>(g->UserData);
+            bytes->insert(bytes->end(), data, data + size);
+            return size;
+        },
+        &error);
     std::vector<GifColorType> colours(256);
     for (size_t i = 0; i < palette.size() && i < 256; ++i)
         colours[i] = GifColorType{static_cast<GifByteType>(palette[i] >> 16), static_cast<GifByteType>(palette[i] >> 8),
@@ -131,8 +132,7 @@ inline Bytes Gif(uint32_t width, uint32_t height, const std::vector<uint32_t>& p
     for (const GifFrameSpec& f : frames) {
         if (f.delay >= 0) {
             GifByteType control[4] = {static_cast<GifByteType>(f.transparent >= 0 ? 0x05 : 0x04),
-                                      static_cast<GifByteType>(f.delay & 0xFF),
-                                      static_cast<GifByteType>(f.delay >> 8),
+                                      static_cast<GifByteType>(f.delay & 0xFF), static_cast<GifByteType>(f.delay >> 8),
                                       static_cast<GifByteType>(f.transparent >= 0 ? f.transparent : 0)};
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
         }
@@ -150,8 +150,8 @@ inline Bytes Gif(uint32_t width, uint32_t height, const std::vector<uint32_t>& p
 // A frame of one colour index over the whole screen.
 inline GifFrameSpec SolidGifFrame(uint32_t width, uint32_t height, uint8_t index, int delay, int transparent = -1)
 {
-    return GifFrameSpec{0, 0, width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, index), delay,
-                        transparent};
+    return GifFrameSpec{
+        0, 0, width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, index), delay, transparent};
 }
 
 enum class BmpKind { Rgb555, Rgb565, Rgb24, Rgb32, Argb32 };
@@ -169,8 +169,7 @@ inline void Put32(Bytes& b, uint32_t v)
 
 // Bottom-up rows unless topDown; the bit-field kinds carry their masks after
 // the 40-byte header (alpha too for Argb32).
-inline Bytes Bmp(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, BmpKind kind,
-                 bool topDown = false)
+inline Bytes Bmp(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, BmpKind kind, bool topDown = false)
 {
     const uint32_t bits = kind == BmpKind::Rgb24 ? 24 : (kind == BmpKind::Rgb555 || kind == BmpKind::Rgb565) ? 16 : 32;
     const bool fields = kind == BmpKind::Rgb565 || kind == BmpKind::Argb32;

@@ -124,7 +124,7 @@ struct TransitionCase {
     std::function<void(Device&)> script;
     std::vector<Broadcast> broadcasts;
     bool displayOn;
-    const char* state;   // the status line's "power ..." part
+    const char* state;  // the status line's "power ..." part
 };
 void PrintTo(const TransitionCase& c, std::ostream* out) { *out << c.name; }
 
@@ -139,40 +139,53 @@ const Broadcast kPassword = Transition(POWER_STATE_ON | POWER_STATE_PASSWORD, "p
 std::vector<TransitionCase> TransitionCases()
 {
     return {
-        {"PressSuspendsWhenNobodyHoldsUnattendedMode", [](Device& d) { d.Control({"power"}); }, {kSuspend}, false,
+        {"PressSuspendsWhenNobodyHoldsUnattendedMode",
+         [](Device& d) { d.Control({"power"}); },
+         {kSuspend},
+         false,
          "power suspend"},
         {"PressTurnsTheDisplayOffUnattendedWhenHeld",
          [](Device& d) {
              HoldUnattended(d);
              d.Control({"power"});
          },
-         {kUnattended}, false, "power unattended"},
+         {kUnattended},
+         false,
+         "power unattended"},
         {"SecondPressTurnsItOnAgain",
          [](Device& d) {
              HoldUnattended(d);
              d.Control({"power"});
              d.Control({"power"});
          },
-         {kUnattended, kOn}, true, "power on"},
+         {kUnattended, kOn},
+         true,
+         "power on"},
         {"WakeFromSuspendResumesFirst",
          [](Device& d) {
              d.Control({"power"});
              d.Control({"power"});
          },
-         {kSuspend, kResuming, kResume, kOn}, true, "power on"},
+         {kSuspend, kResuming, kResume, kOn},
+         true,
+         "power on"},
         {"WakeIntoThePasswordState",
          [](Device& d) {
              d.Control({"power"});
              d.Control({"power", "--password"});
          },
-         {kSuspend, kResuming, kResume, kPassword}, true, "power password"},
+         {kSuspend, kResuming, kResume, kPassword},
+         true,
+         "power password"},
         {"UnattendedWakeIntoThePasswordState",
          [](Device& d) {
              HoldUnattended(d);
              d.Control({"power"});
              d.Control({"power", "--password"});
          },
-         {kUnattended, kPassword}, true, "power password"},
+         {kUnattended, kPassword},
+         true,
+         "power password"},
         {"InjectedPowerKeyPresses",
          [](Device& d) {
              d.UseDriver();
@@ -180,20 +193,26 @@ std::vector<TransitionCase> TransitionCases()
              keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP | KEYEVENTF_SILENT, 0);
              d.Idle();
          },
-         {kSuspend}, false, "power suspend"},
+         {kSuspend},
+         false,
+         "power suspend"},
         {"PowerKeyUpAloneDoesNothing",
          [](Device& d) {
              d.UseDriver();
              keybd_event(VK_OFF, 0, KEYEVENTF_KEYUP, 0);
              d.Idle();
          },
-         {}, true, "power on"},
+         {},
+         true,
+         "power on"},
         {"BacklightGoesOffAfterItsTimeout",
          [](Device& d) {
              Backlight(d, 30);
              d.Advance(30000);
          },
-         {kBacklightOff}, true, "power backlightoff"},
+         {kBacklightOff},
+         true,
+         "power backlightoff"},
         {"TimeoutsFollowOneAnother",
          [](Device& d) {
              Backlight(d, 30);
@@ -201,14 +220,18 @@ std::vector<TransitionCase> TransitionCases()
              Timeout(d, "BattSuspendTimeout", 90);
              d.Advance(90000);
          },
-         {kBacklightOff, kUserIdle, kSuspend}, false, "power suspend"},
+         {kBacklightOff, kUserIdle, kSuspend},
+         false,
+         "power suspend"},
         {"SuspendTimeoutWhileUnattendedIsHeld",
          [](Device& d) {
              HoldUnattended(d);
              Timeout(d, "BattSuspendTimeout", 10);
              d.Advance(10000);
          },
-         {kUnattended}, false, "power unattended"},
+         {kUnattended},
+         false,
+         "power unattended"},
         {"ReleasedUnattendedModeLetsItSuspend",
          [](Device& d) {
              HoldUnattended(d);
@@ -218,21 +241,27 @@ std::vector<TransitionCase> TransitionCases()
              PowerPolicyNotify(PPN_UNATTENDEDMODE, FALSE);
              d.Advance(10000);
          },
-         {kUnattended, kSuspend}, false, "power suspend"},
+         {kUnattended, kSuspend},
+         false,
+         "power suspend"},
         {"TapWakesTheBacklight",
          [](Device& d) {
              Backlight(d, 30);
              d.Advance(30000);
              d.Control({"tap", "5", "5"});
          },
-         {kBacklightOff, kOn}, true, "power on"},
+         {kBacklightOff, kOn},
+         true,
+         "power on"},
         {"PressWakesTheBacklight",
          [](Device& d) {
              Backlight(d, 30);
              d.Advance(30000);
              d.Control({"power"});
          },
-         {kBacklightOff, kOn}, true, "power on"},
+         {kBacklightOff, kOn},
+         true,
+         "power on"},
         {"InputRestartsTheCount",
          [](Device& d) {
              Backlight(d, 30);
@@ -240,14 +269,18 @@ std::vector<TransitionCase> TransitionCases()
              d.Control({"key", "VK_TSOFT1"});
              d.Advance(29999);
          },
-         {}, true, "power on"},
+         {},
+         true,
+         "power on"},
         {"TapWhileUnattendedDoesNotWake",
          [](Device& d) {
              HoldUnattended(d);
              d.Control({"power"});
              d.Control({"tap", "5", "5"});
          },
-         {kUnattended}, false, "power unattended"},
+         {kUnattended},
+         false,
+         "power unattended"},
         {"IdleTimerResetPutsTheSuspendOff",
          [](Device& d) {
              Timeout(d, "BattSuspendTimeout", 60);
@@ -256,7 +289,9 @@ std::vector<TransitionCase> TransitionCases()
              SystemIdleTimerReset();
              d.Advance(59999);
          },
-         {}, true, "power on"},
+         {},
+         true,
+         "power on"},
         {"IdleTimerResetLeavesTheBacklightTimeout",
          [](Device& d) {
              Backlight(d, 30);
@@ -265,7 +300,9 @@ std::vector<TransitionCase> TransitionCases()
              SystemIdleTimerReset();
              d.Advance(10000);
          },
-         {kBacklightOff}, true, "power backlightoff"},
+         {kBacklightOff},
+         true,
+         "power backlightoff"},
         {"ExternalPowerTakesTheAcTimeouts",
          [](Device& d) {
              d.Control({"reg", "set", "HKLM\\System\\State\\Battery", "AC Line Status", "dword", "1"});
@@ -273,7 +310,9 @@ std::vector<TransitionCase> TransitionCases()
              SetSeconds(d, "HKCU\\ControlPanel\\BackLight", "ACTimeout", 120);
              d.Advance(119999);
          },
-         {}, true, "power on"},
+         {},
+         true,
+         "power on"},
         {"ProgramSetsTheIdleState",
          [](Device& d) {
              HoldUnattended(d);
@@ -281,13 +320,17 @@ std::vector<TransitionCase> TransitionCases()
              d.UseDriver();
              EXPECT_EQ(SetSystemPowerState(nullptr, POWER_STATE_IDLE, POWER_FORCE), 0u);
          },
-         {kUnattended, kBacklightOff}, true, "power backlightoff"},
+         {kUnattended, kBacklightOff},
+         true,
+         "power backlightoff"},
         {"ProgramSuspendsByName",
          [](Device& d) {
              d.UseDriver();
              EXPECT_EQ(SetSystemPowerState(u"Suspend", 0, POWER_FORCE), 0u);
          },
-         {kSuspend}, false, "power suspend"},
+         {kSuspend},
+         false,
+         "power suspend"},
     };
 }
 
@@ -401,7 +444,7 @@ TEST(PowerNotifications, AFullOrSmallQueueLosesOnlyWhatDoesNotFit)
 
 struct BatteryCase {
     const char* name;
-    std::vector<std::pair<const char*, const char*>> values;   // value name, DWORD
+    std::vector<std::pair<const char*, const char*>> values;  // value name, DWORD
     BYTE acLineStatus;
     BYTE percent;
     BYTE flag;
@@ -426,21 +469,21 @@ TEST_P(Battery, StatusAsTheBrokerPublishesIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Power, Battery,
-    ::testing::Values(BatteryCase{"NothingPublishedYet", {}, AC_LINE_OFFLINE, 100, BATTERY_FLAG_HIGH},
-                      BatteryCase{"LowOnBattery", {{"Main Battery Percent", "20"}}, AC_LINE_OFFLINE, 20, BATTERY_FLAG_LOW},
-                      BatteryCase{"CriticalOnBattery", {{"Main Battery Percent", "5"}}, AC_LINE_OFFLINE, 5,
-                                  BATTERY_FLAG_CRITICAL},
-                      BatteryCase{"ChargingOnTheCharger",
-                                  {{"Main Battery Percent", "50"}, {"AC Line Status", "1"}},
-                                  AC_LINE_ONLINE,
-                                  50,
-                                  BATTERY_FLAG_HIGH | BATTERY_FLAG_CHARGING},
-                      BatteryCase{"FullOnTheCharger", {{"AC Line Status", "1"}}, AC_LINE_ONLINE, 100, BATTERY_FLAG_HIGH},
-                      BatteryCase{"StrangeValuesAreUnknown",
-                                  {{"Main Battery Percent", "250"}, {"AC Line Status", "2"}},
-                                  AC_LINE_UNKNOWN,
-                                  BATTERY_PERCENTAGE_UNKNOWN,
-                                  BATTERY_FLAG_UNKNOWN}),
+    ::testing::Values(
+        BatteryCase{"NothingPublishedYet", {}, AC_LINE_OFFLINE, 100, BATTERY_FLAG_HIGH},
+        BatteryCase{"LowOnBattery", {{"Main Battery Percent", "20"}}, AC_LINE_OFFLINE, 20, BATTERY_FLAG_LOW},
+        BatteryCase{"CriticalOnBattery", {{"Main Battery Percent", "5"}}, AC_LINE_OFFLINE, 5, BATTERY_FLAG_CRITICAL},
+        BatteryCase{"ChargingOnTheCharger",
+                    {{"Main Battery Percent", "50"}, {"AC Line Status", "1"}},
+                    AC_LINE_ONLINE,
+                    50,
+                    BATTERY_FLAG_HIGH | BATTERY_FLAG_CHARGING},
+        BatteryCase{"FullOnTheCharger", {{"AC Line Status", "1"}}, AC_LINE_ONLINE, 100, BATTERY_FLAG_HIGH},
+        BatteryCase{"StrangeValuesAreUnknown",
+                    {{"Main Battery Percent", "250"}, {"AC Line Status", "2"}},
+                    AC_LINE_UNKNOWN,
+                    BATTERY_PERCENTAGE_UNKNOWN,
+                    BATTERY_FLAG_UNKNOWN}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Power, ShortStatusBufferGetsTheFirstBytes)
@@ -691,7 +734,8 @@ TEST_F(Wave, CloseWaitsForTheQueueOrAReset)
     Tone tone(852, 1336);
     Play(tone);
     EXPECT_EQ(waveOutClose(stream_), static_cast<MMRESULT>(WAVERR_STILLPLAYING));
-    EXPECT_EQ(waveOutUnprepareHeader(stream_, &tone.header, sizeof tone.header), static_cast<MMRESULT>(WAVERR_STILLPLAYING));
+    EXPECT_EQ(waveOutUnprepareHeader(stream_, &tone.header, sizeof tone.header),
+              static_cast<MMRESULT>(WAVERR_STILLPLAYING));
     EXPECT_EQ(waveOutReset(stream_), MMSYSERR_NOERROR);
     d_.Idle();
     EXPECT_EQ(log_.Take(), (std::vector<std::pair<UINT, WAVEHDR*>>{{WOM_DONE, &tone.header}}));
@@ -705,7 +749,7 @@ TEST_F(Wave, BadBuffersAndFormatsAreRefused)
     Tone tone(770, 1336);
     EXPECT_EQ(waveOutWrite(stream_, &tone.header, sizeof tone.header), static_cast<MMRESULT>(WAVERR_UNPREPARED));
     ASSERT_EQ(waveOutPrepareHeader(stream_, &tone.header, sizeof tone.header), MMSYSERR_NOERROR);
-    tone.header.dwBufferLength = 12;   // one message and a half
+    tone.header.dwBufferLength = 12;  // one message and a half
     EXPECT_EQ(waveOutWrite(stream_, &tone.header, sizeof tone.header), static_cast<MMRESULT>(MMSYSERR_INVALPARAM));
     EXPECT_EQ(tone.header.dwFlags & WHDR_INQUEUE, 0u);
     WAVEFORMAT_MIDI format = MidiFormat();
@@ -727,7 +771,7 @@ TEST(WavePcm, PlaysForItsLength)
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
     HWAVEOUT stream = nullptr;
     ASSERT_EQ(waveOutOpen(&stream, 0, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
-    std::vector<char> samples(4000);   // a quarter of a second
+    std::vector<char> samples(4000);  // a quarter of a second
     WAVEHDR header{};
     header.lpData = samples.data();
     header.dwBufferLength = static_cast<DWORD>(samples.size());

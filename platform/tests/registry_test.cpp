@@ -50,14 +50,14 @@ protected:
 
 struct ReadCase {
     const char* name;
-    const char16_t* stored;     // value name as written
-    const char16_t* asked;      // value name as read
+    const char16_t* stored;  // value name as written
+    const char16_t* asked;   // value name as read
     DWORD type;
     std::vector<uint8_t> data;
-    DWORD buffer;               // the reader's buffer size
-    LONG error;                 // what the read returns
-    DWORD sizeOut;              // the size it reports
-    bool touched;               // whether the buffer was written
+    DWORD buffer;   // the reader's buffer size
+    LONG error;     // what the read returns
+    DWORD sizeOut;  // the size it reports
+    bool touched;   // whether the buffer was written
 };
 
 class RegistryRead : public Registry, public ::testing::WithParamInterface<ReadCase> {};
@@ -83,19 +83,20 @@ TEST_P(RegistryRead, ReturnsDataByteForByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Platform, RegistryRead,
-    ::testing::Values(
-        ReadCase{"NameWithoutCase", u"DebugOn", u"DEBUGON", REG_BINARY, Bytes({1}), 4, ERROR_SUCCESS, 1, true},
-        ReadCase{"DwordExact", u"PasswordTime", u"passwordtime", REG_DWORD, Bytes({0x2C, 1, 0, 0}), 4, ERROR_SUCCESS, 4, true},
-        ReadCase{"TextWithoutTerminator", u"Wallpaper", u"Wallpaper", REG_SZ, Text(u"\\a.jpg", false), 64, ERROR_SUCCESS,
-                 12, true},
-        ReadCase{"TextWithTerminator", u"Wallpaper", u"Wallpaper", REG_SZ, Text(u"\\a.jpg", true), 64, ERROR_SUCCESS, 14,
-                 true},
-        ReadCase{"ShortBufferFailsUntouched", u"Owner", u"Owner", REG_BINARY, Bytes({1, 2, 3, 4, 5}), 4, ERROR_MORE_DATA,
-                 5, false},
-        ReadCase{"MissingValue", u"Present", u"Absent", REG_BINARY, Bytes({1}), 4, ERROR_FILE_NOT_FOUND, 4, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Platform, RegistryRead,
+                         ::testing::Values(ReadCase{"NameWithoutCase", u"DebugOn", u"DEBUGON", REG_BINARY, Bytes({1}),
+                                                    4, ERROR_SUCCESS, 1, true},
+                                           ReadCase{"DwordExact", u"PasswordTime", u"passwordtime", REG_DWORD,
+                                                    Bytes({0x2C, 1, 0, 0}), 4, ERROR_SUCCESS, 4, true},
+                                           ReadCase{"TextWithoutTerminator", u"Wallpaper", u"Wallpaper", REG_SZ,
+                                                    Text(u"\\a.jpg", false), 64, ERROR_SUCCESS, 12, true},
+                                           ReadCase{"TextWithTerminator", u"Wallpaper", u"Wallpaper", REG_SZ,
+                                                    Text(u"\\a.jpg", true), 64, ERROR_SUCCESS, 14, true},
+                                           ReadCase{"ShortBufferFailsUntouched", u"Owner", u"Owner", REG_BINARY,
+                                                    Bytes({1, 2, 3, 4, 5}), 4, ERROR_MORE_DATA, 5, false},
+                                           ReadCase{"MissingValue", u"Present", u"Absent", REG_BINARY, Bytes({1}), 4,
+                                                    ERROR_FILE_NOT_FOUND, 4, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Registry, SizeQueryWithoutBuffer)
 {
@@ -119,7 +120,8 @@ TEST_F(Registry, LimitsFailWithTheirErrorNeverCrash)
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, longKey.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(RegOpenKeyEx(reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x1234)), u"x", 0, 0, &key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyEx(reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x1234)), u"x", 0, 0, &key),
+              ERROR_INVALID_HANDLE);
 }
 
 TEST_F(Registry, CreateReportsItsDispositionAndDeleteTakesSubKeys)
@@ -131,8 +133,8 @@ TEST_F(Registry, CreateReportsItsDispositionAndDeleteTakesSubKeys)
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"software\\holvane\\kelvo\\APPOINTMENTS", 0, nullptr, 0, 0, nullptr, &key,
-                             &disposition),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"software\\holvane\\kelvo\\APPOINTMENTS", 0, nullptr, 0, 0, nullptr,
+                             &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
     RegCloseKey(key);
@@ -192,7 +194,7 @@ TEST_F(Registry, ShellHelpersReadAndWriteInOneCall)
 struct NotifyStep {
     const char* what;
     std::function<void()> change;
-    std::vector<std::pair<WPARAM, std::string>> posted;   // wParam, lParam as seen
+    std::vector<std::pair<WPARAM, std::string>> posted;  // wParam, lParam as seen
 };
 
 void SetDword(const char16_t* name, DWORD v)
@@ -212,24 +214,27 @@ TEST_F(Registry, NotificationsFollowCreateChangeDeleteAndMasks)
         NOTIFICATIONCONDITION wifi{REG_CT_ANYCHANGE, 2, {}};
         // Watches on values and keys that do not exist yet.
         EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", a.window(),
-                                       kBluetooth, 7, &bit, &n1), S_OK);
+                                       kBluetooth, 7, &bit, &n1),
+                  S_OK);
         EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Wifi", a.window(), kWifi, 0,
-                                       &wifi, &n2), S_OK);
-        EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Headset", a.window(),
-                                       kHeadset, 0, nullptr, &n3), S_OK);
+                                       &wifi, &n2),
+                  S_OK);
+        EXPECT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Headset", a.window(), kHeadset,
+                                       0, nullptr, &n3),
+                  S_OK);
     });
     device.UseDriver();
-    SetDword(u"Bluetooth", 0x11);   // masked bit set: 0x10
-    SetDword(u"Bluetooth", 0x13);   // masked bit unchanged: nothing
-    SetDword(u"Bluetooth", 0x03);   // masked bit cleared: 0
+    SetDword(u"Bluetooth", 0x11);  // masked bit set: 0x10
+    SetDword(u"Bluetooth", 0x13);  // masked bit unchanged: nothing
+    SetDword(u"Bluetooth", 0x03);  // masked bit cleared: 0
     SetDword(u"Wifi", 2);
-    SetDword(u"Headset", 1);        // created
-    SetDword(u"Headset", 1);        // the same value again: no change
-    SetDword(u"Headset", 0);        // changed
-    RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Headset", u"x");   // text: 0
+    SetDword(u"Headset", 1);  // created
+    SetDword(u"Headset", 1);  // the same value again: no change
+    SetDword(u"Headset", 0);  // changed
+    RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Headset", u"x");  // text: 0
     HKEY key = nullptr;
     RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", 0, 0, &key);
-    RegDeleteValue(key, u"Wifi");   // deleted: 0
+    RegDeleteValue(key, u"Wifi");  // deleted: 0
     RegCloseKey(key);
     EXPECT_EQ(device.Take(), (std::vector<Seen>{{"a", "a.main", kBluetooth, 0x10, "7"},
                                                 {"a", "a.main", kBluetooth, 0, "7"},
@@ -247,7 +252,8 @@ TEST_F(Registry, BatchedNotificationWaitsForQuiet)
     a.Run([&] {
         HREGNOTIFY n;
         ASSERT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, u"Software\\Holvane\\Tunara", u"CurrentAlbum", a.window(),
-                                       kAlbum, 0, nullptr, &n), S_OK);
+                                       kAlbum, 0, nullptr, &n),
+                  S_OK);
         ASSERT_EQ(RegistryBatchNotification(n, 500, 500), S_OK);
     });
     device.UseDriver();

@@ -42,7 +42,7 @@ struct Format {
     uint16_t tag = 1, channels = 1;
     uint32_t rate = 8000;
     uint16_t bits = 16;
-    int32_t blockAlign = -1, bytesPerSecond = -1;   // -1: what agrees
+    int32_t blockAlign = -1, bytesPerSecond = -1;  // -1: what agrees
 };
 
 std::string FormatChunk(const Format& f)
@@ -96,8 +96,7 @@ const WaveCase kWaves[] = {
     {"PartialFrameLeftOut", Riff(FormatChunk(Format{}) + Chunk("data", std::string(1601, 'd'))), true, 100, 1600},
     {"OneFrameRoundsUp", Riff(FormatChunk(Format{}) + Chunk("data", std::string(2, 'd'))), true, 1, 2},
     {"EmptyData", Riff(FormatChunk(Format{}) + Chunk("data", "")), true, 0, 0},
-    {"ShortFileCutsTheData", Riff(FormatChunk(Format{}) + Chunk("data", std::string(800, 'd'), 100000)), true, 50,
-     800},
+    {"ShortFileCutsTheData", Riff(FormatChunk(Format{}) + Chunk("data", std::string(800, 'd'), 100000)), true, 50, 800},
     {"NotRiff", "RIFX" + Wave(10).substr(4), false},
     {"NotWave", Riff(FormatChunk(Format{}) + Chunk("data", "dd"), "AVI "), false},
     {"TooShort", Wave(10).substr(0, 11), false},
@@ -221,7 +220,7 @@ TEST_F(Sounds, StopCutsEverySoundOfTheProgramOnly)
     HSOUND lock = Open(kLockSound);
     kelvo.Run([&] {
         EXPECT_EQ(SndPlayAsync(lock, 0), S_OK);
-        EXPECT_EQ(SndPlayAsync(lock, 0), S_OK);   // twice from one handle
+        EXPECT_EQ(SndPlayAsync(lock, 0), S_OK);  // twice from one handle
     });
     browser.Run([&] {
         HSOUND unlock = nullptr;
@@ -258,11 +257,11 @@ TEST_F(Sounds, FilesThatAreNotPlayableAreRefusedAndNothingPlays)
             HRESULT result;
         };
         std::u16string tooLong = u"\\" + std::u16string(300, u'a') + u".wav";
-        for (Case c : {Case{u"\\Program Files\\Kelvo\\Broken.wav", E_FAIL},
-                       Case{u"\\Program Files\\Kelvo\\Text.wav", E_FAIL},
-                       Case{u"\\Program Files\\Kelvo", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
-                       Case{u"\\Program Files\\Kelvo\\Missing.wav", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
-                       Case{tooLong.c_str(), E_INVALIDARG}, Case{nullptr, E_INVALIDARG}}) {
+        for (Case c :
+             {Case{u"\\Program Files\\Kelvo\\Broken.wav", E_FAIL}, Case{u"\\Program Files\\Kelvo\\Text.wav", E_FAIL},
+              Case{u"\\Program Files\\Kelvo", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
+              Case{u"\\Program Files\\Kelvo\\Missing.wav", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+              Case{tooLong.c_str(), E_INVALIDARG}, Case{nullptr, E_INVALIDARG}}) {
             HSOUND sound = reinterpret_cast<HSOUND>(1);
             EXPECT_EQ(SndOpen(c.path, &sound), c.result) << (c.path ? Utf8FromWide(c.path) : "null");
             EXPECT_EQ(sound, nullptr);
@@ -284,10 +283,10 @@ TEST_F(Sounds, TheDeviceRefusesAPlayItCannotMakeSenseOf)
         std::u16string path;
     };
     kelvo.Run([&] {
-        for (const Case& c : {Case{static_cast<proto::SoundSource>(9), kLockSound},
-                              Case{proto::SoundSource::Beep, kLockSound}, Case{proto::SoundSource::Shell, u""},
-                              Case{proto::SoundSource::PlaySound, std::u16string(260, u'a')},
-                              Case{proto::SoundSource::Shell, std::u16string(u"a\0b", 3)}}) {
+        for (const Case& c :
+             {Case{static_cast<proto::SoundSource>(9), kLockSound}, Case{proto::SoundSource::Beep, kLockSound},
+              Case{proto::SoundSource::Shell, u""}, Case{proto::SoundSource::PlaySound, std::u16string(260, u'a')},
+              Case{proto::SoundSource::Shell, std::u16string(u"a\0b", 3)}}) {
             proto::SoundPlay request;
             request.source = c.source;
             request.path = c.path;

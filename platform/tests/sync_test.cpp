@@ -38,8 +38,8 @@ struct EventCase {
     BOOL manualReset;
     int waiters;
     enum { Set, Pulse } action;
-    int woken;        // right after the action
-    int wokenLater;   // after a later wait of one more thread (with a time-out)
+    int woken;       // right after the action
+    int wokenLater;  // after a later wait of one more thread (with a time-out)
 };
 
 class Events : public ::testing::TestWithParam<EventCase> {};
@@ -130,7 +130,8 @@ TEST(Waits, WaitAllNeedsEveryObjectAtOnce)
 TEST(Waits, ThreadHandlesSignalWithTheExitCode)
 {
     Device device;
-    HANDLE thread = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 17; }, nullptr, 0, nullptr);
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](LPVOID) -> DWORD { return 17; }, nullptr, 0, nullptr);
     EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeThread(thread, &code));

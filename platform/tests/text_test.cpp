@@ -14,11 +14,8 @@ namespace {
 
 // Rows print as their names, which also name the test cases.
 template <class Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 std::u16string Text(const WCHAR* text) { return text == nullptr ? u"<null>" : std::u16string(text); }
 
@@ -101,14 +98,15 @@ TEST_P(FoldedCompares, AllCaseInsensitiveComparesAgree)
     EXPECT_EQ(Sign(_wcsnicmp(row.left, row.right, 100)), row.sign);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FoldedCompares,
-    testing::Values(FoldedCompare{"Ascii", u"Kelvo", u"kELVO", 0}, FoldedCompare{"Latin1", u"ÄRGER", u"ärger", 0},
-                    FoldedCompare{"ExtendedA", u"ŁÓDŹ", u"łódź", 0}, FoldedCompare{"Greek", u"ΑΘΗΝΑ", u"αθηνα", 0},
-                    FoldedCompare{"Cyrillic", u"МОСКВА", u"москва", 0},
-                    FoldedCompare{"OrderIgnoresCase", u"apple", u"Banana", -1},
-                    FoldedCompare{"PrefixFirst", u"Dialog", u"dialogs", -1},
-                    FoldedCompare{"Later", u"Zeta", u"alpha", 1}));
+INSTANTIATE_TEST_SUITE_P(Texts, FoldedCompares,
+                         testing::Values(FoldedCompare{"Ascii", u"Kelvo", u"kELVO", 0},
+                                         FoldedCompare{"Latin1", u"ÄRGER", u"ärger", 0},
+                                         FoldedCompare{"ExtendedA", u"ŁÓDŹ", u"łódź", 0},
+                                         FoldedCompare{"Greek", u"ΑΘΗΝΑ", u"αθηνα", 0},
+                                         FoldedCompare{"Cyrillic", u"МОСКВА", u"москва", 0},
+                                         FoldedCompare{"OrderIgnoresCase", u"apple", u"Banana", -1},
+                                         FoldedCompare{"PrefixFirst", u"Dialog", u"dialogs", -1},
+                                         FoldedCompare{"Later", u"Zeta", u"alpha", 1}));
 
 TEST(CaseMapping, CountedCompareStopsAtCount)
 {
@@ -207,20 +205,18 @@ TEST_P(SignedNumbers, Read)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SignedNumbers,
-    testing::Values(NumberCase{"Plain", u"42", 10, 42, 2, false},
-                    NumberCase{"LeadingSpaceAndTail", u" \t-17xyz", 10, -17, 5, false},
-                    NumberCase{"PlusSign", u"+8", 10, 8, 2, false},
-                    NumberCase{"HexWithPrefix", u"0x1F", 16, 31, 4, false},
-                    NumberCase{"HexDetected", u"0X1f", 0, 31, 4, false},
-                    NumberCase{"OctalDetected", u"017", 0, 15, 3, false},
-                    NumberCase{"PrefixWithoutDigits", u"0xg", 16, 0, 1, false},
-                    NumberCase{"Base36", u"zZ", 36, 35 * 36 + 35, 2, false},
-                    NumberCase{"NoDigits", u"abc", 10, 0, 0, false}, NumberCase{"SignOnly", u"-", 10, 0, 0, false},
-                    NumberCase{"Largest", u"2147483647", 10, INT32_MAX, 10, false},
-                    NumberCase{"Smallest", u"-2147483648", 10, INT32_MIN, 11, false},
-                    NumberCase{"TooLarge", u"2147483648", 10, INT32_MAX, 10, true},
-                    NumberCase{"TooSmall", u"-2147483649", 10, INT32_MIN, 11, true},
-                    NumberCase{"FarTooLarge", u"99999999999999999999999", 10, INT32_MAX, 23, true}));
+    testing::Values(
+        NumberCase{"Plain", u"42", 10, 42, 2, false},
+        NumberCase{"LeadingSpaceAndTail", u" \t-17xyz", 10, -17, 5, false},
+        NumberCase{"PlusSign", u"+8", 10, 8, 2, false}, NumberCase{"HexWithPrefix", u"0x1F", 16, 31, 4, false},
+        NumberCase{"HexDetected", u"0X1f", 0, 31, 4, false}, NumberCase{"OctalDetected", u"017", 0, 15, 3, false},
+        NumberCase{"PrefixWithoutDigits", u"0xg", 16, 0, 1, false},
+        NumberCase{"Base36", u"zZ", 36, 35 * 36 + 35, 2, false}, NumberCase{"NoDigits", u"abc", 10, 0, 0, false},
+        NumberCase{"SignOnly", u"-", 10, 0, 0, false}, NumberCase{"Largest", u"2147483647", 10, INT32_MAX, 10, false},
+        NumberCase{"Smallest", u"-2147483648", 10, INT32_MIN, 11, false},
+        NumberCase{"TooLarge", u"2147483648", 10, INT32_MAX, 10, true},
+        NumberCase{"TooSmall", u"-2147483649", 10, INT32_MIN, 11, true},
+        NumberCase{"FarTooLarge", u"99999999999999999999999", 10, INT32_MAX, 23, true}));
 
 TEST(Numbers, UnsignedWrapsNegativesAndClamps)
 {
@@ -455,16 +451,16 @@ TEST_P(Encoding, WideCharToMultiByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Encoding,
-    testing::Values(EncodeCase{"Ascii", CP_UTF8, u"Kelvo", "Kelvo", false},
-                    EncodeCase{"Accents", CP_UTF8, u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC", false},
-                    EncodeCase{"Pair", CP_UTF8, u"\U0001F600", "\xF0\x9F\x98\x80", false},
-                    EncodeCase{"LoneHigh", CP_UTF8, std::u16string{0xD83D, u'x'}, "\xEF\xBF\xBDx", false},
-                    EncodeCase{"LoneLow", CP_UTF8, std::u16string{0xDE00}, "\xEF\xBF\xBD", false},
-                    EncodeCase{"AnsiMapped", CP_ACP, u"\u00E9\u20AC\u0178", "\xE9\x80\x9F", false},
-                    EncodeCase{"AnsiMissing", CP_ACP, u"a\u03A9b", "a?b", true},
-                    EncodeCase{"AnsiPairIsOneCharacter", CP_ACP, u"\U0001F600", "?", true}));
+INSTANTIATE_TEST_SUITE_P(Texts, Encoding,
+                         testing::Values(EncodeCase{"Ascii", CP_UTF8, u"Kelvo", "Kelvo", false},
+                                         EncodeCase{"Accents", CP_UTF8, u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC", false},
+                                         EncodeCase{"Pair", CP_UTF8, u"\U0001F600", "\xF0\x9F\x98\x80", false},
+                                         EncodeCase{"LoneHigh", CP_UTF8, std::u16string{0xD83D, u'x'}, "\xEF\xBF\xBDx",
+                                                    false},
+                                         EncodeCase{"LoneLow", CP_UTF8, std::u16string{0xDE00}, "\xEF\xBF\xBD", false},
+                                         EncodeCase{"AnsiMapped", CP_ACP, u"\u00E9\u20AC\u0178", "\xE9\x80\x9F", false},
+                                         EncodeCase{"AnsiMissing", CP_ACP, u"a\u03A9b", "a?b", true},
+                                         EncodeCase{"AnsiPairIsOneCharacter", CP_ACP, u"\U0001F600", "?", true}));
 
 TEST(CodePages, TerminatedSourceCountsTheTerminator)
 {

@@ -16,11 +16,8 @@ namespace {
 
 // Rows print as their names, which also name the test cases.
 template <class Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0, WORD ms = 0)
 {
@@ -343,21 +340,20 @@ TEST_P(LocalToUniversal, Converts)
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, LocalToUniversal,
-    testing::Values(
-        ZoneCase{"EuropeWinter", &centralEurope, At(2024, 1, 15, 12), At(2024, 1, 15, 13)},
-        ZoneCase{"EuropeBeforeGap", &centralEurope, At(2024, 3, 31, 0, 59), At(2024, 3, 31, 1, 59)},
-        // 02:30 does not exist that night; it is read as daylight time.
-        ZoneCase{"EuropeSkippedHour", &centralEurope, At(2024, 3, 31, 0, 30), At(2024, 3, 31, 2, 30)},
-        ZoneCase{"EuropeAfterGap", &centralEurope, At(2024, 3, 31, 1), At(2024, 3, 31, 3)},
-        // 02:30 happens twice; the first, daylight, pass is taken.
-        ZoneCase{"EuropeRepeatedHour", &centralEurope, At(2024, 10, 27, 0, 30), At(2024, 10, 27, 2, 30)},
-        ZoneCase{"EuropeAfterRepeat", &centralEurope, At(2024, 10, 27, 2), At(2024, 10, 27, 3)},
-        ZoneCase{"PacificSkippedHour", &usPacific, At(2024, 3, 10, 9, 30), At(2024, 3, 10, 2, 30)},
-        ZoneCase{"PacificRepeatedHour", &usPacific, At(2024, 11, 3, 8, 30), At(2024, 11, 3, 1, 30)},
-        ZoneCase{"SydneySummer", &sydney, At(2024, 1, 14, 13), At(2024, 1, 15)},
-        ZoneCase{"SydneyRepeatedHour", &sydney, At(2024, 4, 6, 15, 30), At(2024, 4, 7, 2, 30)},
-        ZoneCase{"SydneySkippedHour", &sydney, At(2024, 10, 5, 15, 30), At(2024, 10, 6, 2, 30)},
-        ZoneCase{"HalfHourZone", &india, At(2024, 7, 1, 20, 45), At(2024, 7, 2, 2, 15)}));
+    testing::Values(ZoneCase{"EuropeWinter", &centralEurope, At(2024, 1, 15, 12), At(2024, 1, 15, 13)},
+                    ZoneCase{"EuropeBeforeGap", &centralEurope, At(2024, 3, 31, 0, 59), At(2024, 3, 31, 1, 59)},
+                    // 02:30 does not exist that night; it is read as daylight time.
+                    ZoneCase{"EuropeSkippedHour", &centralEurope, At(2024, 3, 31, 0, 30), At(2024, 3, 31, 2, 30)},
+                    ZoneCase{"EuropeAfterGap", &centralEurope, At(2024, 3, 31, 1), At(2024, 3, 31, 3)},
+                    // 02:30 happens twice; the first, daylight, pass is taken.
+                    ZoneCase{"EuropeRepeatedHour", &centralEurope, At(2024, 10, 27, 0, 30), At(2024, 10, 27, 2, 30)},
+                    ZoneCase{"EuropeAfterRepeat", &centralEurope, At(2024, 10, 27, 2), At(2024, 10, 27, 3)},
+                    ZoneCase{"PacificSkippedHour", &usPacific, At(2024, 3, 10, 9, 30), At(2024, 3, 10, 2, 30)},
+                    ZoneCase{"PacificRepeatedHour", &usPacific, At(2024, 11, 3, 8, 30), At(2024, 11, 3, 1, 30)},
+                    ZoneCase{"SydneySummer", &sydney, At(2024, 1, 14, 13), At(2024, 1, 15)},
+                    ZoneCase{"SydneyRepeatedHour", &sydney, At(2024, 4, 6, 15, 30), At(2024, 4, 7, 2, 30)},
+                    ZoneCase{"SydneySkippedHour", &sydney, At(2024, 10, 5, 15, 30), At(2024, 10, 6, 2, 30)},
+                    ZoneCase{"HalfHourZone", &india, At(2024, 7, 1, 20, 45), At(2024, 7, 2, 2, 15)}));
 
 // Restores the device's zone (UTC) after each test.
 // The zone of the device that the test's own program runs on.

@@ -233,8 +233,7 @@ inline fixture::DeviceSetup WithShell(const std::string& profile = "vga")
 // NAME.exe, as the process list shows it).
 class LockablePhone {
 public:
-    explicit LockablePhone(const Commands& stored = {}, fixture::DeviceSetup setup = WithSuite())
-        : device_(setup)
+    explicit LockablePhone(const Commands& stored = {}, fixture::DeviceSetup setup = WithSuite()) : device_(setup)
     {
         bool shell = std::find(setup.programs.begin(), setup.programs.end(), "shell.exe") != setup.programs.end();
         device_.Idle();
@@ -315,7 +314,10 @@ public:
                          SWP_NOZORDER | SWP_NOACTIVATE);
         });
     }
-    void HideKelvo() { kelvoProgram_->Run([this] { ShowWindow(kelvo_, SW_HIDE); }); }
+    void HideKelvo()
+    {
+        kelvoProgram_->Run([this] { ShowWindow(kelvo_, SW_HIDE); });
+    }
     // The private messages kelvo received since the last look.
     std::vector<UINT> KelvoMessages()
     {

@@ -280,12 +280,14 @@ TEST_P(Bubble, NotificationsWhileLocked)
         << "handed on to the bubble";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShellWhileLocked, Bubble,
-    ::testing::Values(BubbleCase{"NotifyHoldsTheNextWake", {}, WM_NOTIFY, true, false},
-                      BubbleCase{"NotifyWithLockNotificationCountsTheReminders",
-                                 {Option("LockNotification", "01")}, WM_NOTIFY, false, true},
-                      BubbleCase{"CommandCountsTheReminders", {}, WM_COMMAND, false, true}),
-    [](const ::testing::TestParamInfo<BubbleCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(ShellWhileLocked, Bubble,
+                         ::testing::Values(BubbleCase{"NotifyHoldsTheNextWake", {}, WM_NOTIFY, true, false},
+                                           BubbleCase{"NotifyWithLockNotificationCountsTheReminders",
+                                                      {Option("LockNotification", "01")},
+                                                      WM_NOTIFY,
+                                                      false,
+                                                      true},
+                                           BubbleCase{"CommandCountsTheReminders", {}, WM_COMMAND, false, true}),
+                         [](const ::testing::TestParamInfo<BubbleCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -82,12 +82,12 @@ constexpr const char* kHardware = "HKLM\\System\\State\\Hardware";
 
 struct ProtocolCase {
     const char* name;
-    Commands stored;                          // suite values before the service starts
-    std::function<void()> state;              // the service's state before the stimulus
-    std::function<void(Played&)> stimulus;    // a message or a registry change
-    int advanceMs;                            // the clock after it
-    std::vector<Seen> expected;               // what kelvo and the client received
-    std::function<bool(Played&)> after;       // state and registry after
+    Commands stored;                        // suite values before the service starts
+    std::function<void()> state;            // the service's state before the stimulus
+    std::function<void(Played&)> stimulus;  // a message or a registry change
+    int advanceMs;                          // the clock after it
+    std::vector<Seen> expected;             // what kelvo and the client received
+    std::function<bool(Played&)> after;     // state and registry after
 };
 
 std::function<void(Played&)> PostOf(UINT message, WPARAM wParam = 0)
@@ -446,7 +446,8 @@ TEST(ServiceWindow, CloseWithMessageShowsTheBoxForTwoSeconds)
 
 TEST(ServiceWindow, BootWithPinLocksAfterTheDelayAndAsksForThePin)
 {
-    ServiceWithKelvo suite({Set(kSuite, "PasswordLock", "binary", "01"), Set(kSuite, "DelayBootUpMS", "dword", "3000")});
+    ServiceWithKelvo suite(
+        {Set(kSuite, "PasswordLock", "binary", "01"), Set(kSuite, "DelayBootUpMS", "dword", "3000")});
     suite.device().Advance(2999);
     EXPECT_EQ(suite.Take(), std::vector<Seen>{});
     suite.device().Advance(1);

@@ -128,7 +128,8 @@ public:
             std::istringstream fields(line);
             std::string tick, from, to, message, wParam, lParam, kind;
             if (!(fields >> tick >> from >> to >> message >> wParam >> lParam >> kind)) continue;
-            if (from == sender && to == receiverClass) out.push_back(message + " " + wParam + " " + lParam + " " + kind);
+            if (from == sender && to == receiverClass)
+                out.push_back(message + " " + wParam + " " + lParam + " " + kind);
         }
         return out;
     }

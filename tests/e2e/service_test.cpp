@@ -119,9 +119,10 @@ TEST_F(BootedPhone, ResetZeroesTheUnreadCountersAndTheServiceRelaysThem)
     phone.Must({"trace", "clear"});
     phone.Must({"run", kService, "-RESET"});
     phone.Idle();
-    for (const char* key : {"HKCU\\System\\State\\Messages\\VMail\\Total\\Unread", "HKLM\\System\\State\\Messages\\SMS\\Unread",
-                            "HKCU\\System\\State\\Messages\\SMS\\Unread", "HKCU\\System\\State\\Messages\\MMS\\Unread",
-                            "HKCU\\System\\State\\Messages\\TotalEmail\\Unread"}) {
+    for (const char* key :
+         {"HKCU\\System\\State\\Messages\\VMail\\Total\\Unread", "HKLM\\System\\State\\Messages\\SMS\\Unread",
+          "HKCU\\System\\State\\Messages\\SMS\\Unread", "HKCU\\System\\State\\Messages\\MMS\\Unread",
+          "HKCU\\System\\State\\Messages\\TotalEmail\\Unread"}) {
         EXPECT_EQ(phone.RegGet(key, "Count"), "REG_DWORD 0") << key;
     }
     std::vector<std::string> relayed = phone.Messages("Tarnel2.exe", "Kelvo");

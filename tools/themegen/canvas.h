@@ -12,7 +12,7 @@
 #include <string>
 
 struct Rgba {
-  double r = 0, g = 0, b = 0, a = 1;
+    double r = 0, g = 0, b = 0, a = 1;
 };
 
 // A colour from 0xRRGGBB and an opacity.
@@ -21,37 +21,37 @@ Rgba WithAlpha(Rgba colour, double alpha);
 Rgba Mix(Rgba from, Rgba to, double t);
 
 class Canvas {
- public:
-  Canvas(int baseWidth, int baseHeight, int scale);
-  ~Canvas();
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+public:
+    Canvas(int baseWidth, int baseHeight, int scale);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
-  cairo_t* Context() const { return context_; }
-  cairo_surface_t* Surface() const { return surface_; }
-  int BaseWidth() const { return baseWidth_; }
-  int BaseHeight() const { return baseHeight_; }
-  int Scale() const { return scale_; }
-  int PixelWidth() const { return baseWidth_ * scale_; }
-  int PixelHeight() const { return baseHeight_ * scale_; }
+    cairo_t* Context() const { return context_; }
+    cairo_surface_t* Surface() const { return surface_; }
+    int BaseWidth() const { return baseWidth_; }
+    int BaseHeight() const { return baseHeight_; }
+    int Scale() const { return scale_; }
+    int PixelWidth() const { return baseWidth_ * scale_; }
+    int PixelHeight() const { return baseHeight_ * scale_; }
 
-  // Copies the base rectangle (x, y, w, h) of another canvas of the same
-  // scale into this one at (dx, dy).
-  void Blit(const Canvas& source, int x, int y, int w, int h, int dx, int dy);
+    // Copies the base rectangle (x, y, w, h) of another canvas of the same
+    // scale into this one at (dx, dy).
+    void Blit(const Canvas& source, int x, int y, int w, int h, int dx, int dy);
 
- private:
-  int baseWidth_;
-  int baseHeight_;
-  int scale_;
-  cairo_surface_t* surface_;
-  cairo_t* context_;
+private:
+    int baseWidth_;
+    int baseHeight_;
+    int scale_;
+    cairo_surface_t* surface_;
+    cairo_t* context_;
 };
 
 void SetColour(cairo_t* cr, Rgba colour);
 void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius);
 // Only the corners named get the radius; the others stay square.
-void RoundedRectPathCorners(cairo_t* cr, double x, double y, double w, double h, double radius,
-                            bool topLeft, bool topRight, bool bottomRight, bool bottomLeft);
+void RoundedRectPathCorners(cairo_t* cr, double x, double y, double w, double h, double radius, bool topLeft,
+                            bool topRight, bool bottomRight, bool bottomLeft);
 void FillRoundedRect(cairo_t* cr, double x, double y, double w, double h, double radius, Rgba colour);
 // A vertical gradient from top colour to bottom colour over the rectangle.
 cairo_pattern_t* VerticalGradient(double y0, double y1, Rgba top, Rgba bottom);
@@ -80,7 +80,7 @@ void DrawText(cairo_t* cr, const std::string& utf8, double x, double baseline, A
 // The ink box of a text in the current font: width, height and the offset of
 // its top from the baseline (negative above it).
 struct InkBox {
-  double left, top, width, height;
+    double left, top, width, height;
 };
 InkBox TextInk(cairo_t* cr, const std::string& utf8);
 // Draws text centred on its ink box at (cx, cy).

@@ -7,8 +7,8 @@
 namespace {
 
 struct LangText {
-  const char* key;  // with its "="
-  const char* text;
+    const char* key;  // with its "="
+    const char* text;
 };
 
 // kelvo: the lock screen, its views, call screens and overlays.
@@ -236,57 +236,59 @@ constexpr LangText kBrowserTexts[] = {
     {"s_FileCorrupt=", "file corrupted."},
 };
 
-void AppendUtf16(std::vector<uint8_t>& out, const char* utf8) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p != 0) {
-    char32_t c = *p++;
-    if (c >= 0xC0) {
-      const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-      c &= 0x3F >> extra;
-      for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
+void AppendUtf16(std::vector<uint8_t>& out, const char* utf8)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p != 0) {
+        char32_t c = *p++;
+        if (c >= 0xC0) {
+            const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            c &= 0x3F >> extra;
+            for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
+        }
+        auto unit = [&](char32_t u) {
+            out.push_back(static_cast<uint8_t>(u & 0xFF));
+            out.push_back(static_cast<uint8_t>((u >> 8) & 0xFF));
+        };
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
     }
-    auto unit = [&](char32_t u) {
-      out.push_back(static_cast<uint8_t>(u & 0xFF));
-      out.push_back(static_cast<uint8_t>((u >> 8) & 0xFF));
-    };
-    if (c >= 0x10000) {
-      unit(0xD800 + ((c - 0x10000) >> 10));
-      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      unit(c);
-    }
-  }
 }
 
-template <size_t N>
-void AppendTexts(std::vector<uint8_t>& out, const LangText (&texts)[N]) {
-  for (const LangText& entry : texts) {
-    AppendUtf16(out, entry.key);
-    AppendUtf16(out, entry.text);
-    AppendUtf16(out, "\r\n");
-  }
+template <size_t N> void AppendTexts(std::vector<uint8_t>& out, const LangText (&texts)[N])
+{
+    for (const LangText& entry : texts) {
+        AppendUtf16(out, entry.key);
+        AppendUtf16(out, entry.text);
+        AppendUtf16(out, "\r\n");
+    }
 }
 
 }  // namespace
 
-bool WriteLangIni(const std::filesystem::path& path, std::string* error) {
-  std::vector<uint8_t> out = {0xFF, 0xFE};
-  // Lines that hold no key are never matched, so these headings are safe.
-  AppendUtf16(out, "; Kelvo texts, English\r\n; lock screen\r\n");
-  AppendTexts(out, kLockScreenTexts);
-  AppendUtf16(out, "; settings\r\n");
-  AppendTexts(out, kSettingsTexts);
-  AppendUtf16(out, "; content browser\r\n");
-  AppendTexts(out, kBrowserTexts);
-  std::error_code failure;
-  std::filesystem::create_directories(path.parent_path(), failure);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    *error = "cannot write " + path.string();
-    return false;
-  }
-  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) *error = "cannot write " + path.string();
-  return written && closed;
+bool WriteLangIni(const std::filesystem::path& path, std::string* error)
+{
+    std::vector<uint8_t> out = {0xFF, 0xFE};
+    // Lines that hold no key are never matched, so these headings are safe.
+    AppendUtf16(out, "; Kelvo texts, English\r\n; lock screen\r\n");
+    AppendTexts(out, kLockScreenTexts);
+    AppendUtf16(out, "; settings\r\n");
+    AppendTexts(out, kSettingsTexts);
+    AppendUtf16(out, "; content browser\r\n");
+    AppendTexts(out, kBrowserTexts);
+    std::error_code failure;
+    std::filesystem::create_directories(path.parent_path(), failure);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        *error = "cannot write " + path.string();
+        return false;
+    }
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) *error = "cannot write " + path.string();
+    return written && closed;
 }

@@ -14,15 +14,15 @@
 #include <vector>
 
 struct SheetPicture {
-  std::string name;          // path below the density folder
-  cairo_surface_t* surface;  // a reference held by the theme
+    std::string name;          // path below the density folder
+    cairo_surface_t* surface;  // a reference held by the theme
 };
 
 struct Theme {
-  std::filesystem::path root;  // gfx/dpi96 or gfx/dpi192
-  int scale = 1;               // 1 at 96 dpi, 2 at 192 dpi
-  std::vector<SheetPicture> pictures;
-  std::string error;           // empty while all went well
+    std::filesystem::path root;  // gfx/dpi96 or gfx/dpi192
+    int scale = 1;               // 1 at 96 dpi, 2 at 192 dpi
+    std::vector<SheetPicture> pictures;
+    std::string error;  // empty while all went well
 };
 
 Theme StartTheme(const std::filesystem::path& root, int scale);

@@ -53,8 +53,10 @@ int PeerMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     if (verb == "spawn") {
         PROCESS_INFORMATION pi{};
         std::u16string exe = WideFromUtf8(argument.substr(0, argument.find(' ')));
-        std::u16string rest = argument.find(' ') == std::string::npos ? u"" : WideFromUtf8(argument.substr(argument.find(' ') + 1));
-        if (!CreateProcess(exe.c_str(), rest.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi)) return 100;
+        std::u16string rest =
+            argument.find(' ') == std::string::npos ? u"" : WideFromUtf8(argument.substr(argument.find(' ') + 1));
+        if (!CreateProcess(exe.c_str(), rest.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi))
+            return 100;
         WaitForSingleObject(pi.hProcess, INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);

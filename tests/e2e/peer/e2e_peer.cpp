@@ -29,8 +29,8 @@ int PlayKelvo(HINSTANCE instance, const std::string& commandLine)
     windowClass.hInstance = instance;
     windowClass.lpszClassName = u"Kelvo";
     RegisterClass(&windowClass);
-    HWND window = CreateWindowEx(0x60000000, u"Kelvo", u"Kelvo", WS_POPUP, 0, 0, 480, 640, nullptr, nullptr, instance,
-                                 nullptr);
+    HWND window =
+        CreateWindowEx(0x60000000, u"Kelvo", u"Kelvo", WS_POPUP, 0, 0, 480, 640, nullptr, nullptr, instance, nullptr);
     if (commandLine.rfind("-hide", 0) != 0) {
         ShowWindow(window, SW_SHOW);
         SetForegroundWindow(window);
