@@ -17,9 +17,7 @@
 
 namespace {
 
-constexpr LONG_PTR kKelvoExStyle = 0x60000000;
 constexpr DWORD kLockSoundDelayMs = 500;
-constexpr LONG_PTR kKelvoCallerExStyle = kKelvoExStyle | WS_EX_TOPMOST;
 
 // The platform's form that also brings the window's owned windows forward.
 HWND WithOwnedWindows(HWND window) { return reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(window) | 1); }
@@ -205,7 +203,7 @@ void RunCaller(BYTE callerScreen)
     if (service.kelvoWindow != nullptr) {
         PostMessage(service.kelvoWindow, suite::WM_RunCaller, reinterpret_cast<WPARAM>(service.serviceWindow),
                     service.callKind);
-        SetWindowLong(service.kelvoWindow, GWL_EXSTYLE, kKelvoCallerExStyle);
+        SetWindowLong(service.kelvoWindow, GWL_EXSTYLE, suite::kKelvoTopmostExStyle);
         service.callerScreenPosted = 1;
         DebugLog(u"Posted Caller: %d(%d)", service.callKind, service.callerScreenPosted);
     } else {

@@ -39,7 +39,6 @@ namespace {
 
 using namespace suite;
 
-constexpr WPARAM kScreenRotated = 0x3002;
 constexpr WPARAM kCloseWithMessage = 1;
 constexpr const WCHAR* kBoxCaption = u"Tarnel2 Message";
 constexpr DWORD kPowerThreadStopMs = 300;
@@ -292,8 +291,7 @@ void OnOpenMessage(WPARAM kind)
     case 2: StringCchCopy(account, MAX_PATH, u"SMS"); break;
     case 3: StringCchCopy(account, MAX_PATH, u"MMS"); break;
     case 4:
-        if (FAILED(RegistryGetString(HKEY_CURRENT_USER, u"Software\\Holvane\\Kelvo\\Message", u"Account", account,
-                                     MAX_PATH))) {
+        if (FAILED(RegistryGetString(HKEY_CURRENT_USER, kNewestMessageKeys[2], u"Account", account, MAX_PATH))) {
             account[0] = 0;
         }
         break;
@@ -600,7 +598,7 @@ LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         }
         return 0;
     case WM_SETTINGCHANGE:
-        if (wParam == kScreenRotated && settings.unlockOnRotate) DelayedUnlock();
+        if (wParam == SETTINGCHANGE_SCREEN_ROTATED && settings.unlockOnRotate) DelayedUnlock();
         break;
     case WM_TIMER: OnTimer(wParam); return 0;
     default:

@@ -272,7 +272,7 @@ void DialEmergency()
         return;
     }
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
         ERROR_SUCCESS) {
         const DWORD bytes = static_cast<DWORD>((wcslen(dialer.dialNumber) + 1) * sizeof(WCHAR));
         RegSetValueEx(key, u"DialNumber", 0, REG_SZ, reinterpret_cast<const BYTE*>(dialer.dialNumber), bytes);

@@ -3,6 +3,7 @@
 #include "foundation/helpers.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
+#include "foundation/suite_options.h"
 #include "lockscreen/core/emergency_dialer.h"
 #include "lockscreen/core/frame.h"
 #include "lockscreen/core/graphics.h"
@@ -104,7 +105,7 @@ void RunPendingAction()
 void SaveLastLockTime(ULONGLONG seconds)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
         ERROR_SUCCESS) {
         BYTE bytes[8];
         for (int i = 0; i < 8; ++i) bytes[i] = static_cast<BYTE>(seconds >> (8 * i));
@@ -118,7 +119,7 @@ void SaveLastLockTime(ULONGLONG seconds)
 ULONGLONG ReadLastLockTime()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 0;
     BYTE bytes[8] = {};
     DWORD size = sizeof bytes;
     LONG result = RegQueryValueEx(key, u"LastLockTime", nullptr, nullptr, bytes, &size);
@@ -239,11 +240,11 @@ int UNLOCK(BYTE animate, BYTE charger)
 bool RunUnlockProgram()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
     WCHAR program[MAX_PATH] = {};
-    LONG result = ReadRegistryText(key, u"UnlockRunEXE", program, MAX_PATH);
+    const bool read = ReadOption(key, SuiteOption::UnlockRunEXE, {.textValue = program, .textCapacity = MAX_PATH});
     RegCloseKey(key);
-    if (result != ERROR_SUCCESS || !FileExists(program)) return false;
+    if (!read || !FileExists(program)) return false;
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;

@@ -1,5 +1,6 @@
 #include "lockscreen/core/texts.h"
 
+#include "foundation/helpers.h"
 #include "foundation/lang.h"
 #include "foundation/log.h"
 #include "foundation/screen_density.h"

@@ -2,7 +2,9 @@
 
 #include "foundation/helpers.h"
 #include "foundation/log.h"
+#include "foundation/messages.h"
 #include "foundation/screen_density.h"
+#include "foundation/suite_options.h"
 #include "lockscreen/core/frame.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_screen_state.h"
@@ -141,9 +143,11 @@ void InitWallpaperChoice()
 void ReloadWallpaperValues()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    ReadRegistryText(key, u"Wallpaper", lockSettings.Wallpaper, WallpaperPathLength);
-    ReadRegistryText(key, u"WallpaperL", lockSettings.WallpaperL, WallpaperPathLength);
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    ReadOption(key, SuiteOption::Wallpaper,
+               OptionFieldOf<SuiteOption::Wallpaper, &LockSettings::Wallpaper>(lockSettings));
+    ReadOption(key, SuiteOption::WallpaperL,
+               OptionFieldOf<SuiteOption::WallpaperL, &LockSettings::WallpaperL>(lockSettings));
     RegCloseKey(key);
 }
 

@@ -61,7 +61,7 @@ protected:
         HKEY key = nullptr;
         WCHAR value[64] = {};
         DWORD size = sizeof value - sizeof(WCHAR);
-        if (RegOpenKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, 0, &key) != ERROR_SUCCESS) return u"";
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, 0, &key) != ERROR_SUCCESS) return u"";
         RegQueryValueEx(key, u"DialNumber", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
         RegCloseKey(key);
         return value;

@@ -129,7 +129,7 @@ protected:
         device.UseDriver();
         HKEY key = nullptr;
         std::vector<BYTE> bytes(16);
-        if (RegOpenKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, 0, &key) != ERROR_SUCCESS) return {};
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, 0, &key) != ERROR_SUCCESS) return {};
         DWORD size = static_cast<DWORD>(bytes.size());
         LONG result = RegQueryValueEx(key, u"LastLockTime", nullptr, nullptr, bytes.data(), &size);
         RegCloseKey(key);
@@ -143,7 +143,7 @@ protected:
     {
         device.UseDriver();
         HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
         BYTE on = 1;
         RegSetValueEx(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
         BYTE record[PinRecordLength];

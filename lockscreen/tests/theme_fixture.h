@@ -113,7 +113,7 @@ protected:
     {
         device.UseDriver();
         HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
         RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
                       static_cast<DWORD>(text.size() * sizeof(char16_t)));
         RegCloseKey(key);
@@ -122,7 +122,7 @@ protected:
     {
         device.UseDriver();
         HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
         RegSetValueEx(key, name, 0, REG_BINARY, &value, 1);
         RegCloseKey(key);
     }
