@@ -41,8 +41,7 @@ bool ReadOption(HKEY key, SuiteOption option, const OptionField& field, OptionRa
         *field.dwordValue = kept ? InRange(value, row) : value;
         return true;
     }
-    case OptionType::Text:
-        return ReadRegistryText(key, row.name, field.textValue, field.textCapacity) == ERROR_SUCCESS;
+    case OptionType::Text: return ReadRegistryText(key, row.name, field.textValue, field.textCapacity) == ERROR_SUCCESS;
     }
     return false;
 }

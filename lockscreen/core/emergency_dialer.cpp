@@ -21,6 +21,7 @@
 #include "platform/error.h"
 #include "platform/format.h"
 #include "platform/gdi.h"
+#include "platform/input.h"
 #include "platform/message.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -33,9 +34,6 @@ DialerState dialer;
 GfxImage dialNumberImage;
 
 namespace {
-
-constexpr UINT VkTalk = 0x72;
-constexpr UINT VkEnd = 0x73;
 
 GfxImage callButtonsImage;   // "buttons.png": Call, pressed Call and two more
 GfxImage cancelButtonImage;  // "buttonB.png": normal and pressed
@@ -307,9 +305,9 @@ void FormatDuration(DWORD seconds, LPWSTR buffer, size_t size)
 void DialerKeyDown(UINT key)
 {
     if (!InCall()) {
-        if (key == VkEnd) FromDialer();
-        if (key == VkTalk) DialEmergency();
-    } else if (key == VkEnd) {
+        if (key == VK_TEND) FromDialer();
+        if (key == VK_TTALK) DialEmergency();
+    } else if (key == VK_TEND) {
         HangUpEmergency();
     }
 }

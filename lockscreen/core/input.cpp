@@ -40,12 +40,6 @@ PenInput penInput;
 
 namespace {
 
-constexpr UINT VkRightSoftKey = 0x71;  // VK_F2
-constexpr UINT VkLeftSoftKey = 0x70;   // VK_F1
-constexpr UINT VkTalk = 0x72;          // VK_F3
-constexpr UINT VkEnd = 0x73;           // VK_F4
-constexpr UINT VkVolumeUp = 0x75;      // VK_F6
-constexpr UINT VkVolumeDown = 0x76;    // VK_F7
 constexpr DWORD ViewHoldMs = 200;
 constexpr DWORD VibrateMs = 35;
 constexpr int VolumeUpStep = 6;
@@ -170,7 +164,7 @@ void ViewPenDown()
     PressKnob(PenX(), PenY(), false);
 }
 
-void SendMusicCommand(MusicCommand command) { PostToTunara(WM_COMMAND, command, 0); }
+void SendMusicCommand(suite::MusicCommand command) { PostToTunara(WM_COMMAND, command, 0); }
 
 // Frees the clock glyphs and loads the working clock style again.
 void ReloadClock()
@@ -206,14 +200,14 @@ void MusicRelease(bool tap)
     const bool play = p.playPressed, forward = p.forwardPressed, backward = p.backwardPressed;
     p.playPressed = p.forwardPressed = p.backwardPressed = 0;
     if (play || forward || backward) {
-        if (play && OnMusicPlay()) SendMusicCommand(MusicPlayPause);
-        if (forward && OnMusicForward()) SendMusicCommand(MusicNext);
-        if (backward && OnMusicBackward()) SendMusicCommand(MusicPrevious);
+        if (play && OnMusicPlay()) SendMusicCommand(suite::MusicPlayPause);
+        if (forward && OnMusicForward()) SendMusicCommand(suite::MusicNext);
+        if (backward && OnMusicBackward()) SendMusicCommand(suite::MusicPrevious);
         return;
     }
     if (lockScreen.musicVolumeDragging) {
         lockScreen.musicVolumeDragging = 0;
-        SendMusicCommand(MusicVolumeDone);
+        SendMusicCommand(suite::MusicVolumeDone);
         return;
     }
     if (!tap) return;
@@ -229,7 +223,7 @@ void LockKeyUp(UINT code)
     ResetAnimLCD();
     if (lockScreen.musicVolumeDragging) {
         lockScreen.musicVolumeDragging = 0;
-        SendMusicCommand(MusicVolumeDone);
+        SendMusicCommand(suite::MusicVolumeDone);
     } else if (lockSettings.DpadOn && !lockScreen.knobFrozen && lockScreen.musicPanelActive &&
                lockScreen.musicControlShown && !lockSettings.NoSoftKey) {
         MusicKey(code);
@@ -239,17 +233,17 @@ void LockKeyUp(UINT code)
 void IncomingCallKeyUp(UINT code)
 {
     LockScreenState& st = lockScreen;
-    const bool volumeKey = code == VkVolumeUp || code == VkVolumeDown;
+    const bool volumeKey = code == VK_TVOLUMEUP || code == VK_TVOLUMEDOWN;
     if ((code == VK_UP || code == VK_DOWN || volumeKey) && st.callKeyDown) {
         st.callKeyDown = 0;
-        PostToTarnel(suite::WM_PhoneKey, volumeKey ? code : VkVolumeUp, 0);
-    } else if ((code == VkLeftSoftKey || code == VkTalk) && st.leftButtonPressed) {
+        PostToTarnel(suite::WM_PhoneKey, volumeKey ? code : VK_TVOLUMEUP, 0);
+    } else if ((code == VK_TSOFT1 || code == VK_TTALK) && st.leftButtonPressed) {
         st.leftButtonPressed = 0;
         SetTimer(st.mainWindow, ANSWER_CALL_TIMER, 0, nullptr);
-    } else if (code == VkEnd && st.callKind == CallWaiting && st.singleButtonPressed) {
+    } else if (code == VK_TEND && st.callKind == suite::CallWaiting && st.singleButtonPressed) {
         st.singleButtonPressed = 0;
-        PostToTarnel(suite::WM_PhoneKey, VkEnd, 0);
-    } else if ((code == VkEnd || code == VkRightSoftKey) && st.rightButtonPressed) {
+        PostToTarnel(suite::WM_PhoneKey, VK_TEND, 0);
+    } else if ((code == VK_TEND || code == VK_TSOFT2) && st.rightButtonPressed) {
         st.rightButtonPressed = 0;
         Ignore(code);
     }
@@ -257,7 +251,7 @@ void IncomingCallKeyUp(UINT code)
 
 void DialingKeyUp(UINT code)
 {
-    if ((code == VkRightSoftKey || code == VkEnd) && lockScreen.singleButtonPressed) {
+    if ((code == VK_TSOFT2 || code == VK_TEND) && lockScreen.singleButtonPressed) {
         lockScreen.singleButtonPressed = 0;
         PostToTarnel(suite::WM_DialingKey, code, 0);
     }
@@ -403,20 +397,20 @@ void KeyUp(UINT code)
 void MusicVolumeKey(UINT code)
 {
     int volume = lockScreen.musicVolume;
-    if (code == VK_UP || code == VkVolumeUp) volume += VolumeUpStep;
-    else if (code == VK_DOWN || code == VkVolumeDown) volume -= VolumeDownStep;
+    if (code == VK_UP || code == VK_TVOLUMEUP) volume += VolumeUpStep;
+    else if (code == VK_DOWN || code == VK_TVOLUMEDOWN) volume -= VolumeDownStep;
     else return;
     volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
     lockScreen.musicVolume = volume;
-    PostToTunara(WM_COMMAND, MusicSetVolume, volume);
+    PostToTunara(WM_COMMAND, suite::MusicSetVolume, volume);
     lockScreen.musicVolumeDragging = 1;
 }
 
 void MusicKey(UINT code)
 {
-    if (code == VK_LEFT) SendMusicCommand(MusicPrevious);
-    else if (code == VK_RIGHT) SendMusicCommand(MusicNext);
-    else if (code == VK_RETURN) SendMusicCommand(MusicPlayPause);
+    if (code == VK_LEFT) SendMusicCommand(suite::MusicPrevious);
+    else if (code == VK_RIGHT) SendMusicCommand(suite::MusicNext);
+    else if (code == VK_RETURN) SendMusicCommand(suite::MusicPlayPause);
 }
 
 void HapticPress()

@@ -4,6 +4,7 @@
 // and written on the window thread only.
 #pragma once
 
+#include "foundation/messages.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -56,14 +57,6 @@ enum UnreadSlot : BYTE {
     SlotReminder = 7,
     SlotTasks = 8,
     UnreadSlotCount = 9,
-};
-
-// The kind of call the service shows with WM_RunCaller.
-enum CallKind : BYTE {
-    CallIncomingLocked = 1,
-    CallIncomingUnlocked = 2,
-    CallWaiting = 3,
-    CallDialing = 4,
 };
 
 enum EmergencyCallState : BYTE {
@@ -146,7 +139,7 @@ struct LockScreenState {
     BYTE lastCallFading = 0;
 
     // Calls.
-    CallKind callKind = CallIncomingLocked;
+    suite::CallKind callKind = suite::CallIncomingLocked;
     BYTE busySmsOffered = 0;
     BYTE callerUnknown = 0;
     BYTE leftButtonPressed = 0;

@@ -1,6 +1,7 @@
 #include "lockscreen/core/pin_pad.h"
 
 #include "foundation/log.h"
+#include "foundation/messages.h"
 #include "foundation/pin.h"
 #include "foundation/screen_density.h"
 #include "foundation/text.h"
@@ -19,6 +20,7 @@
 #include "lockscreen/core/transitions.h"
 #include "lockscreen/panels/clock.h"
 #include "platform/gdi.h"
+#include "platform/input.h"
 #include "platform/time.h"
 #include "platform/window.h"
 
@@ -28,13 +30,8 @@ PinPadState pinPad;
 
 namespace {
 
-constexpr LONG_PTR TopmostExStyle = 0x60000008;
-constexpr LONG_PTR NormalExStyle = 0x60000000;
 constexpr DWORD HoldMs = 200;
 constexpr DWORD FrameMs = 50;
-
-constexpr UINT VkTalk = 0x72;
-constexpr UINT VkEnd = 0x73;
 
 int s(int value) { return ScaleValue(value); }
 
@@ -181,7 +178,8 @@ void LoadPinPad()
     std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
     SyncCancelKey();
     pinPad.wrongPinFlash = 0;
-    if (lockScreen.mainWindow != nullptr) SetWindowLong(lockScreen.mainWindow, GWL_EXSTYLE, TopmostExStyle);
+    if (lockScreen.mainWindow != nullptr)
+        SetWindowLong(lockScreen.mainWindow, GWL_EXSTYLE, suite::kKelvoTopmostExStyle);
     SetAllTimer();
     lockFrame.keypadAlpha = 0;
 }
@@ -213,7 +211,7 @@ void UnloadPinPad()
     Wipe(pinPad.enteredDigits);
     SyncCancelKey();
     ReloadClock();
-    if (lockScreen.mainWindow != nullptr) SetWindowLong(lockScreen.mainWindow, GWL_EXSTYLE, NormalExStyle);
+    if (lockScreen.mainWindow != nullptr) SetWindowLong(lockScreen.mainWindow, GWL_EXSTYLE, suite::kKelvoExStyle);
 }
 
 void LeavePinPad(BYTE fadeBackground, BYTE fast)
@@ -232,23 +230,23 @@ void LeavePinPad(BYTE fadeBackground, BYTE fast)
 
 void PinPadKeyDown(UINT key)
 {
-    if (key == VkEnd) {
+    if (key == VK_TEND) {
         // A key press starts now: End deletes one digit, it is never a hold.
         lockScreen.keyPressTick = GetTickCount();
         SyncCancelKey();
         PinKey(pinPad.keypadTable[CancelKeyPosition]);
-    } else if (key == VkTalk) {
+    } else if (key == VK_TTALK) {
         PinKey(PadKeyEmergency);
     }
 }
 
 BYTE PadKeyFromVirtualKey(UINT key)
 {
-    if (key == 8 || key == 3 || key == 12) return PadKeyBack;
+    if (key == VK_BACK || key == VK_CANCEL || key == VK_CLEAR) return PadKeyBack;
     if (key >= '0' && key <= '9') return static_cast<BYTE>(key - '0');
-    if (key >= 0x60 && key <= 0x69) return static_cast<BYTE>(key - 0x60);  // the numeric pad
-    if (key == 0x77) return PadKeyStar;
-    if (key == 0x78) return PadKeyHash;
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<BYTE>(key - VK_NUMPAD0);
+    if (key == VK_TSTAR) return PadKeyStar;
+    if (key == VK_TPOUND) return PadKeyHash;
     return PadKeyNone;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
 #include "lockscreen/core/lock_screen_state.h"
+#include "platform/input.h"
 #include "platform/message.h"
 
 namespace {
@@ -30,8 +31,8 @@ void RequestStatus()
 
 UINT MapStarPoundKey(UINT key)
 {
-    if (key == 0x77) return '*';
-    if (key == 0x78) return '#';
+    if (key == VK_TSTAR) return '*';
+    if (key == VK_TPOUND) return '#';
     return key;
 }
 

@@ -1,5 +1,6 @@
 #include "lockscreen/core/slider.h"
 
+#include "foundation/messages.h"
 #include "foundation/screen_density.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_screen_layout.h"
@@ -206,9 +207,10 @@ bool IsAnswerSlider()
     // Only the incoming-call screen has an answer slider: a call kind left
     // over from the last call must not turn the lock screen's knob into one.
     if (lockScreen.screenMode != ModeIncomingCall) return false;
-    const CallKind kind = lockScreen.callKind;
-    if (lockSettings.Slide2Answer == 2 && (kind == CallIncomingLocked || kind == CallIncomingUnlocked)) return true;
-    return lockSettings.Slide2Answer != 0 && kind == CallIncomingLocked;
+    const suite::CallKind kind = lockScreen.callKind;
+    if (lockSettings.Slide2Answer == 2 && (kind == suite::CallIncomingLocked || kind == suite::CallIncomingUnlocked))
+        return true;
+    return lockSettings.Slide2Answer != 0 && kind == suite::CallIncomingLocked;
 }
 
 void DrawSlider(int alpha)

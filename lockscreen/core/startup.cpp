@@ -154,8 +154,8 @@ int InitInstance(HINSTANCE instance)
     RegisterKelvoClass(instance);
     LoadLockSettings();
 
-    HWND window = CreateWindowEx(WS_EX_ABOVESTARTUP | WS_EX_NODRAG, suite::kKelvoWindow, suite::kKelvoWindow,
-                                 WS_DISABLED, 0, 0, screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowEx(suite::kKelvoExStyle, suite::kKelvoWindow, suite::kKelvoWindow, WS_DISABLED, 0, 0,
+                                 screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 0;
     lockScreen.mainWindow = window;
     EnableWindow(window, TRUE);

@@ -39,6 +39,7 @@
 #include "lockscreen/panels/volume.h"
 #include "lockscreen/panels/weather.h"
 #include "platform/format.h"
+#include "platform/input.h"
 #include "platform/message.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -47,25 +48,7 @@
 
 #include <cmath>
 
-#ifndef WM_RBUTTONDOWN
-#define WM_RBUTTONDOWN 0x0204
-#endif
-#ifndef WM_MBUTTONDOWN
-#define WM_MBUTTONDOWN 0x0207
-#endif
-
 namespace {
-
-constexpr UINT VkLeftSoftKey = 0x70;   // VK_F1
-constexpr UINT VkRightSoftKey = 0x71;  // VK_F2
-constexpr UINT VkTalk = 0x72;          // VK_F3
-constexpr UINT VkEnd = 0x73;           // VK_F4
-constexpr UINT VkVolumeUp = 0x75;      // VK_F6
-constexpr UINT VkVolumeDown = 0x76;    // VK_F7
-constexpr UINT VkUp = 0x26;
-constexpr UINT VkRight = 0x27;
-constexpr UINT VkDown = 0x28;
-constexpr UINT VkLeftWindows = 0x5B;
 
 HWND Self() { return lockScreen.mainWindow; }
 ScreenMode Mode() { return lockScreen.screenMode; }
@@ -217,18 +200,19 @@ void OnClose(UINT message, WPARAM wParam)
 void OnIncomingCallKeyDown(UINT key)
 {
     bool answerSlider = IsAnswerSlider();
-    if (key == VkLeftSoftKey || key == VkTalk) {
+    if (key == VK_TSOFT1 || key == VK_TTALK) {
         if (!answerSlider || lockSettings.ZqAAnsKey) lockScreen.leftButtonPressed = 1;
-    } else if (key == VkRightSoftKey) {
+    } else if (key == VK_TSOFT2) {
         if (!answerSlider || lockSettings.ZqAEndKey) lockScreen.rightButtonPressed = 1;
-    } else if (key == VkEnd) {
+    } else if (key == VK_TEND) {
         if (!answerSlider || lockSettings.ZqAEndKey) {
-            if (lockScreen.callKind == CallWaiting) lockScreen.singleButtonPressed = 1;
+            if (lockScreen.callKind == suite::CallWaiting) lockScreen.singleButtonPressed = 1;
             else lockScreen.rightButtonPressed = 1;
         }
-    } else if (((key == VkUp || key == VkDown) && lockSettings.DpadOn) || key == VkVolumeUp || key == VkVolumeDown) {
+    } else if (((key == VK_UP || key == VK_DOWN) && lockSettings.DpadOn) || key == VK_TVOLUMEUP ||
+               key == VK_TVOLUMEDOWN) {
         lockScreen.callKeyDown = 1;
-    } else if (key == VkRight && lockSettings.DpadOn && !lockScreen.knobFrozen && answerSlider &&
+    } else if (key == VK_RIGHT && lockSettings.DpadOn && !lockScreen.knobFrozen && answerSlider &&
                !lockSettings.Slide2End) {
         StartKnobSlide();
     }
@@ -242,18 +226,18 @@ void OnKeyDown(UINT key)
         if (!lockSettings.DpadOn || lockScreen.knobFrozen) break;
         if (IsMusicPanelActive() && lockScreen.musicControlShown && !lockSettings.NoSoftKey) {
             MusicVolumeKey(key);
-        } else if (key == VkRight) {
+        } else if (key == VK_RIGHT) {
             ResetAnimLCD();
             StartKnobSlide();
         }
         break;
     case ModeIncomingCall: OnIncomingCallKeyDown(key); break;
     case ModeDialing:
-        if (key == VkRightSoftKey || key == VkEnd) lockScreen.singleButtonPressed = 1;
+        if (key == VK_TSOFT2 || key == VK_TEND) lockScreen.singleButtonPressed = 1;
         break;
     case ModeRingerVolume:
     case ModeInCallVolume:
-        if (key == VkLeftWindows) SetTimer(Self(), VOLUME_CONTROL_TIMER, 0, nullptr);
+        if (key == VK_LWIN) SetTimer(Self(), VOLUME_CONTROL_TIMER, 0, nullptr);
         else VolumeKeyDown(key);
         break;
     case ModePassword: PinPadKeyDown(key); break;
@@ -262,7 +246,7 @@ void OnKeyDown(UINT key)
     case ModeMessage:
     case ModeMissedCalls:
     case ModeTasks:
-        if (lockSettings.DpadOn && !lockScreen.knobFrozen && key == VkRight) {
+        if (lockSettings.DpadOn && !lockScreen.knobFrozen && key == VK_RIGHT) {
             ResetAnimLCD();
             StartKnobSlide();
         }
@@ -303,7 +287,7 @@ void DragMusicVolume()
     if (offset < 0) offset = 0;
     if (offset > bar.width) offset = bar.width;
     lockScreen.musicVolume = offset * 100 / bar.width;
-    PostToTunara(WM_COMMAND, MusicSetVolume, lockScreen.musicVolume);
+    PostToTunara(WM_COMMAND, suite::MusicSetVolume, lockScreen.musicVolume);
 }
 
 void DragKnob()
@@ -399,7 +383,7 @@ void OnAnswerCallTimer()
     lockScreen.knobFrozen = 0;
     if (logEnabled) LogPrintf(u"Last Call clone");
     CopyImage(lastCallNameImage, missedCallNameImage);
-    PostToTarnel(suite::WM_PhoneKey, VkLeftSoftKey, 0);
+    PostToTarnel(suite::WM_PhoneKey, VK_TSOFT1, 0);
 }
 
 void OnPromptTimer()
@@ -549,7 +533,7 @@ void OnTimer(UINT_PTR id)
         break;
     case IGNORE_CALL_TIMER:
         KillTimer(Self(), id);
-        Ignore(VkRightSoftKey);
+        Ignore(VK_TSOFT2);
         break;
     case BUSY_SMS_TIMER:
         KillTimer(Self(), id);
@@ -669,16 +653,16 @@ void OnRunCaller(WPARAM wParam, LPARAM lParam)
         SetSlideForeground();
         return;
     }
-    lockScreen.callKind = static_cast<CallKind>(lParam);
+    lockScreen.callKind = static_cast<suite::CallKind>(lParam);
     bool padWasUp = InPad();
     if (padWasUp) LeavePinPad(1, 1);
     AllToNormal();
-    if (lockScreen.callKind == CallDialing) {
+    if (lockScreen.callKind == suite::CallDialing) {
         lockScreen.screenMode = ModeDialing;
         ShowDialingScreen(reinterpret_cast<HWND>(wParam));
         return;
     }
-    if (lockScreen.lockScreenActive && lockScreen.callKind != CallWaiting && !padWasUp) HideTransition(1, 1);
+    if (lockScreen.lockScreenActive && lockScreen.callKind != suite::CallWaiting && !padWasUp) HideTransition(1, 1);
     lockScreen.screenMode = ModeIncomingCall;
     ShowIncomingCall();
 }

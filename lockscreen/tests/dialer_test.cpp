@@ -295,10 +295,10 @@ TEST_P(Interruptions, KeepTheEmergencyCall)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Interruptions,
-    ::testing::Values(Interruption{"IncomingWhilePlaced", 0, suite::WM_RunCaller, 0, CallIncomingLocked},
-                      Interruption{"IncomingWhileRinging", 1, suite::WM_RunCaller, 0, CallIncomingLocked},
-                      Interruption{"IncomingWhileConnected", 2, suite::WM_RunCaller, 0, CallIncomingLocked},
-                      Interruption{"WaitingWhileConnected", 2, suite::WM_RunCaller, 0, CallWaiting},
+    ::testing::Values(Interruption{"IncomingWhilePlaced", 0, suite::WM_RunCaller, 0, suite::CallIncomingLocked},
+                      Interruption{"IncomingWhileRinging", 1, suite::WM_RunCaller, 0, suite::CallIncomingLocked},
+                      Interruption{"IncomingWhileConnected", 2, suite::WM_RunCaller, 0, suite::CallIncomingLocked},
+                      Interruption{"WaitingWhileConnected", 2, suite::WM_RunCaller, 0, suite::CallWaiting},
                       Interruption{"ReminderWhileConnected", 2, suite::WM_ShowNotification, 1, 0},
                       Interruption{"MessageWhilePlaced", 0, suite::WM_ShowMessage, 0, 0},
                       Interruption{"BacklightOffWhilePlaced", 0, suite::WM_BACKLIGHT_OFF_NOANIM, 0, 0},
@@ -311,7 +311,7 @@ TEST_F(Dialer, WithoutACallAnIncomingCallClosesTheDialer)
     OpenDialerScreen();
     Type({1, 2});
     ServicePosts();
-    service.Run([&] { PostMessage(kelvoWindow, suite::WM_RunCaller, 0, CallIncomingLocked); });
+    service.Run([&] { PostMessage(kelvoWindow, suite::WM_RunCaller, 0, suite::CallIncomingLocked); });
     device.Advance(2000);
     EXPECT_EQ(State().screenMode, ModeIncomingCall);
     EXPECT_EQ(ServicePosts(), (std::vector<Posted>{{suite::WM_DialerActive, 0}}));

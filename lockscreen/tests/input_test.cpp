@@ -187,13 +187,13 @@ TEST_P(MusicVolume, StepsAndClamps)
     std::vector<fixture::Seen> seen = SeenBy("Tunara");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_COMMAND));
-    EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(MusicSetVolume));
+    EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(suite::MusicSetVolume));
     EXPECT_EQ(seen[0].lParam, std::to_string(GetParam().sent));
     // The key's release ends the volume change.
     FromService(WM_KEYUP, GetParam().key);
     seen = SeenBy("Tunara");
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(MusicVolumeDone));
+    EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(suite::MusicVolumeDone));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MusicVolume,
@@ -222,7 +222,7 @@ TEST_F(MusicKeys, ThePlayButtonActsOnAReleaseInsideIt)
     Tap(x, y, 30, width);
     std::vector<WPARAM> commands;
     for (const fixture::Seen& s : SeenBy("Tunara")) commands.push_back(s.wParam);
-    EXPECT_EQ(commands, std::vector<WPARAM>{MusicPlayPause});
+    EXPECT_EQ(commands, std::vector<WPARAM>{suite::MusicPlayPause});
 }
 
 TEST_F(MusicKeys, ArrowsAndActionDriveThePlayer)
@@ -232,7 +232,7 @@ TEST_F(MusicKeys, ArrowsAndActionDriveThePlayer)
         FromService(WM_KEYUP, key);
         for (const fixture::Seen& s : SeenBy("Tunara")) commands.push_back(s.wParam);
     }
-    EXPECT_EQ(commands, (std::vector<WPARAM>{MusicPrevious, MusicNext, MusicPlayPause}));
+    EXPECT_EQ(commands, (std::vector<WPARAM>{suite::MusicPrevious, suite::MusicNext, suite::MusicPlayPause}));
 }
 
 // The unread icons: a real tap on an icon with a count picks its item.
@@ -305,7 +305,7 @@ TEST_F(Input, DigitKeysReachThePadAndTheDialer)
 struct CallKey {
     const char* name;
     ScreenMode mode;
-    CallKind kind;
+    suite::CallKind kind;
     BYTE LockScreenState::*pressed;
     UINT key;
     UINT message;
@@ -332,16 +332,16 @@ TEST_P(CallKeys, ReachTheService)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CallKeys,
-    ::testing::Values(CallKey{"UpAsVolumeUp", ModeIncomingCall, CallIncomingLocked, &LockScreenState::callKeyDown, 0x26,
-                              suite::WM_PhoneKey, 0x75},
-                      CallKey{"VolumeDown", ModeIncomingCall, CallIncomingLocked, &LockScreenState::callKeyDown, 0x76,
-                              suite::WM_PhoneKey, 0x76},
-                      CallKey{"TalkAnswers", ModeIncomingCall, CallIncomingLocked, &LockScreenState::leftButtonPressed,
-                              0x72, suite::WM_PhoneKey, 0x70},
-                      CallKey{"EndOnCallWaiting", ModeIncomingCall, CallWaiting, &LockScreenState::singleButtonPressed,
-                              0x73, suite::WM_PhoneKey, 0x73},
-                      CallKey{"EndWhileDialing", ModeDialing, CallDialing, &LockScreenState::singleButtonPressed, 0x73,
-                              suite::WM_DialingKey, 0x73}),
+    ::testing::Values(CallKey{"UpAsVolumeUp", ModeIncomingCall, suite::CallIncomingLocked,
+                              &LockScreenState::callKeyDown, 0x26, suite::WM_PhoneKey, 0x75},
+                      CallKey{"VolumeDown", ModeIncomingCall, suite::CallIncomingLocked, &LockScreenState::callKeyDown,
+                              0x76, suite::WM_PhoneKey, 0x76},
+                      CallKey{"TalkAnswers", ModeIncomingCall, suite::CallIncomingLocked,
+                              &LockScreenState::leftButtonPressed, 0x72, suite::WM_PhoneKey, 0x70},
+                      CallKey{"EndOnCallWaiting", ModeIncomingCall, suite::CallWaiting,
+                              &LockScreenState::singleButtonPressed, 0x73, suite::WM_PhoneKey, 0x73},
+                      CallKey{"EndWhileDialing", ModeDialing, suite::CallDialing, &LockScreenState::singleButtonPressed,
+                              0x73, suite::WM_DialingKey, 0x73}),
     [](const ::testing::TestParamInfo<CallKey>& info) { return std::string(info.param.name); });
 
 TEST_F(Input, AKeyWithoutItsKeyDownDoesNothingOnTheCallScreen)

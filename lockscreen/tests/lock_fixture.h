@@ -59,8 +59,8 @@ protected:
             lockLayout.knobEndX = 344;
             lockLayout.knobX = 40;
             RegisterKelvoClass(nullptr);
-            kelvoWindow = CreateWindowEx(WS_EX_ABOVESTARTUP | WS_EX_NODRAG, suite::kKelvoWindow, suite::kKelvoWindow, 0,
-                                         0, 0, 480, 640, nullptr, nullptr, nullptr, nullptr);
+            kelvoWindow = CreateWindowEx(suite::kKelvoExStyle, suite::kKelvoWindow, suite::kKelvoWindow, 0, 0, 0, 480,
+                                         640, nullptr, nullptr, nullptr, nullptr);
             lockScreen.mainWindow = kelvoWindow;
             lockScreen.starting = 0;
             mainDisplay.Suspend();

@@ -271,7 +271,7 @@ TEST_F(Slider, TheLockScreensKnobIsNeverAnAnswerSlider)
     bool onLock = true, onCall = false;
     OnKelvo([&] {
         lockSettings.Slide2Answer = 2;
-        lockScreen.callKind = CallIncomingLocked;
+        lockScreen.callKind = suite::CallIncomingLocked;
         onLock = IsAnswerSlider();
         lockScreen.screenMode = ModeIncomingCall;
         onCall = IsAnswerSlider();
