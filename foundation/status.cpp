@@ -123,3 +123,19 @@ int IsSmartphone()
     type[31] = 0;
     return _wcsicmp(type, u"Smartphone") == 0 ? 1 : 0;
 }
+
+BYTE SignalBars(DWORD raw)
+{
+    if (raw > 100) raw = 100;
+    return static_cast<BYTE>((raw + 5) / 20);
+}
+
+bool IsOperatorLogoName(const WCHAR* name)
+{
+    if (name == nullptr || name[0] == 0 || name[0] == u'.') return false;
+    for (const WCHAR* c = name; *c != 0; ++c) {
+        if (*c == u'\\' || *c == u'/' || *c == u':' || *c < 0x20) return false;
+        if (c[0] == u'.' && c[1] == u'.') return false;
+    }
+    return true;
+}

@@ -44,3 +44,12 @@ void UpdateProfileIcon();
 void UpdateStatusIcons(HeadsetRule rule = HeadsetRule::LockScreen);
 // 1 when the platform type is "Smartphone" (no touch screen).
 int IsSmartphone();
+
+// The filled signal bars 0..5 for a raw signal strength 0..100; a raw value
+// above 100 counts as 100.
+BYTE SignalBars(DWORD raw);
+// True when an operator name may name a logo file "gfx\operator\NAME.png":
+// one plain file-name component, not empty, with no '\', '/' or ':', no
+// "..", not starting with '.'. The name comes from the network, so any other
+// name is drawn as text.
+bool IsOperatorLogoName(const WCHAR* name);

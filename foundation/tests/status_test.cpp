@@ -23,6 +23,24 @@ TEST(StatusReaders, MapCellularSystem)
         EXPECT_EQ(MapCellularSystem(c.flags), c.type) << std::hex << c.flags;
 }
 
+TEST(StatusReaders, SignalBars)
+{
+    const std::pair<DWORD, BYTE> cases[] = {{0, 0},  {14, 0},  {15, 1},  {34, 1},  {35, 2},
+                                            {95, 5}, {100, 5}, {101, 5}, {255, 5}, {0xFFFFFFFFu, 5}};
+    for (const auto& [raw, bars] : cases) EXPECT_EQ(SignalBars(raw), bars) << raw;
+}
+
+TEST(StatusReaders, OperatorLogoNames)
+{
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"Vodafone", true}, {u"T-Mobile UK", true}, {u"O2 - de", true},   {u"a.b", true},        {u"", false},
+        {u".hidden", false}, {u"..", false},         {u"a..b", false},     {u"..\\kelvo", false}, {u"a\\b", false},
+        {u"a/b", false},     {u"C:x", false},        {u"tab\tname", false}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(IsOperatorLogoName(cases[i].first), cases[i].second) << "case " << i;
+    EXPECT_FALSE(IsOperatorLogoName(nullptr));
+}
+
 // A list of control commands and the readers' answers after them.
 struct StateCase {
     const char* name;
