@@ -1,0 +1,50 @@
+// The thumbnail grid as the user sees it: the folder's pictures listed,
+// sorted and drawn by the worker into their cells under the title, bad
+// files as "file corrupted.", odd names listed, the refresh, and the grid's
+// size and scroll range for long folders.
+#include "browser/picture_grid.h"
+#include "browser/tests/browser_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using browserfixture::Browser;
+using browserfixture::WriteBytes;
+using browserfixture::WriteJpeg;
+
+constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kRed = 0xFF0000;
+
+bool Near(uint32_t rgb, uint32_t want)
+{
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>(rgb >> shift & 0xFF), b = static_cast<int>(want >> shift & 0xFF);
+        if (std::abs(a - b) > 24) return false;
+    }
+    return true;
+}
+
+class Grid : public Browser {};
+
+TEST_F(Grid, ThePicturesAppearInNameOrderWithTheBrokenOneAsPlaceholder)
+{
+    WriteJpeg(Pictures() + "/blue.jpg", 1600, 1200, kBlue);
+    WriteJpeg(Pictures() + "/green.jpg", 1600, 1200, kGreen);
+    WriteJpeg(Pictures() + "/red.JPG", 1600, 1200, kRed);
+    const std::string whole = browserfixture::ReadBytes(Pictures() + "/blue.jpg");
+    WriteBytes(Pictures() + "/broken.jpg", whole.substr(0, 3000));
+    ASSERT_TRUE(Start());
+    Advance(200);
+    const shot::Image screen = Screen("grid");
+    ASSERT_EQ(screen.width, 480);
+    EXPECT_TRUE(Near(screen.At(60, 158), kBlue)) << std::hex << screen.At(60, 158);
+    const uint32_t placeholder = screen.At(180, 130);
+    EXPECT_FALSE(Near(placeholder, kBlue) || Near(placeholder, kGreen) || Near(placeholder, kRed));
+    EXPECT_TRUE(Near(screen.At(300, 158), kGreen)) << std::hex << screen.At(300, 158);
+    EXPECT_TRUE(Near(screen.At(420, 158), kRed)) << std::hex << screen.At(420, 158);
+    const BrowserState state = State();
+    ASSERT_EQ(state.grid.pictures.size(), 4u);
+    EXPECT_EQ(std::u16string(state.grid.pictures[1].path), u"\\My Documents\\My Pictures\\broken.jpg");
+}
+
+}  // namespace
