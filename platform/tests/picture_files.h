@@ -100,6 +100,34 @@ inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& 
     return out;
 }
 
+// A grey JPEG of one shade, written row by row, so that a large one costs
+// no picture in memory.
+inline Bytes FlatGreyJpeg(uint32_t width, uint32_t height, uint8_t shade, bool progressive)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(width, shade);
+    JSAMPROW rows[1] = {row.data()};
+    while (info.next_scanline < height) jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
 // One GIF frame: palette indices of its rectangle, its delay (-1: no
 // control block) and its transparent index (-1: none).
 struct GifFrameSpec {
@@ -220,6 +248,35 @@ inline Bytes Bmp(uint32_t width, uint32_t height, const std::vector<uint32_t>& a
         }
         while (b.size() - start < stride) b.push_back(0);
     }
+    return b;
+}
+
+// A run-length BMP: 8 bits compressed as RLE8 or 4 bits as RLE4 (or the
+// compression given), the palette, then the encoded data as it stands. A
+// negative height is a top-down picture.
+inline Bytes BmpRunLength(uint32_t width, int32_t height, uint32_t bits, const std::vector<uint32_t>& palette,
+                          const Bytes& data, uint32_t compression = 0)
+{
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size()) * 4;
+    Bytes b;
+    b.push_back('B');
+    b.push_back('M');
+    Put32(b, offset + static_cast<uint32_t>(data.size()));
+    Put32(b, 0);
+    Put32(b, offset);
+    Put32(b, 40);
+    Put32(b, width);
+    Put32(b, static_cast<uint32_t>(height));
+    Put16(b, 1);
+    Put16(b, bits);
+    Put32(b, compression != 0 ? compression : bits == 8 ? 1 : 2);
+    Put32(b, static_cast<uint32_t>(data.size()));
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, static_cast<uint32_t>(palette.size()));
+    Put32(b, 0);
+    for (uint32_t colour : palette) Put32(b, colour & 0xFFFFFF);
+    b.insert(b.end(), data.begin(), data.end());
     return b;
 }
 
