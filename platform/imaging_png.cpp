@@ -90,6 +90,17 @@ struct Decoder {
     explicit Decoder(const Source& source) : reader{source.bytes.data(), source.bytes.size(), 0}
     {
         png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Fault, Warning, nullptr, Allocate, Release);
+#ifdef KELVO_FUZZING
+        // Random bytes rarely carry a right checksum: the fuzz build takes
+        // every chunk and zlib stream as it stands, so that the decoding
+        // behind the checks is reached.
+        if (png != nullptr) {
+            png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+            png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+        }
+#endif
         if (png != nullptr) info = png_create_info_struct(png);
         if (info != nullptr) png_set_read_fn(png, &reader, ReadBytes);
     }
