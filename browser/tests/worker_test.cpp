@@ -78,12 +78,12 @@ protected:
     std::future<void> OnBrowserLater(std::function<void()> work)
     {
         auto done = std::make_shared<std::promise<void>>();
-        auto* task = new std::function<void()>([work = std::move(work), done] {
+        tasks_.push_back(std::make_unique<std::function<void()>>([work = std::move(work), done] {
             work();
             done->set_value();
-        });
+        }));
         device.UseDriver();
-        PostMessage(kelvoc.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(task));
+        PostMessage(kelvoc.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(tasks_.back().get()));
         return done->get_future();
     }
     // The colour of a cell's middle on the grid's surface.
@@ -105,7 +105,8 @@ protected:
         return colour;
     }
 
-    std::string held_;
+    // Run by the browser's thread after the test has posted them.
+    std::vector<std::unique_ptr<std::function<void()>>> tasks_;
 };
 
 TEST_F(Worker, ARequestWhileIdleRunsOnePass)
