@@ -2,6 +2,7 @@
 
 #include "browser/browser_state.h"
 #include "browser/folder_list.h"
+#include "browser/frame.h"
 #include "browser/globals.h"
 #include "browser/graphics.h"
 #include "browser/layout.h"
@@ -212,6 +213,8 @@ void DeferredStart()
         RequestThumbnailPass();
     }
     SetAllTimer();
+    // The first frame at once, not a frame period after the timers start.
+    ComposeFrame();
 }
 
 void RequestClose()

@@ -26,6 +26,7 @@ struct Worker {
     bool running = false;    // under gate
     std::atomic<bool> abort{false};
     std::atomic<bool> cutShort{false};
+    std::atomic<int> drawn{0};
 };
 
 Worker worker;
@@ -115,6 +116,8 @@ void AbortThumbnailPass() { worker.abort = true; }
 
 bool ThumbnailPassCutShort() { return worker.cutShort; }
 
+int ThumbnailsDrawnInPass() { return worker.drawn; }
+
 bool IsThumbnailPassRunning()
 {
     std::lock_guard<std::mutex> guard(worker.gate);
@@ -140,6 +143,7 @@ void RunThumbnailPass()
     const int left = ScaleValue(1);
     int x = left, y = ScaleValue(50) + screenHeight / 2;
     size_t done = 0;
+    worker.drawn = 0;
     for (; done < pictures.size() && !worker.abort; ++done) {
         const PictureEntry& entry = pictures[done];
         if (!thumbImage.LoadFile(mainDisplay, entry.path, LoadThumbnail, m.thumbSize, m.thumbSize))
@@ -151,6 +155,7 @@ void RunThumbnailPass()
         if (logEnabled)
             LogPrintf(u"%s(%d) %d, %d", entry.path, static_cast<int>(GetTickCount()),
                       static_cast<int>(thumbImage.width), static_cast<int>(thumbImage.height));
+        ++worker.drawn;
         x += m.cellSize;
         if (x > m.columns * m.cellSize) {
             x = left;

@@ -21,6 +21,8 @@ void StopThumbnailWorker();
 void AbortThumbnailPass();
 // The last pass ended before its last picture.
 bool ThumbnailPassCutShort();
+// How many pictures the running or the last pass has drawn.
+int ThumbnailsDrawnInPass();
 bool IsThumbnailPassRunning();
 // Ends the thread and waits for it; at the program's end.
 void EndThumbnailWorker();

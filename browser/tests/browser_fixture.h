@@ -20,10 +20,9 @@
 #include "platform/gdi.h"
 #include "platform/registry.h"
 #include "platform/tests/device_fixture.h"
+#include "platform/tests/picture_files.h"
 #include "platform/tests/screenshot_reader.h"
 #include "platform/text.h"
-
-#include <jpeglib.h>
 
 #include <atomic>
 #include <cstdio>
@@ -41,33 +40,15 @@ inline constexpr const char16_t* kMyPictures = u"\\My Documents\\My Pictures";
 // A one-colour baseline JPEG of width x height pixels.
 inline void WriteJpeg(const std::string& path, int width, int height, uint32_t rgb, int quality = 80)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    jpeg_compress_struct compress{};
-    jpeg_error_mgr errors{};
-    compress.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compress);
-    jpeg_stdio_dest(&compress, file);
-    compress.image_width = static_cast<JDIMENSION>(width);
-    compress.image_height = static_cast<JDIMENSION>(height);
-    compress.input_components = 3;
-    compress.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&compress);
-    jpeg_set_quality(&compress, quality, TRUE);
-    jpeg_start_compress(&compress, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
-    for (int x = 0; x < width; ++x) {
-        row[3 * x] = static_cast<JSAMPLE>(rgb >> 16);
-        row[3 * x + 1] = static_cast<JSAMPLE>(rgb >> 8);
-        row[3 * x + 2] = static_cast<JSAMPLE>(rgb);
-    }
-    while (compress.next_scanline < compress.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&compress, rows, 1);
-    }
-    jpeg_finish_compress(&compress);
-    jpeg_destroy_compress(&compress);
-    std::fclose(file);
+    const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    const pictures::Bytes bytes = pictures::JpegOf(w, h, 3, JCS_RGB, quality, false, [&](uint8_t* row, uint32_t) {
+        for (uint32_t x = 0; x < w; ++x) {
+            row[3 * x] = static_cast<uint8_t>(rgb >> 16);
+            row[3 * x + 1] = static_cast<uint8_t>(rgb >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(rgb);
+        }
+    });
+    ASSERT_TRUE(pictures::SaveFile(path, bytes)) << path;
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)

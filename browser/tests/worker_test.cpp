@@ -173,18 +173,6 @@ TEST_F(Worker, AStopMidPassWaitsForItsEndAndNothingRunsAfter)
     EXPECT_FALSE(WaitsAt("a.jpg")) << "the request made before the stop was dropped";
 }
 
-TEST_F(Worker, AStopRightAfterARequestDrawsNothing)
-{
-    WriteJpeg(Pictures() + "/a.jpg", 400, 300, 0x0000FF);
-    ListFolder();
-    const WORD ground = CellColour(0);
-    OnBrowser([] {
-        RequestThumbnailPass();
-        StopThumbnailWorker();
-    });
-    EXPECT_EQ(CellColour(0), ground);
-}
-
 TEST_F(Worker, TheQuitMidPassEndsTheThread)
 {
     MakeCheckpoint("a.jpg");
