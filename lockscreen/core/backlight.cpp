@@ -50,21 +50,21 @@ bool FindMusicPlayer()
 
 bool IsActiveSyncSyncing()
 {
-    if (logEnabled) LogPrintf(u"Syncing? %d", static_cast<int>(lockScreen.activeSyncState));
-    return lockScreen.activeSyncState == 1;
+    if (logEnabled) LogPrintf(u"Syncing? %d", static_cast<int>(statusBar.activeSyncState));
+    return statusBar.activeSyncState == 1;
 }
 
 void BacklightOffAction(BYTE blankOnly)
 {
     // The next wake-up shows the slider, not a half-typed PIN.
-    if (lockScreen.screenMode == ModePassword || lockScreen.screenMode == ModeEmergencyDialer) {
-        PinPadSlideOut(0);
+    if (lockState.screenMode == ModePassword || lockState.screenMode == ModeEmergencyDialer) {
+        PinPadSlideOut(Backdrop::Kept);
         lockFrame.clockAlpha = 32;
     }
     AllToNormal();
     mainDisplay.Resume();
     RedrawScreen(32, 32);
-    KillAllTimer(0);
+    KillAllTimer(DisplayAfter::Awake);
     if (lockSettings.NoPowerSuspend || blankOnly || FindMusicPlayer() || IsActiveSyncSyncing() ||
         IsDataConnectionBusy())
         PostToTarnel(suite::WM_OffDisplay, 0, 0);
@@ -73,7 +73,7 @@ void BacklightOffAction(BYTE blankOnly)
 
 void PowerOff()
 {
-    KillAllTimer(0);
+    KillAllTimer(DisplayAfter::Awake);
     if (logEnabled) LogPrintf(u"Powering OFF");
     Sleep(PowerKeyPauseMs);
     keybd_event(VK_OFF, 0, KEYEVENTF_SILENT, 0);

@@ -4,6 +4,7 @@
 // the 66 ms frame timer only while something moves.
 #pragma once
 
+#include "foundation/gfx_image.h"
 #include "platform/types.h"
 
 // The frame's own moving state, kept for the run.
@@ -16,7 +17,18 @@ struct LockFrameState {
     DWORD lastGifTick = 0;
 };
 
-extern LockFrameState lockFrame;
+// The pictures of the lock frame itself.
+struct FramePictures {
+    GfxImage wallpaper;      // wallpaper, album art or a darkened snapshot
+    GfxImage topBar;         // "topbar.png", the curtains' source
+    GfxImage topCurtain;     // "topbar.png" scaled to the information column
+    GfxImage bottomCurtain;  // the curtain behind the slider
+    GfxImage creditLine;
+    GfxImage ownerLine;
+};
+
+extern LockFrameState& lockFrame;
+extern FramePictures& framePictures;
 
 // A GIF frame whose delay reads 0 is shown for this many hundredths.
 inline constexpr DWORD DefaultGifFrameDelay = 10;
@@ -25,7 +37,8 @@ inline constexpr DWORD DefaultGifFrameDelay = 10;
 // backgroundAlpha to the wallpaper. Nothing while redrawFrozen is set.
 void RedrawScreen(int alpha, int backgroundAlpha);
 void DrawLockFrame(int alpha);
-bool IsMusicPanelActive();
+// The status bar's three steps, its band at alpha 12.
+void DrawStatusBarParts();
 // The PIN pad or the dialer over the background; entryOffset moves the
 // entry area (title, boxes or number) sideways for the swaps and the shake.
 void DrawPinPadScreen(int entryOffset, int alpha, int backgroundAlpha);

@@ -7,6 +7,7 @@
 #include "foundation/screen_density.h"
 #include "foundation/status.h"
 #include "foundation/suite_options.h"
+#include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/frame.h"
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/service_messages.h"
@@ -16,6 +17,8 @@
 #include "platform/text.h"
 
 #include <cstring>
+
+LockSettings& lockSettings = lockScreen.settings;
 
 namespace {
 

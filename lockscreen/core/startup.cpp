@@ -34,6 +34,8 @@
 #include "platform/sync.h"
 #include "platform/time.h"
 
+ProgramState& program = lockScreen.program;
+
 SoundFunctions soundFunctions;
 
 namespace {
@@ -119,19 +121,19 @@ void RegisterKelvoClass(HINSTANCE instance)
 
 bool IsInstalledInProgramFiles()
 {
-    GetModuleFileName(nullptr, lockScreen.programFolder, MAX_PATH);
-    WCHAR* lastBackslash = wcsrchr(lockScreen.programFolder, u'\\');
+    GetModuleFileName(nullptr, program.programFolder, MAX_PATH);
+    WCHAR* lastBackslash = wcsrchr(program.programFolder, u'\\');
     if (lastBackslash != nullptr) *lastBackslash = 0;
     WCHAR programFiles[MAX_PATH] = {};
     SHGetSpecialFolderPath(nullptr, programFiles, CSIDL_PROGRAM_FILES, FALSE);
-    if (logEnabled) LogPrintf(u"%s(%s)", lockScreen.programFolder, programFiles);
-    return programFiles[0] != 0 && StartsWith(lockScreen.programFolder, programFiles);
+    if (logEnabled) LogPrintf(u"%s(%s)", program.programFolder, programFiles);
+    return programFiles[0] != 0 && StartsWith(program.programFolder, programFiles);
 }
 
 void StartTarnel2()
 {
     WCHAR path[MAX_PATH];
-    FormatString(path, MAX_PATH, u"%s\\Tarnel2.exe", lockScreen.programFolder);
+    FormatString(path, MAX_PATH, u"%s\\Tarnel2.exe", program.programFolder);
     if (logEnabled) LogPrintf(u"StartTarnel2 %s", path);
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
@@ -150,27 +152,27 @@ int InitInstance(HINSTANCE instance)
     layoutRotation = deviceRotation;
     lockLayout.laidOutRotation = deviceRotation;
 
-    lockScreen.programInstance = instance;
+    program.programInstance = instance;
     RegisterKelvoClass(instance);
     LoadLockSettings();
 
     HWND window = CreateWindowEx(suite::kKelvoExStyle, suite::kKelvoWindow, suite::kKelvoWindow, WS_DISABLED, 0, 0,
                                  screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 0;
-    lockScreen.mainWindow = window;
+    program.mainWindow = window;
     EnableWindow(window, TRUE);
 
-    lockScreen.serviceWindow = FindWindow(suite::kServiceWindow, suite::kServiceWindow);
+    program.serviceWindow = FindWindow(suite::kServiceWindow, suite::kServiceWindow);
     if (!IsInstalledInProgramFiles()) {
         WCHAR text[MAX_PATH];
         FormatString(text, MAX_PATH, u"Please reinstall %s to device.", ProgramName);
         MessageBox(window, text, ProgramName, MB_ICONWARNING);
-        if (lockScreen.serviceWindow != nullptr) PostToTarnel(WM_CLOSE, 0, 0);
+        if (program.serviceWindow != nullptr) PostToTarnel(WM_CLOSE, 0, 0);
         return 0;
     }
     InitWallpaperChoice();
     // The service, once up, starts the lock screen again with "-hide".
-    if (lockScreen.serviceWindow == nullptr) {
+    if (program.serviceWindow == nullptr) {
         StartTarnel2();
         return 0;
     }
@@ -190,7 +192,7 @@ int InitInstance(HINSTANCE instance)
         return 0;
     }
     mainDisplay.Suspend();
-    if (!lockScreen.startHidden) ShowWindow(window, SW_SHOW);
+    if (!program.startHidden) ShowWindow(window, SW_SHOW);
 
     LoadLockGraphics();
     LoadLockTexts();
@@ -214,14 +216,14 @@ int InitInstance(HINSTANCE instance)
     }
     if (!incomingCall) {
         if (lockSettings.ShowAppointment != 0) PostToTarnel(suite::PIM_ITEM_CHANGED_REMOTE, 0, 0);
-        if (logEnabled) LogPrintf(u"Start & Hide=%d", lockScreen.startHidden);
-        if (!lockScreen.startHidden) {
+        if (logEnabled) LogPrintf(u"Start & Hide=%d", program.startHidden);
+        if (!program.startHidden) {
             SetTimer(window, WM_Starting, 0, nullptr);
             PostMessage(window, suite::WM_PlayLockSound, 0, 0);
-            lockScreen.lockScreenActive = 1;
+            lockState.lockScreenActive = 1;
         }
     }
-    lockScreen.starting = 0;
+    program.starting = 0;
     return 1;
 }
 
@@ -234,7 +236,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         return 0;
     }
     InitLockGlobals();
-    lockScreen.startHidden = StartsWith(line, u"-hide") ? 1 : 0;
+    program.startHidden = StartsWith(line, u"-hide") ? 1 : 0;
     HMODULE shell = LoadSoundFunctions();
     int exitCode = InitInstance(instance) ? RunMessageLoop() : 0;
     if (shell != nullptr) FreeLibrary(shell);

@@ -46,12 +46,10 @@
 #include "platform/text.h"
 #include "platform/time.h"
 
-#include <cmath>
-
 namespace {
 
-HWND Self() { return lockScreen.mainWindow; }
-ScreenMode Mode() { return lockScreen.screenMode; }
+HWND Self() { return program.mainWindow; }
+ScreenMode Mode() { return lockState.screenMode; }
 bool InPad() { return Mode() == ModePassword || Mode() == ModeEmergencyDialer; }
 bool InView()
 {
@@ -62,21 +60,6 @@ bool InEmergencyCall() { return EmergencyCallInProgress(); }
 
 // No animation starts while the service keeps the display off.
 void Notify(LPARAM screenOff) { EnsureScreenTimer(static_cast<BYTE>(screenOff != 0)); }
-
-void StartKnobSlide()
-{
-    lockScreen.knobDragging = 1;
-    lockScreen.autoSlide = 1;
-}
-
-void ResetSliderKnob()
-{
-    lockScreen.shineStep = 0;
-    lockLayout.knobX = lockLayout.knobStartX;
-    lockScreen.inertiaDistance = 0.0;
-    lockScreen.inertiaTime = 0;
-    lockScreen.sliderTextAlpha = 0;
-}
 
 void CopyImage(GfxImage& target, const GfxImage& source)
 {
@@ -102,10 +85,10 @@ void SetDialerStatus(LPCWSTR format, LPCWSTR text)
 
 void OnActivate(WPARAM wParam, LPARAM lParam)
 {
-    if (lockScreen.starting || lockScreen.raisingWindow) return;
+    if (program.starting || lockTimers.raisingWindow) return;
     if (LOWORD(wParam) != 0) {
         UpdateClock(0);
-        lockScreen.shinePass = 1;
+        ShineAgain();
         if (Mode() == ModeLock) {
             if (GetForegroundWindow() == Self()) {
                 RedrawScreen(32, 32);
@@ -114,10 +97,10 @@ void OnActivate(WPARAM wParam, LPARAM lParam)
                 SetOffLcdTimers(0, 0);
             }
         }
-    } else if (!(Mode() == ModeIncomingCall && !lockScreen.busySmsOffered)) {
+    } else if (!(Mode() == ModeIncomingCall && !callScreen.busySmsOffered)) {
         if (Mode() == ModeShutDown) SetTimer(Self(), SHUTDOWN_TIMER, 0, nullptr);
-        if (!lockScreen.lockScreenActive) SHFullScreen(Self(), SHFS_SHOWTASKBAR | SHFS_SHOWSTARTICON);
-        KillAllTimer(1);
+        if (!lockState.lockScreenActive) SHFullScreen(Self(), SHFS_SHOWTASKBAR | SHFS_SHOWSTARTICON);
+        KillAllTimer(DisplayAfter::Suspended);
     }
     if (logEnabled)
         LogPrintf(u"WM_ACTIVATE %d 0x%0X S=%d", static_cast<int>(LOWORD(wParam)), static_cast<DWORD>(lParam),
@@ -127,7 +110,7 @@ void OnActivate(WPARAM wParam, LPARAM lParam)
 void OnSetFocus(WPARAM wParam)
 {
     if (logEnabled) LogPrintf(u"WM_SETFOCUS %d", static_cast<int>(wParam));
-    if (lockScreen.starting || lockScreen.raisingWindow) return;
+    if (program.starting || lockTimers.raisingWindow) return;
     if (wParam == 2 && GetForegroundWindow() != Self()) return;
     SHFullScreen(Self(), SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
     RaiseLockWindow(true);
@@ -141,9 +124,9 @@ void OnSetFocus(WPARAM wParam)
         return;
     }
     UpdateClock(0);
-    if (!lockScreen.lockScreenActive) UpdateWeather();
-    lockScreen.shinePass = 1;
-    if (wParam != 0 || lockScreen.lockScreenActive) {
+    if (!lockState.lockScreenActive) UpdateWeather();
+    ShineAgain();
+    if (wParam != 0 || lockState.lockScreenActive) {
         mainDisplay.Resume();
         SetAllTimer();
     } else {
@@ -156,7 +139,7 @@ void OnKillFocus()
 {
     if (!logEnabled) return;
     LogPrintf(u"WM_KILLFOCUS");
-    if (!lockScreen.starting) LogActiveApplication(u"WM_KILLFOCUS: ");
+    if (!program.starting) LogActiveApplication(u"WM_KILLFOCUS: ");
 }
 
 void OnSettingChange(WPARAM wParam)
@@ -179,8 +162,8 @@ void OnSettingChange(WPARAM wParam)
     } else if (Mode() != ModeIncomingCall) {
         LayoutInfoColumn();
     }
-    lockScreen.gifPosition = 1.0;
-    if (lockScreen.albumArtShown) UpdateMusicAlbum();
+    wallpaper.gifPosition = 1.0;
+    if (musicPanel.albumArtShown) UpdateMusicAlbum();
     else LoadWallpaper();
     if (Mode() == ModeIncomingCall) AwakeCallerID();
     if (Mode() == ModeRingerVolume || Mode() == ModeInCallVolume) SetTimer(Self(), VOLUME_CONTROL_TIMER, 0, nullptr);
@@ -189,7 +172,7 @@ void OnSettingChange(WPARAM wParam)
 void OnClose(UINT message, WPARAM wParam)
 {
     if (logEnabled) LogPrintf(u"WM_CLOSE %d(%d)", static_cast<int>(message), static_cast<int>(wParam));
-    KillAllTimer(1);
+    KillAllTimer(DisplayAfter::Suspended);
     // The display is shut down once the loop has ended, so that a message
     // still queued never draws into a freed back buffer.
     PostQuitMessage(0);
@@ -201,18 +184,18 @@ void OnIncomingCallKeyDown(UINT key)
 {
     bool answerSlider = IsAnswerSlider();
     if (key == VK_TSOFT1 || key == VK_TTALK) {
-        if (!answerSlider || lockSettings.ZqAAnsKey) lockScreen.leftButtonPressed = 1;
+        if (!answerSlider || lockSettings.ZqAAnsKey) callScreen.leftButtonPressed = 1;
     } else if (key == VK_TSOFT2) {
-        if (!answerSlider || lockSettings.ZqAEndKey) lockScreen.rightButtonPressed = 1;
+        if (!answerSlider || lockSettings.ZqAEndKey) callScreen.rightButtonPressed = 1;
     } else if (key == VK_TEND) {
         if (!answerSlider || lockSettings.ZqAEndKey) {
-            if (lockScreen.callKind == suite::CallWaiting) lockScreen.singleButtonPressed = 1;
-            else lockScreen.rightButtonPressed = 1;
+            if (callScreen.callKind == suite::CallWaiting) callScreen.singleButtonPressed = 1;
+            else callScreen.rightButtonPressed = 1;
         }
     } else if (((key == VK_UP || key == VK_DOWN) && lockSettings.DpadOn) || key == VK_TVOLUMEUP ||
                key == VK_TVOLUMEDOWN) {
-        lockScreen.callKeyDown = 1;
-    } else if (key == VK_RIGHT && lockSettings.DpadOn && !lockScreen.knobFrozen && answerSlider &&
+        callScreen.callKeyDown = 1;
+    } else if (key == VK_RIGHT && lockSettings.DpadOn && !slider.knobFrozen && answerSlider &&
                !lockSettings.Slide2End) {
         StartKnobSlide();
     }
@@ -223,8 +206,8 @@ void OnKeyDown(UINT key)
     RemapArrowKey(key);
     switch (Mode()) {
     case ModeLock:
-        if (!lockSettings.DpadOn || lockScreen.knobFrozen) break;
-        if (IsMusicPanelActive() && lockScreen.musicControlShown && !lockSettings.NoSoftKey) {
+        if (!lockSettings.DpadOn || slider.knobFrozen) break;
+        if (IsMusicPanelActive() && musicPanel.controlShown && !lockSettings.NoSoftKey) {
             MusicVolumeKey(key);
         } else if (key == VK_RIGHT) {
             ResetAnimLCD();
@@ -233,7 +216,7 @@ void OnKeyDown(UINT key)
         break;
     case ModeIncomingCall: OnIncomingCallKeyDown(key); break;
     case ModeDialing:
-        if (key == VK_TSOFT2 || key == VK_TEND) lockScreen.singleButtonPressed = 1;
+        if (key == VK_TSOFT2 || key == VK_TEND) callScreen.singleButtonPressed = 1;
         break;
     case ModeRingerVolume:
     case ModeInCallVolume:
@@ -246,7 +229,7 @@ void OnKeyDown(UINT key)
     case ModeMessage:
     case ModeMissedCalls:
     case ModeTasks:
-        if (lockSettings.DpadOn && !lockScreen.knobFrozen && key == VK_RIGHT) {
+        if (lockSettings.DpadOn && !slider.knobFrozen && key == VK_RIGHT) {
             ResetAnimLCD();
             StartKnobSlide();
         }
@@ -263,62 +246,25 @@ void OnKeyUp(UINT key)
 
 // ---- pen ------------------------------------------------------------------------------
 
-void StorePen(LPARAM lParam)
-{
-    int x = static_cast<short>(LOWORD(lParam));
-    int y = static_cast<short>(HIWORD(lParam));
-    RemapPoint(x, y);
-    lockScreen.penX = x;
-    lockScreen.penY = y;
-}
-
 void OnButtonDown(LPARAM lParam)
 {
     StorePen(lParam);
     PenDown();
-    if (!IsAnswerSlider() && lockScreen.knobDragging) ResetAnimLCD();
-}
-
-void DragMusicVolume()
-{
-    const GfxImage& bar = musicImages[MusicBarOnPicture];
-    if (lockScreen.penY < lockLayout.musicKnobY - bar.height || bar.width <= 0) return;
-    int offset = lockScreen.penX - lockLayout.musicBarX;
-    if (offset < 0) offset = 0;
-    if (offset > bar.width) offset = bar.width;
-    lockScreen.musicVolume = offset * 100 / bar.width;
-    PostToTunara(WM_COMMAND, suite::MusicSetVolume, lockScreen.musicVolume);
-}
-
-void DragKnob()
-{
-    if (!IsAnswerSlider()) ResetAnimLCD();
-    DWORD now = GetTickCount();
-    lockScreen.lastMoveInterval = now - lockScreen.lastMoveTick;
-    double dx = lockScreen.lastPenX - lockScreen.penX;
-    lockScreen.previousDragSpeed = lockScreen.dragSpeed;
-    lockScreen.dragSpeed =
-        lockScreen.lastMoveInterval != 0 ? std::fabs(dx * 1000.0 / lockScreen.lastMoveInterval) : 0.0;
-    lockScreen.inertiaDistance += dx;
-    lockScreen.inertiaTime += lockScreen.lastMoveInterval;
-    lockScreen.lastMoveTick = now;
-    MoveKnob(lockScreen.penX - lockLayout.knobWidth / 2);
-    RedrawScreen(32, 32);
-    lockScreen.lastPenX = lockScreen.penX;
+    if (!IsAnswerSlider() && slider.knobDragging) ResetAnimLCD();
 }
 
 void OnMouseMove(LPARAM lParam)
 {
     StorePen(lParam);
-    if (lockScreen.penY >= screenHeight && logEnabled) LogPrintf(u"Exceeded %d", lockScreen.penY);
+    if (penInput.penY >= screenHeight && logEnabled) LogPrintf(u"Exceeded %d", penInput.penY);
     if (Mode() == ModeRingerVolume) {
-        DragRingerVolume(lockScreen.penX, lockScreen.penY);
+        DragRingerVolume(penInput.penX, penInput.penY);
     } else if (Mode() == ModeInCallVolume) {
-        DragInCallVolume(lockScreen.penX, lockScreen.penY);
+        DragInCallVolume(penInput.penX, penInput.penY);
     } else if (InPad()) {
-    } else if (lockScreen.musicVolumeDragging) {
+    } else if (musicPanel.volumeDragging) {
         DragMusicVolume();
-    } else if (lockScreen.knobDragging && lockScreen.penY >= lockLayout.sliderY - KnobHeight()) {
+    } else if (slider.knobDragging && penInput.penY >= lockLayout.sliderY - KnobHeight()) {
         DragKnob();
     }
 }
@@ -328,21 +274,21 @@ void OnButtonUp(LPARAM lParam)
     StorePen(lParam);
     KeepInertiaOnRelease();
     if (Mode() == ModeLock || InView()) {
-        if (lockScreen.knobDragging) {
+        if (slider.knobDragging) {
             ResetAnimLCD();
-            lockScreen.knobDragging = 0;
+            ReleaseKnob();
             return;
         }
         if (Mode() == ModeLock) PenUpTap();
         else DismissView();
-        for (BYTE& pressed : lockScreen.unreadPressed) pressed = 0;
+        ClearUnreadPressed();
     } else if (Mode() == ModeShutDown) {
-        lockScreen.knobDragging = 0;
+        ReleaseKnob();
         ShutDownPenUp();
     } else if (!IsAnswerSlider()) {
         ButtonUp();
     } else {
-        lockScreen.knobDragging = 0;
+        ReleaseKnob();
     }
 }
 
@@ -354,121 +300,113 @@ void CheckBacklight(bool externalPowerTimer)
     ScreenMode mode = Mode();
     if (mode == ModeIncomingCall || mode == ModeDialing || mode == ModeRingerVolume || mode == ModeShutDown) return;
     if (InEmergencyCall()) return;
-    if (externalPowerTimer != (lockScreen.powerState != 0)) return;
+    if (externalPowerTimer != (statusBar.powerState != 0)) return;
     DWORD seconds = externalPowerTimer ? lockSettings.ACOffLCD : lockSettings.OffLCD;
-    if (GetTickCount() - lockScreen.lastActivityTick < seconds * 1000) return;
+    if (GetTickCount() - lockTimers.lastActivityTick < seconds * 1000) return;
     BacklightOffAction(externalPowerTimer ? lockSettings.ACBlankScreen : lockSettings.BlankScreen);
 }
 
 void OnScreenTimer()
 {
-    if (!lockScreen.knobFrozen) KnobTick();
-    if (!lockScreen.screenTimerRunning) return;
-    if (Mode() == ModeIncomingCall && !lockScreen.busySmsOffered && IsIncomingCall()) RaiseLockWindow(false);
+    if (!slider.knobFrozen) KnobTick();
+    if (!lockTimers.screenTimerRunning) return;
+    if (Mode() == ModeIncomingCall && !callScreen.busySmsOffered && IsIncomingCall()) RaiseLockWindow(false);
     RedrawScreen(32, 32);
-    if (lockScreen.knobDragging || lockScreen.inertiaDistance == 0.0 || lockScreen.inertiaTime == 0) return;
-    int step = static_cast<int>(lockSettings.SliderInertia * 100 * lockScreen.inertiaDistance / lockScreen.inertiaTime);
-    if (step != 0) {
-        MoveKnob(lockLayout.knobX - step);
-        lockScreen.inertiaDistance *= 0.3;
-    } else {
-        lockScreen.inertiaDistance = 0.0;
-        lockScreen.inertiaTime = 0;
-    }
+    InertiaStep();
 }
 
 void OnAnswerCallTimer()
 {
-    KillAllTimer(0);
-    lockScreen.knobFrozen = 0;
+    KillAllTimer(DisplayAfter::Awake);
+    UnfreezeKnob();
     if (logEnabled) LogPrintf(u"Last Call clone");
-    CopyImage(lastCallNameImage, missedCallNameImage);
+    CopyImage(infoColumnPictures.lastCallName, infoColumnPictures.missedCallName);
     PostToTarnel(suite::WM_PhoneKey, VK_TSOFT1, 0);
 }
 
 void OnPromptTimer()
 {
     if (Mode() == ModeBusySmsOverApp) {
-        HWND front = lockScreen.savedForegroundWindow;
+        HWND front = overlayReturn.savedForegroundWindow;
         if (front != nullptr && IsWindowVisible(front)) {
             ShowWindow(front, SW_SHOW);
             SetForegroundWindow(front);
         }
-        lockScreen.savedForegroundWindow = nullptr;
-        lockScreen.popupAlpha = 0;
+        overlayReturn.savedForegroundWindow = nullptr;
+        popup.alpha = 0;
         UnloadBusySmsPrompt(1);
-        KillAllTimer(1);
+        KillAllTimer(DisplayAfter::Suspended);
         ShowWindow(Self(), SW_HIDE);
-        lockScreen.screenMode = ModeLock;
+        lockState.screenMode = ModeLock;
     } else if (Mode() == ModeBusySms) {
         SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
-        lockScreen.screenMode = ModeLock;
+        lockState.screenMode = ModeLock;
     }
 }
 
 // One tick of the view timers: keeps the lock in front while locked.
 bool KeepLockInFront(UINT timer)
 {
-    if (!lockScreen.lockScreenActive) {
+    if (!lockState.lockScreenActive) {
         KillTimer(Self(), timer);
         return false;
     }
-    FadeInStart(0);
+    FadeInStart(LockEntry::AtOnce);
     return true;
 }
 
 void OnReminderViewTimer()
 {
-    if (lockScreen.viewTickCount == 0) {
+    if (viewTimers.viewTickCount == 0) {
         LoadReminderView();
-        SetPendingView(lockScreen.pendingView);
+        SetPendingView(lockState.pendingView);
         DimUnreadSlots();
-        lockScreen.unreadSlotAlpha[SlotReminder] = 32;
+        unreadRow.slotAlpha[SlotReminder] = 32;
     }
-    if (KeepLockInFront(REMINDER_VIEW_TIMER) && (lockScreen.viewTickCount == 5 || lockScreen.viewTickCount == 25))
+    if (KeepLockInFront(REMINDER_VIEW_TIMER) && (viewTimers.viewTickCount == 5 || viewTimers.viewTickCount == 25))
         KillTimer(Self(), REMINDER_VIEW_TIMER);
-    ++lockScreen.viewTickCount;
+    ++viewTimers.viewTickCount;
 }
 
 void OnMessageViewTimer()
 {
-    if (lockScreen.viewTickCount == 0) {
+    if (viewTimers.viewTickCount == 0) {
         DimUnreadSlots();
         static constexpr const WCHAR* subKeys[] = {u"Software\\Holvane\\Kelvo\\SMS", u"Software\\Holvane\\Kelvo\\MMS",
                                                    u"Software\\Holvane\\Kelvo\\Message"};
         static constexpr UnreadSlot slots[] = {SlotSms, SlotMms, SlotEmail};
-        int kind = lockScreen.messageKind;
+        int kind = lockState.messageKind;
         if (LoadMessageView(subKeys[kind])) {
             SetPendingView(PendingMessage);
-            lockScreen.unreadSlotAlpha[slots[kind]] = 32;
+            unreadRow.slotAlpha[slots[kind]] = 32;
         }
     }
-    if (KeepLockInFront(MESSAGE_VIEW_TIMER) && lockScreen.viewTickCount == 5) KillTimer(Self(), MESSAGE_VIEW_TIMER);
-    ++lockScreen.viewTickCount;
+    if (KeepLockInFront(MESSAGE_VIEW_TIMER) && viewTimers.viewTickCount == 5) KillTimer(Self(), MESSAGE_VIEW_TIMER);
+    ++viewTimers.viewTickCount;
 }
 
 void OnRepeatLockTimer()
 {
     if (logEnabled)
-        LogPrintf(u"WM_StartRepeatLock %d(%d)", lockScreen.lockScreenActive,
-                  static_cast<int>(lockScreen.repeatLockCount));
-    if (KeepLockInFront(WM_StartRepeatLock) && lockScreen.repeatLockCount == 8) KillTimer(Self(), WM_StartRepeatLock);
-    ++lockScreen.repeatLockCount;
+        LogPrintf(u"WM_StartRepeatLock %d(%d)", lockState.lockScreenActive,
+                  static_cast<int>(viewTimers.repeatLockCount));
+    if (KeepLockInFront(WM_StartRepeatLock) && viewTimers.repeatLockCount == 8) KillTimer(Self(), WM_StartRepeatLock);
+    ++viewTimers.repeatLockCount;
     EnsureScreenTimer(0);
 }
 
 void OnRepeatCallerLockTimer()
 {
     if (logEnabled)
-        LogPrintf(u"WM_StartRepeatCallerLock %d(%d)", lockScreen.lockScreenActive,
-                  static_cast<int>(lockScreen.repeatLockCount));
+        LogPrintf(u"WM_StartRepeatCallerLock %d(%d)", lockState.lockScreenActive,
+                  static_cast<int>(viewTimers.repeatLockCount));
     if (Mode() != ModeShutDown) {
         KillTimer(Self(), WM_StartRepeatCallerLock);
         return;
     }
     SetSlideForeground();
-    if (lockScreen.repeatLockCount == 8) KillTimer(Self(), WM_StartRepeatCallerLock);
-    ++lockScreen.repeatLockCount;
+    if (viewTimers.repeatLockCount == 8) KillTimer(Self(), WM_StartRepeatCallerLock);
+    ++viewTimers.repeatLockCount;
 }
 
 void OnEmergencyCallTimer()
@@ -477,22 +415,22 @@ void OnEmergencyCallTimer()
         KillTimer(Self(), EMERGENCY_CALL_TIMER);
         return;
     }
-    if (lockScreen.emergencyCallState == EmergencyConnected) {
-        lockScreen.statusHoldTicks = 0;
-        ++lockScreen.callSeconds;
+    if (dialer.emergencyCallState == EmergencyConnected) {
+        dialer.statusHoldTicks = 0;
+        ++dialer.callSeconds;
         WCHAR duration[20] = {};
-        FormatDuration(lockScreen.callSeconds, duration, 20);
+        FormatDuration(dialer.callSeconds, duration, 20);
         SetDialerStatus(u" - %s", duration);
         return;
     }
     // The last status stays four seconds after the call.
-    lockScreen.statusShown = 1;
-    if (lockScreen.statusHoldTicks == 3) {
+    dialer.statusShown = 1;
+    if (dialer.statusHoldTicks == 3) {
         KillTimer(Self(), EMERGENCY_CALL_TIMER);
         FreeDialerStatus();
-        lockScreen.statusShown = 0;
+        dialer.statusShown = 0;
     }
-    ++lockScreen.statusHoldTicks;
+    ++dialer.statusHoldTicks;
 }
 
 void OnTimer(UINT_PTR id)
@@ -501,7 +439,7 @@ void OnTimer(UINT_PTR id)
     case OFF_LCD_TIMER:
         if (logEnabled)
             LogPrintf(u"OFF_LCD_TIMER State=%d AC=%d", static_cast<int>(Mode()),
-                      static_cast<int>(lockScreen.powerState));
+                      static_cast<int>(statusBar.powerState));
         KillTimer(Self(), id);
         CheckBacklight(false);
         break;
@@ -514,12 +452,12 @@ void OnTimer(UINT_PTR id)
     case WM_Starting:
         KillTimer(Self(), id);
         if (logEnabled) LogPrintf(u"WM_Starting");
-        FadeInStart(1);
+        FadeInStart(LockEntry::SlidingIn);
         break;
     case CALL_CLOCK_TIMER: UpdateStatusTime(); break;
     case WM_ResetLastCall:
         KillTimer(Self(), id);
-        lockScreen.lastCallFading = 1;
+        infoColumn.lastCallFading = 1;
         if (logEnabled) LogPrintf(u"WM_ResetLastCall");
         EnsureScreenTimer(0);
         break;
@@ -548,7 +486,7 @@ void OnTimer(UINT_PTR id)
         KillTimer(Self(), id);
         if (Mode() == ModeReminder) {
             SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
-            lockScreen.screenMode = ModeLock;
+            lockState.screenMode = ModeLock;
         }
         break;
     case MESSAGE_VIEW_TIMER: OnMessageViewTimer(); break;
@@ -557,7 +495,7 @@ void OnTimer(UINT_PTR id)
     case EMERGENCY_CALL_TIMER: OnEmergencyCallTimer(); break;
     case SHUTDOWN_TIMER:
         KillTimer(Self(), id);
-        ShutDown2Normal(0);
+        ShutDown2Normal(SliderExit::Animated);
         break;
     default: break;
     }
@@ -567,7 +505,7 @@ void OnTimer(UINT_PTR id)
 
 void SetUnreadCount(UnreadSlot slot, WPARAM count)
 {
-    lockScreen.unreadCounts[slot] = static_cast<DWORD>(count);
+    unreadRow.counts[slot] = static_cast<DWORD>(count);
     RenderUnreadCount(slot);
 }
 
@@ -575,11 +513,11 @@ void SetUnreadCount(UnreadSlot slot, WPARAM count)
 // very slot: another kind's pick or view stays.
 void ForgetMessagePick(MessageKind kind)
 {
-    if (lockScreen.messageKind != kind) return;
+    if (lockState.messageKind != kind) return;
     if (Mode() == ModeMessage) {
         Msg2Normal();
-    } else if (Mode() == ModeLock && lockScreen.pendingView == PendingMessage) {
-        lockScreen.pendingView = PendingNone;
+    } else if (Mode() == ModeLock && lockState.pendingView == PendingMessage) {
+        lockState.pendingView = PendingNone;
         ResetSliderText();
     }
 }
@@ -588,8 +526,8 @@ void ForgetReminderPick()
 {
     if (Mode() == ModeReminder) {
         Notify2Normal();
-    } else if (Mode() == ModeLock && lockScreen.pendingView == PendingReminder) {
-        lockScreen.pendingView = PendingNone;
+    } else if (Mode() == ModeLock && lockState.pendingView == PendingReminder) {
+        lockState.pendingView = PendingNone;
         ResetSliderText();
     }
 }
@@ -597,28 +535,29 @@ void ForgetReminderPick()
 void OnMissedCalls(WPARAM count, LPARAM screenOff)
 {
     SetUnreadCount(SlotMissedCalls, count);
-    if (count > 0 && missedCallNameImage.HasPixels()) {
-        CopyImage(missedCallLineImage, missedCallNameImage);
+    if (count > 0 && infoColumnPictures.missedCallName.HasPixels()) {
+        CopyImage(infoColumnPictures.missedCallLine, infoColumnPictures.missedCallName);
         LayoutInfoColumn();
-        lockLayout.callLineX = (screenWidth - missedCallLineImage.width - missedCallLabelImage.width) / 2;
+        lockLayout.callLineX =
+            (screenWidth - infoColumnPictures.missedCallLine.width - infoColumnPictures.missedCallLabel.width) / 2;
     } else if (count == 0) {
-        lockScreen.missedLineFadingOut = 1;
+        infoColumn.missedLineFadingOut = 1;
     }
     if (logEnabled) LogPrintf(u"WM_CHANGE_PHONEMISSEDCALLS %d", static_cast<int>(count));
-    if (!lockScreen.redrawFrozen) Notify(screenOff);
+    if (!lockState.redrawFrozen) Notify(screenOff);
 }
 
 void ShowEmergencyCallButton()
 {
-    if (lockScreen.emergencyCallState != EmergencyCalling) {
+    if (dialer.emergencyCallState != EmergencyCalling) {
         ShowEndCallButton();
-        lockScreen.dialerButtonAlpha = 0;
+        dialer.dialerButtonAlpha = 0;
     }
 }
 
 void RepeatLock(UINT period)
 {
-    lockScreen.repeatLockCount = 0;
+    viewTimers.repeatLockCount = 0;
     SetTimer(Self(), WM_StartRepeatLock, period, nullptr);
 }
 
@@ -626,7 +565,7 @@ void OnTalkingChanged()
 {
     if (Mode() != ModeEmergencyDialer) return;
     ShowEmergencyCallButton();
-    lockScreen.emergencyCallState = EmergencyConnected;
+    dialer.emergencyCallState = EmergencyConnected;
     SetDialerStatus(u" - %s", lockTexts.connectedText);
     SetTimer(Self(), EMERGENCY_CALL_TIMER, EmergencyCallPeriod, nullptr);
     RepeatLock(RepeatCallerLockPeriod);
@@ -638,7 +577,7 @@ void OnDialing()
 {
     if (Mode() != ModeEmergencyDialer) return;
     ShowEmergencyCallButton();
-    lockScreen.emergencyCallState = EmergencyCalling;
+    dialer.emergencyCallState = EmergencyCalling;
     SetDialerStatus(u" - %s...", lockTexts.callingText);
     RepeatLock(RepeatCallerLockPeriod);
     EnsureScreenTimer(0);
@@ -653,26 +592,27 @@ void OnRunCaller(WPARAM wParam, LPARAM lParam)
         SetSlideForeground();
         return;
     }
-    lockScreen.callKind = static_cast<suite::CallKind>(lParam);
+    callScreen.callKind = static_cast<suite::CallKind>(lParam);
     bool padWasUp = InPad();
-    if (padWasUp) LeavePinPad(1, 1);
+    if (padWasUp) LeavePinPad(Backdrop::Fades, Pace::Fast);
     AllToNormal();
-    if (lockScreen.callKind == suite::CallDialing) {
-        lockScreen.screenMode = ModeDialing;
+    if (callScreen.callKind == suite::CallDialing) {
+        lockState.screenMode = ModeDialing;
         ShowDialingScreen(reinterpret_cast<HWND>(wParam));
         return;
     }
-    if (lockScreen.lockScreenActive && lockScreen.callKind != suite::CallWaiting && !padWasUp) HideTransition(1, 1);
-    lockScreen.screenMode = ModeIncomingCall;
+    if (lockState.lockScreenActive && callScreen.callKind != suite::CallWaiting && !padWasUp)
+        HideTransition(Backdrop::Fades, Pace::Fast);
+    lockState.screenMode = ModeIncomingCall;
     ShowIncomingCall();
 }
 
 void OnUpdateLastCall(WPARAM wParam, LPARAM lParam)
 {
     if (!ReadLastCallDuration(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam))) return;
-    lockScreen.lastCallShown = 1;
-    lockScreen.lastCallAlpha = 32;
-    lockScreen.lastCallFading = 0;
+    infoColumn.lastCallShown = 1;
+    infoColumn.lastCallAlpha = 32;
+    infoColumn.lastCallFading = 0;
     LayoutInfoColumn();
     SetTimer(Self(), WM_ResetLastCall, LastCallHoldPeriod, nullptr);
     if (logEnabled) LogPrintf(u"Update Last Call %d(%0X)", static_cast<int>(lParam), static_cast<DWORD>(wParam));
@@ -686,26 +626,26 @@ void OnBacklightOff(bool animate, LPARAM lParam)
     if (InEmergencyCall()) return;
     if (InPad()) {
         if (animate) {
-            PinPadSlideOut(0);
+            PinPadSlideOut(Backdrop::Kept);
         } else {
             if (Mode() == ModeEmergencyDialer) CloseDialer();
             UnloadPinPad();
-            ResetSliderKnob();
-            lockScreen.knobFrozen = 0;
-            lockScreen.screenMode = ModeLock;
+            ResetKnob();
+            UnfreezeKnob();
+            lockState.screenMode = ModeLock;
         }
     }
     AllToNormal();
-    if (lockScreen.pendingView != PendingNone) ResetSliderText();
+    if (lockState.pendingView != PendingNone) ResetSliderText();
 }
 
 void OnCallDisconnected()
 {
     if (Mode() != ModeEmergencyDialer) return;
-    lockScreen.emergencyCallState = EmergencyIdle;
-    if (lockScreen.callSeconds == 0) FreeDialerStatus();
+    dialer.emergencyCallState = EmergencyIdle;
+    if (dialer.callSeconds == 0) FreeDialerStatus();
     ShowCallButton();
-    lockScreen.dialerButtonAlpha = 0;
+    dialer.dialerButtonAlpha = 0;
     Sleep(3000);
     EnsureScreenTimer(0);
     SetAllTimer();
@@ -715,7 +655,7 @@ void OnShowNotification(WPARAM count)
 {
     if (logEnabled) LogPrintf(u"WM_ShowNotification %d", static_cast<int>(count));
     if (Mode() == ModeShutDown || InEmergencyCall()) return;
-    if (InPad()) PinPadSlideOut(0);
+    if (InPad()) PinPadSlideOut(Backdrop::Kept);
     BusySms2Normal();
     Msg2Normal();
     Tasks2Normal();
@@ -724,29 +664,29 @@ void OnShowNotification(WPARAM count)
         WCHAR active[MAX_PATH] = {};
         RegistryGetString(HKEY_CURRENT_USER, u"System\\State\\Shell\\Reminders", u"Active", active, MAX_PATH);
         if (active[0] != 0) {
-            bool same = _wcsnicmp(active, lockScreen.activeReminder, wcslen(lockScreen.activeReminder)) == 0;
-            lockScreen.viewTickCount = same ? 1 : 0;
+            bool same = _wcsnicmp(active, popup.activeReminder, wcslen(popup.activeReminder)) == 0;
+            viewTimers.viewTickCount = same ? 1 : 0;
             SetTimer(Self(), REMINDER_VIEW_TIMER, ViewTimerPeriod, nullptr);
         } else {
             SetTimer(Self(), REMINDER_CLOSE_TIMER, ReminderClosePeriod, nullptr);
         }
-        if (logEnabled) LogPrintf(u"Active N:%s(%s)", active, lockScreen.activeReminder);
+        if (logEnabled) LogPrintf(u"Active N:%s(%s)", active, popup.activeReminder);
         return;
     }
     // Without a count only the lock is kept in front, for six ticks.
-    lockScreen.viewTickCount = count != 0 ? 0 : 20;
+    viewTimers.viewTickCount = count != 0 ? 0 : 20;
     SetTimer(Self(), REMINDER_VIEW_TIMER, ViewTimerPeriod, nullptr);
 }
 
 void OnShowMessage(WPARAM kind)
 {
     if (Mode() == ModeShutDown || InEmergencyCall()) return;
-    if (InPad()) PinPadSlideOut(0);
+    if (InPad()) PinPadSlideOut(Backdrop::Kept);
     BusySms2Normal();
     Notify2Normal();
-    lockScreen.viewTickCount = 0;
+    viewTimers.viewTickCount = 0;
     SetTimer(Self(), MESSAGE_VIEW_TIMER, ViewTimerPeriod, nullptr);
-    lockScreen.messageKind = kind <= MessageEmail ? static_cast<MessageKind>(kind) : MessageEmail;
+    lockState.messageKind = kind <= MessageEmail ? static_cast<MessageKind>(kind) : MessageEmail;
     if (logEnabled) LogPrintf(u"WM_ShowMessage %d", static_cast<int>(kind));
 }
 
@@ -771,7 +711,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (logEnabled) LogPrintf(u"WM_EndCaller %d", static_cast<int>(wParam));
         if (Mode() != ModeIncomingCall && Mode() != ModeDialing) break;
         EndCaller(static_cast<BYTE>(wParam));
-        ResetSliderKnob();
+        ResetKnob();
         break;
     case WM_CHANGE_PHONESIGNALSTRENGTH:
         SetSignalLevel(static_cast<DWORD>(wParam));
@@ -817,12 +757,12 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_StopAllTimer:
         LogRelay(u"WM_StopAllTimer");
-        KillAllTimer(0);
+        KillAllTimer(DisplayAfter::Awake);
         break;
     case WM_Unlocked:
         // Never past the PIN pad, the emergency dialer, a call or the power-off slider.
         if (Mode() == ModeIncomingCall || InPad() || Mode() == ModeShutDown) break;
-        RequestUnlock(wParam == 1 ? 1 : 0);
+        RequestUnlock(wParam == 1 ? UnlockCause::Charger : UnlockCause::User);
         break;
     case WM_Dialing: OnDialing(); break;
     case WM_CHANGE_TASKSACTIVE:
@@ -856,7 +796,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CHANGE_WALLPAPERPATH:
         ReloadWallpaperValues();
         InitWallpaperChoice();
-        lockScreen.gifPosition = 1.0;
+        wallpaper.gifPosition = 1.0;
         LoadWallpaper();
         break;
     case WM_CHANGE_CONNECTIONSCOUNT:
@@ -867,8 +807,8 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_CHANGE_MUSICTITLE: UpdateMusicTitle(); break;
     case WM_CHANGE_MUSICALBUM: UpdateMusicAlbum(); break;
-    case WM_CHANGE_MUSICSTATUS: lockScreen.musicStatus = static_cast<DWORD>(wParam); break;
-    case WM_CHANGE_MUSICVOLUME: lockScreen.musicVolume = static_cast<int>(wParam); break;
+    case WM_CHANGE_MUSICSTATUS: musicPanel.status = static_cast<DWORD>(wParam); break;
+    case WM_CHANGE_MUSICVOLUME: musicPanel.volume = static_cast<int>(wParam); break;
     case WM_CHANGE_USERWEATHER:
         if (lockSettings.ShowWeather == 5) LoadUserWeather();
         break;
@@ -899,7 +839,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Notify(lParam);
         break;
     case WM_CHANGE_ACTIVESYNC:
-        lockScreen.activeSyncState = static_cast<BYTE>(wParam);
+        statusBar.activeSyncState = static_cast<BYTE>(wParam);
         if (logEnabled) LogPrintf(u"Active Sync %d", static_cast<int>(wParam));
         break;
     case WM_CHANGE_OWNERINFO: UpdateOwnerLine(); break;
@@ -913,7 +853,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TarnelLocked:
         if (Mode() == ModeIncomingCall || Mode() == ModeRingerVolume || Mode() == ModeShutDown) break;
         if (logEnabled) LogPrintf(u"Tarnel Locked: %d, %d", static_cast<int>(wParam), static_cast<int>(lParam));
-        if (wParam == 1 && lParam == 1) KillAllTimer(0);
+        if (wParam == 1 && lParam == 1) KillAllTimer(DisplayAfter::Awake);
         break;
     case WM_BACKLIGHT_OFF: OnBacklightOff(true, lParam); break;
     case WM_BACKLIGHT_OFF_NOANIM: OnBacklightOff(false, lParam); break;
@@ -921,9 +861,9 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (lockSettings.CallerID && Mode() == ModeIncomingCall) UpdateIncomingProperty();
         break;
     case WM_PowerButtonHangUp:
-        if (lockSettings.SendBusySMS && !lockScreen.callerUnknown) lockScreen.busySmsOffered = 1;
+        if (lockSettings.SendBusySMS && !callScreen.callerUnknown) callScreen.busySmsOffered = 1;
         break;
-    case WM_Relock: lockScreen.lockScreenActive = 0; break;
+    case WM_Relock: lockState.lockScreenActive = 0; break;
     case WM_CHANGE_HEADPHONE:
         statusIcons[3] = wParam != 0 ? GlyphHeadset : 0;
         LogRelay(u"WM_CHANGE_HEADPHONE");
@@ -945,14 +885,14 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CallDisconnected: OnCallDisconnected(); break;
     case WM_CallBusy:
         if (Mode() != ModeEmergencyDialer) break;
-        lockScreen.emergencyCallState = EmergencyIdle;
+        dialer.emergencyCallState = EmergencyIdle;
         SetDialerStatus(u" - %s", lockTexts.busyText);
         EnsureScreenTimer(0);
         break;
     case WM_PowerOffSlider:
         if (wParam != 0) {
             KillTimer(Self(), SHUTDOWN_TIMER);
-            ShutDown2Normal(1);
+            ShutDown2Normal(SliderExit::AtOnce);
         } else if (Mode() != ModeIncomingCall && Mode() != ModeShutDown) {
             StartShutDown();
         }

@@ -1,5 +1,10 @@
 #include "lockscreen/panels/incoming_call.h"
 
+#include "lockscreen/core/lock_screen_state.h"
+
+CallScreenState& callScreen = lockScreen.callScreen;
+CallPictures& callPictures = lockScreen.callPictures;
+
 void ShowIncomingCall() {}
 void AwakeCallerID() {}
 void UpdateIncomingProperty() {}

@@ -1,5 +1,10 @@
 #include "lockscreen/panels/popup_views.h"
 
+#include "lockscreen/core/lock_screen_state.h"
+
+PopupState& popup = lockScreen.popup;
+PopupPictures& popupPictures = lockScreen.popupPictures;
+
 void LoadReminderView() {}
 void UnloadReminderView() {}
 bool LoadMessageView(LPCWSTR /*subKey*/) { return false; }

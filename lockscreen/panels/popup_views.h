@@ -1,9 +1,24 @@
 // The panels over the lock screen: message, reminder, task and missed-call
-// views and the busy-SMS prompt.
+// views and the busy-SMS prompt, all in one popup panel.
 #pragma once
 
-#include "lockscreen/core/lock_screen_state.h"
+#include "foundation/gfx_image.h"
+#include "lockscreen/core/screen_modes.h"
 #include "platform/types.h"
+
+struct PopupState {
+    BYTE alpha = 0;                 // the panel's fade
+    WCHAR activeReminder[20] = {};  // the reminder the view shows
+};
+
+struct PopupPictures {
+    GfxImage panel;  // "ptbox.png" grown to fit, or a call button
+    GfxImage busySmsSend;
+    GfxImage busySmsCancel;
+};
+
+extern PopupState& popup;
+extern PopupPictures& popupPictures;
 
 void LoadReminderView();
 void UnloadReminderView();

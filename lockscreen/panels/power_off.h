@@ -1,7 +1,15 @@
 // The power-off slider screen.
 #pragma once
 
+#include "foundation/gfx_image.h"
 #include "platform/types.h"
+
+struct PowerOffPictures {
+    GfxImage button;  // "buttonG.png"
+    GfxImage cancelLabel;
+};
+
+extern PowerOffPictures& powerOffPictures;
 
 void StartShutDown();
 // The curtains and slider sliding in (direction 1) or out (-1).

@@ -1,6 +1,9 @@
 #include "lockscreen/panels/volume.h"
 
+#include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/return_to_lock.h"
+
+VolumePictures& volumePictures = lockScreen.volumePictures;
 
 void StartVolumeControl()
 {

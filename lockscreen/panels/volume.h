@@ -1,7 +1,20 @@
 // The ringer and in-call volume overlays.
 #pragma once
 
+#include "foundation/gfx_image.h"
 #include "platform/types.h"
+
+struct VolumePictures {
+    GfxImage bar;     // "vcbar.png" or "vcibar.png"
+    GfxImage button;  // "vcbutton.png", two button states side by side
+    GfxImage vibrateLabel;
+    GfxImage silentLabel;
+    GfxImage systemLabel;
+    GfxImage ringtoneLabel;
+    GfxImage volumeLabel;
+};
+
+extern VolumePictures& volumePictures;
 
 void StartVolumeControl();
 void VolumeKeyDown(UINT key);

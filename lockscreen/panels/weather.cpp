@@ -1,8 +1,19 @@
 #include "lockscreen/panels/weather.h"
 
-BYTE weatherShown = 0;
-int weatherIconX = 0;
-int weatherTextX = 0;
+#include "lockscreen/core/graphics.h"
+#include "lockscreen/core/lock_screen_layout.h"
+#include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/lock_settings.h"
+
+WeatherState& weather = lockScreen.weather;
+WeatherPictures& weatherPictures = lockScreen.weatherPictures;
 
 void UpdateWeather() {}
 void LoadUserWeather() {}
+
+void DrawWeather(int alpha)
+{
+    if (lockSettings.ShowWeather == 0 || !weather.shown) return;
+    weatherPictures.icon.DrawWhole(mainDisplay, weather.iconX, lockLayout.weatherIconY, DrawColorKey, alpha);
+    weatherPictures.text.DrawWhole(mainDisplay, weather.textX, lockLayout.weatherTextY, DrawColorKey, alpha);
+}
