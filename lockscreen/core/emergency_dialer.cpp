@@ -11,19 +11,23 @@
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
 #include "lockscreen/core/pad_texts.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/service_messages.h"
 #include "lockscreen/core/settings.h"
+#include "lockscreen/core/startup.h"
 #include "lockscreen/core/texts.h"
 #include "lockscreen/core/timer_ids.h"
 #include "lockscreen/core/timers.h"
+#include "lockscreen/core/view_timers.h"
 #include "platform/error.h"
 #include "platform/format.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/message.h"
 #include "platform/registry.h"
+#include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/time.h"
 
@@ -159,6 +163,30 @@ void DrawButton(const GfxImage& strip, int pictureWidth, int picture, const Box&
     if (!pressed) drawLabel();
 }
 
+void SetDialerStatus(LPCWSTR format, LPCWSTR text)
+{
+    WCHAR status[64];
+    FormatString(status, 64, format, text);
+    RenderDialerStatus(status);
+}
+
+// Progress came: the End button, unless it shows already.
+void ShowEmergencyCallButton()
+{
+    if (dialer.emergencyCallState != EmergencyCalling) {
+        ShowEndCallButton();
+        dialer.dialerButtonAlpha = 0;
+    }
+}
+
+// The call keeps the dialer in front and the backlight on.
+void KeepDialerInFront()
+{
+    RepeatLock(RepeatCallerLockPeriod);
+    EnsureScreenTimer(0);
+    SetOffLcdTimers(0, 0);
+}
+
 }  // namespace
 
 bool EmergencyCallInProgress()
@@ -264,9 +292,7 @@ void DialEmergency()
 {
     if (dialer.dialNumber[0] == 0 || dialer.callPlaced || InCall()) return;
     if (!IsEmergencyNumber(dialer.dialNumber, logEnabled ? &mainLog : nullptr)) {
-        WCHAR status[64];
-        FormatString(status, 64, u" - %s", lockTexts.invalidText);
-        RenderDialerStatus(status);
+        SetDialerStatus(u" - %s", lockTexts.invalidText);
         dialer.statusShown = 1;
         return;
     }
@@ -503,4 +529,68 @@ void DrawDialer(int xOffset, int entryOffset, int alpha)
     }
     if (dialer.dialerButtonAlpha < 32)
         dialer.dialerButtonAlpha = static_cast<BYTE>(std::min(32, dialer.dialerButtonAlpha + 4));
+}
+
+void OnTalkingChanged()
+{
+    if (lockState.screenMode != ModeEmergencyDialer) return;
+    ShowEmergencyCallButton();
+    dialer.emergencyCallState = EmergencyConnected;
+    SetDialerStatus(u" - %s", lockTexts.connectedText);
+    SetTimer(program.mainWindow, EMERGENCY_CALL_TIMER, EmergencyCallPeriod, nullptr);
+    KeepDialerInFront();
+}
+
+void OnDialing()
+{
+    if (lockState.screenMode != ModeEmergencyDialer) return;
+    ShowEmergencyCallButton();
+    dialer.emergencyCallState = EmergencyCalling;
+    SetDialerStatus(u" - %s...", lockTexts.callingText);
+    KeepDialerInFront();
+}
+
+void OnCallDisconnected()
+{
+    if (lockState.screenMode != ModeEmergencyDialer) return;
+    dialer.emergencyCallState = EmergencyIdle;
+    if (dialer.callSeconds == 0) FreeDialerStatus();
+    ShowCallButton();
+    dialer.dialerButtonAlpha = 0;
+    Sleep(3000);
+    EnsureScreenTimer(0);
+    SetAllTimer();
+}
+
+void OnCallBusy()
+{
+    if (lockState.screenMode != ModeEmergencyDialer) return;
+    dialer.emergencyCallState = EmergencyIdle;
+    SetDialerStatus(u" - %s", lockTexts.busyText);
+    EnsureScreenTimer(0);
+}
+
+void OnEmergencyCallTimer()
+{
+    HWND self = program.mainWindow;
+    if (lockState.screenMode != ModeEmergencyDialer) {
+        KillTimer(self, EMERGENCY_CALL_TIMER);
+        return;
+    }
+    if (dialer.emergencyCallState == EmergencyConnected) {
+        dialer.statusHoldTicks = 0;
+        ++dialer.callSeconds;
+        WCHAR duration[20] = {};
+        FormatDuration(dialer.callSeconds, duration, 20);
+        SetDialerStatus(u" - %s", duration);
+        return;
+    }
+    // The last status stays four seconds after the call.
+    dialer.statusShown = 1;
+    if (dialer.statusHoldTicks == 3) {
+        KillTimer(self, EMERGENCY_CALL_TIMER);
+        FreeDialerStatus();
+        dialer.statusShown = 0;
+    }
+    ++dialer.statusHoldTicks;
 }

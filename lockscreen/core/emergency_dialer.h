@@ -76,3 +76,14 @@ int DialNumberLineY();
 void DialerPenDown();
 void DialerPenUp();
 void DrawDialer(int xOffset, int entryOffset, int alpha);
+
+// The emergency call's progress as the service reports it, in the dialer
+// only: dialling, connected (the call's seconds start), ended (the buttons
+// come back after a pause) and busy.
+void OnDialing();
+void OnTalkingChanged();
+void OnCallDisconnected();
+void OnCallBusy();
+// EMERGENCY_CALL_TIMER: the connected call's duration every second, and the
+// last status held four seconds after the call.
+void OnEmergencyCallTimer();

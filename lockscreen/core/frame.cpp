@@ -1,6 +1,7 @@
 #include "lockscreen/core/frame.h"
 
 #include "foundation/screen_density.h"
+#include "foundation/status.h"
 #include "lockscreen/core/emergency_dialer.h"
 #include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
@@ -8,6 +9,7 @@
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/pin_pad.h"
+#include "lockscreen/core/screen_modes.h"
 #include "lockscreen/core/slider.h"
 #include "lockscreen/core/timers.h"
 #include "lockscreen/core/transitions.h"
@@ -89,49 +91,27 @@ void RedrawScreen(int alpha, int backgroundAlpha)
     // While suspended the frame still goes into the back buffer; only the
     // presenting is refused.
     mainDisplay.BeginDraw();
-    switch (lockState.screenMode) {
-    case ModeIncomingCall:
-    case ModeDialing:
-        DrawCallScreen(alpha);
-        AdvanceAnimationCounters();
-        break;
-    case ModeRingerVolume:
-        DrawRingerVolume();
-        AdvanceAnimationCounters();
-        break;
-    case ModeInCallVolume:
-        DrawInCallVolume();
-        AdvanceAnimationCounters();
-        break;
-    case ModePassword:
-    case ModeEmergencyDialer:
-        DrawPinPadScreen(0, alpha, backgroundAlpha);
-        AdvanceAnimationCounters();
-        break;
-    case ModeBusySmsOverApp:
-        // The snapshot of the program underneath, under the prompt.
-        framePictures.wallpaper.PutFullScreen(mainDisplay, 32);
-        DrawPopup(alpha);
-        break;
-    case ModeShutDown:
-        DrawShutDownScreen(alpha);
-        AdvanceAnimationCounters();
-        break;
-    case ModeLock:
-    case ModeBusySms:
-    case ModeReminder:
-    case ModeMessage:
-    case ModeMissedCalls:
-    case ModeTasks:
-        DrawWallpaper(backgroundAlpha);
-        DrawLockFrame(alpha);
-        DrawStatusBarParts();
-        DrawPopup(alpha);
-        break;
-    default: break;
-    }
+    if (void (*draw)(int, int) = HandlersOf(lockState.screenMode).draw) draw(alpha, backgroundAlpha);
     mainDisplay.EndDraw();
     mainDisplay.Present();
+}
+
+void DrawLockScreen(int alpha, int backgroundAlpha)
+{
+    DrawWallpaper(backgroundAlpha);
+    DrawLockFrame(alpha);
+    DrawStatusBarParts();
+    DrawPopup(alpha);
+}
+
+void ScreenTimerTick()
+{
+    if (!slider.knobFrozen) KnobTick();
+    if (!lockTimers.screenTimerRunning) return;
+    if (lockState.screenMode == ModeIncomingCall && !callScreen.busySmsOffered && IsIncomingCall())
+        RaiseLockWindow(false);
+    RedrawScreen(32, 32);
+    InertiaStep();
 }
 
 void DrawWallpaper(int alpha)

@@ -36,6 +36,9 @@ inline constexpr DWORD DefaultGifFrameDelay = 10;
 // Draws and presents one frame; alpha applies to the lock elements,
 // backgroundAlpha to the wallpaper. Nothing while redrawFrozen is set.
 void RedrawScreen(int alpha, int backgroundAlpha);
+// The lock screen's and the views' frame: the wallpaper, the lock frame,
+// the status bar and the popup panel.
+void DrawLockScreen(int alpha, int backgroundAlpha);
 void DrawLockFrame(int alpha);
 // The status bar's three steps, its band at alpha 12.
 void DrawStatusBarParts();
@@ -52,6 +55,9 @@ void DrawCreditTicker();
 void DrawCreditTail();
 // Keeps the frame timer on while anything moves, else stops it.
 void CheckScreenTimer();
+// The 66 ms frame timer's tick: the knob's step, the incoming call's window
+// kept in front, the frame, and the knob's inertia.
+void ScreenTimerTick();
 // With BottomCurtain, the curtain behind the slider: "topbar.png" scaled to
 // the height, one pixel wide.
 void MakeBottomCurtain(int height);

@@ -97,3 +97,9 @@ void LoadLockGraphics()
     if (lockSettings.ShowBattery == 2) LoadChargingImages();
     if (logEnabled) LogPrintf(u"gfx loaded 0x%0X", GetTickCount());
 }
+
+void CopyPicture(GfxImage& target, const GfxImage& source)
+{
+    if (source.HasPixels()) target.CopyFrom(source, 0, 0, 0, 0, 0);
+    else target.Reset(true);
+}

@@ -13,3 +13,5 @@ extern GfxDisplay mainDisplay;
 // the result of the load.
 int LoadGfxImage(GfxImage& image, LPCWSTR name);
 void LoadLockGraphics();
+// target := a copy of source; an empty source empties target.
+void CopyPicture(GfxImage& target, const GfxImage& source);

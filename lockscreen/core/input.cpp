@@ -14,6 +14,7 @@
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/return_to_lock.h"
+#include "lockscreen/core/screen_modes.h"
 #include "lockscreen/core/service_messages.h"
 #include "lockscreen/core/slider.h"
 #include "lockscreen/core/timer_ids.h"
@@ -94,6 +95,106 @@ bool PressUnreadIcon()
     return true;
 }
 
+// A release on the lock screen or a view: a knob drag ends, or the screen's
+// tap runs.
+void KnobOrTapUp(void (*tap)())
+{
+    if (slider.knobDragging) {
+        ResetAnimLCD();
+        ReleaseKnob();
+        return;
+    }
+    tap();
+    ClearUnreadPressed();
+}
+
+// The D-pad's right key starts the knob's slide.
+void DpadSlide(UINT key)
+{
+    if (!lockSettings.DpadOn || slider.knobFrozen || key != VK_RIGHT) return;
+    ResetAnimLCD();
+    StartKnobSlide();
+}
+
+// The End button of the call screens, by key.
+void DialingKeyUp(UINT code)
+{
+    if ((code == VK_TSOFT2 || code == VK_TEND) && callScreen.singleButtonPressed) {
+        callScreen.singleButtonPressed = 0;
+        PostToTarnel(suite::WM_DialingKey, code, 0);
+    }
+}
+
+}  // namespace
+
+void StorePen(LPARAM point)
+{
+    int x = static_cast<short>(LOWORD(point));
+    int y = static_cast<short>(HIWORD(point));
+    RemapPoint(x, y);
+    penInput.penX = x;
+    penInput.penY = y;
+}
+
+void StampPress() { penInput.keyPressTick = GetTickCount(); }
+
+bool PenInside(int left, int top, int width, int height)
+{
+    const int x = PenX(), y = PenY();
+    return width > 0 && height > 0 && x >= left && x < left + width && y >= top && y < top + height;
+}
+
+bool IsTap() { return GetTickCount() - penInput.keyPressTick > TapDelayMs; }
+
+void PenDownMessage(LPARAM point)
+{
+    StorePen(point);
+    PenDown();
+    if (!IsAnswerSlider() && slider.knobDragging) ResetAnimLCD();
+}
+
+void PenMoveMessage(LPARAM point)
+{
+    StorePen(point);
+    if (PenY() >= screenHeight && logEnabled) LogPrintf(u"Exceeded %d", PenY());
+    if (void (*move)() = HandlersOf(Mode()).penMove) move();
+}
+
+void PenUpMessage(LPARAM point)
+{
+    StorePen(point);
+    KeepInertiaOnRelease();
+    ButtonUp();
+}
+
+void KeyDownMessage(UINT key)
+{
+    RemapArrowKey(key);
+    if (void (*down)(UINT) = HandlersOf(Mode()).keyDown) down(key);
+}
+
+void KeyUpMessage(UINT key)
+{
+    RemapArrowKey(key);
+    KeyUp(key);
+}
+
+void PenDown()
+{
+    if (void (*down)() = HandlersOf(Mode()).penDown) down();
+}
+
+void ButtonUp()
+{
+    if (void (*up)() = HandlersOf(Mode()).penUp) up();
+}
+
+void KeyUp(UINT code)
+{
+    StopKnobSlide();
+    if (void (*up)(UINT) = HandlersOf(Mode()).keyUp) up(code);
+}
+
 void LockPenDown()
 {
     if (IsMissedCallLineShown() && OnMissedCallLine()) {
@@ -118,91 +219,19 @@ void ViewPenDown()
     PressKnob(PenX(), PenY(), false);
 }
 
-void LockKeyUp(UINT code)
+void PenDrag()
 {
-    ResetAnimLCD();
-    if (EndMusicVolumeDrag()) return;
-    if (lockSettings.DpadOn && !slider.knobFrozen && musicPanel.active && musicPanel.controlShown &&
-        !lockSettings.NoSoftKey)
-        MusicKey(code);
+    if (musicPanel.volumeDragging) DragMusicVolume();
+    else if (slider.knobDragging && PenY() >= lockLayout.sliderY - KnobHeight()) DragKnob();
 }
 
-void IncomingCallKeyUp(UINT code)
+void LockPenUp() { KnobOrTapUp(PenUpTap); }
+void ViewPenUp() { KnobOrTapUp(DismissView); }
+
+void IncomingCallPenUp()
 {
-    CallScreenState& st = callScreen;
-    const bool volumeKey = code == VK_TVOLUMEUP || code == VK_TVOLUMEDOWN;
-    if ((code == VK_UP || code == VK_DOWN || volumeKey) && st.callKeyDown) {
-        st.callKeyDown = 0;
-        PostToTarnel(suite::WM_PhoneKey, volumeKey ? code : VK_TVOLUMEUP, 0);
-    } else if ((code == VK_TSOFT1 || code == VK_TTALK) && st.leftButtonPressed) {
-        st.leftButtonPressed = 0;
-        SetTimer(program.mainWindow, ANSWER_CALL_TIMER, 0, nullptr);
-    } else if (code == VK_TEND && st.callKind == suite::CallWaiting && st.singleButtonPressed) {
-        st.singleButtonPressed = 0;
-        PostToTarnel(suite::WM_PhoneKey, VK_TEND, 0);
-    } else if ((code == VK_TEND || code == VK_TSOFT2) && st.rightButtonPressed) {
-        st.rightButtonPressed = 0;
-        Ignore(code);
-    }
-}
-
-void DialingKeyUp(UINT code)
-{
-    if ((code == VK_TSOFT2 || code == VK_TEND) && callScreen.singleButtonPressed) {
-        callScreen.singleButtonPressed = 0;
-        PostToTarnel(suite::WM_DialingKey, code, 0);
-    }
-}
-
-void DigitKeyUp(UINT code)
-{
-    // The key code stays out of the log: it would give the PIN away.
-    if (logEnabled) LogPrintf(u"PW Released Key");
-    const BYTE key = PadKeyFromVirtualKey(code);
-    if (key == PadKeyNone) return;
-    if (Mode() == ModePassword) PinKey(key);
-    else DialerKey(key);
-}
-
-}  // namespace
-
-void StorePen(LPARAM point)
-{
-    int x = static_cast<short>(LOWORD(point));
-    int y = static_cast<short>(HIWORD(point));
-    RemapPoint(x, y);
-    penInput.penX = x;
-    penInput.penY = y;
-}
-
-void StampPress() { penInput.keyPressTick = GetTickCount(); }
-
-bool PenInside(int left, int top, int width, int height)
-{
-    const int x = PenX(), y = PenY();
-    return width > 0 && height > 0 && x >= left && x < left + width && y >= top && y < top + height;
-}
-
-bool IsTap() { return GetTickCount() - penInput.keyPressTick > TapDelayMs; }
-
-void PenDown()
-{
-    switch (Mode()) {
-    case ModeLock: LockPenDown(); break;
-    case ModeReminder:
-    case ModeMessage:
-    case ModeTasks:
-    case ModeMissedCalls: ViewPenDown(); break;
-    case ModeIncomingCall:
-    case ModeDialing: CallButtonsPenDown(); break;
-    case ModeRingerVolume:
-    case ModeInCallVolume: VolumePenDown(); break;
-    case ModePassword: PinPadPenDown(); break;
-    case ModeEmergencyDialer: DialerPenDown(); break;
-    case ModeBusySms:
-    case ModeBusySmsOverApp: BusySmsPenDown(); break;
-    case ModeShutDown: PowerOffPenDown(); break;
-    }
+    if (IsAnswerSlider()) ReleaseKnob();
+    else CallButtonsPenUp();
 }
 
 void PenUpTap()
@@ -257,21 +286,6 @@ void DismissView()
     lockState.screenMode = ModeLock;
 }
 
-void ButtonUp()
-{
-    switch (Mode()) {
-    case ModeIncomingCall:
-    case ModeDialing: CallButtonsPenUp(); break;
-    case ModeRingerVolume:
-    case ModeInCallVolume: VolumePenUp(); break;
-    case ModePassword: PinPadPenUp(); break;
-    case ModeEmergencyDialer: DialerPenUp(); break;
-    case ModeBusySms:
-    case ModeBusySmsOverApp: BusySmsPenUp(); break;
-    default: break;
-    }
-}
-
 void ShutDownPenUp()
 {
     ReleaseKnob();
@@ -286,24 +300,92 @@ void ShutDownPenUp()
     SetTimer(program.mainWindow, SHUTDOWN_TIMER, 20000, nullptr);
 }
 
-void KeyUp(UINT code)
+void LockKeyDown(UINT key)
 {
-    StopKnobSlide();
-    switch (Mode()) {
-    case ModeLock: LockKeyUp(code); break;
-    case ModeIncomingCall:
-        IncomingCallKeyUp(code);
-        DialingKeyUp(code);
-        DigitKeyUp(code);
-        break;
-    case ModeDialing:
-        DialingKeyUp(code);
-        DigitKeyUp(code);
-        break;
-    case ModePassword:
-    case ModeEmergencyDialer: DigitKeyUp(code); break;
-    default: break;
+    if (!lockSettings.DpadOn || slider.knobFrozen) return;
+    if (IsMusicPanelActive() && musicPanel.controlShown && !lockSettings.NoSoftKey) MusicVolumeKey(key);
+    else DpadSlide(key);
+}
+
+void ViewKeyDown(UINT key) { DpadSlide(key); }
+
+void IncomingCallKeyDown(UINT key)
+{
+    const bool answerSlider = IsAnswerSlider();
+    CallScreenState& call = callScreen;
+    if (key == VK_TSOFT1 || key == VK_TTALK) {
+        if (!answerSlider || lockSettings.ZqAAnsKey) call.leftButtonPressed = 1;
+    } else if (key == VK_TSOFT2) {
+        if (!answerSlider || lockSettings.ZqAEndKey) call.rightButtonPressed = 1;
+    } else if (key == VK_TEND) {
+        if (!answerSlider || lockSettings.ZqAEndKey) {
+            if (call.callKind == suite::CallWaiting) call.singleButtonPressed = 1;
+            else call.rightButtonPressed = 1;
+        }
+    } else if (((key == VK_UP || key == VK_DOWN) && lockSettings.DpadOn) || key == VK_TVOLUMEUP ||
+               key == VK_TVOLUMEDOWN) {
+        call.callKeyDown = 1;
+    } else if (key == VK_RIGHT && lockSettings.DpadOn && !slider.knobFrozen && answerSlider &&
+               !lockSettings.Slide2End) {
+        StartKnobSlide();
     }
+}
+
+void DialingKeyDown(UINT key)
+{
+    if (key == VK_TSOFT2 || key == VK_TEND) callScreen.singleButtonPressed = 1;
+}
+
+void VolumeOverlayKeyDown(UINT key)
+{
+    if (key == VK_LWIN) SetTimer(program.mainWindow, VOLUME_CONTROL_TIMER, 0, nullptr);
+    else VolumeKeyDown(key);
+}
+
+void LockKeyUp(UINT code)
+{
+    ResetAnimLCD();
+    if (EndMusicVolumeDrag()) return;
+    if (lockSettings.DpadOn && !slider.knobFrozen && musicPanel.active && musicPanel.controlShown &&
+        !lockSettings.NoSoftKey)
+        MusicKey(code);
+}
+
+// The incoming call's keys; then the dialing screen's keys apply as well.
+void IncomingCallKeyUp(UINT code)
+{
+    CallScreenState& call = callScreen;
+    const bool volumeKey = code == VK_TVOLUMEUP || code == VK_TVOLUMEDOWN;
+    if ((code == VK_UP || code == VK_DOWN || volumeKey) && call.callKeyDown) {
+        call.callKeyDown = 0;
+        PostToTarnel(suite::WM_PhoneKey, volumeKey ? code : VK_TVOLUMEUP, 0);
+    } else if ((code == VK_TSOFT1 || code == VK_TTALK) && call.leftButtonPressed) {
+        call.leftButtonPressed = 0;
+        SetTimer(program.mainWindow, ANSWER_CALL_TIMER, 0, nullptr);
+    } else if (code == VK_TEND && call.callKind == suite::CallWaiting && call.singleButtonPressed) {
+        call.singleButtonPressed = 0;
+        PostToTarnel(suite::WM_PhoneKey, VK_TEND, 0);
+    } else if ((code == VK_TEND || code == VK_TSOFT2) && call.rightButtonPressed) {
+        call.rightButtonPressed = 0;
+        Ignore(code);
+    }
+    DialingScreenKeyUp(code);
+}
+
+void DialingScreenKeyUp(UINT code)
+{
+    DialingKeyUp(code);
+    DigitKeyUp(code);
+}
+
+void DigitKeyUp(UINT code)
+{
+    // The key code stays out of the log: it would give the PIN away.
+    if (logEnabled) LogPrintf(u"PW Released Key");
+    const BYTE key = PadKeyFromVirtualKey(code);
+    if (key == PadKeyNone) return;
+    if (Mode() == ModePassword) PinKey(key);
+    else DialerKey(key);
 }
 
 void HapticPress()

@@ -25,12 +25,44 @@ void StampPress();
 // The pen point lies in the rectangle; nothing lies in an empty one.
 bool PenInside(int left, int top, int width, int height);
 
+// The window's pen and key messages: the pen point stored (and the D-pad
+// remapped), then the handler of the screen mode's row (screen_modes.h).
+void PenDownMessage(LPARAM point);
+void PenMoveMessage(LPARAM point);
+void PenUpMessage(LPARAM point);
+void KeyDownMessage(UINT key);
+void KeyUpMessage(UINT key);
+
+// By the mode shown: the pen's hit test, its release, a key's release.
 void PenDown();
+void ButtonUp();
+void KeyUp(UINT code);
+
+// The handlers of the modes' rows.
+void LockPenDown();
+void ViewPenDown();
+// The pen moves on a screen with the slider: the music volume bar or the
+// knob follows it.
+void PenDrag();
+void LockPenUp();
+void ViewPenUp();
+void IncomingCallPenUp();
+void ShutDownPenUp();
+void LockKeyDown(UINT key);
+void ViewKeyDown(UINT key);
+void IncomingCallKeyDown(UINT key);
+void DialingKeyDown(UINT key);
+// The volume overlays: the home key closes them.
+void VolumeOverlayKeyDown(UINT key);
+void LockKeyUp(UINT code);
+void IncomingCallKeyUp(UINT code);
+void DialingScreenKeyUp(UINT code);
+// A digit, Back, star or hash on the pad, the dialer or the call screens.
+void DigitKeyUp(UINT code);
+
+// The lock screen's tap and the views' hold-to-close.
 void PenUpTap();
 void DismissView();
-void ButtonUp();
-void ShutDownPenUp();
-void KeyUp(UINT code);
 void HapticPress();
 // More than 50 ms since the press.
 bool IsTap();

@@ -7,7 +7,14 @@
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/slider.h"
+#include "lockscreen/core/timer_ids.h"
+#include "lockscreen/core/wallpaper.h"
+#include "lockscreen/panels/alarm.h"
+#include "lockscreen/panels/appointments.h"
 #include "lockscreen/panels/clock.h"
+#include "lockscreen/panels/incoming_call.h"
+#include "lockscreen/panels/music_panel.h"
+#include "platform/message.h"
 
 LockScreenLayout& lockLayout = lockScreen.layout;
 
@@ -206,4 +213,33 @@ void LayoutCallerScreen()
         l.callerNumberX = (W - callPictures.callerNumber.width) / 2;
     }
     l.callerNumberY = s(22) + callPictures.callerName.height + (callPictures.callerName.height > 0 ? s(8) : 0);
+}
+
+void ScreenSettingChanged(WPARAM wParam)
+{
+    const ScreenRotation rotation = GetDisplayRotation();
+    if (logEnabled) LogPrintf(u"WM_SETTINGCHANGE (%d): Angle=%d", static_cast<int>(wParam), static_cast<int>(rotation));
+    if (rotation == deviceRotation) return;
+    deviceRotation = rotation;
+    if (lockSettings.IgnoreScreenRotation) {
+        mainDisplay.SetRotationCode(rotation);
+        return;
+    }
+    mainDisplay.SetRotation(rotation);
+    layoutRotation = rotation;
+    LayoutLockScreen();
+    const ScreenMode mode = lockState.screenMode;
+    if (lockSettings.ShowAlarm) UpdateAlarmLine();
+    if (lockSettings.ShowAppointment) {
+        GetAP();
+        LayoutInfoColumn();
+    } else if (mode != ModeIncomingCall) {
+        LayoutInfoColumn();
+    }
+    wallpaper.gifPosition = 1.0;
+    if (musicPanel.albumArtShown) UpdateMusicAlbum();
+    else LoadWallpaper();
+    if (lockState.screenMode == ModeIncomingCall) AwakeCallerID();
+    if (lockState.screenMode == ModeRingerVolume || lockState.screenMode == ModeInCallVolume)
+        SetTimer(program.mainWindow, VOLUME_CONTROL_TIMER, 0, nullptr);
 }

@@ -28,9 +28,10 @@
 #include "lockscreen/panels/music_panel.h"
 #include "lockscreen/panels/music_player.h"
 #include "lockscreen/panels/popup_views.h"
+#include "lockscreen/panels/weather.h"
+#include "platform/error.h"
 #include "platform/message.h"
 #include "platform/process.h"
-#include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/sync.h"
@@ -85,7 +86,96 @@ void RunPendingAction()
     }
 }
 
+void LogActiveApplication(LPCWSTR prefix)
+{
+    WCHAR application[MAX_PATH] = {};
+    RegistryGetString(HKEY_CURRENT_USER, u"System\\State\\Shell", u"Active Application", application, MAX_PATH);
+    LogPrintf(u"%s%s", prefix, application);
+}
+
 }  // namespace
+
+void WindowActivated(WPARAM wParam, LPARAM lParam)
+{
+    const ScreenMode mode = lockState.screenMode;
+    HWND self = program.mainWindow;
+    if (program.starting || lockTimers.raisingWindow) return;
+    if (LOWORD(wParam) != 0) {
+        UpdateClock(0);
+        ShineAgain();
+        if (mode == ModeLock) {
+            if (GetForegroundWindow() == self) {
+                RedrawScreen(32, 32);
+                SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
+            } else {
+                SetOffLcdTimers(0, 0);
+            }
+        }
+    } else if (!(mode == ModeIncomingCall && !callScreen.busySmsOffered)) {
+        if (mode == ModeShutDown) SetTimer(self, SHUTDOWN_TIMER, 0, nullptr);
+        if (!lockState.lockScreenActive) SHFullScreen(self, SHFS_SHOWTASKBAR | SHFS_SHOWSTARTICON);
+        KillAllTimer(DisplayAfter::Suspended);
+    }
+    if (logEnabled)
+        LogPrintf(u"WM_ACTIVATE %d 0x%0X S=%d", static_cast<int>(LOWORD(wParam)), static_cast<DWORD>(lParam),
+                  static_cast<int>(lockState.screenMode));
+}
+
+void WindowFocused(WPARAM wParam)
+{
+    HWND self = program.mainWindow;
+    if (logEnabled) LogPrintf(u"WM_SETFOCUS %d", static_cast<int>(wParam));
+    if (program.starting || lockTimers.raisingWindow) return;
+    if (wParam == 2 && GetForegroundWindow() != self) return;
+    SHFullScreen(self, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
+    RaiseLockWindow(true);
+    const ScreenMode mode = lockState.screenMode;
+    if (mode != ModeLock) {
+        mainDisplay.Resume();
+        EnsureScreenTimer(0);
+        // These screens never switch the backlight off by themselves.
+        if (IsPadMode(mode) || mode == ModeBusySms || mode == ModeBusySmsOverApp || mode == ModeShutDown) {
+            SetAllTimer();
+            SetOffLcdTimers(0, 0);
+        }
+        return;
+    }
+    UpdateClock(0);
+    if (!lockState.lockScreenActive) UpdateWeather();
+    ShineAgain();
+    if (wParam != 0 || lockState.lockScreenActive) {
+        mainDisplay.Resume();
+        SetAllTimer();
+    } else {
+        SetTimer(self, STARTING_TIMER, 0, nullptr);
+    }
+    if (logEnabled) LogActiveApplication(u"WM_SETFOCUS: ");
+}
+
+void WindowFocusLost()
+{
+    if (!logEnabled) return;
+    LogPrintf(u"WM_KILLFOCUS");
+    if (!program.starting) LogActiveApplication(u"WM_KILLFOCUS: ");
+}
+
+void UnlockAskedByService(WPARAM charger)
+{
+    // Never past the PIN pad, the emergency dialer, a call or the power-off slider.
+    const ScreenMode mode = lockState.screenMode;
+    if (mode == ModeIncomingCall || IsPadMode(mode) || mode == ModeShutDown) return;
+    RequestUnlock(charger == 1 ? UnlockCause::Charger : UnlockCause::User);
+}
+
+void ServiceLockStateChanged(WPARAM locked, LPARAM screenOff)
+{
+    const ScreenMode mode = lockState.screenMode;
+    if (mode == ModeIncomingCall || mode == ModeRingerVolume || mode == ModeShutDown) return;
+    if (logEnabled) LogPrintf(u"Tarnel Locked: %d, %d", static_cast<int>(locked), static_cast<int>(screenOff));
+    if (locked == 1 && screenOff == 1) KillAllTimer(DisplayAfter::Awake);
+}
+
+void AllowRelock() { lockState.lockScreenActive = 0; }
 
 void SaveLastLockTime(ULONGLONG seconds)
 {
@@ -251,7 +341,7 @@ void LockWithPassword()
     SaveLastLockTime(GetCurrentSeconds() - static_cast<ULONGLONG>(lockSettings.PasswordTime));
     lockState.lockTickValid = 0;
     lockState.pinForced = 1;
-    SetTimer(program.mainWindow, WM_Starting, 0, nullptr);
+    SetTimer(program.mainWindow, STARTING_TIMER, 0, nullptr);
     PostMessage(program.mainWindow, suite::WM_PlayLockSound, 0, 0);
     lockState.lockScreenActive = 1;
 }

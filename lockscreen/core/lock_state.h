@@ -51,6 +51,19 @@ enum class UnlockMotion : BYTE { AtOnce, Animated };
 // view opens.
 enum class UnlockCause : BYTE { User, Charger };
 
+// The window's activation and focus: the service's WM_SETFOCUS with wParam 0
+// locks, 1 brings the lock screen back in front, 2 wakes it when it is in
+// front already; losing the front stops the timers.
+void WindowActivated(WPARAM wParam, LPARAM lParam);
+void WindowFocused(WPARAM wParam);
+void WindowFocusLost();
+// The service asks for the unlock (wParam 1: the charger was connected).
+void UnlockAskedByService(WPARAM charger);
+// The service's lock state: locked with the display off stops the timers.
+void ServiceLockStateChanged(WPARAM locked, LPARAM screenOff);
+// The service lets the next focus lock again.
+void AllowRelock();
+
 // Whole seconds of local time since 1601 of the last lock; 0 for none.
 void SaveLastLockTime(ULONGLONG seconds);
 ULONGLONG ReadLastLockTime();

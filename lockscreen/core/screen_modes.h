@@ -1,5 +1,7 @@
 // The lock screen's screen modes: what the window shows and which input
-// applies.
+// applies, and one row of handlers per mode (its frame, the pen and the
+// keys). The frame and the window's pen and key messages go through the row
+// of the mode shown; a handler left empty does nothing in that mode.
 #pragma once
 
 #include "platform/types.h"
@@ -20,3 +22,26 @@ enum ScreenMode : BYTE {
     ModeMissedCalls = 14,
     ModeTasks = 18,
 };
+
+inline bool IsPadMode(ScreenMode mode) { return mode == ModePassword || mode == ModeEmergencyDialer; }
+inline bool IsViewMode(ScreenMode mode)
+{
+    return mode == ModeReminder || mode == ModeMessage || mode == ModeMissedCalls || mode == ModeTasks;
+}
+
+struct ScreenModeHandlers {
+    ScreenMode mode;
+    // The mode's frame into the back buffer; alpha for its elements,
+    // backgroundAlpha for the wallpaper.
+    void (*draw)(int alpha, int backgroundAlpha);
+    // The pen, its point already in penInput.
+    void (*penDown)();
+    void (*penMove)();
+    void (*penUp)();
+    // The keys, after the D-pad's remapping.
+    void (*keyDown)(UINT key);
+    void (*keyUp)(UINT key);
+};
+
+// The row of the mode; a mode without one has only empty handlers.
+const ScreenModeHandlers& HandlersOf(ScreenMode mode);

@@ -15,6 +15,7 @@
 #include "lockscreen/core/settings.h"
 #include "lockscreen/core/texts.h"
 #include "lockscreen/core/timer_ids.h"
+#include "lockscreen/core/timers.h"
 #include "lockscreen/core/unread_row.h"
 #include "lockscreen/core/wallpaper.h"
 #include "lockscreen/core/window_proc.h"
@@ -30,8 +31,8 @@
 #include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
-#include "platform/text.h"
 #include "platform/sync.h"
+#include "platform/text.h"
 #include "platform/time.h"
 
 ProgramState& program = lockScreen.program;
@@ -218,7 +219,7 @@ int InitInstance(HINSTANCE instance)
         if (lockSettings.ShowAppointment != 0) PostToTarnel(suite::PIM_ITEM_CHANGED_REMOTE, 0, 0);
         if (logEnabled) LogPrintf(u"Start & Hide=%d", program.startHidden);
         if (!program.startHidden) {
-            SetTimer(window, WM_Starting, 0, nullptr);
+            SetTimer(window, STARTING_TIMER, 0, nullptr);
             PostMessage(window, suite::WM_PlayLockSound, 0, 0);
             lockState.lockScreenActive = 1;
         }
@@ -242,4 +243,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     if (shell != nullptr) FreeLibrary(shell);
     EndLockGlobals();
     return exitCode;
+}
+
+void CloseLockScreen(UINT message, WPARAM wParam)
+{
+    if (logEnabled) LogPrintf(u"WM_CLOSE %d(%d)", static_cast<int>(message), static_cast<int>(wParam));
+    KillAllTimer(DisplayAfter::Suspended);
+    // The display is shut down once the loop has ended, so that a message
+    // still queued never draws into a freed back buffer.
+    PostQuitMessage(0);
 }

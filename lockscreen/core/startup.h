@@ -42,3 +42,5 @@ bool IsInstalledInProgramFiles();
 void StartTarnel2();
 // A second start: the request goes to the running lock screen.
 void ForwardToRunningInstance(HWND running, LPCWSTR commandLine);
+// WM_CLOSE and WM_DESTROY: the timers stop and the message loop ends.
+void CloseLockScreen(UINT message, WPARAM wParam);

@@ -6,10 +6,15 @@
 #include "foundation/text.h"
 #include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
+#include "lockscreen/core/layout.h"
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
+#include "lockscreen/core/return_to_lock.h"
 #include "lockscreen/core/slider.h"
+#include "lockscreen/core/timers.h"
+#include "lockscreen/panels/info_column.h"
 #include "platform/error.h"
 #include "platform/format.h"
 #include "platform/gdi.h"
@@ -149,4 +154,46 @@ void ClearMissedCallCount()
         RegCloseKey(key);
     }
     if (lockState.pendingView != PendingNone) ResetSliderText();
+}
+
+void SetUnreadCount(UnreadSlot slot, WPARAM count)
+{
+    unreadRow.counts[slot] = static_cast<DWORD>(count);
+    RenderUnreadCount(slot);
+}
+
+void ForgetMessagePick(MessageKind kind)
+{
+    if (lockState.messageKind != kind) return;
+    if (lockState.screenMode == ModeMessage) {
+        Msg2Normal();
+    } else if (lockState.screenMode == ModeLock && lockState.pendingView == PendingMessage) {
+        lockState.pendingView = PendingNone;
+        ResetSliderText();
+    }
+}
+
+void ForgetReminderPick()
+{
+    if (lockState.screenMode == ModeReminder) {
+        Notify2Normal();
+    } else if (lockState.screenMode == ModeLock && lockState.pendingView == PendingReminder) {
+        lockState.pendingView = PendingNone;
+        ResetSliderText();
+    }
+}
+
+void MissedCallsRelayed(WPARAM count, LPARAM screenOff)
+{
+    SetUnreadCount(SlotMissedCalls, count);
+    InfoColumnPictures& column = infoColumnPictures;
+    if (count > 0 && column.missedCallName.HasPixels()) {
+        CopyPicture(column.missedCallLine, column.missedCallName);
+        LayoutInfoColumn();
+        lockLayout.callLineX = (screenWidth - column.missedCallLine.width - column.missedCallLabel.width) / 2;
+    } else if (count == 0) {
+        infoColumn.missedLineFadingOut = 1;
+    }
+    if (logEnabled) LogPrintf(u"WM_CHANGE_PHONEMISSEDCALLS %d", static_cast<int>(count));
+    if (!lockState.redrawFrozen) EnsureScreenTimer(static_cast<BYTE>(screenOff != 0));
 }

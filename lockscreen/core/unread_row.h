@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/gfx_image.h"
+#include "lockscreen/core/lock_state.h"
 #include "platform/types.h"
 
 // The nine unread counters, in the order the service relays them.
@@ -44,3 +45,13 @@ void UnreadAction(BYTE slot);
 void ClearMissedCallCount();
 // No icon shows pressed.
 void ClearUnreadPressed();
+
+// A count the service relays, with its picture.
+void SetUnreadCount(UnreadSlot slot, WPARAM count);
+// A count that went to 0 takes back only what was picked or opened for that
+// very slot: another kind's pick or view stays.
+void ForgetMessagePick(MessageKind kind);
+void ForgetReminderPick();
+// The missed calls: the count, and the missed-call line that shows the
+// caller or fades out.
+void MissedCallsRelayed(WPARAM count, LPARAM screenOff);

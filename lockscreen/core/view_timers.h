@@ -11,3 +11,21 @@ struct ViewTimerState {
 };
 
 extern ViewTimerState& viewTimers;
+
+// WM_ShowNotification: the reminder view soon (count 0: only the lock kept
+// in front), or again with the reminder shown; WM_ShowMessage: the message
+// view of that kind soon. Neither over the power-off slider or an
+// emergency call; the PIN pad and the other views close first.
+void ShowNotification(WPARAM count);
+void ShowMessage(WPARAM kind);
+// REMINDER_VIEW_TIMER and MESSAGE_VIEW_TIMER: the view loads on the first
+// tick; every tick keeps the lock in front while locked.
+void ReminderViewTick();
+void MessageViewTick();
+// REMINDER_CLOSE_TIMER: a reminder view with no active reminder goes.
+void ReminderViewExpired();
+// REPEAT_LOCK_TIMER every period, counted from 0, keeps the lock in front;
+// REPEAT_CALLER_LOCK_TIMER the power-off slider.
+void RepeatLock(UINT period);
+void RepeatLockTick();
+void RepeatCallerLockTick();

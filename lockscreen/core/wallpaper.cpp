@@ -225,3 +225,11 @@ void LoadWallpaper()
             LogPrintf(u"Frame %d delay %d", static_cast<int>(frame),
                       static_cast<int>(framePictures.wallpaper.GetFrameDelay(static_cast<int>(frame))));
 }
+
+void WallpaperPathChanged()
+{
+    ReloadWallpaperValues();
+    InitWallpaperChoice();
+    wallpaper.gifPosition = 1.0;
+    LoadWallpaper();
+}

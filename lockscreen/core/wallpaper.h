@@ -43,3 +43,6 @@ bool IsBmpName(LPCWSTR name);
 bool IsJpgName(LPCWSTR name);
 bool IsPngName(LPCWSTR name);
 bool IsGifName(LPCWSTR name);
+// The service relays a change of Wallpaper or WallpaperL: both are read and
+// chosen again, and the picture loads from its first frame.
+void WallpaperPathChanged();

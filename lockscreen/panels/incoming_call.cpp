@@ -1,6 +1,20 @@
 #include "lockscreen/panels/incoming_call.h"
 
+#include "foundation/log.h"
+#include "lockscreen/core/emergency_dialer.h"
+#include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
+#include "lockscreen/core/pin_pad.h"
+#include "lockscreen/core/return_to_lock.h"
+#include "lockscreen/core/service_messages.h"
+#include "lockscreen/core/slider.h"
+#include "lockscreen/core/timers.h"
+#include "lockscreen/core/transitions.h"
+#include "lockscreen/panels/dialing.h"
+#include "lockscreen/panels/info_column.h"
+#include "platform/input.h"
 
 CallScreenState& callScreen = lockScreen.callScreen;
 CallPictures& callPictures = lockScreen.callPictures;
@@ -14,3 +28,50 @@ void BuildCallSliderTexts(LPCWSTR /*oneSidedText*/, LPCWSTR /*answerText*/, LPCW
 void CallButtonsPenDown() {}
 void CallButtonsPenUp() {}
 void DrawCallScreen(int /*alpha*/) {}
+
+void ShowCallScreen(WPARAM window, LPARAM kind)
+{
+    if (logEnabled) LogPrintf(u"RunCaller: %d(%0X)", static_cast<int>(kind), static_cast<DWORD>(window));
+    // No call drops an emergency call: the dialer stays in front.
+    if (EmergencyCallInProgress()) {
+        SetSlideForeground();
+        return;
+    }
+    callScreen.callKind = static_cast<suite::CallKind>(kind);
+    const bool padWasUp = IsPadMode(lockState.screenMode);
+    if (padWasUp) LeavePinPad(Backdrop::Fades, Pace::Fast);
+    AllToNormal();
+    if (callScreen.callKind == suite::CallDialing) {
+        lockState.screenMode = ModeDialing;
+        ShowDialingScreen(reinterpret_cast<HWND>(window));
+        return;
+    }
+    if (lockState.lockScreenActive && callScreen.callKind != suite::CallWaiting && !padWasUp)
+        HideTransition(Backdrop::Fades, Pace::Fast);
+    lockState.screenMode = ModeIncomingCall;
+    ShowIncomingCall();
+}
+
+void AnswerCall()
+{
+    KillAllTimer(DisplayAfter::Awake);
+    UnfreezeKnob();
+    if (logEnabled) LogPrintf(u"Last Call clone");
+    CopyPicture(infoColumnPictures.lastCallName, infoColumnPictures.missedCallName);
+    PostToTarnel(suite::WM_PhoneKey, VK_TSOFT1, 0);
+}
+
+void IncomingPropertyRelayed()
+{
+    if (lockSettings.CallerID && lockState.screenMode == ModeIncomingCall) UpdateIncomingProperty();
+}
+
+void IncomingNameRelayed()
+{
+    if (lockSettings.CallerID && lockState.screenMode == ModeIncomingCall) UpdateIncomingCaller();
+}
+
+void PowerButtonHungUp()
+{
+    if (lockSettings.SendBusySMS && !callScreen.callerUnknown) callScreen.busySmsOffered = 1;
+}

@@ -41,3 +41,17 @@ void CallButtonsPenDown();
 void CallButtonsPenUp();
 // The frame of the incoming-call and dialing screens.
 void DrawCallScreen(int alpha);
+
+// WM_RunCaller: the incoming-call or dialing screen for the call of that
+// kind (window: the phone's dialog when dialing), never over an emergency
+// call.
+void ShowCallScreen(WPARAM window, LPARAM kind);
+// ANSWER_CALL_TIMER: the answer key goes to the service, after the knob was
+// drawn at its end.
+void AnswerCall();
+// The caller's property and name changed while the call screen shows.
+void IncomingPropertyRelayed();
+void IncomingNameRelayed();
+// The power button rejected the call: the busy SMS is offered when the
+// caller is known.
+void PowerButtonHungUp();

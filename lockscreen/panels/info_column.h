@@ -34,3 +34,5 @@ void DrawLastCallLine(int alpha);
 // A fade of the column is still moving.
 bool AreAppointmentLinesFading();
 bool IsMissedCallLineFading();
+// RESET_LAST_CALL_TIMER: the last call's line starts fading out.
+void FadeOutLastCallLine();

@@ -33,3 +33,9 @@ void BusySmsPenDown();
 void BusySmsPenUp();
 // The popup panel of the view or prompt shown, with its fade.
 void DrawPopup(int alpha);
+// BUSY_SMS_TIMER: the busy-SMS prompt over the program in front, once the
+// phone no longer reports the call.
+void OfferBusySmsPrompt();
+// PROMPT_TIMER: the prompt closes; over another program the lock screen
+// hands that program the front again and hides.
+void EndBusySmsPrompt();

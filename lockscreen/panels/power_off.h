@@ -18,3 +18,6 @@ void AnimateShutDown(BYTE withOverlay, int direction);
 void PowerOffPenDown();
 // The frame of the power-off slider screen.
 void DrawShutDownScreen(int alpha);
+// WM_PowerOffSlider: 0 opens the slider, except over a call or itself; any
+// other value closes it at once.
+void PowerOffSliderRequested(WPARAM close);

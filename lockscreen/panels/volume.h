@@ -28,3 +28,6 @@ void VolumePenUp();
 // The frames of the two overlays.
 void DrawRingerVolume();
 void DrawInCallVolume();
+// WM_VolumeControl: 1 opens the overlay unless it shows; anything else
+// closes it at once.
+void VolumeOverlayRequested(WPARAM open);
