@@ -64,6 +64,11 @@ extern LogFile mainLog;
 // The "DebugOn" setting, set by each program's settings reader.
 extern BYTE logEnabled;
 
+// The marker of a function whose behaviour comes with a later piece of
+// work: "<function> is not built yet", once per function and only with the
+// log on. The function then returns its failure, where it returns one.
+void NotBuiltYet(LPCWSTR function);
+
 // Handles go into "%0X" as the number they are.
 inline DWORD LogHandle(const void* handle) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(handle)); }
 

@@ -16,6 +16,7 @@
 #include "lockscreen/core/startup.h"
 #include "lockscreen/core/timers.h"
 #include "lockscreen/core/transitions.h"
+#include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/status_bar.h"
 #include "platform/input.h"
 #include "platform/time.h"
@@ -65,7 +66,7 @@ void BacklightOffAction(BYTE blankOnly)
     // The next wake-up shows the slider, not a half-typed PIN.
     if (lockState.screenMode == ModePassword || lockState.screenMode == ModeEmergencyDialer) {
         PinPadSlideOut(Backdrop::Kept);
-        lockFrame.clockAlpha = 32;
+        ShowClockAtOnce();
     }
     AllToNormal();
     mainDisplay.Resume();
@@ -114,7 +115,7 @@ void BacklightOffRequested(bool animate, LPARAM screenOff)
             UnloadPinPad();
             ResetKnob();
             UnfreezeKnob();
-            lockState.screenMode = ModeLock;
+            SetScreenMode(ModeLock);
         }
     }
     AllToNormal();

@@ -154,8 +154,8 @@ void DrawButton(const GfxImage& strip, int pictureWidth, int picture, const Box&
 {
     auto drawLabel = [&] {
         if (label != nullptr)
-            label->DrawPart(mainDisplay, box.x + (box.width - label->width) / 2,
-                            box.y + (box.height - label->height) / 2, 0, 0, 0, 0, DrawColorKey, alpha);
+            label->DrawWhole(mainDisplay, box.x + (box.width - label->width) / 2,
+                             box.y + (box.height - label->height) / 2, DrawColorKey, alpha);
     };
     // A pressed button shows its label under the pressed picture.
     if (pressed) drawLabel();
@@ -245,7 +245,7 @@ void CloseDialer()
     dialerPictures.callLabel.Reset(true);
     RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
     RenderPadKeyLabels();
-    pinPad.wrongPinFlash = 0;
+    StopWrongPinFlash();
     PostToTarnel(suite::WM_DialerActive, 0, 0);
     lockLayout.keypadY = screenHeight - pinPadPictures.key.height;
     ScalePadPanel(3 * pinPad.padGap + pinPadPictures.box.height + pinPad.titleHeight);
@@ -254,12 +254,12 @@ void CloseDialer()
 void ToDialer()
 {
     StopFrameTimer();
-    pinPad.wrongPinFlash = 0;
+    StopWrongPinFlash();
     const int step = screenWidth / 5;
     for (int i = 1; i <= 5; ++i) PadFrame(-i * step, i == 5);
     const int padY = lockLayout.keypadY;
     OpenDialer();
-    lockState.screenMode = ModeEmergencyDialer;
+    SetScreenMode(ModeEmergencyDialer);
     const int dialY = lockLayout.keypadY;
     for (int i = 1; i <= 5; ++i) {
         lockLayout.keypadY = padY + (dialY - padY) * i / 5;
@@ -278,7 +278,7 @@ void FromDialer()
     for (int i = 1; i <= 5; ++i) DialerFrame(-i * step, i == 5);
     const int dialY = lockLayout.keypadY;
     CloseDialer();
-    lockState.screenMode = ModePassword;
+    SetScreenMode(ModePassword);
     const int padY = lockLayout.keypadY;
     for (int i = 1; i <= 5; ++i) {
         lockLayout.keypadY = dialY + (padY - dialY) * i / 5;
@@ -489,10 +489,10 @@ void DrawDialer(int xOffset, int entryOffset, int alpha)
     const int titleY = top + pinPad.padGap;
     const int lineWidth = pinPadPictures.title.width + pinPadPictures.dialerStatus.width;
     const int titleX = xOffset + entryOffset + (screenWidth - lineWidth) / 2;
-    pinPadPictures.title.DrawPart(mainDisplay, titleX, titleY, 0, 0, 0, 0, DrawColorKey, alpha);
-    pinPadPictures.dialerStatus.DrawPart(mainDisplay, titleX + pinPadPictures.title.width,
-                                         titleY + pinPadPictures.title.height - pinPadPictures.dialerStatus.height, 0,
-                                         0, 0, 0, DrawColorKey, alpha);
+    pinPadPictures.title.DrawWhole(mainDisplay, titleX, titleY, DrawColorKey, alpha);
+    pinPadPictures.dialerStatus.DrawWhole(mainDisplay, titleX + pinPadPictures.title.width,
+                                          titleY + pinPadPictures.title.height - pinPadPictures.dialerStatus.height,
+                                          DrawColorKey, alpha);
 
     const int numberLine = DialNumberLineY();
     if (dialerPictures.dialNumber.HasPixels()) {
@@ -500,16 +500,15 @@ void DrawDialer(int xOffset, int entryOffset, int alpha)
         const GfxImage& back = BackspaceImage();
         const int backX = dialer.backspaceX + entryOffset;
         const int backY = numberLine - back.height - back.height / 2;
-        back.DrawPart(mainDisplay, backX, backY, 0, 0, 0, 0, DrawColorKey, fade);
+        back.DrawWhole(mainDisplay, backX, backY, DrawColorKey, fade);
         if (dialer.backPressed) {
             const GfxImage& pressed = musicPictures.buttons[MusicPressedPicture];
-            pressed.DrawPart(mainDisplay, backX + (back.width - pressed.width) / 2,
-                             backY + (back.height - pressed.height) / 2, 0, 0, 0, 0, DrawBlend, alpha);
+            pressed.DrawWhole(mainDisplay, backX + (back.width - pressed.width) / 2,
+                              backY + (back.height - pressed.height) / 2, DrawBlend, alpha);
         }
         if (dialer.dialerBackAlpha < 32) dialer.dialerBackAlpha = static_cast<BYTE>(dialer.dialerBackAlpha + 8);
-        dialerPictures.dialNumber.DrawPart(mainDisplay, backX - dialerPictures.dialNumber.width,
-                                           numberLine - dialerPictures.dialNumber.height, 0, 0, 0, 0, DrawColorKey,
-                                           fade);
+        dialerPictures.dialNumber.DrawWhole(mainDisplay, backX - dialerPictures.dialNumber.width,
+                                            numberLine - dialerPictures.dialNumber.height, DrawColorKey, fade);
     }
     DrawKeypad(xOffset, alpha, alpha);
 

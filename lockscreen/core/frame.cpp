@@ -70,8 +70,8 @@ double FrameShare(DWORD elapsed, double perFrame, double perFrameTime)
 bool SomethingMoves()
 {
     return infoColumn.lastCallShown || statusBar.powerState != 0 ||
-           (lockSettings.GifEndless && wallpaper.gifFrameCount >= 2) || lockFrame.clockAlpha != 32 ||
-           musicPanel.controlShown || IsMissedCallLineFading() || IsMusicControlFading() || IsChargingOverlayFading() ||
+           (lockSettings.GifEndless && wallpaper.gifFrameCount >= 2) || IsClockFading() || musicPanel.controlShown ||
+           IsMissedCallLineFading() || IsMusicControlFading() || IsChargingOverlayFading() ||
            AreAppointmentLinesFading() || lockLayout.knobX != lockLayout.knobStartX || CreditStillShown() ||
            lockState.screenMode != ModeLock;
 }

@@ -10,7 +10,6 @@
 // The frame's own moving state, kept for the run.
 struct LockFrameState {
     int topCurtainY = 16;           // 16 scaled at rest (set with the scaled constants); the transitions move it
-    BYTE clockAlpha = 32;           // the clock fades in after it changed
     BYTE keypadAlpha = 32;          // the PIN pad's title, marks and glyphs fade in
     double creditPosition = 100.0;  // the credit line stands while above 0, then scrolls out once
     DWORD lastCreditTick = 0;

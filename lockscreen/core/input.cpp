@@ -12,6 +12,7 @@
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/return_to_lock.h"
 #include "lockscreen/core/screen_modes.h"
@@ -89,8 +90,7 @@ bool PressUnreadIcon()
 {
     const int slot = UnreadSlotAt(PenX(), PenY());
     if (slot < 0 || slot >= UnreadSlotCount || unreadRow.counts[slot] == 0) return false;
-    ClearUnreadPressed();
-    unreadRow.pressed[slot] = 1;
+    MarkUnreadPressed(static_cast<UnreadSlot>(slot));
     StartTap();
     return true;
 }
@@ -283,7 +283,7 @@ void DismissView()
         if (lockSettings.AutoDismissNotification) RemoveMessageNotification();
     }
     if (logEnabled) LogPrintf(u"Dismiss Notify %d", static_cast<int>(Mode()));
-    lockState.screenMode = ModeLock;
+    SetScreenMode(ModeLock);
 }
 
 void ShutDownPenUp()

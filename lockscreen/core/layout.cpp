@@ -236,7 +236,7 @@ void ScreenSettingChanged(WPARAM wParam)
     } else if (mode != ModeIncomingCall) {
         LayoutInfoColumn();
     }
-    wallpaper.gifPosition = 1.0;
+    RestartGifWallpaper();
     if (musicPanel.albumArtShown) UpdateMusicAlbum();
     else LoadWallpaper();
     if (lockState.screenMode == ModeIncomingCall) AwakeCallerID();

@@ -48,7 +48,7 @@ void CloseOpenView()
     if (lockState.screenMode == ModeReminder) KillTimer(program.mainWindow, REMINDER_CLOSE_TIMER);
     ScreenMode mode = lockState.screenMode;
     if (mode != ModeReminder && mode != ModeMessage && mode != ModeTasks && mode != ModeMissedCalls) return;
-    popup.alpha = 0;
+    HidePopupAtOnce();
     lockState.screenMode = ModeLock;
     if (mode == ModeReminder) UnloadReminderView();
     if (mode == ModeMessage) UnloadMessageView();
@@ -59,7 +59,7 @@ void CloseOpenView()
 void OpenMessageOfKind()
 {
     static constexpr BYTE slots[] = {SlotSms, SlotMms, SlotEmail};
-    static constexpr int kinds[] = {2, 3, 4};
+    static constexpr suite::OpenMessageKind kinds[] = {suite::OpenSms, suite::OpenMms, suite::OpenEmail};
     int index = lockState.messageKind <= MessageEmail ? lockState.messageKind : MessageEmail;
     if (unreadRow.counts[slots[index]] == 0) return;
     OpenMessages(kinds[index]);
@@ -94,6 +94,24 @@ void LogActiveApplication(LPCWSTR prefix)
 }
 
 }  // namespace
+
+void SetScreenMode(ScreenMode mode) { lockState.screenMode = mode; }
+void PickView(PendingView view) { lockState.pendingView = view; }
+void SetMessageKind(MessageKind kind) { lockState.messageKind = kind; }
+void ForgetPendingView() { lockState.pendingView = PendingNone; }
+
+void LockSoon()
+{
+    SetTimer(program.mainWindow, STARTING_TIMER, 0, nullptr);
+    PostMessage(program.mainWindow, suite::WM_PlayLockSound, 0, 0);
+    lockState.lockScreenActive = 1;
+}
+
+void UnlockWithAcceptedPin()
+{
+    lockState.pinAccepted = 1;
+    RequestUnlock(UnlockCause::User);
+}
 
 void WindowActivated(WPARAM wParam, LPARAM lParam)
 {
@@ -234,7 +252,7 @@ void FadeInStart(LockEntry entry)
         lockState.lockTickValid = 1;
     }
     lockState.redrawFrozen = 0;
-    wallpaper.gifPosition = 1.0;
+    RestartGifWallpaper();
     if (slidingIn) ShowTransition(Backdrop::Fades);
     SetAllTimer();
     PostToTarnel(suite::WM_Locked, 0, 0);
@@ -294,7 +312,7 @@ int UNLOCK(UnlockMotion motion, UnlockCause cause)
     lockState.pinForced = 0;
     mainDisplay.Suspend();
     if (infoColumn.lastCallShown) {
-        infoColumn.lastCallShown = 0;
+        HideLastCallLine();
         LayoutInfoColumn();
     }
     if (cause == UnlockCause::User && lockState.pendingView != PendingNone) {
@@ -341,7 +359,5 @@ void LockWithPassword()
     SaveLastLockTime(GetCurrentSeconds() - static_cast<ULONGLONG>(lockSettings.PasswordTime));
     lockState.lockTickValid = 0;
     lockState.pinForced = 1;
-    SetTimer(program.mainWindow, STARTING_TIMER, 0, nullptr);
-    PostMessage(program.mainWindow, suite::WM_PlayLockSound, 0, 0);
-    lockState.lockScreenActive = 1;
+    LockSoon();
 }

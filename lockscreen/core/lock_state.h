@@ -51,6 +51,18 @@ enum class UnlockMotion : BYTE { AtOnce, Animated };
 // view opens.
 enum class UnlockCause : BYTE { User, Charger };
 
+// The screen shown from now on: the frame and the input follow its row.
+void SetScreenMode(ScreenMode mode);
+// The unlock runs view (and shows the message of that kind); nothing picked.
+void PickView(PendingView view);
+void SetMessageKind(MessageKind kind);
+void ForgetPendingView();
+// The lock starts on the next turn of the loop, with the lock sound; the
+// lock screen counts as holding the device from now on.
+void LockSoon();
+// The PIN pad accepted the PIN: the unlock goes on.
+void UnlockWithAcceptedPin();
+
 // The window's activation and focus: the service's WM_SETFOCUS with wParam 0
 // locks, 1 brings the lock screen back in front, 2 wakes it when it is in
 // front already; losing the front stops the timers.

@@ -198,7 +198,7 @@ void UnloadPinPad()
     pinPadPictures.key.Reset(true);
     Wipe(pinPad.enteredDigits);
     SyncCancelKey();
-    lockState.screenMode = ModeLock;
+    SetScreenMode(ModeLock);
     ReloadClock();
     if (program.mainWindow != nullptr) SetWindowLong(program.mainWindow, GWL_EXSTYLE, suite::kKelvoExStyle);
 }
@@ -271,8 +271,7 @@ void CheckPin()
         return;
     }
     ClearPin();
-    lockState.pinAccepted = 1;
-    RequestUnlock(UnlockCause::User);
+    UnlockWithAcceptedPin();
 }
 
 void ShowWrongPin(LPCWSTR text)
@@ -289,6 +288,8 @@ void ShowWrongPin(LPCWSTR text)
     for (int i = 0; i < 5; ++i) PadFrame(travel - i * step, false);
     EnsureScreenTimer(0);
 }
+
+void StopWrongPinFlash() { pinPad.wrongPinFlash = 0; }
 
 void ClearPin()
 {
@@ -354,11 +355,11 @@ void DrawKeypad(int xOffset, int alpha, int glyphAlpha)
     for (int position = 0; position < KeypadKeyCount; ++position) {
         const int x = left + (position % 3) * keyWidth;
         const int y = lockLayout.keypadY - (position / 3) * keyHeight;
-        pinPadPictures.key.DrawPart(mainDisplay, x, y, 0, 0, 0, 0, DrawBlend, std::min(alpha, 20));
+        pinPadPictures.key.DrawWhole(mainDisplay, x, y, DrawBlend, std::min(alpha, 20));
         if (glyphAlpha != 0) {
             const GfxImage& glyph = clockPictures.glyphs[pinPad.keypadTable[position]];
-            glyph.DrawPart(mainDisplay, x + (keyWidth - glyph.width) / 2, y + (keyHeight - glyph.height) / 2, 0, 0, 0,
-                           0, DrawColorKey, glyphAlpha);
+            glyph.DrawWhole(mainDisplay, x + (keyWidth - glyph.width) / 2, y + (keyHeight - glyph.height) / 2,
+                            DrawColorKey, glyphAlpha);
         }
         if (pinPad.keyPressed[position]) {
             mainDisplay.Select(&pinPadPictures.pressedKeyBrush);
@@ -378,18 +379,18 @@ void DrawPinPad(int xOffset, int boxOffset, int alpha, int digitAlpha)
         if (pinPad.wrongPinFlashAlpha < 16) pinPad.wrongPinFlashAlpha += 2;
     }
     const int titleY = top + pinPad.padGap;
-    pinPadPictures.title.DrawPart(mainDisplay, xOffset + boxOffset + (screenWidth - pinPadPictures.title.width) / 2,
-                                  titleY, 0, 0, 0, 0, DrawColorKey, digitAlpha);
+    pinPadPictures.title.DrawWhole(mainDisplay, xOffset + boxOffset + (screenWidth - pinPadPictures.title.width) / 2,
+                                   titleY, DrawColorKey, digitAlpha);
 
     const int spacing = BoxSpacing();
     const int boxY = titleY + pinPad.titleHeight + pinPad.padGap;
     const GfxImage& mark = clockPictures.glyphs[12];
     for (int slot = 0; slot < PinSlotCount; ++slot) {
         const int x = xOffset + 2 * spacing + boxOffset + slot * (pinPadPictures.box.width + spacing);
-        pinPadPictures.box.DrawPart(mainDisplay, x, boxY, 0, 0, 0, 0, DrawBlend, alpha);
+        pinPadPictures.box.DrawWhole(mainDisplay, x, boxY, DrawBlend, alpha);
         if (pinPad.enteredDigits[slot] != 0)
-            mark.DrawPart(mainDisplay, x + (pinPadPictures.box.width - mark.width) / 2,
-                          boxY + (pinPadPictures.box.height - mark.height) / 2, 0, 0, 0, 0, DrawColorKey, digitAlpha);
+            mark.DrawWhole(mainDisplay, x + (pinPadPictures.box.width - mark.width) / 2,
+                           boxY + (pinPadPictures.box.height - mark.height) / 2, DrawColorKey, digitAlpha);
     }
     SyncCancelKey();
     DrawKeypad(xOffset, alpha, digitAlpha);

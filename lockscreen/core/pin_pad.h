@@ -69,6 +69,8 @@ BYTE PadKeyFromVirtualKey(UINT key);
 void PinKey(BYTE code);
 void CheckPin();
 void ShowWrongPin(LPCWSTR text);
+// The red flash of a wrong PIN ends.
+void StopWrongPinFlash();
 void ClearPin();
 // A held key: over 200 ms since it went down.
 bool IsKeyHeld();

@@ -7,6 +7,7 @@
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
 #include "lockscreen/core/service_messages.h"
 #include "lockscreen/core/slider.h"
 #include "lockscreen/core/timer_ids.h"
@@ -61,11 +62,18 @@ void ReloadBackground()
 
 void ClosePopup()
 {
-    popup.alpha = 0;
-    lockState.screenMode = ModeLock;
+    HidePopupAtOnce();
+    SetScreenMode(ModeLock);
 }
 
 }  // namespace
+
+void ReturnToSavedWindow()
+{
+    HWND front = overlayReturn.savedForegroundWindow;
+    if (front != nullptr && IsWindowVisible(front)) ShowInFront(front);
+    overlayReturn.savedForegroundWindow = nullptr;
+}
 
 bool BeginVolumeOverlay()
 {
@@ -92,7 +100,7 @@ void Notify2Normal()
     KillTimer(Self(), REMINDER_CLOSE_TIMER);
     ClosePopup();
     UnloadReminderView();
-    lockState.pendingView = PendingNone;
+    ForgetPendingView();
     if (lockSettings.AutoDismissNotification) DismissReminderBubble();
 }
 
@@ -103,7 +111,7 @@ void Msg2Normal()
     KillTimer(Self(), MESSAGE_VIEW_TIMER);
     ClosePopup();
     UnloadMessageView();
-    lockState.pendingView = PendingNone;
+    ForgetPendingView();
     if (lockSettings.AutoDismissNotification) RemoveMessageNotification();
 }
 
@@ -112,7 +120,7 @@ void Tasks2Normal()
     if (lockState.screenMode != ModeTasks) return;
     ClosePopup();
     UnloadTaskView();
-    lockState.pendingView = PendingNone;
+    ForgetPendingView();
 }
 
 void MissedCalls2Normal()
@@ -120,7 +128,7 @@ void MissedCalls2Normal()
     if (lockState.screenMode != ModeMissedCalls) return;
     ClosePopup();
     UnloadMissedCallView();
-    lockState.pendingView = PendingNone;
+    ForgetPendingView();
 }
 
 void VolumeControl2Normal()
@@ -134,7 +142,7 @@ void VolumeControl2Normal()
     const bool overOwnScreen = front == Self() || lockState.lockScreenActive;
     if (front != nullptr && front != Self() && IsWindowVisible(front)) ShowInFront(front);
     overlayReturn.savedForegroundWindow = nullptr;
-    lockState.screenMode = overOwnScreen ? overlayReturn.volumeReturnMode : ModeLock;
+    SetScreenMode(overOwnScreen ? overlayReturn.volumeReturnMode : ModeLock);
     overlayReturn.volumeReturnMode = ModeLock;
     if (overOwnScreen) {
         SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
@@ -161,7 +169,7 @@ void ShutDown2Normal(SliderExit exit)
         ShowWindow(Self(), SW_HIDE);
     }
     KillTimer(Self(), SHUTDOWN_TIMER);
-    lockState.screenMode = overlayReturn.previousScreenMode;
+    SetScreenMode(overlayReturn.previousScreenMode);
     overlayReturn.previousScreenMode = ModeLock;
     overlayReturn.savedForegroundWindow = nullptr;
 

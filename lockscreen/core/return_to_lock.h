@@ -35,5 +35,8 @@ void AllToNormal();
 // The system notification of the newest message of lockState.messageKind;
 // false when there is none.
 bool RemoveMessageNotification();
+// The program an overlay opened over gets the front back, when its window
+// still shows; it is forgotten either way.
+void ReturnToSavedWindow();
 // Closes the system's reminder bubble; nothing when it is not shown.
 void DismissReminderBubble();

@@ -305,7 +305,7 @@ void RenderSliderText(LPCWSTR text)
 void ResetSliderText()
 {
     RenderSliderText(lockTexts.unlockText);
-    lockState.pendingView = PendingNone;
+    ForgetPendingView();
     ShineAgain();
     DimUnreadSlots();
 }
@@ -313,7 +313,7 @@ void ResetSliderText()
 void SetPendingView(BYTE view)
 {
     RenderSliderText(lockTexts.viewText);
-    lockState.pendingView = static_cast<PendingView>(view);
+    PickView(static_cast<PendingView>(view));
     ShineAgain();
 }
 

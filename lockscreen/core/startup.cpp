@@ -218,11 +218,7 @@ int InitInstance(HINSTANCE instance)
     if (!incomingCall) {
         if (lockSettings.ShowAppointment != 0) PostToTarnel(suite::PIM_ITEM_CHANGED_REMOTE, 0, 0);
         if (logEnabled) LogPrintf(u"Start & Hide=%d", program.startHidden);
-        if (!program.startHidden) {
-            SetTimer(window, STARTING_TIMER, 0, nullptr);
-            PostMessage(window, suite::WM_PlayLockSound, 0, 0);
-            lockState.lockScreenActive = 1;
-        }
+        if (!program.startHidden) LockSoon();
     }
     program.starting = 0;
     return 1;

@@ -9,8 +9,10 @@
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/timers.h"
+#include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/status_bar.h"
 #include "platform/time.h"
 
@@ -224,7 +226,7 @@ void PinPadSlideOut(Backdrop backdrop)
     DisplayForSteps display;
     const bool fadeBackground = backdrop == Backdrop::Fades;
     ResetKnob();
-    lockFrame.clockAlpha = 0;
+    FadeClockIn();
     constexpr int steps = 8;
     constexpr int alphaStep = 32 / steps;
     int alpha = 0;
@@ -240,15 +242,15 @@ void PinPadSlideOut(Backdrop backdrop)
         padX -= screenWidth / steps;
         DrawPadStep(padX, alpha, 32 - alpha, backgroundAlpha);
         // The clock fades in once the pad is gone.
-        lockFrame.clockAlpha = 0;
+        FadeClockIn();
         if (i < steps - 1) WaitRestOfStep(start);
     }
     if (lockState.screenMode == ModeEmergencyDialer) CloseDialer();
     UnloadPinPad();
-    lockState.screenMode = ModeLock;
+    SetScreenMode(ModeLock);
     EndMoves();
     UnfreezeKnob();
-    lockState.pendingView = PendingNone;
+    ForgetPendingView();
 }
 
 void DrawLockFrameUnpresented(int alpha, int backgroundAlpha)

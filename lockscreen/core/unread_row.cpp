@@ -55,6 +55,14 @@ void Pick(UnreadSlot slot, BYTE view)
 
 void ClearUnreadPressed() { std::fill(std::begin(unreadRow.pressed), std::end(unreadRow.pressed), 0); }
 
+void MarkUnreadPressed(UnreadSlot slot)
+{
+    ClearUnreadPressed();
+    unreadRow.pressed[slot] = 1;
+}
+
+void LightUnreadSlot(UnreadSlot slot) { unreadRow.slotAlpha[slot] = LitAlpha; }
+
 void DimUnreadSlots()
 {
     for (BYTE& alpha : unreadRow.slotAlpha) alpha = DimmedAlpha;
@@ -89,12 +97,12 @@ void DrawUnreadRow(int alpha)
         unreadRowPictures.bubble.DrawPart(mainDisplay, bubbleX, bubbleY, bubbleWidth, unreadRowPictures.bubble.height,
                                           wide * bubbleWidth, 0, DrawColorKey, faded);
         const GfxImage& count = unreadRowPictures.counts[slot];
-        count.DrawPart(mainDisplay, bubbleX + (bubbleWidth - count.width) / 2,
-                       bubbleY + (unreadRowPictures.bubble.height - count.height) / 2, 0, 0, 0, 0, DrawColorKey, alpha);
+        count.DrawWhole(mainDisplay, bubbleX + (bubbleWidth - count.width) / 2,
+                        bubbleY + (unreadRowPictures.bubble.height - count.height) / 2, DrawColorKey, alpha);
         if (unreadRow.pressed[slot]) {
             const GfxImage& pressed = musicPictures.buttons[MusicPressedPicture];
-            pressed.DrawPart(mainDisplay, x + (iconWidth - pressed.width) / 2,
-                             y + (unreadRowPictures.icons.height - pressed.height) / 2, 0, 0, 0, 0, DrawBlend, alpha);
+            pressed.DrawWhole(mainDisplay, x + (iconWidth - pressed.width) / 2,
+                              y + (unreadRowPictures.icons.height - pressed.height) / 2, DrawBlend, alpha);
         }
         return false;
     });
@@ -131,7 +139,7 @@ void UnreadAction(BYTE slot)
             PostMessage(program.mainWindow, suite::WM_ShowMessage, slot - SlotSms, 0);
         } else {
             Pick(static_cast<UnreadSlot>(slot), PendingMessage);
-            lockState.messageKind = kinds[slot - SlotSms];
+            SetMessageKind(kinds[slot - SlotSms]);
         }
         break;
     case SlotFlexMail: Pick(SlotFlexMail, PendingFlexMail); break;
@@ -168,7 +176,7 @@ void ForgetMessagePick(MessageKind kind)
     if (lockState.screenMode == ModeMessage) {
         Msg2Normal();
     } else if (lockState.screenMode == ModeLock && lockState.pendingView == PendingMessage) {
-        lockState.pendingView = PendingNone;
+        ForgetPendingView();
         ResetSliderText();
     }
 }
@@ -178,7 +186,7 @@ void ForgetReminderPick()
     if (lockState.screenMode == ModeReminder) {
         Notify2Normal();
     } else if (lockState.screenMode == ModeLock && lockState.pendingView == PendingReminder) {
-        lockState.pendingView = PendingNone;
+        ForgetPendingView();
         ResetSliderText();
     }
 }
@@ -192,7 +200,7 @@ void MissedCallsRelayed(WPARAM count, LPARAM screenOff)
         LayoutInfoColumn();
         lockLayout.callLineX = (screenWidth - column.missedCallLine.width - column.missedCallLabel.width) / 2;
     } else if (count == 0) {
-        infoColumn.missedLineFadingOut = 1;
+        FadeOutMissedCallLine();
     }
     if (logEnabled) LogPrintf(u"WM_CHANGE_PHONEMISSEDCALLS %d", static_cast<int>(count));
     if (!lockState.redrawFrozen) EnsureScreenTimer(static_cast<BYTE>(screenOff != 0));

@@ -43,8 +43,11 @@ void DrawUnreadRow(int alpha);
 int UnreadSlotAt(int x, int y);
 void UnreadAction(BYTE slot);
 void ClearMissedCallCount();
-// No icon shows pressed.
+// No icon shows pressed, or only that slot's.
 void ClearUnreadPressed();
+void MarkUnreadPressed(UnreadSlot slot);
+// The slot's icon at full alpha.
+void LightUnreadSlot(UnreadSlot slot);
 
 // A count the service relays, with its picture.
 void SetUnreadCount(UnreadSlot slot, WPARAM count);

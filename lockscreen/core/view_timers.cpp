@@ -74,7 +74,7 @@ void ShowMessage(WPARAM kind)
     Notify2Normal();
     viewTimers.viewTickCount = 0;
     SetTimer(Self(), MESSAGE_VIEW_TIMER, ViewTimerPeriod, nullptr);
-    lockState.messageKind = kind <= MessageEmail ? static_cast<MessageKind>(kind) : MessageEmail;
+    SetMessageKind(kind <= MessageEmail ? static_cast<MessageKind>(kind) : MessageEmail);
     if (logEnabled) LogPrintf(u"WM_ShowMessage %d", static_cast<int>(kind));
 }
 
@@ -84,7 +84,7 @@ void ReminderViewTick()
         LoadReminderView();
         SetPendingView(lockState.pendingView);
         DimUnreadSlots();
-        unreadRow.slotAlpha[SlotReminder] = 32;
+        LightUnreadSlot(SlotReminder);
     }
     if (KeepLockInFront(REMINDER_VIEW_TIMER) && (viewTimers.viewTickCount == 5 || viewTimers.viewTickCount == 25))
         KillTimer(Self(), REMINDER_VIEW_TIMER);
@@ -95,7 +95,7 @@ void ReminderViewExpired()
 {
     if (lockState.screenMode != ModeReminder) return;
     SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
-    lockState.screenMode = ModeLock;
+    SetScreenMode(ModeLock);
 }
 
 void MessageViewTick()
@@ -106,7 +106,7 @@ void MessageViewTick()
         const int kind = lockState.messageKind;
         if (LoadMessageView(suite::kNewestMessageKeys[kind])) {
             SetPendingView(PendingMessage);
-            unreadRow.slotAlpha[slots[kind]] = 32;
+            LightUnreadSlot(slots[kind]);
         }
     }
     if (KeepLockInFront(MESSAGE_VIEW_TIMER) && viewTimers.viewTickCount == 5) KillTimer(Self(), MESSAGE_VIEW_TIMER);

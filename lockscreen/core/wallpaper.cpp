@@ -181,8 +181,8 @@ void LoadCentredOnBlack(LPCWSTR path)
     // The frame is composed whether or not the display shows it now.
     mainDisplay.BeginDraw();
     mainDisplay.Clear(0);
-    framePictures.wallpaper.DrawPart(mainDisplay, (screenWidth - framePictures.wallpaper.width) / 2,
-                                     (screenHeight - framePictures.wallpaper.height) / 2, 0, 0, 0, 0, DrawCopy, 32);
+    framePictures.wallpaper.DrawWhole(mainDisplay, (screenWidth - framePictures.wallpaper.width) / 2,
+                                      (screenHeight - framePictures.wallpaper.height) / 2, DrawCopy, 32);
     framePictures.wallpaper.Load(mainDisplay, nullptr, 0, 0, 0, false);
     mainDisplay.EndDraw();
 }
@@ -226,10 +226,12 @@ void LoadWallpaper()
                       static_cast<int>(framePictures.wallpaper.GetFrameDelay(static_cast<int>(frame))));
 }
 
+void RestartGifWallpaper() { wallpaper.gifPosition = 1.0; }
+
 void WallpaperPathChanged()
 {
     ReloadWallpaperValues();
     InitWallpaperChoice();
-    wallpaper.gifPosition = 1.0;
+    RestartGifWallpaper();
     LoadWallpaper();
 }

@@ -43,6 +43,8 @@ bool IsBmpName(LPCWSTR name);
 bool IsJpgName(LPCWSTR name);
 bool IsPngName(LPCWSTR name);
 bool IsGifName(LPCWSTR name);
+// The animated wallpaper from its first frame again.
+void RestartGifWallpaper();
 // The service relays a change of Wallpaper or WallpaperL: both are read and
 // chosen again, and the picture loads from its first frame.
 void WallpaperPathChanged();

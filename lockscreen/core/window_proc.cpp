@@ -199,8 +199,8 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_CHANGE_MUSICTITLE: UpdateMusicTitle(); break;
     case WM_CHANGE_MUSICALBUM: UpdateMusicAlbum(); break;
-    case WM_CHANGE_MUSICSTATUS: musicPanel.status = static_cast<DWORD>(wParam); break;
-    case WM_CHANGE_MUSICVOLUME: musicPanel.volume = static_cast<int>(wParam); break;
+    case WM_CHANGE_MUSICSTATUS: SetMusicStatus(wParam); break;
+    case WM_CHANGE_MUSICVOLUME: SetMusicVolume(wParam); break;
     case WM_CHANGE_USERWEATHER:
         if (lockSettings.ShowWeather == 5) LoadUserWeather();
         break;
@@ -226,7 +226,7 @@ bool OnServiceMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Relayed(u"WM_CHANGE_CELLSYSTEMCONNECTED", lParam);
         break;
     case WM_CHANGE_ACTIVESYNC:
-        statusBar.activeSyncState = static_cast<BYTE>(wParam);
+        SetActiveSync(wParam);
         if (logEnabled) LogPrintf(u"Active Sync %d", static_cast<int>(wParam));
         break;
     case WM_CHANGE_OWNERINFO: UpdateOwnerLine(); break;

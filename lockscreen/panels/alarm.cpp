@@ -1,5 +1,6 @@
 #include "lockscreen/panels/alarm.h"
 
+#include "foundation/log.h"
 #include "foundation/screen_density.h"
 #include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
@@ -12,8 +13,8 @@
 AlarmState& alarmLine = lockScreen.alarm;
 AlarmPictures& alarmPictures = lockScreen.alarmPictures;
 
-void LoadNextAlarm() {}
-void UpdateAlarmLine() {}
+void LoadNextAlarm() { NotBuiltYet(u"LoadNextAlarm"); }
+void UpdateAlarmLine() { NotBuiltYet(u"UpdateAlarmLine"); }
 
 void DrawAlarmLine(int alpha)
 {

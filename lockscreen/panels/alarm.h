@@ -15,6 +15,8 @@ struct AlarmPictures {
 extern AlarmState& alarmLine;
 extern AlarmPictures& alarmPictures;
 
+// Not built yet: LoadNextAlarm, UpdateAlarmLine. Each logs once that it is not built, does nothing, and returns its
+// failure value where it returns one.
 void LoadNextAlarm();
 void UpdateAlarmLine();
 // The alarm glyph of the status glyphs and the line after it.

@@ -1,5 +1,6 @@
 #include "lockscreen/panels/charging.h"
 
+#include "foundation/log.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_screen_state.h"
 
@@ -12,6 +13,14 @@ void LoadChargingImages()
     for (int i = 0; i < ChargingImageCount; ++i) LoadGfxImage(chargingPictures.images[i], names[i]);
 }
 
-bool IsChargingOverlayShown() { return false; }
-void DrawChargingOverlay(int /*alpha*/) {}
-bool IsChargingOverlayFading() { return false; }
+bool IsChargingOverlayShown()
+{
+    NotBuiltYet(u"IsChargingOverlayShown");
+    return false;
+}
+void DrawChargingOverlay(int /*alpha*/) { NotBuiltYet(u"DrawChargingOverlay"); }
+bool IsChargingOverlayFading()
+{
+    NotBuiltYet(u"IsChargingOverlayFading");
+    return false;
+}

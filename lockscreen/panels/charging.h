@@ -14,6 +14,8 @@ extern ChargingPictures& chargingPictures;
 
 // The five pictures of the overlay from the gfx folder.
 void LoadChargingImages();
+// Not built yet: IsChargingOverlayShown, DrawChargingOverlay, IsChargingOverlayFading. Each logs once that it is
+// not built, does nothing, and returns its failure value where it returns one.
 bool IsChargingOverlayShown();
 // The overlay over a black screen; alpha 32 uses its own fade.
 void DrawChargingOverlay(int alpha);

@@ -1,5 +1,6 @@
 #include "lockscreen/panels/clock.h"
 
+#include "foundation/log.h"
 #include "foundation/screen_density.h"
 #include "lockscreen/core/frame.h"
 #include "lockscreen/core/graphics.h"
@@ -35,9 +36,9 @@ void DrawGlyphRow(int x, int y, int gap, int alpha, bool advanceOverEmpty)
 
 }  // namespace
 
-void LoadClockStyle() {}
-void UpdateClock(BYTE /*noAppointmentRequest*/) {}
-void UpdateStatusTime() {}
+void LoadClockStyle() { NotBuiltYet(u"LoadClockStyle"); }
+void UpdateClock(BYTE /*noAppointmentRequest*/) { NotBuiltYet(u"UpdateClock"); }
+void UpdateStatusTime() { NotBuiltYet(u"UpdateStatusTime"); }
 
 void ReloadClock()
 {
@@ -52,7 +53,7 @@ void SwitchClock()
     LPCWSTR folder = toSecond ? lockSettings.Clock2Path : lockSettings.firstClockPath;
     LPCWSTR format = toSecond ? lockSettings.Time2Format : lockSettings.TimeFormat;
     if (folder[0] == 0) return;
-    lockFrame.clockAlpha = 0;
+    FadeClockIn();
     wcsncpy(lockSettings.ClockPath, folder, ClockPathLength - 1);
     lockSettings.ClockPath[ClockPathLength - 1] = 0;
     wcsncpy(lockSettings.clockTimeFormat, format, TimeFormatLength - 1);
@@ -70,7 +71,7 @@ void DrawClock(int alpha)
     const GfxImage* glyphs = clockPictures.glyphs;
     const int y = lockFrame.topCurtainY + ScaleValue(7);
     const int gap = ScaleValue(3);
-    const int a = std::min<int>(lockFrame.clockAlpha, alpha);
+    const int a = std::min<int>(lockClock.alpha, alpha);
     switch (lockClock.kind) {
     case ClockDigits: DrawGlyphRow(l.clockX, y, gap, a, true); break;
     case ClockDigitsOnBackground: {
@@ -96,8 +97,12 @@ void DrawClock(int alpha)
         break;
     }
     }
-    lockFrame.clockAlpha = static_cast<BYTE>(std::min(32, lockFrame.clockAlpha + 8));
+    lockClock.alpha = static_cast<BYTE>(std::min(32, lockClock.alpha + 8));
 }
+
+void FadeClockIn() { lockClock.alpha = 0; }
+void ShowClockAtOnce() { lockClock.alpha = 32; }
+bool IsClockFading() { return lockClock.alpha != 32; }
 
 void DrawDateLine(int alpha)
 {

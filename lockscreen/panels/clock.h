@@ -15,6 +15,7 @@ enum ClockKind : BYTE {
 };
 
 struct ClockState {
+    BYTE alpha = 32;  // the clock fades in after it changed
     ClockKind kind = ClockDigits;
     BYTE glyphCount = 0;        // digit pictures drawn, at most 15
     BYTE showsAmPm = 0;         // a clock on a background with a 12-hour format
@@ -32,6 +33,8 @@ struct ClockPictures {
 extern ClockState& lockClock;
 extern ClockPictures& clockPictures;
 
+// Not built yet: LoadClockStyle, UpdateClock, UpdateStatusTime. Each logs once that it is not built, does nothing,
+// and returns its failure value where it returns one.
 void LoadClockStyle();
 void UpdateClock(BYTE noAppointmentRequest);
 void UpdateStatusTime();
@@ -41,4 +44,8 @@ void ReloadClock();
 // a folder.
 void SwitchClock();
 void DrawClock(int alpha);
+// The clock fades in from nothing, or shows at once.
+void FadeClockIn();
+void ShowClockAtOnce();
+bool IsClockFading();
 void DrawDateLine(int alpha);

@@ -10,16 +10,18 @@
 #include "lockscreen/panels/info_column.h"
 #include "platform/message.h"
 
-void ShowDialingScreen(HWND /*phoneDialog*/) {}
-void EndCaller(BYTE /*backToLock*/) {}
-bool ReadLastCallDuration(HWND /*phoneDialog*/, int /*kind*/) { return false; }
+void ShowDialingScreen(HWND /*phoneDialog*/) { NotBuiltYet(u"ShowDialingScreen"); }
+void EndCaller(BYTE /*backToLock*/) { NotBuiltYet(u"EndCaller"); }
+bool ReadLastCallDuration(HWND /*phoneDialog*/, int /*kind*/)
+{
+    NotBuiltYet(u"ReadLastCallDuration");
+    return false;
+}
 
 void UpdateLastCall(WPARAM phoneDialog, LPARAM kind)
 {
     if (!ReadLastCallDuration(reinterpret_cast<HWND>(phoneDialog), static_cast<int>(kind))) return;
-    infoColumn.lastCallShown = 1;
-    infoColumn.lastCallAlpha = 32;
-    infoColumn.lastCallFading = 0;
+    ShowLastCallLine();
     LayoutInfoColumn();
     SetTimer(program.mainWindow, RESET_LAST_CALL_TIMER, LastCallHoldPeriod, nullptr);
     if (logEnabled) LogPrintf(u"Update Last Call %d(%0X)", static_cast<int>(kind), static_cast<DWORD>(phoneDialog));

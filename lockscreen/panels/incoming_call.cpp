@@ -19,15 +19,18 @@
 CallScreenState& callScreen = lockScreen.callScreen;
 CallPictures& callPictures = lockScreen.callPictures;
 
-void ShowIncomingCall() {}
-void AwakeCallerID() {}
-void UpdateIncomingProperty() {}
-void UpdateIncomingCaller() {}
-void Ignore(UINT /*key*/) {}
-void BuildCallSliderTexts(LPCWSTR /*oneSidedText*/, LPCWSTR /*answerText*/, LPCWSTR /*ignoreText*/) {}
-void CallButtonsPenDown() {}
-void CallButtonsPenUp() {}
-void DrawCallScreen(int /*alpha*/) {}
+void ShowIncomingCall() { NotBuiltYet(u"ShowIncomingCall"); }
+void AwakeCallerID() { NotBuiltYet(u"AwakeCallerID"); }
+void UpdateIncomingProperty() { NotBuiltYet(u"UpdateIncomingProperty"); }
+void UpdateIncomingCaller() { NotBuiltYet(u"UpdateIncomingCaller"); }
+void Ignore(UINT /*key*/) { NotBuiltYet(u"Ignore"); }
+void BuildCallSliderTexts(LPCWSTR /*oneSidedText*/, LPCWSTR /*answerText*/, LPCWSTR /*ignoreText*/)
+{
+    NotBuiltYet(u"BuildCallSliderTexts");
+}
+void CallButtonsPenDown() { NotBuiltYet(u"CallButtonsPenDown"); }
+void CallButtonsPenUp() { NotBuiltYet(u"CallButtonsPenUp"); }
+void DrawCallScreen(int /*alpha*/) { NotBuiltYet(u"DrawCallScreen"); }
 
 void ShowCallScreen(WPARAM window, LPARAM kind)
 {
@@ -42,13 +45,13 @@ void ShowCallScreen(WPARAM window, LPARAM kind)
     if (padWasUp) LeavePinPad(Backdrop::Fades, Pace::Fast);
     AllToNormal();
     if (callScreen.callKind == suite::CallDialing) {
-        lockState.screenMode = ModeDialing;
+        SetScreenMode(ModeDialing);
         ShowDialingScreen(reinterpret_cast<HWND>(window));
         return;
     }
     if (lockState.lockScreenActive && callScreen.callKind != suite::CallWaiting && !padWasUp)
         HideTransition(Backdrop::Fades, Pace::Fast);
-    lockState.screenMode = ModeIncomingCall;
+    SetScreenMode(ModeIncomingCall);
     ShowIncomingCall();
 }
 

@@ -28,6 +28,9 @@ struct CallPictures {
 extern CallScreenState& callScreen;
 extern CallPictures& callPictures;
 
+// Not built yet: ShowIncomingCall, AwakeCallerID, UpdateIncomingProperty, UpdateIncomingCaller, Ignore,
+// BuildCallSliderTexts, CallButtonsPenDown, CallButtonsPenUp, DrawCallScreen. Each logs once that it is not built,
+// does nothing, and returns its failure value where it returns one.
 void ShowIncomingCall();
 void AwakeCallerID();
 void UpdateIncomingProperty();

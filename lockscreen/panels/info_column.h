@@ -28,11 +28,20 @@ struct InfoColumnPictures {
 extern InfoColumnState& infoColumn;
 extern InfoColumnPictures& infoColumnPictures;
 
+// Not built yet: DrawAppointmentLines, DrawMissedCallLine, DrawLastCallLine, AreAppointmentLinesFading,
+// IsMissedCallLineFading. Each logs once that it is not built, does nothing, and returns its failure value where it
+// returns one.
+
 void DrawAppointmentLines(int alpha);
 void DrawMissedCallLine(int alpha);
 void DrawLastCallLine(int alpha);
 // A fade of the column is still moving.
 bool AreAppointmentLinesFading();
 bool IsMissedCallLineFading();
-// RESET_LAST_CALL_TIMER: the last call's line starts fading out.
+// The last call's line shows at full alpha; RESET_LAST_CALL_TIMER starts its
+// fade out; the unlock takes it away.
+void ShowLastCallLine();
 void FadeOutLastCallLine();
+void HideLastCallLine();
+// The missed-call count went to 0: its line fades out once.
+void FadeOutMissedCallLine();

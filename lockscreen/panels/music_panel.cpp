@@ -1,5 +1,6 @@
 #include "lockscreen/panels/music_panel.h"
 
+#include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
 #include "lockscreen/core/input.h"
@@ -43,12 +44,18 @@ bool OnMusicBar()
 }  // namespace
 
 bool IsMusicPanelActive() { return musicPanel.active != 0; }
+void SetMusicStatus(WPARAM status) { musicPanel.status = static_cast<DWORD>(status); }
+void SetMusicVolume(WPARAM volume) { musicPanel.volume = static_cast<int>(volume); }
 
-void UpdateMusicTitle() {}
-void UpdateMusicAlbum() {}
-void ToggleMusicControl() {}
-void DrawMusicControl(int /*alpha*/) {}
-bool IsMusicControlFading() { return false; }
+void UpdateMusicTitle() { NotBuiltYet(u"UpdateMusicTitle"); }
+void UpdateMusicAlbum() { NotBuiltYet(u"UpdateMusicAlbum"); }
+void ToggleMusicControl() { NotBuiltYet(u"ToggleMusicControl"); }
+void DrawMusicControl(int /*alpha*/) { NotBuiltYet(u"DrawMusicControl"); }
+bool IsMusicControlFading()
+{
+    NotBuiltYet(u"IsMusicControlFading");
+    return false;
+}
 
 bool IsMusicControlUsable() { return musicPanel.active && lockSettings.TunaraControl; }
 

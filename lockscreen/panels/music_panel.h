@@ -40,6 +40,11 @@ extern MusicPanelState& musicPanel;
 extern MusicPictures& musicPictures;
 
 bool IsMusicPanelActive();
+// The player's status (0 playing) and volume, as the service relays them.
+void SetMusicStatus(WPARAM status);
+void SetMusicVolume(WPARAM volume);
+// Not built yet: UpdateMusicTitle, UpdateMusicAlbum, ToggleMusicControl, DrawMusicControl, IsMusicControlFading.
+// Each logs once that it is not built, does nothing, and returns its failure value where it returns one.
 void UpdateMusicTitle();
 void UpdateMusicAlbum();
 // A tap on the lock screen shows or hides the music control, with the

@@ -1,5 +1,6 @@
 #include "lockscreen/panels/popup_views.h"
 
+#include "foundation/log.h"
 #include "foundation/status.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
@@ -12,17 +13,23 @@
 PopupState& popup = lockScreen.popup;
 PopupPictures& popupPictures = lockScreen.popupPictures;
 
-void LoadReminderView() {}
-void UnloadReminderView() {}
-bool LoadMessageView(LPCWSTR /*subKey*/) { return false; }
-void LoadBusySmsPrompt(ScreenMode /*mode*/) {}
-void UnloadBusySmsPrompt(BYTE /*restoreBackground*/) {}
-void UnloadMessageView() {}
-void UnloadTaskView() {}
-void UnloadMissedCallView() {}
-void BusySmsPenDown() {}
-void BusySmsPenUp() {}
-void DrawPopup(int /*alpha*/) {}
+void LoadReminderView() { NotBuiltYet(u"LoadReminderView"); }
+void UnloadReminderView() { NotBuiltYet(u"UnloadReminderView"); }
+bool LoadMessageView(LPCWSTR /*subKey*/)
+{
+    NotBuiltYet(u"LoadMessageView");
+    return false;
+}
+void LoadBusySmsPrompt(ScreenMode /*mode*/) { NotBuiltYet(u"LoadBusySmsPrompt"); }
+void UnloadBusySmsPrompt(BYTE /*restoreBackground*/) { NotBuiltYet(u"UnloadBusySmsPrompt"); }
+void UnloadMessageView() { NotBuiltYet(u"UnloadMessageView"); }
+void UnloadTaskView() { NotBuiltYet(u"UnloadTaskView"); }
+void UnloadMissedCallView() { NotBuiltYet(u"UnloadMissedCallView"); }
+void BusySmsPenDown() { NotBuiltYet(u"BusySmsPenDown"); }
+void BusySmsPenUp() { NotBuiltYet(u"BusySmsPenUp"); }
+void DrawPopup(int /*alpha*/) { NotBuiltYet(u"DrawPopup"); }
+
+void HidePopupAtOnce() { popup.alpha = 0; }
 
 void OfferBusySmsPrompt()
 {
@@ -32,19 +39,14 @@ void OfferBusySmsPrompt()
 void EndBusySmsPrompt()
 {
     if (lockState.screenMode == ModeBusySmsOverApp) {
-        HWND front = overlayReturn.savedForegroundWindow;
-        if (front != nullptr && IsWindowVisible(front)) {
-            ShowWindow(front, SW_SHOW);
-            SetForegroundWindow(front);
-        }
-        overlayReturn.savedForegroundWindow = nullptr;
-        popup.alpha = 0;
+        ReturnToSavedWindow();
+        HidePopupAtOnce();
         UnloadBusySmsPrompt(1);
         KillAllTimer(DisplayAfter::Suspended);
         ShowWindow(program.mainWindow, SW_HIDE);
-        lockState.screenMode = ModeLock;
+        SetScreenMode(ModeLock);
     } else if (lockState.screenMode == ModeBusySms) {
         SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
-        lockState.screenMode = ModeLock;
+        SetScreenMode(ModeLock);
     }
 }

@@ -20,6 +20,9 @@ struct PopupPictures {
 extern PopupState& popup;
 extern PopupPictures& popupPictures;
 
+// Not built yet: LoadReminderView, UnloadReminderView, LoadMessageView, LoadBusySmsPrompt, UnloadBusySmsPrompt,
+// UnloadMessageView, UnloadTaskView, UnloadMissedCallView, BusySmsPenDown, BusySmsPenUp, DrawPopup. Each logs once
+// that it is not built, does nothing, and returns its failure value where it returns one.
 void LoadReminderView();
 void UnloadReminderView();
 bool LoadMessageView(LPCWSTR subKey);
@@ -28,6 +31,8 @@ void UnloadBusySmsPrompt(BYTE restoreBackground);
 void UnloadMessageView();
 void UnloadTaskView();
 void UnloadMissedCallView();
+// The panel goes at once, with no fade.
+void HidePopupAtOnce();
 // The pen on the busy-SMS prompt's Send and Cancel.
 void BusySmsPenDown();
 void BusySmsPenUp();

@@ -1,5 +1,6 @@
 #include "lockscreen/panels/power_off.h"
 
+#include "foundation/log.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_state.h"
 #include "lockscreen/core/return_to_lock.h"
@@ -9,10 +10,10 @@
 
 PowerOffPictures& powerOffPictures = lockScreen.powerOffPictures;
 
-void StartShutDown() {}
-void AnimateShutDown(BYTE /*withOverlay*/, int /*direction*/) {}
-void PowerOffPenDown() {}
-void DrawShutDownScreen(int /*alpha*/) {}
+void StartShutDown() { NotBuiltYet(u"StartShutDown"); }
+void AnimateShutDown(BYTE /*withOverlay*/, int /*direction*/) { NotBuiltYet(u"AnimateShutDown"); }
+void PowerOffPenDown() { NotBuiltYet(u"PowerOffPenDown"); }
+void DrawShutDownScreen(int /*alpha*/) { NotBuiltYet(u"DrawShutDownScreen"); }
 
 void PowerOffSliderRequested(WPARAM close)
 {

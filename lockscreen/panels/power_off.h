@@ -11,6 +11,8 @@ struct PowerOffPictures {
 
 extern PowerOffPictures& powerOffPictures;
 
+// Not built yet: StartShutDown, AnimateShutDown, PowerOffPenDown, DrawShutDownScreen. Each logs once that it is not
+// built, does nothing, and returns its failure value where it returns one.
 void StartShutDown();
 // The curtains and slider sliding in (direction 1) or out (-1).
 void AnimateShutDown(BYTE withOverlay, int direction);

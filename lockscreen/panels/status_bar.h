@@ -26,6 +26,12 @@ struct StatusBarPictures {
 extern StatusBarState& statusBar;
 extern StatusBarPictures& statusBarPictures;
 
+// Not built yet: UpdateBattery, SetSignalLevel, UpdateOperatorName, DrawStatusBarBack, DrawStatusBarCentre,
+// DrawStatusBar. Each logs once that it is not built, does nothing, and returns its failure value where it returns
+// one.
+
+// ActiveSync syncs (1) or not, as the service relays it.
+void SetActiveSync(WPARAM syncing);
 void UpdateBattery(int percent, int power);
 void SetSignalLevel(DWORD raw);
 // The phone's raw signal strength 0..100; 0 when the phone publishes none.

@@ -16,6 +16,9 @@ struct VolumePictures {
 
 extern VolumePictures& volumePictures;
 
+// Not built yet: StartVolumeControl, VolumeKeyDown, DragRingerVolume, DragInCallVolume, CloseInCallPhone,
+// VolumePenDown, VolumePenUp, DrawRingerVolume, DrawInCallVolume. Each logs once that it is not built, does
+// nothing, and returns its failure value where it returns one.
 void StartVolumeControl();
 void VolumeKeyDown(UINT key);
 void DragRingerVolume(int x, int y);

@@ -1,5 +1,6 @@
 #include "lockscreen/panels/weather.h"
 
+#include "foundation/log.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
@@ -8,8 +9,8 @@
 WeatherState& weather = lockScreen.weather;
 WeatherPictures& weatherPictures = lockScreen.weatherPictures;
 
-void UpdateWeather() {}
-void LoadUserWeather() {}
+void UpdateWeather() { NotBuiltYet(u"UpdateWeather"); }
+void LoadUserWeather() { NotBuiltYet(u"LoadUserWeather"); }
 
 void DrawWeather(int alpha)
 {

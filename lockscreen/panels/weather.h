@@ -18,6 +18,8 @@ struct WeatherPictures {
 extern WeatherState& weather;
 extern WeatherPictures& weatherPictures;
 
+// Not built yet: UpdateWeather, LoadUserWeather. Each logs once that it is not built, does nothing, and returns its
+// failure value where it returns one.
 void UpdateWeather();
 void LoadUserWeather();
 // The icon and the temperature text above the bottom bar.

@@ -123,7 +123,7 @@ protected:
     DialNumbers() : Dialer(GetParam().profile) {}
 };
 
-TEST_P(DialNumbers, OnlyListedNumbersAreCalled)
+TEST_P(DialNumbers, OnlyListedNumbersGoToTheService)
 {
     const DialCase& c = GetParam();
     OpenDialerScreen();

@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeepOn{"EndlessGif", [] { lockSettings.GifEndless = 1, wallpaper.gifFrameCount = 3; }, true},
         KeepOn{"EndlessStillPicture", [] { lockSettings.GifEndless = 1, wallpaper.gifFrameCount = 1; }, false},
         KeepOn{"GifThatStops", [] { wallpaper.gifFrameCount = 3; }, false},
-        KeepOn{"ClockFadingIn", [] { lockFrame.clockAlpha = 24; }, true},
+        KeepOn{"ClockFadingIn", [] { lockClock.alpha = 24; }, true},
         KeepOn{"MusicControlShown", [] { musicPanel.controlShown = 1; }, true},
         KeepOn{"KnobAwayFromItsStart", [] { lockLayout.knobX = lockLayout.knobStartX + 1; }, true},
         KeepOn{"CreditLineStillShown", [] { lockFrame.creditPosition = 0.0; }, true},
@@ -513,10 +513,10 @@ TEST_F(ClockFade, FadesInByEightAFrameAfterItChanged)
         Make(clockPictures.glyphs[0], {10, 20, Magenta});
         lockLayout.clockX = ClockX;
         const int y = lockFrame.topCurtainY + ScaleValue(7) + 10;
-        lockFrame.clockAlpha = 0;
+        lockClock.alpha = 0;
         for (int frame = 0; frame < 5; ++frame) {
             RedrawScreen(32, 32);
-            alphas.push_back(lockFrame.clockAlpha);
+            alphas.push_back(lockClock.alpha);
             drawn.push_back(mainDisplay.backBuffer[y * mainDisplay.layoutWidth + ClockX + 5]);
         }
     });

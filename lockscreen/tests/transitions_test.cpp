@@ -161,7 +161,7 @@ TEST_F(AfterTransition, LeavingThePadPutsTheKnobAtItsStartWithNoViewPending)
     BYTE clockAlpha = 32;
     kelvo.Run([&] {
         layout = lockLayout;
-        clockAlpha = lockFrame.clockAlpha;
+        clockAlpha = lockClock.alpha;
     });
     EXPECT_EQ(state.screenMode, ModeLock);
     EXPECT_EQ(state.pendingView, PendingNone);
