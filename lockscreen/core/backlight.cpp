@@ -64,7 +64,7 @@ bool IsActiveSyncSyncing()
 void BacklightOffAction(BYTE blankOnly)
 {
     // The next wake-up shows the slider, not a half-typed PIN.
-    if (lockState.screenMode == ModePassword || lockState.screenMode == ModeEmergencyDialer) {
+    if (IsPadMode(lockState.screenMode)) {
         PinPadSlideOut(Backdrop::Kept);
         ShowClockAtOnce();
     }

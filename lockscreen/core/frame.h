@@ -1,7 +1,8 @@
 // Drawing one frame of the lock screen into the display and presenting it:
-// the picture of each screen mode, the lock frame in its drawing order, the
-// animated wallpaper, the credit line, and the end-of-frame step that keeps
-// the 66 ms frame timer only while something moves.
+// the frame of the screen mode shown (through its row, screen_modes.h), the
+// lock frame in its drawing order, the animated wallpaper, the credit line,
+// and the end-of-frame step that keeps the 66 ms frame timer only while
+// something moves.
 #pragma once
 
 #include "foundation/gfx_image.h"
@@ -33,7 +34,7 @@ extern FramePictures& framePictures;
 inline constexpr DWORD DefaultGifFrameDelay = 10;
 
 // Draws and presents one frame; alpha applies to the lock elements,
-// backgroundAlpha to the wallpaper. Nothing while redrawFrozen is set.
+// backgroundAlpha to the wallpaper. Nothing while lockState.redrawFrozen is set.
 void RedrawScreen(int alpha, int backgroundAlpha);
 // The lock screen's and the views' frame: the wallpaper, the lock frame,
 // the status bar and the popup panel.

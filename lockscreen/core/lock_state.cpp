@@ -47,7 +47,7 @@ void CloseOpenView()
 {
     if (lockState.screenMode == ModeReminder) KillTimer(program.mainWindow, REMINDER_CLOSE_TIMER);
     ScreenMode mode = lockState.screenMode;
-    if (mode != ModeReminder && mode != ModeMessage && mode != ModeTasks && mode != ModeMissedCalls) return;
+    if (!IsViewMode(mode)) return;
     HidePopupAtOnce();
     lockState.screenMode = ModeLock;
     if (mode == ModeReminder) UnloadReminderView();

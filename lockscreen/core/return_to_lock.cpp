@@ -78,7 +78,7 @@ void ReturnToSavedWindow()
 bool BeginVolumeOverlay()
 {
     const ScreenMode mode = lockState.screenMode;
-    if (mode == ModePassword || mode == ModeEmergencyDialer) return false;
+    if (IsPadMode(mode)) return false;
     overlayReturn.volumeReturnMode = mode;
     return true;
 }
