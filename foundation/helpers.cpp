@@ -34,6 +34,33 @@ int WriteRegistryByte(HKEY root, LPCWSTR subKey, LPCWSTR valueName, BYTE value)
     return result == ERROR_SUCCESS ? 1 : 0;
 }
 
+bool ReadRegistryFixed(HKEY key, LPCWSTR name, void* value, DWORD length)
+{
+    BYTE data[8];
+    if (length > sizeof data) return false;
+    DWORD size = length;
+    if (RegQueryValueEx(key, name, nullptr, nullptr, data, &size) != ERROR_SUCCESS || size != length) return false;
+    std::memcpy(value, data, length);
+    return true;
+}
+
+LONG ReadRegistryText(HKEY key, LPCWSTR name, LPWSTR buffer, size_t capacity)
+{
+    if (capacity == 0 || capacity > RegistryTextCapacity) return ERROR_INVALID_PARAMETER;
+    // Read aside: a text that fills the whole buffer is refused and must not
+    // have overwritten it.
+    WCHAR text[RegistryTextCapacity] = {};
+    DWORD size = static_cast<DWORD>(capacity * sizeof(WCHAR));
+    LONG result = RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+    if (result != ERROR_SUCCESS) return result;
+    size_t length = size / sizeof(WCHAR);
+    while (length > 0 && text[length - 1] == 0) --length;
+    if (length >= capacity) return ERROR_MORE_DATA;
+    std::memcpy(buffer, text, length * sizeof(WCHAR));
+    buffer[length] = 0;
+    return ERROR_SUCCESS;
+}
+
 namespace {
 // The text after the key up to the next ";", at most KeyValueTextLength - 1
 // characters; false when the key does not occur.

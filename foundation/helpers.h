@@ -18,6 +18,15 @@ int ReadRegistryByte(HKEY root, LPCWSTR subKey, LPCWSTR valueName, BYTE* value);
 // and watchers see it at once; 0 when the key does not exist (nothing is
 // created) or the write fails.
 int WriteRegistryByte(HKEY root, LPCWSTR subKey, LPCWSTR valueName, BYTE value);
+// A value of exactly length bytes (of any type) into value; false, value
+// unchanged, for a missing value or one of another length.
+bool ReadRegistryFixed(HKEY key, LPCWSTR name, void* value, DWORD length);
+// A text value read with the whole buffer of capacity characters (at most
+// RegistryTextCapacity): a value that leaves no room for the terminator
+// fails as too long, whether it was stored with one or not. On success the
+// buffer holds the text, terminated; on failure it is as it was.
+inline constexpr size_t RegistryTextCapacity = 520;
+LONG ReadRegistryText(HKEY key, LPCWSTR name, LPWSTR buffer, size_t capacity);
 
 // ---- texts ------------------------------------------------------------------------
 

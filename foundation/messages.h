@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "platform/window.h"
 
 namespace suite {
 
@@ -119,5 +120,49 @@ constexpr const char16_t* kBrowserWindow = u"KelvoC";
 constexpr const char16_t* kMusicPlayerWindow = u"Tunara";
 constexpr const char16_t* kZqvWindow = u"ZqV";
 constexpr const char16_t* kPhoneWindowClass = u"MSCprog";
+
+// ---- values the messages carry and the keys the programs share -----------------
+
+// WM_RunCaller's and WM_UpdateLastCall's lParam: the kind of call.
+enum CallKind : BYTE {
+    CallNone = 0,
+    CallIncomingLocked = 1,
+    CallIncomingUnlocked = 2,
+    CallWaiting = 3,
+    CallDialing = 4,
+};
+
+// WM_OpenMessage's wParam: the messaging account to open.
+enum OpenMessageKind : WPARAM {
+    OpenSms = 2,
+    OpenMms = 3,
+    OpenEmail = 4,
+};
+
+// WM_COMMAND's wParam to the music player's window (lParam 0 unless given).
+enum MusicCommand : WPARAM {
+    MusicPlayPause = 301,
+    MusicNext = 302,
+    MusicPrevious = 303,
+    MusicSetVolume = 304,  // lParam the volume 0..100
+    MusicVolumeDone = 305,
+    MusicStop = 306,
+};
+
+// kelvo's window: above the start-up screen, never dragged; the service and
+// kelvo make it topmost while a call screen or the PIN pad shows.
+constexpr LONG_PTR kKelvoExStyle = WS_EX_ABOVESTARTUP | WS_EX_NODRAG;
+constexpr LONG_PTR kKelvoTopmostExStyle = kKelvoExStyle | WS_EX_TOPMOST;
+
+// Registry keys under HKEY_CURRENT_USER. The suite key holds the options
+// (foundation/suite_options.h) and the data the service writes for kelvo.
+constexpr const char16_t* kSuiteKey = u"Software\\Holvane\\Kelvo";
+constexpr const char16_t* kExceptionsKey = u"Software\\Holvane\\Kelvo\\Exceptions";
+constexpr const char16_t* kLaunchersKey = u"Software\\Holvane\\Kelvo\\ZqVEXE";
+// The newest unread SMS, MMS and e-mail, in the order of WM_ShowMessage's wParam.
+constexpr const char16_t* kNewestMessageKeys[] = {u"Software\\Holvane\\Kelvo\\SMS", u"Software\\Holvane\\Kelvo\\MMS",
+                                                  u"Software\\Holvane\\Kelvo\\Message"};
+// Written by the music player, read by kelvo and the service.
+constexpr const char16_t* kMusicPlayerKey = u"Software\\Holvane\\Tunara";
 
 }  // namespace suite

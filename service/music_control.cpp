@@ -23,9 +23,6 @@ namespace {
 
 constexpr const WCHAR* kMusicPlayers[] = {u"tunara.exe",      u"wmplayer.exe",     u"player.exe",
                                           u"PocketMusic.exe", u"AudioManager.exe", u"PocketPlayer.exe"};
-constexpr const WCHAR* kPlayerKey = u"Software\\Holvane\\Tunara";
-constexpr const WCHAR* kPhoneProgramWindow = u"MSCprog";
-constexpr WPARAM kPlayPauseCommand = 301;
 constexpr DWORD kPauseBeforeCloseMs = 200;
 constexpr DWORD kBluetoothOffDelayMs = 1000;
 constexpr BYTE kCloseAndRadiosOff = 2;
@@ -111,7 +108,7 @@ bool CallWindow(HWND window)
 {
     if (window == nullptr || !CallActivity()) return false;
     if (window == service.incomingDialog) return true;
-    HWND phone = FindWindow(kPhoneProgramWindow, kPhoneProgramWindow);
+    HWND phone = FindWindow(suite::kPhoneWindowClass, suite::kPhoneWindowClass);
     return phone != nullptr && ProcessOf(window) == ProcessOf(phone);
 }
 
@@ -214,10 +211,11 @@ void PauseAndCloseMusicPlayer()
 {
     WCHAR title[MAX_PATH] = {};
     DWORD status = 1;
-    if (FAILED(RegistryGetString(HKEY_CURRENT_USER, kPlayerKey, u"CurrentTitle", title, MAX_PATH))) title[0] = 0;
-    if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, kPlayerKey, u"Status", &status))) status = 1;
+    if (FAILED(RegistryGetString(HKEY_CURRENT_USER, suite::kMusicPlayerKey, u"CurrentTitle", title, MAX_PATH)))
+        title[0] = 0;
+    if (FAILED(RegistryGetDWORD(HKEY_CURRENT_USER, suite::kMusicPlayerKey, u"Status", &status))) status = 1;
     if (title[0] != 0 && status == 0) {
-        PostToMusicPlayer(WM_COMMAND, kPlayPauseCommand, 0);
+        PostToMusicPlayer(WM_COMMAND, suite::MusicPlayPause, 0);
         Sleep(kPauseBeforeCloseMs);
     }
     PostToMusicPlayer(WM_CLOSE, 0, 0);

@@ -4,17 +4,9 @@
 // timers.
 #pragma once
 
+#include "foundation/messages.h"
 #include "platform/registry.h"
 #include "platform/types.h"
-
-// The kind of the current call, as kelvo's call screen is told it.
-enum CallKind : BYTE {
-    CallNone = 0,
-    CallIncomingLocked = 1,
-    CallIncomingUnlocked = 2,
-    CallWaiting = 3,
-    CallDialing = 4,
-};
 
 constexpr size_t kClientSlots = 10;
 constexpr size_t kFlexMailStorages = 10;
@@ -71,7 +63,7 @@ struct ServiceState {
     BYTE incoming;
     BYTE dialing;
     BYTE talking;
-    CallKind callKind;
+    suite::CallKind callKind;
     BYTE callerScreenPosted;
     BYTE callerScreenActive;
     BYTE unknownCallerPosted;

@@ -1,6 +1,7 @@
 // The suite key's schema, its defaults and the service's load of it.
 #include "service/settings_schema.h"
 #include "foundation/helpers.h"
+#include "foundation/messages.h"
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/format.h"
@@ -11,6 +12,7 @@
 #include "service/service_state.h"
 #include "service/startup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -19,120 +21,111 @@ ServiceSettings settings;
 namespace {
 
 using S = ServiceSettings;
+using enum SuiteOption;
+constexpr Rewrite kNever = Rewrite::Never;
+constexpr OptionRange kKept = OptionRange::Kept;
 
-constexpr SettingSchema Flag(const WCHAR* name, BYTE S::*value, BYTE builtIn, Rewrite rewrite = Rewrite::Unreadable)
+template <SuiteOption Option, auto Member>
+constexpr SettingSchema Value(Rewrite rewrite = Rewrite::Unreadable, OptionRange range = OptionRange::AsStored)
 {
-    return {name,    SettingType::Byte, rewrite == Rewrite::FirstRunOnly ? 0u : 1u,
-            rewrite, builtIn,           nullptr,
-            value,   nullptr,           nullptr};
-}
-
-constexpr SettingSchema Number(const WCHAR* name, DWORD S::*value, DWORD builtIn, Rewrite rewrite = Rewrite::Unreadable)
-{
-    return {name, SettingType::Dword, 4, rewrite, builtIn, nullptr, nullptr, value, nullptr};
-}
-
-constexpr SettingSchema Text(const WCHAR* name, WCHAR (S::*value)[kSettingTextLength], const WCHAR* builtIn,
-                             DWORD readSize)
-{
-    return {name, SettingType::Text, readSize, Rewrite::Unreadable, 0, builtIn, nullptr, nullptr, value};
+    return {Option, rewrite, range, &OptionFieldOf<Option, Member>};
 }
 
 }  // namespace
 
 const SettingSchema kSettingsSchema[] = {
-    Flag(u"DebugOn", &S::debugOn, 0, Rewrite::Never),
-    Number(u"CallerIDKeyDelay", &S::callerIdKeyDelay, 70, Rewrite::Never),
-    Flag(u"AutoStart", &S::autoStart, 1),
-    Flag(u"BlankStart", &S::blankStart, 1),
-    Flag(u"IdleStart", &S::idleStart, 1),
-    Flag(u"OffLCD", &S::offLcd, 17),
-    Flag(u"BlankScreen", &S::blankScreen, 0),
-    Flag(u"ACIdleStart", &S::acIdleStart, 0),
-    Flag(u"ACOffLCD", &S::acOffLcd, 0),
-    Flag(u"ACBlankScreen", &S::acBlankScreen, 0),
-    Flag(u"BlankOnTalk", &S::blankOnTalk, 0),
-    Flag(u"ACBlankOnTalk", &S::acBlankOnTalk, 0),
-    Number(u"BlankOnTalkDelayMS", &S::blankOnTalkDelayMs, 300),
-    Flag(u"CallerID", &S::callerId, 0),
-    Flag(u"PowerButtonEndCall", &S::powerButtonEndCall, 1),
-    Flag(u"Slide2Answer", &S::slide2Answer, 0),
-    Flag(u"Slide2End", &S::slide2End, 0),
-    Flag(u"ZqAAnsKey", &S::zqaAnsKey, 0),
-    Flag(u"ZqAEndKey", &S::zqaEndKey, 1),
-    Flag(u"SendBusySMS", &S::sendBusySms, 0),
-    Flag(u"CanonicalFormat", &S::canonicalFormat, 0),
-    Flag(u"TextShadow", &S::textShadow, 0),
-    Flag(u"CurtainAlpha", &S::curtainAlpha, 15),
-    Flag(u"DialedID", &S::dialedId, 0, Rewrite::Never),
-    Flag(u"ShowAppointment", &S::showAppointment, 0),
-    Flag(u"AppointmentDays", &S::appointmentDays, 7),
-    Flag(u"AppointmentLine", &S::appointmentLine, 0),
-    Flag(u"AlignAppointment", &S::alignAppointment, 1),
-    Flag(u"DpadOn", &S::dpadOn, 0),
-    Flag(u"ShowTask", &S::showTask, 1),
-    Flag(u"ShowAlarm", &S::showAlarm, 1),
-    Flag(u"ShowWeather", &S::showWeather, 0),
-    Flag(u"NoPowerSuspend", &S::noPowerSuspend, 0),
-    Flag(u"KoreanSMSpatch", &S::koreanSmsPatch, 0, Rewrite::Never),
-    Flag(u"DisplayMode", &S::displayMode, 1),
-    Flag(u"NoSoftKey", &S::noSoftKey, 0),
-    Flag(u"GifSpeed", &S::gifSpeed, 0),
-    Flag(u"WallpaperChangeTime", &S::wallpaperChangeTime, 0),
-    Flag(u"WallpaperRandom", &S::wallpaperRandom, 0),
-    Flag(u"TopmostCurtain", &S::topmostCurtain, 1),
-    Flag(u"TopCurtain", &S::topCurtain, 1),
-    Flag(u"BottomCurtain", &S::bottomCurtain, 1),
-    Flag(u"GifEndless", &S::gifEndless, 0),
-    Flag(u"ExceptionEXEisFG", &S::exceptionExeIsFg, 1),
-    Number(u"WakeUpDelayMS", &S::wakeUpDelayMs, 500),
-    Flag(u"UnlockOnRotate", &S::unlockOnRotate, 0),
-    Flag(u"ActionOnAC", &S::actionOnAc, 1),
-    Flag(u"StylusOutUnlock", &S::stylusOutUnlock, 1),
-    Flag(u"StylusInLock", &S::stylusInLock, 0),
-    Flag(u"VolumeControl", &S::volumeControl, 0),
-    Flag(u"TransparentVC", &S::transparentVc, 0),
-    Flag(u"AlwaysHideIncoming", &S::alwaysHideIncoming, 1),
-    Flag(u"NoTunara", &S::noTunara, 0),
-    Flag(u"TunaraControl", &S::tunaraControl, 1),
-    Flag(u"NoKeyBoardHook", &S::noKeyboardHook, 1),
-    Flag(u"ShowMMS", &S::showMms, 0),
-    Flag(u"ShowBattery", &S::showBattery, 1),
-    Flag(u"HPstartTunara", &S::hpStartTunara, 1),
-    Flag(u"HPcloseTunara", &S::hpCloseTunara, 0),
-    Flag(u"Unlock2Home", &S::unlock2Home, 0),
-    Flag(u"IgnoreScreenRotation", &S::ignoreScreenRotation, 0),
-    Flag(u"DigitalBattery", &S::digitalBattery, 0, Rewrite::FirstRunOnly),
-    Flag(u"SliderInertia", &S::sliderInertia, 0),
-    Flag(u"VibrateOnConnect", &S::vibrateOnConnect, 0),
-    Flag(u"PasswordLock", &S::passwordLock, 0),
-    Flag(u"HapticFeedback", &S::hapticFeedback, 0),
-    Number(u"PasswordTime", &S::passwordTime, 0),
-    Flag(u"NoManilaLock", &S::noManilaLock, 0),
-    Flag(u"LockNotification", &S::lockNotification, 0),
-    Flag(u"ShowEmailPreview", &S::showEmailPreview, 0),
-    Flag(u"ShowSMSPreview", &S::showSmsPreview, 0),
-    Flag(u"ShowMMSPreview", &S::showMmsPreview, 0),
-    Number(u"DelayUnknownCallerMS", &S::delayUnknownCallerMs, 3000),
-    Number(u"DelayBootUpMS", &S::delayBootUpMs, 5000),
-    Flag(u"AutoDismissNotification", &S::autoDismissNotification, 0),
-    Flag(u"ShowAllDay", &S::showAllDay, 1),
-    Flag(u"ShowOwnerInfo", &S::showOwnerInfo, 0),
-    Flag(u"VibrationLED", &S::vibrationLed, 255),
-    Flag(u"DontHideTaskBar", &S::dontHideTaskBar, 0, Rewrite::Never),
-    Text(u"TimeFormat", &S::timeFormat, u"H':'mm", 260),
-    Text(u"Time2Format", &S::time2Format, u"H':'mm", 260),
-    Text(u"DateFormat", &S::dateFormat, u"dddd', 'd MMMM", 260),
-    Text(u"AppointmentTimeFormat", &S::appointmentTimeFormat, u"h':'mmt", 260),
-    Text(u"AppointmentDateFormat", &S::appointmentDateFormat, u"", 260),
-    Text(u"Wallpaper", &S::wallpaper, u"", 520),
-    Text(u"WallpaperL", &S::wallpaperL, u"", 520),
-    Text(u"LockSound", &S::lockSound, u"", 520),
-    Text(u"UnlockSound", &S::unlockSound, u"", 520),
+    Value<DebugOn, &S::debugOn>(kNever),
+    Value<CallerIDKeyDelay, &S::callerIdKeyDelay>(kNever, kKept),
+    Value<AutoStart, &S::autoStart>(),
+    Value<BlankStart, &S::blankStart>(),
+    Value<IdleStart, &S::idleStart>(),
+    Value<OffLCD, &S::offLcd>(),
+    Value<BlankScreen, &S::blankScreen>(),
+    Value<ACIdleStart, &S::acIdleStart>(),
+    Value<ACOffLCD, &S::acOffLcd>(),
+    Value<ACBlankScreen, &S::acBlankScreen>(),
+    Value<BlankOnTalk, &S::blankOnTalk>(),
+    Value<ACBlankOnTalk, &S::acBlankOnTalk>(),
+    Value<BlankOnTalkDelayMS, &S::blankOnTalkDelayMs>(),
+    Value<CallerID, &S::callerId>(),
+    Value<PowerButtonEndCall, &S::powerButtonEndCall>(),
+    Value<Slide2Answer, &S::slide2Answer>(),
+    Value<Slide2End, &S::slide2End>(),
+    Value<ZqAAnsKey, &S::zqaAnsKey>(),
+    Value<ZqAEndKey, &S::zqaEndKey>(),
+    Value<SendBusySMS, &S::sendBusySms>(),
+    Value<CanonicalFormat, &S::canonicalFormat>(),
+    Value<TextShadow, &S::textShadow>(),
+    Value<CurtainAlpha, &S::curtainAlpha>(),
+    Value<DialedID, &S::dialedId>(kNever),
+    Value<ShowAppointment, &S::showAppointment>(Rewrite::Unreadable, kKept),
+    Value<AppointmentDays, &S::appointmentDays>(Rewrite::Unreadable, kKept),
+    Value<AppointmentLine, &S::appointmentLine>(),
+    Value<AlignAppointment, &S::alignAppointment>(),
+    Value<DpadOn, &S::dpadOn>(),
+    Value<ShowTask, &S::showTask>(),
+    Value<ShowAlarm, &S::showAlarm>(),
+    Value<ShowWeather, &S::showWeather>(),
+    Value<NoPowerSuspend, &S::noPowerSuspend>(),
+    Value<KoreanSMSpatch, &S::koreanSmsPatch>(kNever),
+    Value<DisplayMode, &S::displayMode>(),
+    Value<NoSoftKey, &S::noSoftKey>(),
+    Value<GifSpeed, &S::gifSpeed>(),
+    Value<WallpaperChangeTime, &S::wallpaperChangeTime>(),
+    Value<WallpaperRandom, &S::wallpaperRandom>(),
+    Value<TopmostCurtain, &S::topmostCurtain>(),
+    Value<TopCurtain, &S::topCurtain>(),
+    Value<BottomCurtain, &S::bottomCurtain>(),
+    Value<GifEndless, &S::gifEndless>(),
+    Value<ExceptionEXEisFG, &S::exceptionExeIsFg>(),
+    Value<WakeUpDelayMS, &S::wakeUpDelayMs>(),
+    Value<UnlockOnRotate, &S::unlockOnRotate>(),
+    Value<ActionOnAC, &S::actionOnAc>(),
+    Value<StylusOutUnlock, &S::stylusOutUnlock>(),
+    Value<StylusInLock, &S::stylusInLock>(),
+    Value<VolumeControl, &S::volumeControl>(),
+    Value<TransparentVC, &S::transparentVc>(),
+    Value<AlwaysHideIncoming, &S::alwaysHideIncoming>(),
+    Value<NoTunara, &S::noTunara>(),
+    Value<TunaraControl, &S::tunaraControl>(),
+    Value<NoKeyBoardHook, &S::noKeyboardHook>(),
+    Value<ShowMMS, &S::showMms>(),
+    Value<ShowBattery, &S::showBattery>(),
+    Value<HPstartTunara, &S::hpStartTunara>(),
+    Value<HPcloseTunara, &S::hpCloseTunara>(),
+    Value<Unlock2Home, &S::unlock2Home>(),
+    Value<IgnoreScreenRotation, &S::ignoreScreenRotation>(),
+    Value<DigitalBattery, &S::digitalBattery>(Rewrite::FirstRunOnly),
+    Value<SliderInertia, &S::sliderInertia>(),
+    Value<VibrateOnConnect, &S::vibrateOnConnect>(),
+    Value<PasswordLock, &S::passwordLock>(),
+    Value<HapticFeedback, &S::hapticFeedback>(),
+    Value<PasswordTime, &S::passwordTime>(),
+    Value<NoManilaLock, &S::noManilaLock>(),
+    Value<LockNotification, &S::lockNotification>(),
+    Value<ShowEmailPreview, &S::showEmailPreview>(),
+    Value<ShowSMSPreview, &S::showSmsPreview>(),
+    Value<ShowMMSPreview, &S::showMmsPreview>(),
+    Value<DelayUnknownCallerMS, &S::delayUnknownCallerMs>(Rewrite::Unreadable, kKept),
+    Value<DelayBootUpMS, &S::delayBootUpMs>(),
+    Value<AutoDismissNotification, &S::autoDismissNotification>(),
+    Value<ShowAllDay, &S::showAllDay>(),
+    Value<ShowOwnerInfo, &S::showOwnerInfo>(),
+    Value<VibrationLED, &S::vibrationLed>(),
+    Value<DontHideTaskBar, &S::dontHideTaskBar>(kNever),
+    Value<TimeFormat, &S::timeFormat>(),
+    Value<Time2Format, &S::time2Format>(),
+    Value<DateFormat, &S::dateFormat>(),
+    Value<AppointmentTimeFormat, &S::appointmentTimeFormat>(),
+    Value<AppointmentDateFormat, &S::appointmentDateFormat>(),
+    Value<Wallpaper, &S::wallpaper>(),
+    Value<WallpaperL, &S::wallpaperL>(),
+    Value<LockSound, &S::lockSound>(),
+    Value<UnlockSound, &S::unlockSound>(),
     // Read with 260 bytes first and 520 after: the first read decides.
-    Text(u"UnlockRunEXE", &S::unlockRunExe, u"", 260),
-    Text(u"ClockPath", &S::clockPath, u"clock\\", 60),
-    Text(u"Clock2Path", &S::clock2Path, u"", 60),
+    Value<UnlockRunEXE, &S::unlockRunExe>(),
+    Value<ClockPath, &S::clockPath>(),
+    Value<Clock2Path, &S::clock2Path>(),
 };
 const size_t kSettingsSchemaCount = sizeof kSettingsSchema / sizeof kSettingsSchema[0];
 
@@ -149,71 +142,27 @@ void ResetToDefaults()
     settings = ServiceSettings{};
     for (size_t i = 0; i < kSettingsSchemaCount; ++i) {
         const SettingSchema& s = kSettingsSchema[i];
-        switch (s.type) {
-        case SettingType::Byte: settings.*s.byteValue = static_cast<BYTE>(s.numberDefault); break;
-        case SettingType::Dword: settings.*s.dwordValue = s.numberDefault; break;
-        case SettingType::Text: StringCchCopy(settings.*s.textValue, kSettingTextLength, s.textDefault); break;
-        }
+        SetOptionDefault(s.option, s.field(settings));
     }
     settings.vibrationLed = vibrationLedDefault;
 }
 
-// A flag or a number counts only with exactly its own length.
-bool ReadFixed(HKEY key, const WCHAR* name, void* value, DWORD length)
-{
-    BYTE data[4];
-    DWORD size = length;
-    if (RegQueryValueEx(key, name, nullptr, nullptr, data, &size) != ERROR_SUCCESS || size != length) return false;
-    std::memcpy(value, data, length);
-    return true;
-}
-
-// Texts are stored without their terminator, though some writers add one.
-// Either way a text must leave room for the reader's terminator: one that
-// fills the whole read size counts as too long.
-LONG ReadText(HKEY key, const WCHAR* name, WCHAR* out, size_t capacity, DWORD readSize)
-{
-    std::memset(out, 0, capacity * sizeof(WCHAR));
-    DWORD size = readSize;
-    LONG result = RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &size);
-    if (result != ERROR_SUCCESS) return result;
-    size_t length = size / sizeof(WCHAR);
-    while (length > 0 && out[length - 1] == 0) --length;
-    if (length >= readSize / sizeof(WCHAR)) {
-        std::memset(out, 0, capacity * sizeof(WCHAR));
-        return ERROR_MORE_DATA;
-    }
-    return ERROR_SUCCESS;
-}
-
+// Texts are stored without their terminator.
 void WriteText(HKEY key, const WCHAR* name, const WCHAR* text)
 {
     RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                   static_cast<DWORD>(wcslen(text) * sizeof(WCHAR)));
 }
 
-void WriteValue(HKEY key, const SettingSchema& s)
-{
-    switch (s.type) {
-    case SettingType::Byte: RegSetValueEx(key, s.name, 0, REG_BINARY, &(settings.*s.byteValue), 1); break;
-    case SettingType::Dword:
-        RegSetValueEx(key, s.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&(settings.*s.dwordValue)), 4);
-        break;
-    case SettingType::Text: WriteText(key, s.name, settings.*s.textValue); break;
-    }
-}
+void WriteValue(HKEY key, const SettingSchema& s) { WriteOption(key, s.option, s.field(settings)); }
 
+// A text is read with the service's own read size.
 bool ReadValue(HKEY key, const SettingSchema& s)
 {
-    switch (s.type) {
-    case SettingType::Byte: return ReadFixed(key, s.name, &(settings.*s.byteValue), 1);
-    case SettingType::Dword: return ReadFixed(key, s.name, &(settings.*s.dwordValue), 4);
-    case SettingType::Text:
-        if (ReadText(key, s.name, settings.*s.textValue, kSettingTextLength, s.readSize) == ERROR_SUCCESS) return true;
-        StringCchCopy(settings.*s.textValue, kSettingTextLength, s.textDefault);
-        return false;
-    }
-    return false;
+    OptionField field = s.field(settings);
+    const SuiteOptionRow& row = OptionRow(s.option);
+    if (row.type == OptionType::Text) field.textCapacity = std::min<size_t>(field.textCapacity, row.readSize / 2);
+    return ReadOption(key, s.option, field, s.range);
 }
 
 bool StylusStatusReadable()
@@ -221,7 +170,7 @@ bool StylusStatusReadable()
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, u"ControlPanel\\Keybd", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
     DWORD status = 0;
-    bool readable = ReadFixed(key, u"StylusOutStatus", &status, 4);
+    bool readable = ReadRegistryFixed(key, u"StylusOutStatus", &status, 4);
     RegCloseKey(key);
     return readable;
 }
@@ -239,7 +188,6 @@ bool EndsInPictureExtension(const WCHAR* path)
 void ApplyForcings()
 {
     if (settings.hpStartTunara == 0) settings.hpCloseTunara = 0;
-    if (settings.delayUnknownCallerMs < 3000) settings.delayUnknownCallerMs = 3000;
     if (settings.lockNotification == 0) {
         settings.showEmailPreview = 0;
         settings.showSmsPreview = 0;
@@ -247,9 +195,6 @@ void ApplyForcings()
     }
     if (settings.volumeControl == 0) settings.noKeyboardHook = 1;
     if (settings.callerId == 0) settings.dialedId = 0;
-    if (settings.callerIdKeyDelay < 70) settings.callerIdKeyDelay = 70;
-    if (settings.showAppointment > 6) settings.showAppointment = 6;
-    if (settings.appointmentDays > 100) settings.appointmentDays = 100;
     // Two single pictures leave nothing to change between.
     if (settings.wallpaperChangeTime != 0 && EndsInPictureExtension(settings.wallpaper) &&
         EndsInPictureExtension(settings.wallpaperL)) {
@@ -262,7 +207,7 @@ void ReadSuiteValues(HKEY key)
     settings.dontHideTaskBar = StylusStatusReadable() ? 0 : 1;
     for (size_t i = 0; i < kSettingsSchemaCount; ++i) {
         const SettingSchema& s = kSettingsSchema[i];
-        if (s.readSize == 0) continue;
+        if (OptionRow(s.option).readSize == 0) continue;
         if (!ReadValue(key, s) && s.rewrite == Rewrite::Unreadable) WriteValue(key, s);
     }
     DebugLog(u"DontHideTaskBar %d", settings.dontHideTaskBar);
@@ -276,7 +221,7 @@ void PhoneNotificationName(WCHAR (&name)[MAX_PATH])
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\Phone", 0, KEY_ALL_ACCESS, &key) ==
         ERROR_SUCCESS) {
-        if (ReadText(key, u"Default", name, MAX_PATH, 260) != ERROR_SUCCESS) name[0] = 0;
+        if (ReadRegistryText(key, u"Default", name, 130) != ERROR_SUCCESS) name[0] = 0;
         RegCloseKey(key);
     }
     if (name[0] == 0) StringCchCopy(name, MAX_PATH, u"Nothing");
@@ -284,7 +229,8 @@ void PhoneNotificationName(WCHAR (&name)[MAX_PATH])
 
 void ReadIncomingText(HKEY key)
 {
-    if (ReadText(key, u"IncomingText", service.incomingText, MAX_PATH, 520) != ERROR_SUCCESS ||
+    const SuiteOptionRow& row = OptionRow(SuiteOption::IncomingText);
+    if (ReadRegistryText(key, row.name, service.incomingText, row.readSize / 2) != ERROR_SUCCESS ||
         service.incomingText[0] == 0) {
         PhoneNotificationName(service.incomingText);
     }
@@ -300,15 +246,15 @@ void ExceptionName(size_t index, WCHAR (&name)[32])
 void ReadExceptions()
 {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kExceptionsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, suite::kExceptionsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS) {
         return;
     }
     for (size_t i = 0; i < kExceptionSlots; ++i) {
         WCHAR name[32];
         ExceptionName(i, name);
         WCHAR* slot = settings.exceptionExe[i];
-        LONG result = ReadText(key, name, slot, kExceptionNameLength, kExceptionNameLength * sizeof(WCHAR));
+        LONG result = ReadRegistryText(key, name, slot, kExceptionNameLength);
         if (result == ERROR_SUCCESS) continue;
         std::memset(slot, 0, kExceptionNameLength * sizeof(WCHAR));
         if (result == ERROR_MORE_DATA) continue;
@@ -324,8 +270,8 @@ void ReadExceptions()
 void CheckLaunchers()
 {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kLaunchersKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, suite::kLaunchersKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS) {
         return;
     }
     for (size_t i = 0; i < kLauncherSlots; ++i) {
@@ -374,8 +320,8 @@ void LoadSettings()
     service.incomingText[0] = 0;
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kSuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition) ==
-        ERROR_SUCCESS) {
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                       &disposition) == ERROR_SUCCESS) {
         if (disposition == REG_CREATED_NEW_KEY) {
             ShowFirstStartBoxes();
             WriteDefaultSettings(key);

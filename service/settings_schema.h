@@ -1,17 +1,13 @@
-// The suite's options under HKCU\Software\Holvane\Kelvo as the service holds
-// them: the schema of every value (type, default, the size the service reads
-// it with, whether a failed read writes the default again), the load that
-// fills the service's variables and writes missing defaults, and the
-// sub-keys Exceptions and ZqVEXE. The service owns the defaults: it writes
-// all of them when the key is created.
+// The suite's options as the service holds them: its binding of the rows
+// of the suite's options table (foundation/suite_options.h) to its
+// variables with what it does when a read fails, the load that fills them
+// and writes missing defaults, and the sub-keys Exceptions and ZqVEXE. The
+// service owns the defaults: it writes all of them when the key is created.
 #pragma once
 
+#include "foundation/suite_options.h"
 #include "platform/registry.h"
 #include "platform/types.h"
-
-constexpr const WCHAR* kSuiteKey = u"Software\\Holvane\\Kelvo";
-constexpr const WCHAR* kExceptionsKey = u"Software\\Holvane\\Kelvo\\Exceptions";
-constexpr const WCHAR* kLaunchersKey = u"Software\\Holvane\\Kelvo\\ZqVEXE";
 
 // Room for the longest text value (520 bytes).
 constexpr size_t kSettingTextLength = 260;
@@ -119,8 +115,6 @@ struct ServiceSettings {
 
 extern ServiceSettings settings;
 
-enum class SettingType : BYTE { Byte, Dword, Text };
-
 // What the service does when its read of a value fails.
 enum class Rewrite : BYTE {
     Never,         // uses the built-in value, writes nothing
@@ -129,15 +123,10 @@ enum class Rewrite : BYTE {
 };
 
 struct SettingSchema {
-    const WCHAR* name;
-    SettingType type;
-    DWORD readSize;  // bytes; 0 = not read
+    SuiteOption option;
     Rewrite rewrite;
-    DWORD numberDefault;
-    const WCHAR* textDefault;
-    BYTE ServiceSettings::*byteValue;
-    DWORD ServiceSettings::*dwordValue;
-    WCHAR (ServiceSettings::*textValue)[kSettingTextLength];
+    OptionRange range;
+    OptionField (*field)(ServiceSettings&);
 };
 
 // Every value of the suite key that the service reads or writes, in the

@@ -112,8 +112,8 @@ void ReadAllCounters()
     if (settings.lockNotification && Positive(c.emailUnread)) ExportNewestEmail();
     c.tasksActive = ReadStateDword(HKEY_CURRENT_USER, u"System\\State\\Tasks", u"Active");
     if (Positive(c.tasksActive)) ExportTasks(kTaskExportLimit);
-    c.musicStatus = ReadStateDword(HKEY_CURRENT_USER, u"Software\\Holvane\\Tunara", u"Status");
-    c.musicVolume = ReadStateDword(HKEY_CURRENT_USER, u"Software\\Holvane\\Tunara", u"MusicVolume");
+    c.musicStatus = ReadStateDword(HKEY_CURRENT_USER, suite::kMusicPlayerKey, u"Status");
+    c.musicVolume = ReadStateDword(HKEY_CURRENT_USER, suite::kMusicPlayerKey, u"MusicVolume");
     c.flexMailUnread = CountFlexMailUnread();
     DebugLog(u"FM Unread:%d", c.flexMailUnread);
     c.messengerUnread =

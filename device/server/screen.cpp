@@ -20,8 +20,6 @@ namespace dev {
 
 namespace {
 
-constexpr uint64_t kRotationSetting = 0x3002;  // WM_SETTINGCHANGE wParam of a rotation
-
 // SHFullScreen flags: each pair shows or hides one piece of the shell.
 constexpr uint32_t kShowTaskbar = 0x01, kHideTaskbar = 0x02;
 constexpr uint32_t kShowSipButton = 0x04, kHideSipButton = 0x08;
@@ -151,7 +149,8 @@ bool RotateScreen(Device& d, int degrees)
     AddTraceNote(d, "device", Formatted("rotate %d", degrees));
     // Sent, as the platform sends setting changes: the receivers run it
     // before their posted messages, and nobody waits for the answers.
-    for (uint32_t hwnd : std::vector<uint32_t>(d.zOrder)) SendNotify(d, hwnd, WM_SETTINGCHANGE, kRotationSetting, 0);
+    for (uint32_t hwnd : std::vector<uint32_t>(d.zOrder))
+        SendNotify(d, hwnd, WM_SETTINGCHANGE, SETTINGCHANGE_SCREEN_ROTATED, 0);
     Log(d, "screen rotated to %d degrees: %dx%d", degrees, width, height);
     return true;
 }

@@ -18,8 +18,6 @@ namespace shell {
 
 namespace {
 
-constexpr WPARAM kRotationSetting = 0x3002;  // WM_SETTINGCHANGE of a turned screen
-
 // Where the shell last put each of its windows.
 std::map<HWND, RECT>& Places()
 {
@@ -148,7 +146,7 @@ bool CommonMessage(HWND hwnd, const char* name, UINT message, WPARAM wParam, REC
         return true;
     }
     case WM_SETTINGCHANGE: {
-        if (wParam != kRotationSetting) return false;
+        if (wParam != SETTINGCHANGE_SCREEN_ROTATED) return false;
         Layout layout = CurrentLayout();
         RECT now{}, next = place(layout);
         GetWindowRect(hwnd, &now);

@@ -9,6 +9,7 @@
 // do and prints each request it handles on stdout.
 #include "device/standins/tunara.h"
 #include "device/standins/paint.h"
+#include "foundation/messages.h"
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
@@ -23,15 +24,6 @@
 
 namespace {
 
-// The player's WM_COMMAND numbers.
-constexpr WPARAM kPlayPause = 301;
-constexpr WPARAM kNext = 302;
-constexpr WPARAM kPrevious = 303;
-constexpr WPARAM kSetVolume = 304;
-constexpr WPARAM kVolumeDone = 305;
-constexpr WPARAM kStop = 306;
-
-constexpr WPARAM kRotationSetting = 0x3002;  // WM_SETTINGCHANGE of a turned screen
 constexpr DWORD kDefaultVolume = 50;
 constexpr const char16_t* kTracks[] = {u"Track 1", u"Track 2", u"Track 3"};
 constexpr int kTrackCount = static_cast<int>(sizeof kTracks / sizeof kTracks[0]);
@@ -78,7 +70,7 @@ void LoadTrack(int track)
 void Command(HWND hwnd, WPARAM command, LPARAM lParam)
 {
     switch (command) {
-    case kPlayPause:
+    case suite::MusicPlayPause:
         if (player.title.empty()) {
             LoadTrack(0);
             player.playing = true;
@@ -87,17 +79,17 @@ void Command(HWND hwnd, WPARAM command, LPARAM lParam)
         }
         Say("play/pause: " + Describe());
         break;
-    case kNext:
-    case kPrevious:
-        LoadTrack(player.track + (command == kNext ? 1 : -1));
-        Say(std::string(command == kNext ? "next" : "previous") + ": " + Describe());
+    case suite::MusicNext:
+    case suite::MusicPrevious:
+        LoadTrack(player.track + (command == suite::MusicNext ? 1 : -1));
+        Say(std::string(command == suite::MusicNext ? "next" : "previous") + ": " + Describe());
         break;
-    case kSetVolume:
+    case suite::MusicSetVolume:
         player.volume = static_cast<DWORD>(std::clamp<LPARAM>(lParam, 0, 100));
         Say("volume " + std::to_string(player.volume));
         break;
-    case kVolumeDone: Say("volume done at " + std::to_string(player.volume)); break;
-    case kStop:
+    case suite::MusicVolumeDone: Say("volume done at " + std::to_string(player.volume)); break;
+    case suite::MusicStop:
         player = Player{{}, {}, false, -1, player.volume};
         Say("stop");
         break;
@@ -173,7 +165,7 @@ LRESULT PlayerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SETTINGCHANGE:
-        if (wParam == kRotationSetting)
+        if (wParam == SETTINGCHANGE_SCREEN_ROTATED)
             SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                          SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;

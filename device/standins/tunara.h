@@ -3,11 +3,12 @@
 // there for it, and the messages that tell it to act on them.
 #pragma once
 
+#include "foundation/messages.h"
 #include "platform/message.h"
 
 namespace tunara {
 
-constexpr const char16_t* kKey = u"Software\\Holvane\\Tunara";  // under HKCU
+constexpr const char16_t* kKey = suite::kMusicPlayerKey;  // under HKCU
 constexpr const char16_t* kRequestedTitle = u"RequestedTitle";
 constexpr const char16_t* kRequestedAlbum = u"RequestedAlbum";
 

@@ -3,7 +3,10 @@
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
 #include "lockscreen/core/lock_screen_state.h"
+#include "platform/input.h"
 #include "platform/message.h"
+
+PhoneLink& phoneLink = lockScreen.phoneLink;
 
 namespace {
 HWND FindService() { return FindWindow(suite::kServiceWindow, suite::kServiceWindow); }
@@ -30,20 +33,20 @@ void RequestStatus()
 
 UINT MapStarPoundKey(UINT key)
 {
-    if (key == 0x77) return '*';
-    if (key == 0x78) return '#';
+    if (key == VK_TSTAR) return '*';
+    if (key == VK_TPOUND) return '#';
     return key;
 }
 
 int SendDialKey(UINT key)
 {
-    if (lockScreen.emergencyCallState != EmergencyConnected) {
+    if (dialer.emergencyCallState != EmergencyConnected) {
         PostToTarnel(suite::WM_DtmfTone, key, 0);
         return 1;
     }
-    if (lockScreen.phoneDialerWindow == nullptr || !IsWindow(lockScreen.phoneDialerWindow))
-        lockScreen.phoneDialerWindow = FindWindow(suite::kPhoneWindowClass, nullptr);
-    if (lockScreen.phoneDialerWindow == nullptr) return 0;
-    PostMessage(lockScreen.phoneDialerWindow, suite::WM_PhoneDialKey, MapStarPoundKey(key), 0);
+    if (phoneLink.dialerWindow == nullptr || !IsWindow(phoneLink.dialerWindow))
+        phoneLink.dialerWindow = FindWindow(suite::kPhoneWindowClass, nullptr);
+    if (phoneLink.dialerWindow == nullptr) return 0;
+    PostMessage(phoneLink.dialerWindow, suite::WM_PhoneDialKey, MapStarPoundKey(key), 0);
     return 1;
 }

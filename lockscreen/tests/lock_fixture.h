@@ -8,9 +8,7 @@
 #include "foundation/pin.h"
 #include "foundation/status.h"
 #include "lockscreen/core/graphics.h"
-#include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
-#include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/settings.h"
 #include "lockscreen/core/startup.h"
 #include "lockscreen/core/transitions.h"
@@ -50,19 +48,18 @@ protected:
     {
         serviceWindow = NamedRecorder(device, service, suite::kServiceWindow, "Tarnel2");
         kelvo.Run([&] {
+            // The whole lock screen, pictures included, as the program starts.
             lockScreen = LockScreenState();
-            lockSettings = LockSettings();
-            lockLayout = LockScreenLayout();
             for (BYTE& icon : statusIcons) icon = 0;
             networkType = 0;
             lockLayout.knobStartX = 40;
             lockLayout.knobEndX = 344;
             lockLayout.knobX = 40;
             RegisterKelvoClass(nullptr);
-            kelvoWindow = CreateWindowEx(WS_EX_ABOVESTARTUP | WS_EX_NODRAG, suite::kKelvoWindow, suite::kKelvoWindow, 0,
-                                         0, 0, 480, 640, nullptr, nullptr, nullptr, nullptr);
-            lockScreen.mainWindow = kelvoWindow;
-            lockScreen.starting = 0;
+            kelvoWindow = CreateWindowEx(suite::kKelvoExStyle, suite::kKelvoWindow, suite::kKelvoWindow, 0, 0, 0, 480,
+                                         640, nullptr, nullptr, nullptr, nullptr);
+            program.mainWindow = kelvoWindow;
+            program.starting = 0;
             mainDisplay.Suspend();
         });
         device.Take();
@@ -75,13 +72,16 @@ protected:
         PostMessage(kelvo.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(&work));
         Settle();
     }
-    LockScreenState State()
+    // A copy of one module's state, read on the lock screen's thread once
+    // everything is idle: Read(slider).knobDragging.
+    template <typename Part> Part Read(const Part& part)
     {
         Settle();
-        LockScreenState copy;
-        kelvo.Run([&] { copy = lockScreen; });
+        Part copy;
+        kelvo.Run([&] { copy = part; });
         return copy;
     }
+    LockState State() { return Read(lockState); }
     // A message from the service, as it posts them.
     void FromService(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     {
@@ -129,7 +129,7 @@ protected:
         device.UseDriver();
         HKEY key = nullptr;
         std::vector<BYTE> bytes(16);
-        if (RegOpenKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, 0, &key) != ERROR_SUCCESS) return {};
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, 0, &key) != ERROR_SUCCESS) return {};
         DWORD size = static_cast<DWORD>(bytes.size());
         LONG result = RegQueryValueEx(key, u"LastLockTime", nullptr, nullptr, bytes.data(), &size);
         RegCloseKey(key);
@@ -143,7 +143,7 @@ protected:
     {
         device.UseDriver();
         HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
         BYTE on = 1;
         RegSetValueEx(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
         BYTE record[PinRecordLength];

@@ -73,7 +73,7 @@ protected:
     {
         device.UseDriver();
         HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+        RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
         if (pin.passwordLock >= 0) {
             BYTE on = static_cast<BYTE>(pin.passwordLock);
             RegSetValueEx(key, u"PasswordLock", 0, REG_BINARY, &on, 1);
@@ -125,7 +125,7 @@ TEST_F(LockScreen, AnUnusablePinRecordStillAsksThePin)
     SetPin("2580", 0);
     device.UseDriver();
     HKEY key = nullptr;
-    RegOpenKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, 0, &key);
+    RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, 0, &key);
     const BYTE digits[] = {'2', '5', '8', '0'};
     RegSetValueEx(key, u"SavedPassword", 0, REG_BINARY, digits, sizeof digits);
     RegCloseKey(key);

@@ -42,7 +42,7 @@ void Store(fixture::Device& device, const std::vector<Stored>& values)
 {
     device.UseDriver();
     HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
     for (const Stored& v : values)
         RegSetValueEx(key, v.name, 0, v.type, v.bytes.data(), static_cast<DWORD>(v.bytes.size()));
     RegCloseKey(key);
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LockScreen, WithoutTheSuiteKeyEveryOptionKeepsItsDefault)
 {
     device.UseDriver();
-    RegDeleteKey(HKEY_CURRENT_USER, SuiteKey);
+    RegDeleteKey(HKEY_CURRENT_USER, suite::kSuiteKey);
     LockSettings loaded;
     kelvo.Run([&] {
         lockSettings.OffLCD = 3;  // as built in, no correction runs
@@ -327,7 +327,7 @@ TEST_P(Sounds, FollowTheProfile)
         std::filesystem::remove(lockfixture::InProgramFolder(device, c.unlock ? "Unlock.wav" : "Lock.wav"));
     ServiceSaw();
     OnKelvo([&] {
-        lockScreen.musicPanelActive = c.musicPanel ? 1 : 0;
+        musicPanel.active = c.musicPanel ? 1 : 0;
         if (c.unlock) PlayUnlockSound();
         else PlayLockSound();
     });

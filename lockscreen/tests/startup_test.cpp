@@ -216,7 +216,7 @@ TEST_P(BesideTheService, ShowsLocksAndEndsOnClose)
 
     device.UseDriver();
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, 0, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, 0, &key), ERROR_SUCCESS);
     BYTE lockTime[8] = {};
     DWORD size = sizeof lockTime;
     EXPECT_EQ(RegQueryValueEx(key, u"LastLockTime", nullptr, nullptr, lockTime, &size), ERROR_SUCCESS);
@@ -328,7 +328,7 @@ TEST(Theme, TheProgramLoadsItsPicturesTextsAndWallpaper)
     lockfixture::NamedRecorder(device, service, suite::kServiceWindow, "Tarnel2");
     device.UseDriver();
     HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_CURRENT_USER, SuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
     BYTE on = 1;
     RegSetValueEx(key, u"DebugOn", 0, REG_BINARY, &on, 1);
     RegCloseKey(key);

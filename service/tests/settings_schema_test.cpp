@@ -14,15 +14,15 @@ constexpr const char* kKey = "HKCU\\Software\\Holvane\\Kelvo";
 
 struct SchemaRow {
     const char* name;
-    SettingType type;
+    OptionType type;
     const char* data;  // the default as `reg get` prints it
     DWORD readSize;
     Rewrite rewrite;
 };
 
-constexpr SettingType B = SettingType::Byte;
-constexpr SettingType D = SettingType::Dword;
-constexpr SettingType T = SettingType::Text;
+constexpr OptionType B = OptionType::Byte;
+constexpr OptionType D = OptionType::Dword;
+constexpr OptionType T = OptionType::Text;
 constexpr Rewrite Yes = Rewrite::Unreadable;
 constexpr Rewrite No = Rewrite::Never;
 
@@ -124,9 +124,9 @@ const SchemaRow kSchema[] = {
 std::string Printed(const SchemaRow& row)
 {
     switch (row.type) {
-    case SettingType::Byte: return std::string("REG_BINARY ") + row.data;
-    case SettingType::Dword: return std::string("REG_DWORD ") + row.data;
-    case SettingType::Text: return std::string("REG_SZ ") + row.data;
+    case OptionType::Byte: return std::string("REG_BINARY ") + row.data;
+    case OptionType::Dword: return std::string("REG_DWORD ") + row.data;
+    case OptionType::Text: return std::string("REG_SZ ") + row.data;
     }
     return "";
 }
@@ -142,9 +142,10 @@ TEST(SettingsSchema, TheServiceKnowsEveryValueOfTheTable)
     ASSERT_EQ(kSettingsSchemaCount, std::size(kSchema));
     for (size_t i = 0; i < kSettingsSchemaCount; ++i) {
         SCOPED_TRACE(kSchema[i].name);
-        EXPECT_EQ(Utf8FromWide(kSettingsSchema[i].name), kSchema[i].name);
-        EXPECT_EQ(kSettingsSchema[i].type, kSchema[i].type);
-        EXPECT_EQ(kSettingsSchema[i].readSize, kSchema[i].readSize);
+        const SuiteOptionRow& row = OptionRow(kSettingsSchema[i].option);
+        EXPECT_EQ(Utf8FromWide(row.name), kSchema[i].name);
+        EXPECT_EQ(row.type, kSchema[i].type);
+        EXPECT_EQ(row.readSize, kSchema[i].readSize);
         EXPECT_EQ(kSettingsSchema[i].rewrite, kSchema[i].rewrite);
     }
 }
@@ -370,7 +371,7 @@ void StoreText(fixture::Device& device, const WCHAR* name, const std::u16string&
 {
     device.UseDriver();
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kSuiteKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
                   static_cast<DWORD>(text.size() * sizeof(WCHAR)));
     RegCloseKey(key);
