@@ -18,7 +18,7 @@
 #include "foundation/kinetic_scroll.h"
 
 struct BrowserState {
-    ProgramState program;
+    BrowserProgram program;
     BrowserSettings settings;
     BrowserTexts texts;
     BrowsePlace place;

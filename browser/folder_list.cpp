@@ -1,17 +1,69 @@
 #include "browser/folder_list.h"
 
-#include "browser/globals.h"
+#include "foundation/log.h"
 
-bool LoadFolderList() { return NotBuiltYet(u"LoadFolderList"); }
-bool DrawFolderList(int) { return NotBuiltYet(u"DrawFolderList"); }
-bool DrawSoundList(int) { return NotBuiltYet(u"DrawSoundList"); }
-bool ScanSoundFiles() { return NotBuiltYet(u"ScanSoundFiles"); }
-bool RecomputeSoundListRange() { return NotBuiltYet(u"RecomputeSoundListRange"); }
-bool FolderHasSubfolders(LPCWSTR) { return NotBuiltYet(u"FolderHasSubfolders"); }
-bool EnterSoundList() { return NotBuiltYet(u"EnterSoundList"); }
-bool LeaveSoundList() { return NotBuiltYet(u"LeaveSoundList"); }
-bool GoUpOneFolder() { return NotBuiltYet(u"GoUpOneFolder"); }
-bool FolderListPenDown(int, int) { return NotBuiltYet(u"FolderListPenDown"); }
-bool FolderListPenUp(int, int) { return NotBuiltYet(u"FolderListPenUp"); }
-bool SoundListPenDown(int, int) { return NotBuiltYet(u"SoundListPenDown"); }
-bool SoundListPenUp(int, int) { return NotBuiltYet(u"SoundListPenUp"); }
+bool LoadFolderList()
+{
+    NotBuiltYet(u"LoadFolderList");
+    return false;
+}
+bool DrawFolderList(int)
+{
+    NotBuiltYet(u"DrawFolderList");
+    return false;
+}
+bool DrawSoundList(int)
+{
+    NotBuiltYet(u"DrawSoundList");
+    return false;
+}
+bool ScanSoundFiles()
+{
+    NotBuiltYet(u"ScanSoundFiles");
+    return false;
+}
+bool RecomputeSoundListRange()
+{
+    NotBuiltYet(u"RecomputeSoundListRange");
+    return false;
+}
+bool FolderHasSubfolders(LPCWSTR)
+{
+    NotBuiltYet(u"FolderHasSubfolders");
+    return false;
+}
+bool EnterSoundList()
+{
+    NotBuiltYet(u"EnterSoundList");
+    return false;
+}
+bool LeaveSoundList()
+{
+    NotBuiltYet(u"LeaveSoundList");
+    return false;
+}
+bool GoUpOneFolder()
+{
+    NotBuiltYet(u"GoUpOneFolder");
+    return false;
+}
+bool FolderListPenDown(int, int)
+{
+    NotBuiltYet(u"FolderListPenDown");
+    return false;
+}
+bool FolderListPenUp(int, int)
+{
+    NotBuiltYet(u"FolderListPenUp");
+    return false;
+}
+bool SoundListPenDown(int, int)
+{
+    NotBuiltYet(u"SoundListPenDown");
+    return false;
+}
+bool SoundListPenUp(int, int)
+{
+    NotBuiltYet(u"SoundListPenUp");
+    return false;
+}

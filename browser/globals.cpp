@@ -8,20 +8,10 @@
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
 
-#include <set>
-#include <string>
-
 BrowserState browser;
 
 // Opened once the program runs on the device: creating it needs the device.
 LogFile mainLog;
-
-bool NotBuiltYet(LPCWSTR name)
-{
-    static std::set<std::u16string> logged;
-    if (logged.insert(name).second) mainLog.Printf(u"%s: not built yet", name);
-    return false;
-}
 
 void InitBrowserGlobals()
 {

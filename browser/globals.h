@@ -5,9 +5,5 @@
 
 #include "platform/types.h"
 
-// Marks a function whose behaviour comes with a later part of the browser:
-// logs once, always, that it is not built, and answers false.
-bool NotBuiltYet(LPCWSTR name);
-
 void InitBrowserGlobals();
 void EndBrowserGlobals();

@@ -1,7 +1,7 @@
 #include "browser/pickers.h"
 
 #include "browser/browser_state.h"
-#include "browser/globals.h"
+#include "foundation/log.h"
 #include "browser/popups.h"
 #include "browser/startup.h"
 #include "browser/wallpaper_values.h"
@@ -43,10 +43,26 @@ bool StoreWallpaperFolderChoice(LPCWSTR valueName)
     return true;
 }
 
-bool SetWallpaperFromView(LPCWSTR, LPCWSTR) { return NotBuiltYet(u"SetWallpaperFromView"); }
+bool SetWallpaperFromView(LPCWSTR, LPCWSTR)
+{
+    NotBuiltYet(u"SetWallpaperFromView");
+    return false;
+}
 
-bool SoundAction(int) { return NotBuiltYet(u"SoundAction"); }
+bool SoundAction(int)
+{
+    NotBuiltYet(u"SoundAction");
+    return false;
+}
 
-bool StoreSoundChoice(LPCWSTR) { return NotBuiltYet(u"StoreSoundChoice"); }
+bool StoreSoundChoice(LPCWSTR)
+{
+    NotBuiltYet(u"StoreSoundChoice");
+    return false;
+}
 
-bool StoreThemeChoice() { return NotBuiltYet(u"StoreThemeChoice"); }
+bool StoreThemeChoice()
+{
+    NotBuiltYet(u"StoreThemeChoice");
+    return false;
+}

@@ -1,11 +1,39 @@
 #include "browser/sensors.h"
 
-#include "browser/globals.h"
+#include "foundation/log.h"
 
-bool IsGSensorPresent() { return NotBuiltYet(u"IsGSensorPresent"); }
-bool IsNavWheelPresent() { return NotBuiltYet(u"IsNavWheelPresent"); }
-bool StartGSensor(HWND) { return NotBuiltYet(u"StartGSensor"); }
-bool StopGSensor() { return NotBuiltYet(u"StopGSensor"); }
-bool OpenNavWheel(HWND) { return NotBuiltYet(u"OpenNavWheel"); }
-bool CloseNavWheel() { return NotBuiltYet(u"CloseNavWheel"); }
-bool OnGSensorChange(DWORD) { return NotBuiltYet(u"OnGSensorChange"); }
+bool IsGSensorPresent()
+{
+    NotBuiltYet(u"IsGSensorPresent");
+    return false;
+}
+bool IsNavWheelPresent()
+{
+    NotBuiltYet(u"IsNavWheelPresent");
+    return false;
+}
+bool StartGSensor(HWND)
+{
+    NotBuiltYet(u"StartGSensor");
+    return false;
+}
+bool StopGSensor()
+{
+    NotBuiltYet(u"StopGSensor");
+    return false;
+}
+bool OpenNavWheel(HWND)
+{
+    NotBuiltYet(u"OpenNavWheel");
+    return false;
+}
+bool CloseNavWheel()
+{
+    NotBuiltYet(u"CloseNavWheel");
+    return false;
+}
+bool OnGSensorChange(DWORD)
+{
+    NotBuiltYet(u"OnGSensorChange");
+    return false;
+}

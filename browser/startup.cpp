@@ -148,7 +148,7 @@ void RegisterBrowserClass(HINSTANCE instance)
 
 bool InitInstance(HINSTANCE instance, LPCWSTR commandLine)
 {
-    ProgramState& program = browser.program;
+    BrowserProgram& program = browser.program;
     program.instance = instance;
     ReadProgramFolder();
     screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -204,7 +204,7 @@ bool InitInstance(HINSTANCE instance, LPCWSTR commandLine)
 
 void DeferredStart()
 {
-    ProgramState& program = browser.program;
+    BrowserProgram& program = browser.program;
     if (program.startPending) {
         program.startPending = 0;
         OpenStartPath();
@@ -226,7 +226,7 @@ void RequestClose()
 
 void CloseBrowser(bool animated)
 {
-    ProgramState& program = browser.program;
+    BrowserProgram& program = browser.program;
     KillAllTimer();
     if (animated) {
         AbortThumbnailPass();

@@ -9,7 +9,7 @@
 
 inline constexpr const WCHAR* ProgramName = u"KelvoC";
 
-struct ProgramState {
+struct BrowserProgram {
     HWND mainWindow = nullptr;
     HINSTANCE instance = nullptr;
     BYTE startPending = 1;     // a start path waits for the deferred start

@@ -40,7 +40,7 @@ bool InListOrGrid() { return !InViewer(); }
 
 void OnSetFocus()
 {
-    ProgramState& program = browser.program;
+    BrowserProgram& program = browser.program;
     if (logEnabled) LogPrintf(u"WM_SETFOCUS %d", static_cast<int>(program.startPending));
     // While locked the browser takes nothing: no keys, no front, no taskbar.
     if (IsLockRecorded()) return;
@@ -63,7 +63,7 @@ void OnKillFocus()
 
 void OnRotation()
 {
-    ProgramState& program = browser.program;
+    BrowserProgram& program = browser.program;
     const ScreenRotation now = GetDisplayRotation();
     if (now == program.displayRotation) return;
     // Nothing the grid's pass reads may change under it.

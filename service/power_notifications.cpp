@@ -125,7 +125,7 @@ void OnIdle()
     }
     if (KelvoInFront() || !settings.blankStart || ExceptionIsRunning()) return;
     if (StopWithin(settings.wakeUpDelayMs)) return;
-    AwakeKelvo(1, 0);
+    AwakeKelvo(WhileLocked::FrontOnly, KelvoStart::Visible);
 }
 
 // The power button turned the display off.
@@ -175,7 +175,7 @@ void OnPasswordState()
         return;
     }
     bool wanted = (settings.idleStart && !service.acOnline) || (settings.acIdleStart && service.acOnline == 1);
-    if (wanted && !ExceptionIsRunning()) AwakeKelvo(1, 0);
+    if (wanted && !ExceptionIsRunning()) AwakeKelvo(WhileLocked::FrontOnly, KelvoStart::Visible);
 }
 
 bool NameBegins(const WCHAR* name, const WCHAR* prefix) { return _wcsnicmp(name, prefix, wcslen(prefix)) == 0; }

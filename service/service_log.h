@@ -8,6 +8,3 @@ template <class... Args> void DebugLog(LPCWSTR format, Args... args)
 {
     if (logEnabled) LogPrintf(format, args...);
 }
-
-// Handles go into "%0X" as the number they are.
-inline DWORD LogHandle(const void* handle) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(handle)); }

@@ -36,8 +36,8 @@ void RenderCreditLine()
     } else {
         FormatString(text, MAX_PATH, u"%s", ProgramVersion);
     }
-    creditLineImage.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0, 0,
-                               shadow != 0, offset);
+    framePictures.creditLine.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, text, DT_SINGLELINE, 0,
+                                        0, 0, 0, shadow != 0, offset);
 }
 
 void SetBrush(GfxBrush& brush, int red, int green, int blue)
@@ -51,7 +51,7 @@ int LoadGfxImage(GfxImage& image, LPCWSTR name)
 {
     WCHAR path[MAX_PATH];
     bool truncated = false;
-    FormatStringChecked(path, MAX_PATH, &truncated, u"%s\\gfx\\%s", lockScreen.programFolder, name);
+    FormatStringChecked(path, MAX_PATH, &truncated, u"%s\\gfx\\%s", program.programFolder, name);
     if (truncated) {
         image.Reset(false);
         return 0;
@@ -64,26 +64,26 @@ void LoadLockGraphics()
     if (logEnabled) LogPrintf(u"Start loading gfx");
     RenderCreditLine();
 
-    LoadGfxImage(topBarImage, u"topbar.png");
-    LoadGfxImage(musicImages[MusicPressedPicture], u"ppressed.png");
-    LoadGfxImage(statusGlyphs, u"system.png");
-    LoadGfxImage(unreadIconsImage, u"notice.png");
-    lockLayout.unreadIconWidth = unreadIconsImage.width / 9;
-    LoadGfxImage(countBubbleImage, u"RedCircle.png");
-    lockLayout.countBubbleWidth = countBubbleImage.width / 2;
-    LoadGfxImage(appointmentMarkerImage, u"triangle.png");
+    LoadGfxImage(framePictures.topBar, u"topbar.png");
+    LoadGfxImage(musicPictures.buttons[MusicPressedPicture], u"ppressed.png");
+    LoadGfxImage(statusBarPictures.glyphs, u"system.png");
+    LoadGfxImage(unreadRowPictures.icons, u"notice.png");
+    lockLayout.unreadIconWidth = unreadRowPictures.icons.width / 9;
+    LoadGfxImage(unreadRowPictures.bubble, u"RedCircle.png");
+    lockLayout.countBubbleWidth = unreadRowPictures.bubble.width / 2;
+    LoadGfxImage(infoColumnPictures.appointmentMarker, u"triangle.png");
 
     if (!lockSettings.NoSoftKey) {
-        LoadGfxImage(knobImage, u"arrows.png");
+        LoadGfxImage(sliderPictures.knob, u"arrows.png");
         SetKnobWidth();
-        LoadGfxImage(sliderBarImage, u"sliden.png");
+        LoadGfxImage(sliderPictures.bar, u"sliden.png");
         MakeBottomCurtain(ScaleValue(60));
     }
 
-    SetBrush(statusCurtainBrush, 0, 0, 0);
-    SetBrush(signalBrush, 230, 230, 230);
-    SetBrush(pinPadBrush, 0, 50, 240);
-    SetBrush(wrongPinBrush, 255, 0, 0);
+    SetBrush(statusBarPictures.curtainBrush, 0, 0, 0);
+    SetBrush(statusBarPictures.signalBrush, 230, 230, 230);
+    SetBrush(pinPadPictures.pressedKeyBrush, 0, 50, 240);
+    SetBrush(pinPadPictures.wrongPinBrush, 255, 0, 0);
 
     SetSignalLevel(GetSignalStrengthRaw());
 
@@ -91,9 +91,15 @@ void LoadLockGraphics()
     // A second clock only where its folder holds a clock style.
     if (lockSettings.Clock2Path[0] != 0 && !HasClockStyle(lockSettings.Clock2Path)) lockSettings.Clock2Path[0] = 0;
 
-    LoadGfxImage(networkGlyphs, u"conicon.png");
-    lockLayout.networkGlyphWidth = networkGlyphs.width / 7;
+    LoadGfxImage(statusBarPictures.networkGlyphs, u"conicon.png");
+    lockLayout.networkGlyphWidth = statusBarPictures.networkGlyphs.width / 7;
 
     if (lockSettings.ShowBattery == 2) LoadChargingImages();
     if (logEnabled) LogPrintf(u"gfx loaded 0x%0X", GetTickCount());
+}
+
+void CopyPicture(GfxImage& target, const GfxImage& source)
+{
+    if (source.HasPixels()) target.CopyFrom(source, 0, 0, 0, 0, 0);
+    else target.Reset(true);
 }
