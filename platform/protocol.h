@@ -79,6 +79,8 @@ enum class Kind : uint16_t {
     // Files shared between programs
     FileOpen = 120,
     FileClose,
+    FileSetHidden,
+    FileQueryHidden,
     // Clock
     SetTime = 130,
     // Modal boxes
@@ -92,6 +94,7 @@ enum class Kind : uint16_t {
     // 240..249: the shell's notifications (platform/protocol_notify.h)
     // 250..269: telephony, SIM, messaging, call log (later)
     // 270..279: the personal information store: contacts, later the calendar (platform/protocol_pim.h)
+    // 280..289: the shell's change notifications on folders (platform/protocol_shell.h)
     // Deliveries, server to program
     DeliverPost = 0x4000,
     DeliverSend,
@@ -748,6 +751,27 @@ struct FileClose {
     using Reply = ErrorReply;
 };
 
+// The hidden attribute, which the device keeps for the files of its root:
+// host files carry no such bit. It holds for the file as long as it is that
+// file (the same inode at the same path).
+struct FileSetHidden {
+    std::string hostPath;  // resolved, canonical
+    uint8_t hidden = 0;
+    template <class IO> void Fields(IO& io) { io(hostPath, hidden); }
+    using Reply = ErrorReply;
+};
+
+// Which of the files are hidden, one answer a path, in order.
+struct FileQueryHidden {
+    std::vector<std::string> hostPaths;  // resolved, canonical
+    template <class IO> void Fields(IO& io) { io(hostPaths); }
+    struct Reply {
+        uint32_t error = 0;
+        std::vector<uint8_t> hidden;
+        template <class IO> void Fields(IO& io) { io(error, hidden); }
+    };
+};
+
 // ---- clock ----------------------------------------------------------------
 
 struct SetTime {
@@ -843,3 +867,4 @@ struct ControlQuery {
 #include "platform/protocol_pim.h"
 #include "platform/protocol_sound.h"
 #include "platform/protocol_notify.h"
+#include "platform/protocol_shell.h"

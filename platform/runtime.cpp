@@ -1,6 +1,7 @@
 // The connection of a program to its device and the filing of deliveries
 // into its threads' queues; see runtime.h.
 #include "platform/runtime.h"
+#include "platform/shell_notify.h"
 #include "platform/clock_page.h"
 #include "platform/error.h"
 #include "platform/input.h"
@@ -125,6 +126,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
     }
     default:
         if (static_cast<proto::Kind>(h.kind) == proto::kDeliverKeyboardHook) FileKeyboardHookCallLocked(p, payload);
+        else if (static_cast<proto::Kind>(h.kind) == proto::kDeliverFileChange) FileShellChangeLocked(p, payload);
         return;
     }
 }

@@ -25,7 +25,12 @@ constexpr auto kGuard = std::chrono::seconds(30);
 
 class Worker : public Browser {
 protected:
-    void SetUp() override { ASSERT_TRUE(Start()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start());
+        // The folder's watch would start passes of its own as files come.
+        OnBrowser([] { UnregisterFolderWatch(); });
+    }
 
     // A pipe named like a picture.
     void MakeCheckpoint(const std::string& name) { ASSERT_EQ(::mkfifo((Pictures() + "/" + name).c_str(), 0644), 0); }
@@ -71,7 +76,10 @@ protected:
     // Lists the folder again, as a refresh does, without asking for a pass.
     void ListFolder()
     {
-        OnBrowser([] { LoadPictureList(0); });
+        OnBrowser([] {
+            LoadPictureList(0);
+            UnregisterFolderWatch();
+        });
     }
     // Runs work on the browser's thread without waiting for it; the future
     // is ready when it has returned.
