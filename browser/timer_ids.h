@@ -7,6 +7,7 @@ inline constexpr UINT_PTR SCREEN_TIMER = 1029;          // 45 ms: the frame, the
 inline constexpr UINT_PTR CLOSE_TIMER = 1030;           // 0 ms once: the close with its slide-out
 inline constexpr UINT_PTR CLOCK_TIMER = 1031;           // 1 s: the status bar's clock
 inline constexpr UINT_PTR DEFERRED_START_TIMER = 1032;  // once: opens the start path, starts the timers
+inline constexpr UINT_PTR FOLDER_CHANGE_TIMER = 1033;   // 0 ms once: one refresh for the folder's changes
 
 inline constexpr UINT ScreenTimerMs = 45;
 inline constexpr UINT ClockTimerMs = 1000;

@@ -136,6 +136,10 @@ void OnTimer(WPARAM id)
         KillTimer(Self(), DEFERRED_START_TIMER);
         DeferredStart();
         return;
+    case FOLDER_CHANGE_TIMER:
+        KillTimer(Self(), FOLDER_CHANGE_TIMER);
+        if (Mode() == BrowseThumbnailGrid) RefreshGrid();
+        return;
     default: return;
     }
 }
@@ -193,15 +197,12 @@ void OnPickContent(WPARAM mode)
     SetTimer(Self(), DEFERRED_START_TIMER, 0, nullptr);
 }
 
-// The records of the events waiting in the queue go with this one: one
-// refresh for them all.
+// The refresh waits for a turn of the loop after the events already
+// queued: they all make one.
 void OnFileChange(LPARAM lParam)
 {
     SHChangeNotifyFree(reinterpret_cast<FILECHANGENOTIFY*>(lParam));
-    MSG queued;
-    while (PeekMessage(&queued, Self(), WM_FILECHANGEINFO, WM_FILECHANGEINFO, PM_REMOVE))
-        SHChangeNotifyFree(reinterpret_cast<FILECHANGENOTIFY*>(queued.lParam));
-    if (Mode() == BrowseThumbnailGrid) RefreshGrid();
+    if (Mode() == BrowseThumbnailGrid) SetTimer(Self(), FOLDER_CHANGE_TIMER, 0, nullptr);
 }
 
 void OnStatusRelay(UINT message, WPARAM wParam)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -98,6 +99,23 @@ TEST_F(BadInput, OddNamesListAndSort)
     const std::vector<std::u16string> want = {u"\\%s%n.jpg", u"\\100%.jpg",       u"\\b c.jpg",
                                               longPath,      u"\\\u00C4rger.jpg", u"\\\u65E5.jpg"};
     EXPECT_EQ(listed, want);
+}
+
+TEST_F(BadInput, AFolderThatCannotBeReadShowsItsTitleAndNoPicture)
+{
+    WriteJpeg(Pictures() + "/a.jpg", 16, 16, 0x808080);
+    ::chmod(Pictures().c_str(), 0300);
+    ASSERT_TRUE(Start());
+    const BrowserState state = State();
+    ::chmod(Pictures().c_str(), 0755);
+    EXPECT_TRUE(state.grid.pictures.empty());
+    EXPECT_EQ(std::u16string(state.place.gridFolder), u"\\My Documents\\My Pictures");
+    // The dark letters of the title and of "no picture here." on the light ground.
+    const shot::Image screen = Screen("unreadable");
+    int dark = 0;
+    for (int y = 40; y < 140; ++y)
+        for (int x = 0; x < 480; ++x) dark += (screen.At(x, y) & 0xFF) < 80;
+    EXPECT_GT(dark, 400);
 }
 
 TEST_F(BadInput, ANameThatDoesNotFitAPathIsLeftOut)

@@ -3,9 +3,12 @@
 // files as "file corrupted.", odd names listed, the refresh, and the grid's
 // size and scroll range for long folders.
 #include "browser/picture_grid.h"
+#include "platform/shell_notify.h"
 #include "browser/tests/browser_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -45,6 +48,40 @@ TEST_F(Grid, ThePicturesAppearInNameOrderWithTheBrokenOneAsPlaceholder)
     const BrowserState state = State();
     ASSERT_EQ(state.grid.pictures.size(), 4u);
     EXPECT_EQ(std::u16string(state.grid.pictures[1].path), u"\\My Documents\\My Pictures\\broken.jpg");
+}
+
+TEST_F(Grid, FilesCopiedInWhileTheGridShowsAreListed)
+{
+    WriteJpeg(Pictures() + "/a.jpg", 64, 48, kBlue);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(State().grid.pictures.size(), 1u);
+    WriteJpeg(Pictures() + "/b.jpg", 64, 48, kGreen);
+    Advance(100);
+    ASSERT_EQ(State().grid.pictures.size(), 2u);
+    EXPECT_TRUE(Near(Screen("copied").At(130, 120), kGreen)) << "drawn by a pass after the refresh";
+    std::filesystem::remove(Pictures() + "/a.jpg");
+    Advance(100);
+    EXPECT_EQ(State().grid.pictures.size(), 1u);
+}
+
+TEST_F(Grid, QueuedFolderChangesMakeOneRefresh)
+{
+    ASSERT_TRUE(Start());
+    auto listings = [this] {
+        int count = 0;
+        for (const std::string& line : LogLines()) count += line.find("LoadTN(B)") != std::string::npos;
+        return count;
+    };
+    const int before = listings();
+    OnBrowser([] {
+        for (int i = 0; i < 3; ++i) {
+            auto* record = static_cast<FILECHANGENOTIFY*>(std::calloc(1, sizeof(FILECHANGENOTIFY)));
+            record->fci.wEventId = SHCNE_CREATE;
+            PostMessage(browser.program.mainWindow, suite::WM_FILECHANGEINFO, 0, reinterpret_cast<LPARAM>(record));
+        }
+    });
+    Advance(100);
+    EXPECT_EQ(listings(), before + 1);
 }
 
 }  // namespace

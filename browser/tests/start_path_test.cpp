@@ -85,8 +85,10 @@ protected:
     {
         namespace fs = std::filesystem;
         const std::string root = device.root();
-        for (const char* folder : {"/Storage Card/Pictures", "/Storage Card/AZ", "/Program Files/X"})
+        for (const char* folder :
+             {"/Storage Card/Pictures", "/Storage Card/AZ", "/Program Files/X", "/Storage Card/Hidden"})
             fs::create_directories(root + folder);
+        device.Control({"attrib", "\\Storage Card\\Hidden", "+h"});
         for (const char* file : {"/My Documents/My Pictures/a.jpg", "/My Documents/My Pictures/b.JPEG",
                                  "/Windows/Alarm1.wav", "/Windows/t.kelvo"})
             browserfixture::WriteBytes(root + file, "x");
@@ -137,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"TrailingSeparator", u"\\Storage Card\\Pictures\\", u"\\Storage Card\\Pictures", u"\\Storage Card",
                    u"", BrowseThumbnailGrid, 0},
         FolderCase{"MissingFolderOpensTheRoot", u"\\No Such Folder", u"\\", u"\\", u"", BrowseThumbnailGrid, 0},
+        FolderCase{"HiddenFolderOpensTheRoot", u"\\Storage Card\\Hidden", u"\\", u"\\", u"", BrowseThumbnailGrid, 0},
         FolderCase{"TrailingZGoes", u"\\My Documents\\My PicturesZ", kPictures, kDocuments, u"", BrowseThumbnailGrid,
                    0},
         FolderCase{"TrailingBlankGoes", u"\\My Documents\\My Pictures ", kPictures, kDocuments, u"",
