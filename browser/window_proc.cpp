@@ -236,6 +236,10 @@ void OnStatusRelay(UINT message, WPARAM wParam)
 LRESULT BrowserWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE:
+        // Known before the creation's own activation and focus messages arrive.
+        browser.program.mainWindow = window;
+        return 0;
     case WM_DESTROY:
     case WM_CLOSE:
         CloseBrowser(false);
