@@ -95,7 +95,7 @@ void FileKeyboardHookCallLocked(ProcessContext& p, const std::vector<uint8_t>& p
     s.procAddress = reinterpret_cast<uint64_t>(&RunHookCall);
     s.lParam = static_cast<LPARAM>(m.callId);
     t->sent.push_back(s);
-    t->wake.notify_all();
+    NotifyLocked(*t);
 }
 
 }  // namespace rt

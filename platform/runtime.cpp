@@ -8,6 +8,7 @@
 #include "platform/timeconv.h"
 #include "platform/text.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -23,7 +24,9 @@ namespace {
 
 constexpr uint64_t kTokenBase = 0xFFFFF00000000000ull;
 constexpr uint64_t kTokenStep = 16;
-// How long the receiver looks for the next frame before it sleeps.
+// How long a call looks for its reply, and the receiver for the next
+// frame while a call waits for one, before sleeping.
+constexpr std::chrono::microseconds kReplySpin{200};
 constexpr int kReceiverSpinMicros = 200;
 
 thread_local ProcessContext* currentProcess = nullptr;
@@ -55,7 +58,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         auto it = p.windows.find(ToHwnd(m.hwnd));
         if (it == p.windows.end()) return;
         it->second.needsPaint = true;
-        Notify(*it->second.owner);
+        NotifyLocked(*it->second.owner);
         return;
     }
     switch (static_cast<proto::Kind>(h.kind)) {
@@ -71,7 +74,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         msg.lParam = static_cast<LPARAM>(m.lParam);
         msg.time = static_cast<DWORD>(Tick(p));
         t->posted.push_back(msg);
-        Notify(*t);
+        NotifyLocked(*t);
         return;
     }
     case proto::Kind::DeliverSend: {
@@ -87,7 +90,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         s.procAddress = m.procAddress;
         s.serverSendId = m.serverSendId;
         t->sent.push_back(s);
-        Notify(*t);
+        NotifyLocked(*t);
         return;
     }
     case proto::Kind::DeliverSendResult: {
@@ -96,7 +99,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         ThreadState* t = FindThreadState(p, m.tid);
         if (t == nullptr) return;
         t->results[m.sendId] = SendResult{m.ok, static_cast<LRESULT>(m.result)};
-        Notify(*t);
+        NotifyLocked(*t);
         return;
     }
     case proto::Kind::DeliverClock: {
@@ -104,9 +107,8 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
         if (!wire::DecodePayload(payload, m)) return;
         for (uint32_t tid : m.tids) {
             if (ThreadState* t = FindThreadState(p, tid)) {
-                t->clockWoken = true;
                 t->reportedBlocked = false;  // the device counts it as running now
-                Notify(*t);
+                NotifyLocked(*t);
             }
         }
         return;
@@ -134,7 +136,7 @@ void ReceiverLoop(ProcessContext* p)
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
     for (;;) {
-        wire::SpinUntilReadable(p->fd, kReceiverSpinMicros);
+        if (p->callsWaiting.load(std::memory_order_acquire) != 0) wire::SpinUntilReadable(p->fd, kReceiverSpinMicros);
         if (!wire::ReadFrame(p->fd, h, payload)) break;
         if (h.kind == proto::kReplyKind) {
             std::lock_guard<std::mutex> guard(p->lock);
@@ -151,10 +153,10 @@ void ReceiverLoop(ProcessContext* p)
     }
     // The device is gone: a program it started has nothing left to run on.
     if (p->launched) _exit(1);
-    p->dead = true;
     std::lock_guard<std::mutex> guard(p->lock);
+    p->dead = true;
     for (auto& [seq, call] : p->calls) call->wake->notify_all();
-    for (auto& [tid, t] : p->threads) Notify(*t);
+    for (auto& [tid, t] : p->threads) NotifyLocked(*t);
 }
 
 }  // namespace
@@ -287,7 +289,7 @@ ThreadState& Self()
     return *currentThread;
 }
 
-bool CallRaw(ProcessContext& p, proto::Kind, std::vector<uint8_t> frame, std::vector<uint8_t>& reply)
+bool CallRaw(ProcessContext& p, std::vector<uint8_t> frame, bool replyDueAtOnce, std::vector<uint8_t>& reply)
 {
     if (p.dead) return false;
     uint32_t seq = wire::DecodeHeader(frame.data()).seq;
@@ -296,19 +298,26 @@ bool CallRaw(ProcessContext& p, proto::Kind, std::vector<uint8_t> frame, std::ve
     call.wake = &wake;
     std::unique_lock<std::mutex> lock(p.lock);
     p.calls[seq] = &call;
+    p.callsWaiting++;
     {
         std::lock_guard<std::mutex> guard(p.writeLock);
         if (!wire::WriteAll(p.fd, frame.data(), frame.size())) {
             p.calls.erase(seq);
+            p.callsWaiting--;
             return false;
         }
     }
-    // Most replies come at once: look for it before sleeping.
-    lock.unlock();
-    SpinFor(kReplySpin, [&] { return call.done.load(std::memory_order_acquire); });
-    lock.lock();
-    while (!call.done && !p.dead) wake.wait_for(lock, kWakeCheck);
+    if (replyDueAtOnce) {
+        // Waking a sleeping thread costs more than the whole exchange: look
+        // for the reply for a while before sleeping.
+        lock.unlock();
+        auto until = std::chrono::steady_clock::now() + kReplySpin;
+        while (!call.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {}
+        lock.lock();
+    }
+    wake.wait(lock, [&] { return call.done || p.dead; });
     p.calls.erase(seq);
+    p.callsWaiting--;
     if (!call.done) return false;
     reply = std::move(call.payload);
     return true;
@@ -324,7 +333,7 @@ void WakeLocked(ProcessContext& p, ThreadState& t)
         SendAsync(p, proto::Kind::Unblock, proto::Unblock{t.tid});
         t.reportedBlocked = false;
     }
-    Notify(t);
+    NotifyLocked(t);
 }
 
 void ReportBlockLocked(ProcessContext& p, ThreadState& t, int64_t deadline)
@@ -336,11 +345,12 @@ void ReportBlockLocked(ProcessContext& p, ThreadState& t, int64_t deadline)
     t.reportedDeadline = deadline;
 }
 
-void ReportRunningLocked(ProcessContext& p, ThreadState& t)
+void ReportRunningLocked(ThreadState& t)
 {
-    // On a real clock a thread may wake by its own time-out, which the
-    // device does not see; on a manual clock every wake is known to it.
-    if (t.reportedBlocked && !ManualClock(p)) SendAsync(p, proto::Kind::Unblock, proto::Unblock{t.tid});
+    // The device knows without being told: it woke the thread (a delivery,
+    // a manual clock's deadline), another thread told it (WakeLocked), or
+    // the thread's real-clock deadline has passed, which the device counts
+    // as running. The next wait reports anew.
     t.reportedBlocked = false;
 }
 

@@ -59,7 +59,6 @@ struct ThreadState {
     uint32_t tid = 0;
     ProcessContext* process = nullptr;
     std::condition_variable wake;
-    std::atomic<uint32_t> wakes{0};  // counts every wake-up, for waits that spin first
     std::deque<MSG> posted;
     std::deque<SentMessage> sent;
     std::map<uint32_t, SendResult> results;  // by send id
@@ -67,7 +66,6 @@ struct ThreadState {
     std::vector<Timer> timers;
     bool quit = false;
     int quitCode = 0;
-    bool clockWoken = false;
     // What the device was last told: blocked since which delivery, until when.
     bool reportedBlocked = false;
     uint32_t reportedSeq = 0;
@@ -111,6 +109,7 @@ struct ProcessContext {
     uint32_t deliveriesFiled = 0;
     std::atomic<uint32_t> nextSeq{1};
     std::map<uint32_t, rt::PendingCall*> calls;
+    std::atomic<int> callsWaiting{0};  // calls that wait for a reply now
     std::map<uint32_t, std::unique_ptr<rt::ThreadState>> threads;
     std::map<HWND, rt::WindowRecord> windows;
     std::map<std::u16string, rt::ClassRecord> classes;  // folded name
@@ -146,7 +145,9 @@ template <typename Message> bool SendAsync(ProcessContext& p, proto::Kind kind, 
     return wire::WriteAll(p.fd, frame.data(), frame.size());
 }
 
-bool CallRaw(ProcessContext& p, proto::Kind kind, std::vector<uint8_t> frame, std::vector<uint8_t>& reply);
+// Writes a request frame and waits for its reply. A reply that is due at
+// once is looked for before the thread sleeps.
+bool CallRaw(ProcessContext& p, std::vector<uint8_t> frame, bool replyDueAtOnce, std::vector<uint8_t>& reply);
 
 // A request and its reply; false when the device is gone or the reply is
 // malformed.
@@ -155,7 +156,10 @@ bool Call(ProcessContext& p, proto::Kind kind, const Request& request, typename 
 {
     uint32_t seq = p.nextSeq++;
     std::vector<uint8_t> payload;
-    if (!CallRaw(p, kind, wire::EncodeFrame(static_cast<uint16_t>(kind), proto::kRpc, seq, request), payload))
+    // Waits answer when their objects are ready, not at once.
+    bool dueAtOnce =
+        kind != proto::Kind::Wait && kind != proto::Kind::ReadMsgQueue && kind != proto::Kind::WriteMsgQueue;
+    if (!CallRaw(p, wire::EncodeFrame(static_cast<uint16_t>(kind), proto::kRpc, seq, request), dueAtOnce, payload))
         return false;
     return wire::DecodePayload(payload, reply);
 }
@@ -170,14 +174,12 @@ int64_t Tick();
 bool ManualClock(ProcessContext& p);
 
 // Makes a thread of this program run again (a post, a timer, a send for it).
-// Call with p.lock held.
+// Call with p.lock held, right after the change the thread waits for.
 void WakeLocked(ProcessContext& p, ThreadState& t);
-// Wakes a thread for a delivery the device already counts for it.
-inline void Notify(ThreadState& t)
-{
-    t.wakes.fetch_add(1, std::memory_order_release);
-    t.wake.notify_all();
-}
+// Wakes a thread for a delivery the device already counts for it. Call with
+// p.lock held: a change made or announced outside it can slip between a
+// waiter's check and its sleep, and that wake-up would be lost.
+inline void NotifyLocked(ThreadState& t) { t.wake.notify_all(); }
 
 // The one wait of the platform. With p.lock held through `lock`, blocks the
 // calling thread until ready() or the deadline, telling the device first.

@@ -201,11 +201,16 @@ bool EverythingIdle(Device& d)
         if (!p.started) return false;  // launched, not yet connected
         if (p.connection == nullptr) continue;
     }
+    int64_t now = Now(d);
     for (auto& [tid, t] : d.threads) {
         Process* p = FindProcess(d, t.pid);
         if (p == nullptr || p->connection == nullptr) continue;
         if (t.state == ThreadState::Running) return false;
-        if (t.state == ThreadState::Blocked && t.blockedSeq < t.targetSeq) return false;
+        if (t.state != ThreadState::Blocked) continue;
+        if (t.blockedSeq < t.targetSeq) return false;
+        // On a real clock a thread wakes at its deadline by itself and runs
+        // until it reports blocking again.
+        if (!d.options.manualClock && t.deadline != proto::kNoDeadline && t.deadline <= now) return false;
     }
     return true;
 }
