@@ -44,7 +44,7 @@ LRESULT RunHookCall(HWND, UINT, WPARAM, LPARAM callId)
         HookCalls().erase(it);
     }
     LRESULT result = call.procedure(call.code, call.wParam, reinterpret_cast<LPARAM>(&call.data));
-    rt::SendAsync(p, proto::kKeyboardHookAnswer, proto::KeyboardHookAnswer{static_cast<uint64_t>(callId), result});
+    rt::SendAsync(p, proto::KeyboardHookAnswer{static_cast<uint64_t>(callId), result});
     return result;
 }
 
@@ -75,10 +75,8 @@ uint32_t HookNumber(HHOOK hook) { return static_cast<uint32_t>(reinterpret_cast<
 
 namespace rt {
 
-void FileKeyboardHookCallLocked(ProcessContext& p, const std::vector<uint8_t>& payload)
+void FileLocked(ProcessContext& p, const proto::DeliverKeyboardHook& m)
 {
-    proto::DeliverKeyboardHook m;
-    if (!wire::DecodePayload(payload, m)) return;
     ThreadState* t = FindThreadState(p, m.tid);
     if (t == nullptr || m.procAddress == 0) return;
     HookCall call;
@@ -110,7 +108,7 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC procedure, HINSTANCE, DWORD threadId
     request.tid = rt::Self().tid;
     request.procAddress = reinterpret_cast<uint64_t>(procedure);
     proto::SetKeyboardHook::Reply reply;
-    if (!rt::Call(proto::kSetKeyboardHook, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
     }
@@ -122,7 +120,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook)
     proto::UnhookKeyboardHook request;
     request.hook = HookNumber(hook);
     proto::UnhookKeyboardHook::Reply reply;
-    if (!rt::Call(proto::kUnhookKeyboardHook, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_DEVICE_NOT_AVAILABLE);
         return FALSE;
     }
@@ -143,7 +141,7 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
     request.code = code;
     request.wParam = wParam;
     request.data = proto::KeyboardData{data->vkCode, data->scanCode, data->flags, data->time, data->dwExtraInfo};
-    if (!rt::SendAsync(p, proto::kCallNextKeyboardHook, request)) return 0;
+    if (!rt::SendAsync(p, request)) return 0;
     return AwaitAnswer(p, t, lock, request.sendId);
 }
 
@@ -154,7 +152,7 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo)
     event.scan = scan;
     event.flags = flags;
     event.extraInfo = extraInfo;
-    rt::SendAsync(rt::Context(), proto::kKeybdEvent, event);
+    rt::SendAsync(rt::Context(), event);
 }
 
 BYTE VirtualKeyNamed(std::string_view name)

@@ -3,7 +3,6 @@
 #include "platform/runtime.h"
 #include "platform/clock_page.h"
 #include "platform/error.h"
-#include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/timeconv.h"
 #include "platform/text.h"
@@ -47,87 +46,97 @@ int64_t MonotonicNs()
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// Each delivery filed into the queues of the thread it is for, with
+// p.lock held.
+void FileLocked(ProcessContext& p, const proto::DeliverPost& m)
+{
+    ThreadState* t = FindThreadState(p, m.tid);
+    if (t == nullptr) return;
+    MSG msg{};
+    msg.hwnd = ToHwnd(m.hwnd);
+    msg.message = m.message;
+    msg.wParam = static_cast<WPARAM>(m.wParam);
+    msg.lParam = static_cast<LPARAM>(m.lParam);
+    msg.time = static_cast<DWORD>(Tick(p));
+    t->posted.push_back(msg);
+    NotifyLocked(*t);
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverSend& m)
+{
+    ThreadState* t = FindThreadState(p, m.tid);
+    if (t == nullptr) return;
+    SentMessage s;
+    s.hwnd = ToHwnd(m.hwnd);
+    s.message = m.message;
+    s.wParam = static_cast<WPARAM>(m.wParam);
+    s.lParam = static_cast<LPARAM>(m.lParam);
+    s.procAddress = m.procAddress;
+    s.serverSendId = m.serverSendId;
+    t->sent.push_back(s);
+    NotifyLocked(*t);
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverSendResult& m)
+{
+    ThreadState* t = FindThreadState(p, m.tid);
+    if (t == nullptr) return;
+    t->results[m.sendId] = SendResult{m.ok, static_cast<LRESULT>(m.result)};
+    NotifyLocked(*t);
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverClock& m)
+{
+    for (uint32_t tid : m.tids) {
+        if (ThreadState* t = FindThreadState(p, tid)) {
+            t->reportedBlocked = false;  // the device counts it as running now
+            NotifyLocked(*t);
+        }
+    }
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverProcChanged& m)
+{
+    auto it = p.windows.find(ToHwnd(m.hwnd));
+    if (it != p.windows.end()) it->second.current = m.proc;
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverTerminate& m)
+{
+    if (p.launched) _exit(static_cast<int>(m.exitCode));
+}
+
+// An uncovered window: painted on its thread's next turn.
+void FileLocked(ProcessContext& p, const proto::DeliverInvalidate& m)
+{
+    auto it = p.windows.find(ToHwnd(m.hwnd));
+    if (it == p.windows.end()) return;
+    it->second.needsPaint = true;
+    NotifyLocked(*it->second.owner);
+}
+
+using rt::FileLocked;  // the hook call's, in input.cpp
+
+template <typename Delivery> void FileAs(ProcessContext& p, const std::vector<uint8_t>& payload)
+{
+    Delivery m;
+    if (wire::DecodePayload(payload, m)) FileLocked(p, m);
+}
+
 void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
 {
     std::lock_guard<std::mutex> guard(p.lock);
     p.deliveriesFiled = h.seq;
-    if (static_cast<proto::Kind>(h.kind) == proto::kDeliverInvalidate) {
-        // An uncovered window: painted on its thread's next turn.
-        proto::DeliverInvalidate m;
-        if (!wire::DecodePayload(payload, m)) return;
-        auto it = p.windows.find(ToHwnd(m.hwnd));
-        if (it == p.windows.end()) return;
-        it->second.needsPaint = true;
-        NotifyLocked(*it->second.owner);
-        return;
-    }
     switch (static_cast<proto::Kind>(h.kind)) {
-    case proto::Kind::DeliverPost: {
-        proto::DeliverPost m;
-        if (!wire::DecodePayload(payload, m)) return;
-        ThreadState* t = FindThreadState(p, m.tid);
-        if (t == nullptr) return;
-        MSG msg{};
-        msg.hwnd = ToHwnd(m.hwnd);
-        msg.message = m.message;
-        msg.wParam = static_cast<WPARAM>(m.wParam);
-        msg.lParam = static_cast<LPARAM>(m.lParam);
-        msg.time = static_cast<DWORD>(Tick(p));
-        t->posted.push_back(msg);
-        NotifyLocked(*t);
-        return;
-    }
-    case proto::Kind::DeliverSend: {
-        proto::DeliverSend m;
-        if (!wire::DecodePayload(payload, m)) return;
-        ThreadState* t = FindThreadState(p, m.tid);
-        if (t == nullptr) return;
-        SentMessage s;
-        s.hwnd = ToHwnd(m.hwnd);
-        s.message = m.message;
-        s.wParam = static_cast<WPARAM>(m.wParam);
-        s.lParam = static_cast<LPARAM>(m.lParam);
-        s.procAddress = m.procAddress;
-        s.serverSendId = m.serverSendId;
-        t->sent.push_back(s);
-        NotifyLocked(*t);
-        return;
-    }
-    case proto::Kind::DeliverSendResult: {
-        proto::DeliverSendResult m;
-        if (!wire::DecodePayload(payload, m)) return;
-        ThreadState* t = FindThreadState(p, m.tid);
-        if (t == nullptr) return;
-        t->results[m.sendId] = SendResult{m.ok, static_cast<LRESULT>(m.result)};
-        NotifyLocked(*t);
-        return;
-    }
-    case proto::Kind::DeliverClock: {
-        proto::DeliverClock m;
-        if (!wire::DecodePayload(payload, m)) return;
-        for (uint32_t tid : m.tids) {
-            if (ThreadState* t = FindThreadState(p, tid)) {
-                t->reportedBlocked = false;  // the device counts it as running now
-                NotifyLocked(*t);
-            }
-        }
-        return;
-    }
-    case proto::Kind::DeliverProcChanged: {
-        proto::DeliverProcChanged m;
-        if (!wire::DecodePayload(payload, m)) return;
-        auto it = p.windows.find(ToHwnd(m.hwnd));
-        if (it != p.windows.end()) it->second.current = m.proc;
-        return;
-    }
-    case proto::Kind::DeliverTerminate: {
-        proto::DeliverTerminate m;
-        if (wire::DecodePayload(payload, m) && p.launched) _exit(static_cast<int>(m.exitCode));
-        return;
-    }
-    default:
-        if (static_cast<proto::Kind>(h.kind) == proto::kDeliverKeyboardHook) FileKeyboardHookCallLocked(p, payload);
-        return;
+    case proto::Kind::DeliverPost: return FileAs<proto::DeliverPost>(p, payload);
+    case proto::Kind::DeliverSend: return FileAs<proto::DeliverSend>(p, payload);
+    case proto::Kind::DeliverSendResult: return FileAs<proto::DeliverSendResult>(p, payload);
+    case proto::Kind::DeliverClock: return FileAs<proto::DeliverClock>(p, payload);
+    case proto::Kind::DeliverProcChanged: return FileAs<proto::DeliverProcChanged>(p, payload);
+    case proto::Kind::DeliverTerminate: return FileAs<proto::DeliverTerminate>(p, payload);
+    case proto::Kind::DeliverInvalidate: return FileAs<proto::DeliverInvalidate>(p, payload);
+    case proto::Kind::DeliverKeyboardHook: return FileAs<proto::DeliverKeyboardHook>(p, payload);
+    default: return;  // the viewer's sounds are not for programs
     }
 }
 
@@ -186,7 +195,7 @@ std::unique_ptr<ProcessContext> Connect(const std::string& socketPath, const std
     hello.launchToken = launchToken;
     hello.hostExePath = hostExePath;
     hello.commandLine = commandLine;
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Hello), proto::kRpc, 0, hello);
+    auto frame = wire::EncodeMessage(proto::kRpc, 0, hello);
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
     if (!wire::WriteAll(p->fd, frame.data(), frame.size()) || !wire::ReadFrame(p->fd, h, payload) ||
@@ -279,7 +288,7 @@ ThreadState& Self()
     ProcessContext& p = Context();
     if (currentThread != nullptr && currentThread->process == &p) return *currentThread;
     proto::ThreadHello::Reply reply;
-    Call(p, proto::Kind::ThreadHello, proto::ThreadHello{}, reply);
+    Call(p, proto::ThreadHello{}, reply);
     std::lock_guard<std::mutex> guard(p.lock);
     auto state = std::make_unique<ThreadState>();
     state->tid = reply.tid;
@@ -330,7 +339,7 @@ bool ManualClock(ProcessContext& p) { return p.clock->manual.load(std::memory_or
 void WakeLocked(ProcessContext& p, ThreadState& t)
 {
     if (&t != currentThread && t.reportedBlocked) {
-        SendAsync(p, proto::Kind::Unblock, proto::Unblock{t.tid});
+        SendAsync(p, proto::Unblock{t.tid});
         t.reportedBlocked = false;
     }
     NotifyLocked(t);
@@ -339,7 +348,7 @@ void WakeLocked(ProcessContext& p, ThreadState& t)
 void ReportBlockLocked(ProcessContext& p, ThreadState& t, int64_t deadline)
 {
     if (t.reportedBlocked && t.reportedSeq == p.deliveriesFiled && t.reportedDeadline == deadline) return;
-    SendAsync(p, proto::Kind::Block, proto::Block{t.tid, deadline, p.deliveriesFiled});
+    SendAsync(p, proto::Block{t.tid, deadline, p.deliveriesFiled});
     t.reportedBlocked = true;
     t.reportedSeq = p.deliveriesFiled;
     t.reportedDeadline = deadline;
@@ -374,7 +383,7 @@ void ServeSentLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mu
             s.localSender->results[s.localSendId] = SendResult{known, result};
             WakeLocked(p, *s.localSender);
         } else if (s.serverSendId != 0) {
-            SendAsync(p, proto::Kind::SendReply, proto::SendReply{s.serverSendId, static_cast<int64_t>(result)});
+            SendAsync(p, proto::SendReply{s.serverSendId, static_cast<int64_t>(result)});
         }
     }
 }
@@ -432,7 +441,7 @@ SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         s.message = message;
         s.wParam = wParam;
         s.lParam = lParam;
-        if (!SendAsync(p, proto::Kind::Send, s)) return SendResult{};
+        if (!SendAsync(p, s)) return SendResult{};
     }
     return AwaitResult(p, t, lock, id);
 }
@@ -451,7 +460,7 @@ SendResult CallForeignProc(const proto::ProcRef& proc, HWND hwnd, UINT message, 
     c.message = message;
     c.wParam = wParam;
     c.lParam = lParam;
-    if (!SendAsync(p, proto::Kind::CallProc, c)) return SendResult{};
+    if (!SendAsync(p, c)) return SendResult{};
     return AwaitResult(p, t, lock, id);
 }
 

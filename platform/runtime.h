@@ -136,11 +136,11 @@ std::unique_ptr<ProcessContext> Connect(const std::string& socketPath, const std
                                         std::string& error);
 void Disconnect(ProcessContext& p);
 
-// Sends a frame without waiting.
-template <typename Message> bool SendAsync(ProcessContext& p, proto::Kind kind, const Message& m)
+// Sends a request (or a report) without waiting for anything.
+template <typename Message> bool SendAsync(ProcessContext& p, const Message& m)
 {
     if (p.dead) return false;
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, m);
+    auto frame = wire::EncodeMessage(0, 0, m);
     std::lock_guard<std::mutex> guard(p.writeLock);
     return wire::WriteAll(p.fd, frame.data(), frame.size());
 }
@@ -151,21 +151,17 @@ bool CallRaw(ProcessContext& p, std::vector<uint8_t> frame, bool replyDueAtOnce,
 
 // A request and its reply; false when the device is gone or the reply is
 // malformed.
-template <typename Request>
-bool Call(ProcessContext& p, proto::Kind kind, const Request& request, typename Request::Reply& reply)
+template <typename Request> bool Call(ProcessContext& p, const Request& request, typename Request::Reply& reply)
 {
     uint32_t seq = p.nextSeq++;
     std::vector<uint8_t> payload;
-    // Waits answer when their objects are ready, not at once.
-    bool dueAtOnce =
-        kind != proto::Kind::Wait && kind != proto::Kind::ReadMsgQueue && kind != proto::Kind::WriteMsgQueue;
-    if (!CallRaw(p, wire::EncodeFrame(static_cast<uint16_t>(kind), proto::kRpc, seq, request), dueAtOnce, payload))
-        return false;
+    auto frame = wire::EncodeMessage(proto::kRpc, seq, request);
+    if (!CallRaw(p, std::move(frame), proto::AnsweredAtOnce(Request::kKind), payload)) return false;
     return wire::DecodePayload(payload, reply);
 }
-template <typename Request> bool Call(proto::Kind kind, const Request& request, typename Request::Reply& reply)
+template <typename Request> bool Call(const Request& request, typename Request::Reply& reply)
 {
-    return Call(Context(), kind, request, reply);
+    return Call(Context(), request, reply);
 }
 
 // The device tick in milliseconds.
@@ -186,6 +182,10 @@ inline void NotifyLocked(ThreadState& t) { t.wake.notify_all(); }
 // Returns false on the deadline (or a lost device).
 template <typename Ready>
 bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, int64_t deadline, Ready ready);
+
+// Files a hook call the device sent for one of this program's threads as a
+// sent message that runs the hook (input.cpp; the receiver, p.lock held).
+void FileLocked(ProcessContext& p, const proto::DeliverKeyboardHook& m);
 
 // Runs the messages sent to this thread that are waiting; p.lock held, and
 // released while each runs.

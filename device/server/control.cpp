@@ -1,7 +1,7 @@
 // The control interface: the commands a user or a test drives the phone
 // with, answered in plain text or JSON. Commands that wait (idle, clock
 // advance) answer once the device got there.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "device/server/input.h"
 #include "platform/error.h"
 #include "platform/message.h"
@@ -411,20 +411,15 @@ void FinishControl(Device& d, PendingControl& pending, const std::string& text)
         Reply(d, *pending.connection, pending.rpcSeq, reply);
 }
 
-void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
+void Handle(Device& d, Connection& c, uint32_t seq, const proto::ControlQuery& m)
 {
-    proto::ControlQuery m;
-    if (!wire::DecodePayload(payload, m) || m.args.empty()) {
-        DropConnection(d, c, "malformed control request");
-        return;
-    }
     if (c.kind == proto::ClientKind::Program) {
         // Only a test driving its own device may; a program the device
         // started may not steer the simulator.
         Process* p = FindProcess(d, c.pid);
         Thread* t = FindThread(d, m.tid);
         if (p == nullptr || !p->launchToken.empty() || t == nullptr || t->pid != p->pid) {
-            Reply(d, c, h.seq, proto::ControlText{ERROR_ACCESS_DENIED, "control commands are not for programs"});
+            Reply(d, c, seq, proto::ControlText{ERROR_ACCESS_DENIED, "control commands are not for programs"});
             return;
         }
     }
@@ -438,7 +433,7 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
         if (answer.error == 0 && answer.steps) {
             PendingControl pending;
             pending.connection = &c;
-            pending.rpcSeq = h.seq;
+            pending.rpcSeq = seq;
             pending.tid = c.kind == proto::ClientKind::Program ? m.tid : 0;
             pending.json = m.json;
             pending.what = PendingControl::What::Steps;
@@ -453,20 +448,20 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
     } else if (command == "idle" || (command == "clock" && m.args.size() >= 3 && m.args[1] == "advance")) {
         PendingControl pending;
         pending.connection = &c;
-        pending.rpcSeq = h.seq;
+        pending.rpcSeq = seq;
         pending.tid = c.kind == proto::ClientKind::Program ? m.tid : 0;
         pending.json = m.json;
         if (command == "clock") {
             if (!d.options.manualClock) {
                 Reply(
-                    d, c, h.seq,
+                    d, c, seq,
                     proto::ControlText{ERROR_INVALID_PARAMETER, "the clock is not manual (start with --clock manual)"});
                 return;
             }
             char* end = nullptr;
             long long ms = std::strtoll(m.args[2].c_str(), &end, 10);
             if (end == m.args[2].c_str() || *end != 0 || ms < 0) {
-                Reply(d, c, h.seq,
+                Reply(d, c, seq,
                       proto::ControlText{ERROR_INVALID_PARAMETER, "not a number of milliseconds: " + m.args[2]});
                 return;
             }
@@ -498,7 +493,7 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
     proto::ControlText reply;
     reply.error = answer.error;
     reply.text = answer.text;
-    Reply(d, c, h.seq, reply);
+    Reply(d, c, seq, reply);
 }
 
 }  // namespace dev

@@ -2,6 +2,7 @@
 // notification calls and the notify command. The registry is the store:
 // nothing is kept beside it, so what a program reads there is all there is.
 #include "device/server/notifications.h"
+#include "device/server/requests.h"
 
 #include "device/server/output.h"
 #include "platform/error.h"
@@ -370,33 +371,28 @@ std::vector<Notification> ListNotifications(Device& d)
     return all;
 }
 
-void HandleNotifyRequest(Device& d, Connection& c, Process&, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload)
+proto::NotifyAdd::Reply Handle(Device& d, Process&, const proto::NotifyAdd& m)
 {
-    const auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kNotifyAdd) {
-        proto::NotifyAdd m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, proto::NotifyAdd::Reply{AddNotification(d, m.clsid, m.id, m.content)});
-    } else if (kind == proto::kNotifyUpdate) {
-        proto::NotifyUpdate m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, proto::NotifyUpdate::Reply{UpdateNotification(d, m.clsid, m.id, m.mask, m.content)});
-    } else if (kind == proto::kNotifyRemove) {
-        proto::NotifyRemove m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, proto::NotifyRemove::Reply{RemoveNotification(d, m.clsid, m.id)});
-    } else if (kind == proto::kNotifyGetData) {
-        proto::NotifyGetData m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Notification n;
-        proto::NotifyGetData::Reply reply;
-        reply.error = GetNotification(d, m.clsid, m.id, n);
-        reply.content = n.content;
-        Reply(d, c, h.seq, reply);
-    } else {
-        DropConnection(d, c, "unknown notification request");
-    }
+    return {AddNotification(d, m.clsid, m.id, m.content)};
+}
+
+proto::NotifyUpdate::Reply Handle(Device& d, Process&, const proto::NotifyUpdate& m)
+{
+    return {UpdateNotification(d, m.clsid, m.id, m.mask, m.content)};
+}
+
+proto::NotifyRemove::Reply Handle(Device& d, Process&, const proto::NotifyRemove& m)
+{
+    return {RemoveNotification(d, m.clsid, m.id)};
+}
+
+proto::NotifyGetData::Reply Handle(Device& d, Process&, const proto::NotifyGetData& m)
+{
+    Notification n;
+    proto::NotifyGetData::Reply reply;
+    reply.error = GetNotification(d, m.clsid, m.id, n);
+    reply.content = n.content;
+    return reply;
 }
 
 ControlAnswer NotifyCommand(Device& d, const std::vector<std::string>& args, bool json)

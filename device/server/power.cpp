@@ -4,6 +4,7 @@
 // written into the programs' notification queues. Requests 220..239 come
 // here and go on to the LEDs, wave output and radios.
 #include "device/server/power.h"
+#include "device/server/requests.h"
 #include "device/server/input.h"
 #include "device/server/output.h"
 #include "device/server/screen.h"
@@ -340,71 +341,63 @@ uint32_t SetState(Device& d, const std::u16string& name, uint32_t flags)
     return ERROR_NOT_SUPPORTED;
 }
 
+}  // namespace
+
 // ---- requests -------------------------------------------------------------------
 
-void HandleManagerRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                          const std::vector<uint8_t>& payload)
+proto::PowerRequestNotifications::Reply Handle(Device& d, Process& p, const proto::PowerRequestNotifications& m)
 {
     PowerState& s = Pw(d);
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kPowerRequestNotifications) {
-        proto::PowerRequestNotifications m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::PowerRequestNotifications::Reply reply;
-        Object* queue = ObjectOfHandle(d, p, m.queue);
-        if (queue == nullptr || queue->type != ObjectType::MsgQueue || !queue->readAccess || m.flags == 0) {
-            reply.error = ERROR_INVALID_PARAMETER;
-        } else {
-            reply.handle = s.nextRequest;
-            s.nextRequest += 4;
-            s.requests.push_back(PowerNotifyRequest{reply.handle, p.pid, queue->id, m.flags});
-        }
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kPowerStopNotifications) {
-        proto::PowerStopNotifications m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        size_t removed = std::erase_if(
-            s.requests, [&](const PowerNotifyRequest& r) { return r.handle == m.handle && r.pid == p.pid; });
-        Reply(d, c, h.seq, proto::PowerResult{removed != 0 ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE)});
-    } else if (kind == proto::kPowerGetStatus) {
-        proto::PowerGetStatus m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Battery b = ReadBattery(d);
-        proto::PowerGetStatus::Reply reply;
-        reply.acLineStatus = b.acLineStatus;
-        reply.batteryFlag = BatteryFlagOf(b);
-        reply.batteryLifePercent = b.percent;
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kPowerSetState) {
-        proto::PowerSetState m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, proto::PowerResult{SetState(d, m.name, m.flags)});
-    } else if (kind == proto::kPowerPolicyNotify) {
-        proto::PowerPolicyNotify m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        uint32_t error = 0;
-        if (m.message != PPN_UNATTENDEDMODE) {
-            error = ERROR_NOT_SUPPORTED;
-        } else {
-            int& count = s.unattended[p.pid];
-            count = m.data != 0 ? count + 1 : std::max(count - 1, 0);
-            Log(d, "process %u %s unattended mode (%d held)", p.pid, m.data != 0 ? "holds" : "releases",
-                UnattendedCount(d));
-            ArmIdle(d);
-        }
-        Reply(d, c, h.seq, proto::PowerResult{error});
-    } else if (kind == proto::kPowerIdleReset) {
-        proto::PowerIdleReset m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        s.lastActivity = Now(d);
-        ArmIdle(d);
-        Reply(d, c, h.seq, proto::PowerResult{});
+    proto::PowerRequestNotifications::Reply reply;
+    Object* queue = ObjectOfHandle(d, p, m.queue);
+    if (queue == nullptr || queue->type != ObjectType::MsgQueue || !queue->readAccess || m.flags == 0) {
+        reply.error = ERROR_INVALID_PARAMETER;
     } else {
-        DropConnection(d, c, "unknown power request");
+        reply.handle = s.nextRequest;
+        s.nextRequest += 4;
+        s.requests.push_back(PowerNotifyRequest{reply.handle, p.pid, queue->id, m.flags});
     }
+    return reply;
 }
 
-}  // namespace
+proto::PowerStopNotifications::Reply Handle(Device& d, Process& p, const proto::PowerStopNotifications& m)
+{
+    size_t removed = std::erase_if(Pw(d).requests,
+                                   [&](const PowerNotifyRequest& r) { return r.handle == m.handle && r.pid == p.pid; });
+    return {removed != 0 ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE)};
+}
+
+proto::PowerGetStatus::Reply Handle(Device& d, Process&, const proto::PowerGetStatus&)
+{
+    Battery b = ReadBattery(d);
+    proto::PowerGetStatus::Reply reply;
+    reply.acLineStatus = b.acLineStatus;
+    reply.batteryFlag = BatteryFlagOf(b);
+    reply.batteryLifePercent = b.percent;
+    return reply;
+}
+
+proto::PowerSetState::Reply Handle(Device& d, Process&, const proto::PowerSetState& m)
+{
+    return {SetState(d, m.name, m.flags)};
+}
+
+proto::PowerPolicyNotify::Reply Handle(Device& d, Process& p, const proto::PowerPolicyNotify& m)
+{
+    if (m.message != PPN_UNATTENDEDMODE) return {ERROR_NOT_SUPPORTED};
+    int& count = Pw(d).unattended[p.pid];
+    count = m.data != 0 ? count + 1 : std::max(count - 1, 0);
+    Log(d, "process %u %s unattended mode (%d held)", p.pid, m.data != 0 ? "holds" : "releases", UnattendedCount(d));
+    ArmIdle(d);
+    return {};
+}
+
+proto::PowerIdleReset::Reply Handle(Device& d, Process&, const proto::PowerIdleReset&)
+{
+    Pw(d).lastActivity = Now(d);
+    ArmIdle(d);
+    return {};
+}
 
 bool OpenPower(Device& d, std::string& error)
 {
@@ -430,22 +423,6 @@ bool OpenPower(Device& d, std::string& error)
 }
 
 void ClosePower(Device& d) { d.power.reset(); }
-
-void HandlePowerRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                        const std::vector<uint8_t>& payload)
-{
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kLedGetInfo || kind == proto::kLedSet) {
-        HandleLedRequest(d, c, h, payload);
-    } else if (h.kind >= static_cast<uint16_t>(proto::kWaveOpen) &&
-               h.kind <= static_cast<uint16_t>(proto::kWaveSetVolume)) {
-        HandleWaveRequest(d, c, p, h, payload);
-    } else if (kind == proto::kRadioList || kind == proto::kRadioSet) {
-        HandleRadioRequest(d, c, h, payload);
-    } else {
-        HandleManagerRequest(d, c, p, h, payload);
-    }
-}
 
 void PowerButton(Device& d)
 {
