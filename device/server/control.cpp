@@ -20,7 +20,6 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 namespace dev {
 
@@ -73,7 +72,7 @@ bool ParseRegData(const std::string& type, const std::vector<std::string>& words
             return false;
         }
         regType = REG_DWORD;
-        for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        data = DwordBytes(static_cast<uint32_t>(value));
         return true;
     }
     if (type == "binary") {
@@ -96,13 +95,7 @@ bool ParseRegData(const std::string& type, const std::vector<std::string>& words
         regType = REG_SZ;
         std::string text;
         for (size_t i = 0; i < words.size(); ++i) text += (i ? " " : "") + words[i];
-        std::u16string wide = WideFromUtf8(text);
-        for (char16_t c : wide) {
-            data.push_back(static_cast<uint8_t>(c & 0xFF));
-            data.push_back(static_cast<uint8_t>(c >> 8));
-        }
-        data.push_back(0);
-        data.push_back(0);
+        data = TextBytes(WideFromUtf8(text));
         return true;
     }
     error = "type must be binary, dword or sz";
@@ -119,14 +112,8 @@ std::string RegDataText(uint32_t type, const std::vector<uint8_t>& data, bool js
         text = std::to_string(v);
         if (json) return "{\"type\": \"REG_DWORD\", \"data\": " + text + "}";
     } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
-        std::u16string wide;
-        for (size_t i = 0; i + 1 < data.size(); i += 2) {
-            char16_t c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-            if (c == 0) break;
-            wide += c;
-        }
         typeName = "REG_SZ";
-        text = Utf8FromWide(wide);
+        text = Utf8FromWide(TextOfBytes(data));
         if (json) return "{\"type\": \"REG_SZ\", \"data\": " + JsonQuote(text) + "}";
     } else {
         typeName = type == REG_BINARY ? "REG_BINARY" : Formatted("REG_TYPE_%u", type);

@@ -407,6 +407,18 @@ uint32_t RegistryDeleteKey(Device& d, const std::u16string& path);
 std::string RegistryExport(Device& d, const std::u16string& path, bool json);
 // The names of a key's sub-keys, in the order RegEnumKeyEx gives them.
 uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names);
+// Registry data as the device's models write and read it: a DWORD in its
+// four bytes, a text in UTF-16LE with its terminator.
+std::vector<uint8_t> DwordBytes(uint32_t value);
+std::vector<uint8_t> TextBytes(const std::u16string& text);
+// The text of REG_SZ data, up to its terminator.
+std::u16string TextOfBytes(const std::vector<uint8_t>& data);
+// A REG_DWORD value of four bytes; false (value untouched) when it is
+// missing or of another type or size.
+bool RegistryGetDword(Device& d, const std::u16string& path, const std::u16string& name, uint32_t& value);
+// A REG_SZ value's text; false (text untouched) when it is missing or of
+// another type.
+bool RegistryGetText(Device& d, const std::u16string& path, const std::u16string& name, std::u16string& text);
 
 // ---- files.cpp ------------------------------------------------------------
 

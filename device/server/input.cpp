@@ -319,8 +319,7 @@ bool OpenInput(Device& d, std::string& error)
     uint32_t type = 0;
     std::vector<uint8_t> data;
     if (RegistryGet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, type, data) != 0) {
-        std::vector<uint8_t> in = {STYLUS_IN, 0, 0, 0};
-        if (RegistrySet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, REG_DWORD, in) != 0) {
+        if (RegistrySet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, REG_DWORD, DwordBytes(STYLUS_IN)) != 0) {
             error = "cannot write the stylus value to the registry";
             return false;
         }
@@ -626,16 +625,14 @@ ControlAnswer KeyCommand(Device& d, const std::vector<std::string>& args, bool)
 ControlAnswer StylusCommand(Device& d, const std::vector<std::string>& args, bool json)
 {
     if (args.size() == 1) {
-        uint32_t type = 0;
-        std::vector<uint8_t> data;
-        bool out = RegistryGet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, type, data) == 0 && type == REG_DWORD &&
-                   data.size() == 4 && (data[0] | data[1] | data[2] | data[3]) != 0;
+        uint32_t status = STYLUS_IN;
+        bool out = RegistryGetDword(d, kStylusKeyPath, STYLUS_STATUS_VALUE, status) && status != STYLUS_IN;
         const char* state = out ? "out" : "in";
         return ControlAnswer{0, json ? std::string("{\"stylus\": \"") + state + "\"}" : std::string(state) + "\n"};
     }
     if (args.size() != 2 || (args[1] != "in" && args[1] != "out")) return Fail("usage: stylus [in|out]");
-    std::vector<uint8_t> value = {static_cast<uint8_t>(args[1] == "out" ? STYLUS_OUT : STYLUS_IN), 0, 0, 0};
-    uint32_t error = RegistrySet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, REG_DWORD, value);
+    uint32_t error = RegistrySet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, REG_DWORD,
+                                 DwordBytes(args[1] == "out" ? STYLUS_OUT : STYLUS_IN));
     if (error != 0) return ControlAnswer{error, "cannot write the stylus value"};
     return ControlAnswer{};
 }

@@ -62,43 +62,18 @@ bool ParseId(const std::u16string& name, uint32_t& id)
     return true;
 }
 
-std::vector<uint8_t> DwordBytes(uint32_t value)
-{
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-            static_cast<uint8_t>(value >> 24)};
-}
-
-std::vector<uint8_t> TextBytes(const std::u16string& text)
-{
-    std::vector<uint8_t> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    return bytes;
-}
-
+// A notification's value, 0 or empty when it is missing or of another form.
 uint32_t ReadDword(Device& d, const std::u16string& path, const char16_t* name)
 {
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-    if (RegistryGet(d, path, name, type, data) != ERROR_SUCCESS || type != REG_DWORD || data.size() != 4) return 0;
-    return static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
+    uint32_t value = 0;
+    RegistryGetDword(d, path, name, value);
+    return value;
 }
 
 std::u16string ReadText(Device& d, const std::u16string& path, const char16_t* name)
 {
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
     std::u16string text;
-    if (RegistryGet(d, path, name, type, data) != ERROR_SUCCESS || type != REG_SZ) return text;
-    for (size_t i = 0; i + 1 < data.size(); i += 2) {
-        auto c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-        if (c == 0) break;
-        text += c;
-    }
+    RegistryGetText(d, path, name, text);
     return text;
 }
 

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstring>
 
 namespace dev {
 
@@ -73,21 +72,6 @@ bool Dark(PowerMode mode)
 }
 bool Awake(PowerMode mode) { return mode == PowerMode::On || mode == PowerMode::Password; }
 
-bool ReadDword(Device& d, const char16_t* key, const char16_t* name, uint32_t& value)
-{
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-    if (RegistryGet(d, key, name, type, data) != 0 || type != REG_DWORD || data.size() != 4) return false;
-    std::memcpy(&value, data.data(), 4);
-    return true;
-}
-
-std::vector<uint8_t> DwordBytes(uint32_t value)
-{
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-            static_cast<uint8_t>(value >> 24)};
-}
-
 // ---- battery ------------------------------------------------------------------
 
 struct Battery {
@@ -101,9 +85,9 @@ Battery ReadBattery(Device& d)
 {
     Battery b;
     uint32_t value = 0;
-    if (ReadDword(d, kBatteryState, kBatteryPercentValue, value))
+    if (RegistryGetDword(d, kBatteryState, kBatteryPercentValue, value))
         b.percent = value <= 100 ? static_cast<uint8_t>(value) : BATTERY_PERCENTAGE_UNKNOWN;
-    if (ReadDword(d, kBatteryState, kAcLineValue, value))
+    if (RegistryGetDword(d, kBatteryState, kAcLineValue, value))
         b.acLineStatus =
             value == AC_LINE_OFFLINE || value == AC_LINE_ONLINE ? static_cast<uint8_t>(value) : AC_LINE_UNKNOWN;
     return b;
@@ -208,7 +192,7 @@ Timeouts ReadTimeouts(Device& d)
     bool ac = OnExternalPower(ReadBattery(d));
     auto ms = [&](const char16_t* key, const char16_t* name) -> int64_t {
         uint32_t seconds = 0;
-        return ReadDword(d, key, name, seconds) ? static_cast<int64_t>(seconds) * 1000 : 0;
+        return RegistryGetDword(d, key, name, seconds) ? static_cast<int64_t>(seconds) * 1000 : 0;
     };
     Timeouts t;
     t.backlight = ms(kBacklightKey, ac ? u"ACTimeout" : u"BatteryTimeout");
@@ -410,7 +394,7 @@ bool OpenPower(Device& d, std::string& error)
     for (const char16_t* notificationClass : kNotificationClasses) {
         std::u16string key = std::u16string(kNotificationsKey) + notificationClass;
         uint32_t options = 0;
-        if (!ReadDword(d, key.c_str(), u"Options", options) &&
+        if (!RegistryGetDword(d, key.c_str(), u"Options", options) &&
             RegistrySet(d, key, u"Options", REG_DWORD, DwordBytes(kDefaultNotificationOptions)) != 0) {
             error = "cannot write the notification options to the registry";
             return false;

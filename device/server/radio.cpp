@@ -11,8 +11,6 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 
-#include <cstring>
-
 namespace dev {
 
 namespace {
@@ -40,10 +38,8 @@ constexpr Radio kRadios[] = {
 
 uint32_t Bits(Device& d, const Radio& radio)
 {
-    uint32_t type = 0, value = 0;
-    std::vector<uint8_t> data;
-    if (RegistryGet(d, radio.key, radio.value, type, data) == 0 && type == REG_DWORD && data.size() == 4)
-        std::memcpy(&value, data.data(), 4);
+    uint32_t value = 0;
+    RegistryGetDword(d, radio.key, radio.value, value);
     return value;
 }
 
@@ -62,9 +58,7 @@ uint32_t Switch(Device& d, uint32_t type, const std::u16string& name, uint32_t s
     if (on != radio->bitMeansOff) bits |= radio->onBit;
     else bits &= ~radio->onBit;
     if (!on) bits &= ~radio->clearedWhenOff;
-    std::vector<uint8_t> data(4);
-    std::memcpy(data.data(), &bits, 4);
-    uint32_t error = RegistrySet(d, radio->key, radio->value, REG_DWORD, data);
+    uint32_t error = RegistrySet(d, radio->key, radio->value, REG_DWORD, DwordBytes(bits));
     if (error == 0) AddTraceNote(d, "device", "radio " + Utf8FromWide(radio->name) + (on ? " on" : " off"));
     return error;
 }

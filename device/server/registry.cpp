@@ -350,6 +350,54 @@ uint32_t RegistryDeleteKey(Device& d, const std::u16string& path)
     return ERROR_SUCCESS;
 }
 
+std::vector<uint8_t> DwordBytes(uint32_t value)
+{
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 24)};
+}
+
+std::vector<uint8_t> TextBytes(const std::u16string& text)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve((text.size() + 1) * 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::u16string TextOfBytes(const std::vector<uint8_t>& data)
+{
+    std::u16string text;
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+        auto c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
+        if (c == 0) break;
+        text += c;
+    }
+    return text;
+}
+
+bool RegistryGetDword(Device& d, const std::u16string& path, const std::u16string& name, uint32_t& value)
+{
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    if (RegistryGet(d, path, name, type, data) != ERROR_SUCCESS || type != REG_DWORD || data.size() != 4) return false;
+    value = static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16) | static_cast<uint32_t>(data[3]) << 24;
+    return true;
+}
+
+bool RegistryGetText(Device& d, const std::u16string& path, const std::u16string& name, std::u16string& text)
+{
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    if (RegistryGet(d, path, name, type, data) != ERROR_SUCCESS || type != REG_SZ) return false;
+    text = TextOfBytes(data);
+    return true;
+}
+
 uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names)
 {
     names.clear();

@@ -24,11 +24,13 @@ void Dispatch(Device& d, Connection& c, const wire::FrameHeader& h, const std::v
         return DropConnection(d, c, c.helloDone ? "a second hello" : "request before hello");
     Process* sender = nullptr;
     if constexpr (F == Family::Program || F == Family::ProgramDeferred) {
-        if (c.kind != proto::ClientKind::Program) return DropConnection(d, c, "program request on a control connection");
+        if (c.kind != proto::ClientKind::Program)
+            return DropConnection(d, c, "program request on a control connection");
         sender = FindProcess(d, c.pid);
         if (sender == nullptr) return DropConnection(d, c, "no process");
     } else if constexpr (F == Family::Control) {
-        if (c.kind != proto::ClientKind::Control) return DropConnection(d, c, "control request on a program connection");
+        if (c.kind != proto::ClientKind::Control)
+            return DropConnection(d, c, "control request on a program connection");
     }
     Request m;
     if (!wire::DecodePayload(payload, m) || !WellFormed(m)) return DropConnection(d, c, "malformed request");

@@ -27,19 +27,14 @@ std::map<uint32_t, WaveStream>& Streams(Device& d) { return d.power->streams; }
 
 uint32_t DeviceVolume(Device& d)
 {
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
     uint32_t volume = kDefaultVolume;
-    if (RegistryGet(d, kVolumeKey, kVolumeValue, type, data) == 0 && type == REG_DWORD && data.size() == 4)
-        std::memcpy(&volume, data.data(), 4);
+    RegistryGetDword(d, kVolumeKey, kVolumeValue, volume);
     return volume;
 }
 
 uint32_t SetDeviceVolume(Device& d, uint32_t volume)
 {
-    std::vector<uint8_t> data(4);
-    std::memcpy(data.data(), &volume, 4);
-    return RegistrySet(d, kVolumeKey, kVolumeValue, REG_DWORD, data);
+    return RegistrySet(d, kVolumeKey, kVolumeValue, REG_DWORD, DwordBytes(volume));
 }
 
 bool ValidFormat(const proto::WaveOpen& f)
