@@ -40,11 +40,11 @@ template <typename T> auto Members(T& t)
     if constexpr (count == 0) {
         return std::tie();
     }
-#define KELVO_MEMBERS(n, ...)                \
-    else if constexpr (count == n)           \
-    {                                        \
-        auto& [__VA_ARGS__] = t;             \
-        return std::tie(__VA_ARGS__);        \
+#define KELVO_MEMBERS(n, ...)         \
+    else if constexpr (count == n)    \
+    {                                 \
+        auto& [__VA_ARGS__] = t;      \
+        return std::tie(__VA_ARGS__); \
     }
     KELVO_MEMBERS(1, m1)
     KELVO_MEMBERS(2, m1, m2)
@@ -67,26 +67,39 @@ template <typename T> auto Members(T& t)
     KELVO_MEMBERS(19, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19)
     KELVO_MEMBERS(20, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20)
     KELVO_MEMBERS(21, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21)
-    KELVO_MEMBERS(22, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22)
-    KELVO_MEMBERS(23, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23)
-    KELVO_MEMBERS(24, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24)
-    KELVO_MEMBERS(25, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25)
-    KELVO_MEMBERS(26, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26)
-    KELVO_MEMBERS(27, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27)
-    KELVO_MEMBERS(28, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28)
-    KELVO_MEMBERS(29, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29)
-    KELVO_MEMBERS(30, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30)
-    KELVO_MEMBERS(31, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30, m31)
-    KELVO_MEMBERS(32, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30, m31, m32)
+    KELVO_MEMBERS(22, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22)
+    KELVO_MEMBERS(23, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23)
+    KELVO_MEMBERS(24, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23, m24)
+    KELVO_MEMBERS(25, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23, m24, m25)
+    KELVO_MEMBERS(26, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23, m24, m25, m26)
+    KELVO_MEMBERS(27, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23, m24, m25, m26, m27)
+    KELVO_MEMBERS(28, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23, m24, m25, m26, m27, m28)
+    KELVO_MEMBERS(29, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23, m24, m25, m26, m27, m28, m29)
+    KELVO_MEMBERS(30, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23, m24, m25, m26, m27, m28, m29, m30)
+    KELVO_MEMBERS(31, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23, m24, m25, m26, m27, m28, m29, m30, m31)
+    KELVO_MEMBERS(32, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21,
+                  m22, m23, m24, m25, m26, m27, m28, m29, m30, m31, m32)
 #undef KELVO_MEMBERS
 }
 
-template <typename T> struct IsVector : std::false_type {};
-template <typename T> struct IsVector<std::vector<T>> : std::true_type {};
+template <typename T> struct IsVector : std::false_type {
+};
+template <typename T> struct IsVector<std::vector<T>> : std::true_type {
+};
 
 template <typename T>
-constexpr bool kLeaf = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
-                       std::is_same_v<T, std::u16string>;
+constexpr bool kLeaf =
+    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> || std::is_same_v<T, std::u16string>;
 
 // ---- values unlike the defaults ---------------------------------------------
 
@@ -134,9 +147,11 @@ template <typename T> void ExpectSame(const T& sent, const T& received, const st
     } else {
         auto a = Members(sent);
         auto b = Members(received);
-        [&]<size_t... I>(std::index_sequence<I...>) {
+        [&]<size_t... I>(std::index_sequence<I...>)
+        {
             (ExpectSame(std::get<I>(a), std::get<I>(b), path + " member " + std::to_string(I + 1)), ...);
-        }(std::make_index_sequence<std::tuple_size_v<decltype(a)>>{});
+        }
+        (std::make_index_sequence<std::tuple_size_v<decltype(a)>>{});
     }
 }
 
@@ -155,8 +170,8 @@ template <typename Message> void ExpectRoundTrip(const std::string& name)
 // ---- every message of the table ---------------------------------------------
 
 template <typename T> struct NameOf;
-#define KELVO_NAME(name, number, type, ...) \
-    template <> struct NameOf<proto::type> {  \
+#define KELVO_NAME(name, number, type, ...)         \
+    template <> struct NameOf<proto::type> {        \
         static constexpr const char* value = #type; \
     };
 KELVO_REQUESTS(KELVO_NAME)
@@ -173,7 +188,8 @@ struct MessageName {
 using AllMessages = ::testing::Types<KELVO_REQUESTS(KELVO_TYPE) KELVO_DELIVERIES(KELVO_TYPE) proto::ErrorReply>;
 #undef KELVO_TYPE
 
-template <typename Message> class ProtocolRoundTrip : public ::testing::Test {};
+template <typename Message> class ProtocolRoundTrip : public ::testing::Test {
+};
 TYPED_TEST_SUITE(ProtocolRoundTrip, AllMessages, MessageName);
 
 TYPED_TEST(ProtocolRoundTrip, EveryFieldOfTheMessageAndItsReplyArrives)
