@@ -400,6 +400,10 @@ void FinishControl(Device& d, PendingControl& pending, const std::string& text)
 
 void Handle(Device& d, Connection& c, uint32_t seq, const proto::ControlQuery& m)
 {
+    if (!d.options.controlCommands) {
+        Reply(d, c, seq, proto::ControlText{ERROR_ACCESS_DENIED, "this device runs no control commands"});
+        return;
+    }
     if (c.kind == proto::ClientKind::Program) {
         // Only a test driving its own device may; a program the device
         // started may not steer the simulator.

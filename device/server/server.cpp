@@ -73,6 +73,25 @@ bool FlushOutput(Device& d, Connection& c)
     return true;
 }
 
+// Runs the whole frames of a client's input and keeps the rest for later.
+void HandleInput(Device& d, Connection& c)
+{
+    size_t offset = 0;
+    while (!c.dead && c.doomed == nullptr && c.input.size() - offset >= wire::kHeaderSize) {
+        wire::FrameHeader h = wire::DecodeHeader(c.input.data() + offset);
+        if (h.length > wire::kMaxFrame) {
+            DropConnection(d, c, "oversized frame");
+            return;
+        }
+        if (c.input.size() - offset - wire::kHeaderSize < h.length) break;
+        const uint8_t* start = c.input.data() + offset + wire::kHeaderSize;
+        std::vector<uint8_t> payload(start, start + h.length);
+        offset += wire::kHeaderSize + h.length;
+        HandleFrame(d, c, h, payload);
+    }
+    if (!c.dead) c.input.erase(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
 void ReadInput(Device& d, Connection& c)
 {
     uint8_t buffer[65536];
@@ -91,20 +110,7 @@ void ReadInput(Device& d, Connection& c)
         c.input.insert(c.input.end(), buffer, buffer + n);
         if (static_cast<size_t>(n) < sizeof buffer) break;
     }
-    size_t offset = 0;
-    while (!c.dead && c.doomed == nullptr && c.input.size() - offset >= wire::kHeaderSize) {
-        wire::FrameHeader h = wire::DecodeHeader(c.input.data() + offset);
-        if (h.length > wire::kMaxFrame) {
-            DropConnection(d, c, "oversized frame");
-            return;
-        }
-        if (c.input.size() - offset - wire::kHeaderSize < h.length) break;
-        const uint8_t* start = c.input.data() + offset + wire::kHeaderSize;
-        std::vector<uint8_t> payload(start, start + h.length);
-        offset += wire::kHeaderSize + h.length;
-        HandleFrame(d, c, h, payload);
-    }
-    if (!c.dead) c.input.erase(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(offset));
+    HandleInput(d, c);
 }
 
 void Accept(Device& d)
@@ -536,6 +542,52 @@ void TestDevice::Stop()
     if (::write(impl_->device.wakeFd, &one, sizeof one) < 0) {}
     impl_->thread.join();
     ShutDevice(impl_->device);
+}
+
+struct DirectDevice::Impl {
+    Device device;
+};
+
+DirectDevice::DirectDevice(const std::string& root) : impl_(std::make_unique<Impl>())
+{
+    DeviceOptions& options = impl_->device.options;
+    options.root = root;
+    options.manualClock = true;
+    options.install = false;
+    options.runStartup = false;
+    options.controlCommands = false;
+    std::string error;
+    ok_ = StartDevice(impl_->device, error);
+    if (!ok_) std::fprintf(stderr, "direct device: %s\n", error.c_str());
+    // Thousands of short clients would fill the log with their comings and goings.
+    impl_->device.logPath.clear();
+}
+
+DirectDevice::~DirectDevice() { ShutDevice(impl_->device); }
+
+void DirectDevice::Feed(const uint8_t* data, size_t size)
+{
+    if (!ok_) return;
+    Device& d = impl_->device;
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) return;
+    auto owned = std::make_unique<Connection>();
+    Connection& c = *owned;
+    c.fd = fds[0];
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = reinterpret_cast<uint64_t>(&c);
+    epoll_ctl(d.epollFd, EPOLL_CTL_ADD, c.fd, &ev);
+    d.connections.push_back(std::move(owned));
+    c.input.assign(data, data + size);
+    HandleInput(d, c);
+    // The client hangs up, unless the device dropped it already; then what
+    // fell due meanwhile runs.
+    if (!c.dead && c.doomed == nullptr) DropConnection(d, c, nullptr);
+    RemoveDeadConnections(d);
+    RunDueWork(d);
+    ProgressPendingControls(d);
+    ::close(fds[1]);
 }
 
 }  // namespace dev
