@@ -48,27 +48,6 @@ LRESULT RunHookCall(HWND, UINT, WPARAM, LPARAM callId)
     return result;
 }
 
-// Waits for the device's answer to send id, running the hook calls and
-// other sends that come for this thread meanwhile (a next hook may be one
-// of this thread's own).
-LRESULT AwaitAnswer(ProcessContext& p, rt::ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id)
-{
-    for (;;) {
-        auto it = t.results.find(id);
-        if (it != t.results.end()) {
-            LRESULT result = it->second.result;
-            t.results.erase(it);
-            return result;
-        }
-        if (!t.sent.empty()) {
-            rt::ServeSentLocked(p, t, lock);
-            continue;
-        }
-        if (!rt::WaitLocked(p, t, lock, rt::kNoDeadline, [&] { return t.results.count(id) != 0 || !t.sent.empty(); }))
-            return 0;
-    }
-}
-
 uint32_t HookNumber(HHOOK hook) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hook)); }
 
 }  // namespace
@@ -142,7 +121,9 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
     request.wParam = wParam;
     request.data = proto::KeyboardData{data->vkCode, data->scanCode, data->flags, data->time, data->dwExtraInfo};
     if (!rt::SendAsync(p, request)) return 0;
-    return AwaitAnswer(p, t, lock, request.sendId);
+    // The hook calls that come meanwhile run too: the next hook may be one
+    // of this thread's own.
+    return rt::AwaitResult(p, t, lock, request.sendId).result;
 }
 
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo)

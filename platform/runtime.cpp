@@ -23,9 +23,8 @@ namespace {
 
 constexpr uint64_t kTokenBase = 0xFFFFF00000000000ull;
 constexpr uint64_t kTokenStep = 16;
-// How long a call looks for its reply, and the receiver for the next
-// frame while a call waits for one, before sleeping.
-constexpr std::chrono::microseconds kReplySpin{200};
+// How long the receiver looks for the next frame, while an answer is due,
+// before it sleeps.
 constexpr int kReceiverSpinMicros = 200;
 
 thread_local ProcessContext* currentProcess = nullptr;
@@ -145,7 +144,7 @@ void ReceiverLoop(ProcessContext* p)
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
     for (;;) {
-        if (p->callsWaiting.load(std::memory_order_acquire) != 0) wire::SpinUntilReadable(p->fd, kReceiverSpinMicros);
+        if (p->repliesDue.load(std::memory_order_acquire) != 0) wire::SpinUntilReadable(p->fd, kReceiverSpinMicros);
         if (!wire::ReadFrame(p->fd, h, payload)) break;
         if (h.kind == proto::kReplyKind) {
             std::lock_guard<std::mutex> guard(p->lock);
@@ -307,12 +306,12 @@ bool CallRaw(ProcessContext& p, std::vector<uint8_t> frame, bool replyDueAtOnce,
     call.wake = &wake;
     std::unique_lock<std::mutex> lock(p.lock);
     p.calls[seq] = &call;
-    p.callsWaiting++;
+    p.repliesDue++;
     {
         std::lock_guard<std::mutex> guard(p.writeLock);
         if (!wire::WriteAll(p.fd, frame.data(), frame.size())) {
             p.calls.erase(seq);
-            p.callsWaiting--;
+            p.repliesDue--;
             return false;
         }
     }
@@ -320,13 +319,13 @@ bool CallRaw(ProcessContext& p, std::vector<uint8_t> frame, bool replyDueAtOnce,
         // Waking a sleeping thread costs more than the whole exchange: look
         // for the reply for a while before sleeping.
         lock.unlock();
-        auto until = std::chrono::steady_clock::now() + kReplySpin;
+        auto until = std::chrono::steady_clock::now() + kAnswerSpin;
         while (!call.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {}
         lock.lock();
     }
     wake.wait(lock, [&] { return call.done || p.dead; });
     p.calls.erase(seq);
-    p.callsWaiting--;
+    p.repliesDue--;
     if (!call.done) return false;
     reply = std::move(call.payload);
     return true;
@@ -388,28 +387,29 @@ void ServeSentLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mu
     }
 }
 
-namespace {
-
-// Waits for the result of send id, serving this thread's own sends.
 SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id)
 {
+    p.repliesDue++;
+    SendResult result;
     for (;;) {
         auto it = t.results.find(id);
         if (it != t.results.end()) {
-            SendResult r = it->second;
+            result = it->second;
             t.results.erase(it);
-            return r;
+            break;
         }
         if (!t.sent.empty()) {
             ServeSentLocked(p, t, lock);
             continue;
         }
-        if (!WaitLocked(p, t, lock, kNoDeadline, [&] { return t.results.count(id) != 0 || !t.sent.empty(); }))
-            return SendResult{};
+        if (!WaitLocked(
+                p, t, lock, kNoDeadline, [&] { return t.results.count(id) != 0 || !t.sent.empty(); },
+                Expect::AnswerAtOnce))
+            break;
     }
+    p.repliesDue--;
+    return result;
 }
-
-}  // namespace
 
 SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

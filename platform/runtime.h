@@ -59,6 +59,7 @@ struct ThreadState {
     uint32_t tid = 0;
     ProcessContext* process = nullptr;
     std::condition_variable wake;
+    std::atomic<uint32_t> notified{0};  // counts NotifyLocked, for a wait that looks before it sleeps
     std::deque<MSG> posted;
     std::deque<SentMessage> sent;
     std::map<uint32_t, SendResult> results;  // by send id
@@ -109,7 +110,7 @@ struct ProcessContext {
     uint32_t deliveriesFiled = 0;
     std::atomic<uint32_t> nextSeq{1};
     std::map<uint32_t, rt::PendingCall*> calls;
-    std::atomic<int> callsWaiting{0};  // calls that wait for a reply now
+    std::atomic<int> repliesDue{0};  // calls and sends that wait for their answer now
     std::map<uint32_t, std::unique_ptr<rt::ThreadState>> threads;
     std::map<HWND, rt::WindowRecord> windows;
     std::map<std::u16string, rt::ClassRecord> classes;  // folded name
@@ -175,13 +176,20 @@ void WakeLocked(ProcessContext& p, ThreadState& t);
 // Wakes a thread for a delivery the device already counts for it. Call with
 // p.lock held: a change made or announced outside it can slip between a
 // waiter's check and its sleep, and that wake-up would be lost.
-inline void NotifyLocked(ThreadState& t) { t.wake.notify_all(); }
+inline void NotifyLocked(ThreadState& t)
+{
+    t.notified.fetch_add(1, std::memory_order_release);
+    t.wake.notify_all();
+}
 
 // The one wait of the platform. With p.lock held through `lock`, blocks the
 // calling thread until ready() or the deadline, telling the device first.
-// Returns false on the deadline (or a lost device).
+// Returns false on the deadline (or a lost device). A wait for an answer
+// that is due at once looks for its wake-up for a while before it sleeps.
+enum class Expect { Nothing, AnswerAtOnce };
 template <typename Ready>
-bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, int64_t deadline, Ready ready);
+bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, int64_t deadline, Ready ready,
+                Expect expect = Expect::Nothing);
 
 // Files a hook call the device sent for one of this program's threads as a
 // sent message that runs the hook (input.cpp; the receiver, p.lock held).
@@ -195,6 +203,9 @@ void ServeSentLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mu
 LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the activation messages the device handed back for this thread.
 void RunLocalMessages(const std::vector<proto::LocalMessage>& local);
+// Waits for the result of send id, serving this thread's own sends (and
+// hook calls) meanwhile; ok false when the device is gone.
+SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id);
 // A send to a window (any program), serving this thread's own sends while
 // it waits. ok false when the window or its program is gone.
 SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -14,6 +14,10 @@
 
 namespace rt {
 
+// How long a wait for an answer due at once looks for it before sleeping:
+// waking a sleeping thread costs more than the whole exchange.
+constexpr std::chrono::microseconds kAnswerSpin{200};
+
 void ReportBlockLocked(ProcessContext& p, ThreadState& t, int64_t deadline);
 void ReportRunningLocked(ThreadState& t);
 
@@ -24,11 +28,24 @@ inline std::chrono::steady_clock::time_point HostTimeOfTick(const ProcessContext
 }
 
 template <typename Ready>
-bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, int64_t deadline, Ready ready)
+bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, int64_t deadline, Ready ready,
+                Expect expect)
 {
     bool woken = true;
+    bool looked = expect == Expect::Nothing;
     for (;;) {
         if (ready()) break;
+        if (!looked) {
+            // Every wake-up is counted under the lock: one that comes after
+            // the count is read is seen here or finds the thread asleep.
+            looked = true;
+            uint32_t seen = t.notified.load(std::memory_order_acquire);
+            lock.unlock();
+            auto until = std::chrono::steady_clock::now() + kAnswerSpin;
+            while (t.notified.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) {}
+            lock.lock();
+            continue;
+        }
         if (p.dead) {
             woken = false;
             break;
