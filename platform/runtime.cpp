@@ -320,7 +320,8 @@ bool CallRaw(ProcessContext& p, std::vector<uint8_t> frame, bool replyDueAtOnce,
         // for the reply for a while before sleeping.
         lock.unlock();
         auto until = std::chrono::steady_clock::now() + kAnswerSpin;
-        while (!call.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {}
+        while (!call.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
         lock.lock();
     }
     wake.wait(lock, [&] { return call.done || p.dead; });

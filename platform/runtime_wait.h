@@ -11,11 +11,14 @@
 #include "platform/clock_page.h"
 
 #include <chrono>
+#include <thread>
 
 namespace rt {
 
 // How long a wait for an answer due at once looks for it before sleeping:
-// waking a sleeping thread costs more than the whole exchange.
+// waking a sleeping thread costs more than the whole exchange. The look
+// yields its core at each turn, to the thread that will answer if that one
+// waits for it.
 constexpr std::chrono::microseconds kAnswerSpin{200};
 
 void ReportBlockLocked(ProcessContext& p, ThreadState& t, int64_t deadline);
@@ -42,7 +45,8 @@ bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>&
             uint32_t seen = t.notified.load(std::memory_order_acquire);
             lock.unlock();
             auto until = std::chrono::steady_clock::now() + kAnswerSpin;
-            while (t.notified.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) {}
+            while (t.notified.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
             lock.lock();
             continue;
         }
