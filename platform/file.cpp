@@ -94,8 +94,7 @@ std::vector<uint8_t> QueryHidden(std::vector<std::string> hostPaths)
     proto::FileQueryHidden request;
     request.hostPaths = std::move(hostPaths);
     proto::FileQueryHidden::Reply reply;
-    if (!rt::Call(proto::Kind::FileQueryHidden, request, reply) || reply.hidden.size() != count)
-        return std::vector<uint8_t>(count, 0);
+    if (!rt::Call(request, reply) || reply.hidden.size() != count) return std::vector<uint8_t>(count, 0);
     return reply.hidden;
 }
 
@@ -204,7 +203,7 @@ int OpenFlags(DWORD access, DWORD creation, bool& valid)
 void ReleaseShare(uint32_t token)
 {
     proto::FileClose::Reply reply;
-    if (token != 0) rt::Call(proto::Kind::FileClose, proto::FileClose{token}, reply);
+    if (token != 0) rt::Call(proto::FileClose{token}, reply);
 }
 
 }  // namespace
@@ -259,7 +258,7 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_AT
         request.access = access;
         request.share = shareMode;
         proto::FileOpen::Reply reply;
-        if (!rt::Call(proto::Kind::FileOpen, request, reply) || reply.error != 0) {
+        if (!rt::Call(request, reply) || reply.error != 0) {
             SetLastError(reply.error != 0 ? reply.error : ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
@@ -494,7 +493,7 @@ BOOL SetFileAttributes(LPCWSTR path, DWORD attributes)
     request.hostPath = Canonical(host);
     request.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) ? 1 : 0;
     proto::FileSetHidden::Reply reply;
-    if (!rt::Call(proto::Kind::FileSetHidden, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -546,7 +545,7 @@ BOOL DeleteFile(LPCWSTR path)
     probe.access = GENERIC_READ | GENERIC_WRITE;
     probe.share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     proto::FileOpen::Reply reply;
-    if (rt::Call(proto::Kind::FileOpen, probe, reply)) {
+    if (rt::Call(probe, reply)) {
         if (reply.error != 0) {
             SetLastError(ERROR_SHARING_VIOLATION);
             return FALSE;

@@ -2,6 +2,7 @@
 // a window registers for the renames, creations and deletions in a folder
 // of the device's root, and the device delivers each event to the window's
 // thread as a record, which the program turns into WM_FILECHANGEINFO.
+// Part of platform/protocol.h, which declares its kinds; include that.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +10,10 @@
 
 namespace proto {
 
-enum class Kind : uint16_t;
-
-constexpr Kind kShellNotifyRegister = static_cast<Kind>(280);
-constexpr Kind kShellNotifyDeregister = static_cast<Kind>(281);
-constexpr Kind kDeliverFileChange = static_cast<Kind>(0x4050);
-
 // One registration a window: a second one replaces the first. Fails with
 // ERROR_PATH_NOT_FOUND for a folder that does not exist.
 struct ShellNotifyRegister {
+    static constexpr Kind kKind = Kind::ShellNotifyRegister;
     uint32_t hwnd = 0;
     uint32_t eventMask = 0;  // SHCNE_* bits
     std::u16string folder;   // device path
@@ -31,6 +27,7 @@ struct ShellNotifyRegister {
 
 // Fails with ERROR_INVALID_PARAMETER when the window has no registration.
 struct ShellNotifyDeregister {
+    static constexpr Kind kKind = Kind::ShellNotifyDeregister;
     uint32_t hwnd = 0;
     template <class IO> void Fields(IO& io) { io(hwnd); }
     struct Reply {
@@ -42,6 +39,7 @@ struct ShellNotifyDeregister {
 // One event for a registered window; item1 is the file (a renamed file's
 // old name), item2 a renamed file's new name, both device paths.
 struct DeliverFileChange {
+    static constexpr Kind kKind = Kind::DeliverFileChange;
     uint32_t tid = 0;
     uint32_t hwnd = 0;
     int32_t eventId = 0;

@@ -53,7 +53,7 @@ BOOL SHChangeNotifyRegister(HWND window, SHCHANGENOTIFYENTRY* entry)
     request.folder = entry->pszWatchDir;
     request.recursive = entry->fRecursive ? 1 : 0;
     proto::ShellNotifyRegister::Reply reply;
-    if (!rt::Call(proto::kShellNotifyRegister, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -65,7 +65,7 @@ BOOL SHChangeNotifyDeregister(HWND window)
     proto::ShellNotifyDeregister request;
     request.hwnd = rt::FromHwnd(window);
     proto::ShellNotifyDeregister::Reply reply;
-    if (!rt::Call(proto::kShellNotifyDeregister, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -76,10 +76,8 @@ void SHChangeNotifyFree(FILECHANGENOTIFY* notify) { std::free(notify); }
 
 namespace rt {
 
-void FileShellChangeLocked(ProcessContext& p, const std::vector<uint8_t>& payload)
+void FileLocked(ProcessContext& p, const proto::DeliverFileChange& event)
 {
-    proto::DeliverFileChange event;
-    if (!wire::DecodePayload(payload, event)) return;
     ThreadState* t = FindThreadState(p, event.tid);
     if (t == nullptr) return;
     FILECHANGENOTIFY* record = NewRecord(event);
@@ -90,7 +88,7 @@ void FileShellChangeLocked(ProcessContext& p, const std::vector<uint8_t>& payloa
     msg.lParam = reinterpret_cast<LPARAM>(record);
     msg.time = static_cast<DWORD>(Tick(p));
     t->posted.push_back(msg);
-    Notify(*t);
+    NotifyLocked(*t);
 }
 
 }  // namespace rt

@@ -9,9 +9,6 @@
 
 #include "platform/types.h"
 
-#include <cstdint>
-#include <vector>
-
 #define SHCNE_RENAMEITEM 0x00000001
 #define SHCNE_CREATE 0x00000002
 #define SHCNE_DELETE 0x00000004
@@ -53,13 +50,3 @@ BOOL SHChangeNotifyRegister(HWND window, SHCHANGENOTIFYENTRY* entry);
 BOOL SHChangeNotifyDeregister(HWND window);
 // Frees a notification's record; null is allowed.
 void SHChangeNotifyFree(FILECHANGENOTIFY* notify);
-
-// ---- the platform's own machinery ------------------------------------------
-
-struct ProcessContext;
-
-namespace rt {
-// Files an event the device delivered as a posted WM_FILECHANGEINFO with its
-// record (the receiver thread, with p.lock held).
-void FileShellChangeLocked(ProcessContext& p, const std::vector<uint8_t>& payload);
-}  // namespace rt

@@ -3,8 +3,8 @@
 // by anyone until it is closed. And the hidden attribute, which host files
 // do not carry: the device keeps it per file, in device.db beside the
 // registry, and forgets it when the path names another file.
-#include "device/server/device.h"
 #include "device/server/output.h"
+#include "device/server/requests.h"
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -62,6 +62,39 @@ uint32_t SetHidden(Device& d, const std::string& host, bool hidden)
 }
 
 }  // namespace
+
+proto::FileOpen::Reply Handle(Device& d, Process& p, const proto::FileOpen& m)
+{
+    proto::FileOpen::Reply reply;
+    auto& opens = d.openFiles[m.hostPath];
+    for (const auto& other : opens) {
+        if (!Compatible(m.access, m.share, other)) {
+            reply.error = ERROR_SHARING_VIOLATION;
+            break;
+        }
+    }
+    if (reply.error == 0) {
+        reply.token = d.nextFileToken++;
+        opens.push_back(Device::FileOpenRecord{reply.token, p.pid, m.access, m.share});
+    } else if (opens.empty()) {
+        d.openFiles.erase(m.hostPath);
+    }
+    return reply;
+}
+
+proto::FileClose::Reply Handle(Device& d, Process& p, const proto::FileClose& m)
+{
+    for (auto it = d.openFiles.begin(); it != d.openFiles.end(); ++it) {
+        auto& opens = it->second;
+        auto before = opens.size();
+        std::erase_if(opens, [&](const auto& r) { return r.token == m.token && r.pid == p.pid; });
+        if (opens.size() != before) {
+            if (opens.empty()) d.openFiles.erase(it);
+            break;
+        }
+    }
+    return {};
+}
 
 bool OpenFileStore(Device& d, std::string& error)
 {
@@ -133,59 +166,16 @@ ControlAnswer AttribCommand(Device& d, const std::vector<std::string>& args, boo
     return ControlAnswer{0, args[1] + " " + text + "\n"};
 }
 
-void HandleFileRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                       const std::vector<uint8_t>& payload)
+proto::FileSetHidden::Reply Handle(Device& d, Process&, const proto::FileSetHidden& m)
 {
-    if (static_cast<proto::Kind>(h.kind) == proto::Kind::FileOpen) {
-        proto::FileOpen m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::FileOpen::Reply reply;
-        auto& opens = d.openFiles[m.hostPath];
-        for (const auto& other : opens) {
-            if (!Compatible(m.access, m.share, other)) {
-                reply.error = ERROR_SHARING_VIOLATION;
-                break;
-            }
-        }
-        if (reply.error == 0) {
-            reply.token = d.nextFileToken++;
-            opens.push_back(Device::FileOpenRecord{reply.token, p.pid, m.access, m.share});
-        } else if (opens.empty()) {
-            d.openFiles.erase(m.hostPath);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    if (static_cast<proto::Kind>(h.kind) == proto::Kind::FileClose) {
-        proto::FileClose m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        for (auto it = d.openFiles.begin(); it != d.openFiles.end(); ++it) {
-            auto& opens = it->second;
-            auto before = opens.size();
-            std::erase_if(opens, [&](const auto& r) { return r.token == m.token && r.pid == p.pid; });
-            if (opens.size() != before) {
-                if (opens.empty()) d.openFiles.erase(it);
-                break;
-            }
-        }
-        Reply(d, c, h.seq, proto::FileClose::Reply{});
-        return;
-    }
-    if (static_cast<proto::Kind>(h.kind) == proto::Kind::FileSetHidden) {
-        proto::FileSetHidden m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, proto::FileSetHidden::Reply{SetHidden(d, m.hostPath, m.hidden != 0)});
-        return;
-    }
-    if (static_cast<proto::Kind>(h.kind) == proto::Kind::FileQueryHidden) {
-        proto::FileQueryHidden m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::FileQueryHidden::Reply reply;
-        for (const std::string& path : m.hostPaths) reply.hidden.push_back(IsHiddenFile(d, path) ? 1 : 0);
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    DropConnection(d, c, "unknown file request");
+    return proto::FileSetHidden::Reply{SetHidden(d, m.hostPath, m.hidden != 0)};
+}
+
+proto::FileQueryHidden::Reply Handle(Device& d, Process&, const proto::FileQueryHidden& m)
+{
+    proto::FileQueryHidden::Reply reply;
+    for (const std::string& path : m.hostPaths) reply.hidden.push_back(IsHiddenFile(d, path) ? 1 : 0);
+    return reply;
 }
 
 void CloseFilesOf(Device& d, uint32_t pid)

@@ -4,7 +4,7 @@
 // file counts once its writer has closed it. Host changes are taken in
 // whenever the watch has something to read and before every control
 // command, so a copy a test has just made is seen by its next command.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "device/server/deliver.h"
 #include "platform/error.h"
 #include "platform/file.h"
@@ -125,7 +125,7 @@ void PostEvent(Device& d, const std::u16string& folder, int32_t event, const std
         if ((it->mask & static_cast<uint32_t>(event)) && Covers(*it, folder)) {
             change.tid = target->tid;
             change.hwnd = target->hwnd;
-            Deliver(d, *owner, target->tid, proto::kDeliverFileChange, change);
+            Deliver(d, *owner, target->tid, change);
             TracePost(d, "device", *target, kFileChangeInfoMessage, 0, 0);
         }
         ++it;
@@ -222,8 +222,7 @@ void TakeInHostFileChanges(Device& d)
     w.movedFrom.clear();
 }
 
-proto::ShellNotifyRegister::Reply HandleShellNotifyRegister(Device& d, Process& sender,
-                                                            const proto::ShellNotifyRegister& m)
+proto::ShellNotifyRegister::Reply Handle(Device& d, Process& sender, const proto::ShellNotifyRegister& m)
 {
     proto::ShellNotifyRegister::Reply reply;
     Window* window = FindWindow(d, m.hwnd);
@@ -249,8 +248,7 @@ proto::ShellNotifyRegister::Reply HandleShellNotifyRegister(Device& d, Process& 
     return reply;
 }
 
-proto::ShellNotifyDeregister::Reply HandleShellNotifyDeregister(Device& d, Process& sender,
-                                                                const proto::ShellNotifyDeregister& m)
+proto::ShellNotifyDeregister::Reply Handle(Device& d, Process& sender, const proto::ShellNotifyDeregister& m)
 {
     proto::ShellNotifyDeregister::Reply reply;
     ShellWatchState& w = Watch(d);
@@ -261,23 +259,6 @@ proto::ShellNotifyDeregister::Reply HandleShellNotifyDeregister(Device& d, Proce
     if (removed == 0) reply.error = ERROR_INVALID_PARAMETER;
     DropUnwatchedFolders(d);
     return reply;
-}
-
-void HandleShellRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                        const std::vector<uint8_t>& payload)
-{
-    const auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kShellNotifyRegister) {
-        proto::ShellNotifyRegister m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, HandleShellNotifyRegister(d, p, m));
-    } else if (kind == proto::kShellNotifyDeregister) {
-        proto::ShellNotifyDeregister m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, HandleShellNotifyDeregister(d, p, m));
-    } else {
-        DropConnection(d, c, "unknown shell request");
-    }
 }
 
 void ForgetShellWatchesOf(Device& d, uint32_t pid)
