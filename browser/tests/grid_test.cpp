@@ -29,6 +29,25 @@ bool Near(uint32_t rgb, uint32_t want)
 
 class Grid : public Browser {};
 
+class QvgaGrid : public Browser {
+protected:
+    QvgaGrid() : Browser("qvga") {}
+};
+
+TEST_F(QvgaGrid, MoreRowsThanAByteHoldsScrollToTheLast)
+{
+    // 4 columns of 60 pixels: 1100 pictures make 275 rows.
+    for (int i = 0; i < 1100; ++i) WriteBytes(Pictures() + "/p" + std::to_string(10000 + i) + ".jpg", "");
+    ASSERT_TRUE(Start());
+    const BrowserState state = State();
+    EXPECT_EQ(state.grid.rows, 275);
+    EXPECT_EQ(state.scroll.lowest, 320 / 2 - 275 * 60);
+    EXPECT_EQ(state.grid.surfaceHeight, 480 + 275 * 60);
+    for (int i = 0; i < 500; ++i) device.Control({"key", "VK_DOWN"});
+    Settle();
+    EXPECT_EQ(State().scroll.position, state.scroll.lowest) << "the last rows can be reached";
+}
+
 TEST_F(Grid, ThePicturesAppearInNameOrderWithTheBrokenOneAsPlaceholder)
 {
     WriteJpeg(Pictures() + "/blue.jpg", 1600, 1200, kBlue);

@@ -205,6 +205,27 @@ TEST_F(Focus, WhileLockedTheBrowserTakesNothing)
     EXPECT_EQ(Foreground(), Window()) << "unlocked, a pick shows the browser";
 }
 
+TEST_F(Messages, TheOperatorsLogoOnlyForAPlainName)
+{
+    // A logo of its own size, 30 x 10, where a plain name finds it; and one
+    // a folder further down, where a name with a path in it would reach.
+    const pictures::Bytes logo = pictures::Png(30, 10, std::vector<uint32_t>(300, 0xFF0000FF), false);
+    std::filesystem::create_directories(ProgramFolder() + "/gfx/operator/sub");
+    ASSERT_TRUE(pictures::SaveFile(ProgramFolder() + "/gfx/operator/Good.png", logo));
+    ASSERT_TRUE(pictures::SaveFile(ProgramFolder() + "/gfx/operator/sub/Good.png", logo));
+    struct Case {
+        const char* name;
+        bool logo;
+    };
+    for (const Case& c : {Case{"Good", true}, Case{"sub/Good", false}, Case{"  Good  ", true}}) {
+        device.Control({"state", "operator", c.name});
+        FromService(WM_CHANGE_SN_PHONEOPERATORNAME);
+        SIZE size{};
+        kelvoc.Run([&] { size = operatorImage.GetSize(); });
+        EXPECT_EQ(size.cx == 30 && size.cy == 10, c.logo) << c.name << ": " << size.cx << "x" << size.cy;
+    }
+}
+
 TEST_F(Messages, ARotationTurnsTheLayoutAndTheTaps)
 {
     device.Control({"rotate", "90"});

@@ -181,6 +181,35 @@ TEST_F(Worker, AStopMidPassWaitsForItsEndAndNothingRunsAfter)
     EXPECT_FALSE(WaitsAt("a.jpg")) << "the request made before the stop was dropped";
 }
 
+TEST_F(Worker, APassCutShortByACloseRunsAgainWhenTheGridShowsAgain)
+{
+    MakeCheckpoint("a.jpg");
+    WriteJpeg(Pictures() + "/b.jpg", 400, 300, 0x0000FF);
+    ListFolder();
+    const WORD ground = CellColour(1);
+    kelvoc.Run([] { RequestThumbnailPass(); });
+    AwaitHeld();
+    // What a close does to a running pass.
+    kelvoc.Run([] { AbortThumbnailPass(); });
+    Pass("a.jpg");
+    Settle();
+    ASSERT_TRUE(ThumbnailPassCutShort());
+    ASSERT_EQ(CellColour(1), ground);
+    HWND other = service.NewWindow("other");
+    service.Run([&] { SetForegroundWindow(other); });
+    Settle();
+    HWND self = Window();
+    service.Run([&] { SetForegroundWindow(self); });
+    // The focus in the grid starts the deferred start after 80 ms, which
+    // asks for the pass again: it comes past the checkpoint as the clock moves.
+    auto passing = std::async(std::launch::async, [this] { Pass("a.jpg"); });
+    Advance(200);
+    passing.get();
+    Settle();
+    EXPECT_FALSE(ThumbnailPassCutShort());
+    EXPECT_EQ(CellColour(1), Native(0x0000FF));
+}
+
 TEST_F(Worker, TheQuitMidPassEndsTheThread)
 {
     MakeCheckpoint("a.jpg");
