@@ -8,13 +8,13 @@
 // period, over one frame's compose and present. Then the peak resident
 // memory of the real KelvoC program scanning the folder at 480x640. Prints a
 // table with the goals.
+#include "bench/themed_device.h"
 #include "browser/browser_state.h"
 #include "browser/frame.h"
 #include "browser/graphics.h"
 #include "browser/startup.h"
 #include "browser/thumbnail_worker.h"
 #include "browser/timer_ids.h"
-#include "device/server/server.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
@@ -32,7 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +54,11 @@ struct Photo {
     std::vector<uint8_t> rgb;
 };
 
-bool DecodePhoto(const std::string& path, Photo& photo)
+// Decodes a JPEG file to RGB rows with libjpeg-turbo: scale picks the
+// decoder's scale from the picture's size before it starts, row gets each
+// decoded row.
+bool DecodeJpeg(const std::string& path, const std::function<void(jpeg_decompress_struct&)>& scale,
+                const std::function<void(const uint8_t* row, JDIMENSION y, jpeg_decompress_struct&)>& row)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
@@ -65,18 +69,34 @@ bool DecodePhoto(const std::string& path, Photo& photo)
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
+    scale(info);
     jpeg_start_decompress(&info);
-    photo.width = info.output_width;
-    photo.height = info.output_height;
-    photo.rgb.resize(static_cast<size_t>(photo.width) * photo.height * 3);
+    std::vector<uint8_t> buffer(static_cast<size_t>(info.output_width) * 3);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = photo.rgb.data() + static_cast<size_t>(info.output_scanline) * photo.width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
+        JSAMPROW rows[1] = {buffer.data()};
+        const JDIMENSION y = info.output_scanline;
+        jpeg_read_scanlines(&info, rows, 1);
+        row(buffer.data(), y, info);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     std::fclose(file);
     return true;
+}
+
+bool DecodePhoto(const std::string& path, Photo& photo)
+{
+    return DecodeJpeg(
+        path, [](jpeg_decompress_struct&) {},
+        [&](const uint8_t* row, JDIMENSION y, jpeg_decompress_struct& info) {
+            if (y == 0) {
+                photo.width = info.output_width;
+                photo.height = info.output_height;
+                photo.rgb.resize(static_cast<size_t>(photo.width) * photo.height * 3);
+            }
+            std::copy(row, row + static_cast<size_t>(photo.width) * 3,
+                      photo.rgb.data() + static_cast<size_t>(y) * photo.width * 3);
+        });
 }
 
 // The photos, made once a run: each a crop from its own offset.
@@ -106,30 +126,16 @@ std::vector<std::string> MakePictures(const std::string& folder)
 // still covers the thumbnail.
 bool BareThumbnailDecode(const std::string& path, int side)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = 1;
-    info.scale_denom = 8;
-    while (info.scale_denom > 1 &&
-           std::min(info.image_width, info.image_height) / info.scale_denom < static_cast<JDIMENSION>(side))
-        info.scale_denom /= 2;
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    std::vector<uint8_t> row(static_cast<size_t>(info.output_width) * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    return true;
+    return DecodeJpeg(
+        path,
+        [side](jpeg_decompress_struct& info) {
+            info.scale_num = 1;
+            info.scale_denom = 8;
+            while (info.scale_denom > 1 &&
+                   std::min(info.image_width, info.image_height) / info.scale_denom < static_cast<JDIMENSION>(side))
+                info.scale_denom /= 2;
+        },
+        [](const uint8_t*, JDIMENSION, jpeg_decompress_struct&) {});
 }
 
 double BareDecodeSeconds(const std::vector<std::string>& files, size_t count, int side)
@@ -145,53 +151,14 @@ struct Profile {
 };
 const Profile kProfiles[] = {{"vga", 480, 640}, {"qvga", 240, 320}};
 
-// A device with a real clock whose program folder (\Windows, where this
-// process's executable is) holds the theme and whose My Pictures holds the
-// photos as hard links.
-class PhotoDevice {
-public:
-    PhotoDevice(const std::string& profile, const std::vector<std::string>& photos, bool withProgram)
-    {
-        char pattern[] = "/tmp/kb.XXXXXX";
-        root_ = mkdtemp(pattern);
-        fs::create_directories(root_ + "/.device");
-        const fs::path source = KELVO_SOURCE_DIR;
-        const std::string folder = withProgram ? root_ + "/Program Files/Kelvo" : root_ + "/Windows";
-        fs::create_directories(folder);
-        fs::copy(source / "gfx" / (profile == "qvga" ? "dpi96" : "dpi192"), folder + "/gfx",
-                 fs::copy_options::recursive);
-        fs::copy_file(source / "lang" / "lang.ini", folder + "/lang.ini");
-        if (withProgram) fs::copy_file(fs::path(KELVO_BUILD_BIN) / "KelvoC.exe", folder + "/KelvoC.exe");
-        const std::string pictures = root_ + "/My Documents/My Pictures";
-        fs::create_directories(pictures);
-        for (const std::string& photo : photos)
-            fs::create_hard_link(photo, pictures + "/" + fs::path(photo).filename().string());
-        dev::DeviceOptions options;
-        options.root = root_;
-        options.profile = profile;
-        options.install = false;
-        options.runStartup = false;
-        options.manualClock = false;
-        device_ = std::make_unique<dev::TestDevice>(options);
-        if (!device_->ok()) return;
-        program_ = testing_platform::ConnectProgram(device_->socketPath(), root_ + "/Windows/bench.exe");
-    }
-    ~PhotoDevice()
-    {
-        if (program_) {
-            testing_platform::DisconnectProgram(program_);
-            testing_platform::UseProgram(nullptr);
-        }
-        device_.reset();
-        fs::remove_all(root_);
-    }
-    bool ok() const { return program_ != nullptr; }
-
-private:
-    std::string root_;
-    std::unique_ptr<dev::TestDevice> device_;
-    ProcessContext* program_ = nullptr;
-};
+// The photos in My Pictures, as hard links: the phone's own files.
+void LinkPhotos(const ThemedDevice& device, const std::vector<std::string>& photos)
+{
+    const std::string pictures = device.root() + "/My Documents/My Pictures";
+    fs::create_directories(pictures);
+    for (const std::string& photo : photos)
+        fs::create_hard_link(photo, pictures + "/" + fs::path(photo).filename().string());
+}
 
 struct Scan {
     bool ok = false;
@@ -218,8 +185,10 @@ HWND MakeServiceWindow()
 Scan RunScan(const Profile& profile, const std::vector<std::string>& photos)
 {
     Scan scan;
-    PhotoDevice device(profile.name, photos, false);
-    if (!device.ok()) return scan;
+    // The program folder is where this process's executable is: \Windows.
+    ThemedDevice device(profile.name, "Windows", "");
+    LinkPhotos(device, photos);
+    if (!device.Start()) return scan;
     MakeServiceWindow();
     browser = BrowserState();
     logEnabled = 0;
@@ -268,33 +237,13 @@ Scan RunScan(const Profile& profile, const std::vector<std::string>& photos)
     return scan;
 }
 
-// The host process id of the device program of that name; 0 when none.
-int HostPidOf(const std::string& name)
-{
-    std::string listing;
-    if (!testing_platform::Control({"ps"}, listing, true)) return 0;
-    const size_t at = listing.find("\"name\": \"" + name + "\"");
-    if (at == std::string::npos) return 0;
-    const size_t field = listing.find("\"hostPid\": ", at);
-    if (field == std::string::npos) return 0;
-    return std::atoi(listing.c_str() + field + 11);
-}
-
-long PeakResidentKiB(int hostPid)
-{
-    std::ifstream status("/proc/" + std::to_string(hostPid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 // The real program scanning the folder at 480x640, for as long as the scan
 // took here and a second more.
 void PrintPeakMemory(const std::vector<std::string>& photos, double scanSeconds)
 {
-    PhotoDevice device("vga", photos, true);
-    if (!device.ok() || MakeServiceWindow() == nullptr) return;
+    ThemedDevice device("vga", "Program Files/Kelvo", "KelvoC.exe");
+    LinkPhotos(device, photos);
+    if (!device.Start() || MakeServiceWindow() == nullptr) return;
     PROCESS_INFORMATION pi{};
     std::u16string line;
     if (!CreateProcess(u"\\Program Files\\Kelvo\\KelvoC.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,

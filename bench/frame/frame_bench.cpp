@@ -5,6 +5,7 @@
 // run; then the peak resident memory (VmHWM) of the real kelvo program
 // showing its lock screen on a 480x640 device. Prints a table with the goals.
 #include "bench/table_reporter.h"
+#include "bench/themed_device.h"
 #include "device/server/server.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
@@ -42,8 +43,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct ScreenSize {
     const char* profile;
     LONG width, height;
@@ -65,48 +64,6 @@ const OperationInfo Operations[] = {
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
 constexpr double PeakMemoryGoalMiB = 16.0;
-
-// A device of the profile whose program folder holds kelvo, the default
-// theme of the density and the texts.
-class ThemedDevice {
-public:
-    explicit ThemedDevice(const std::string& profile)
-    {
-        char pattern[] = "/tmp/kf.XXXXXX";
-        root_ = mkdtemp(pattern);
-        fs::create_directories(root_ + "/.device");
-        const fs::path folder = root_ + "/Program Files/Kelvo";
-        fs::create_directories(folder);
-        const fs::path source = KELVO_SOURCE_DIR;
-        fs::copy(source / "gfx" / (profile == "qvga" ? "dpi96" : "dpi192"), folder / "gfx",
-                 fs::copy_options::recursive);
-        fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
-        fs::copy_file(fs::path(KELVO_BUILD_BIN) / "kelvo.exe", folder / "kelvo.exe");
-        dev::DeviceOptions options;
-        options.root = root_;
-        options.profile = profile;
-        options.install = false;
-        options.runStartup = false;
-        device_ = std::make_unique<dev::TestDevice>(options);
-        if (!device_->ok()) return;
-        program_ = testing_platform::ConnectProgram(device_->socketPath(), root_ + "/Windows/bench.exe");
-    }
-    ~ThemedDevice()
-    {
-        if (program_) {
-            testing_platform::DisconnectProgram(program_);
-            testing_platform::UseProgram(nullptr);
-        }
-        device_.reset();
-        fs::remove_all(root_);
-    }
-    bool ok() const { return program_ != nullptr; }
-
-private:
-    std::string root_;
-    std::unique_ptr<dev::TestDevice> device_;
-    ProcessContext* program_ = nullptr;
-};
 
 // The lock screen's set-up as the program does it at start, on this thread.
 bool SetUpLockScreen()
@@ -149,8 +106,8 @@ void TearDownLockScreen()
 
 void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
 {
-    ThemedDevice device(size.profile);
-    if (!device.ok() || !SetUpLockScreen()) {
+    ThemedDevice device(size.profile, "Program Files/Kelvo", "");
+    if (!device.Start() || !SetUpLockScreen()) {
         state.SkipWithError("no lock screen on the device");
         TearDownLockScreen();
         return;
@@ -212,28 +169,6 @@ void PrintTable(const TableReporter& reporter)
     }
 }
 
-// The host process id of the device program of that name; 0 when none.
-int HostPidOf(const std::string& name)
-{
-    std::string listing;
-    if (!testing_platform::Control({"ps"}, listing, true)) return 0;
-    const size_t at = listing.find("\"name\": \"" + name + "\"");
-    if (at == std::string::npos) return 0;
-    const size_t field = listing.find("\"hostPid\": ", at);
-    if (field == std::string::npos) return 0;
-    return std::atoi(listing.c_str() + field + 11);
-}
-
-// VmHWM of a host process in kB; 0 when it cannot be read.
-long PeakResidentKiB(int hostPid)
-{
-    std::ifstream status("/proc/" + std::to_string(hostPid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProc(window, message, wParam, lParam);
@@ -244,8 +179,8 @@ LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // the credit line scrolls; its peak resident size is read before it ends.
 void PrintPeakMemory()
 {
-    ThemedDevice device("vga");
-    if (!device.ok()) return;
+    ThemedDevice device("vga", "Program Files/Kelvo", "kelvo.exe");
+    if (!device.Start()) return;
     WNDCLASS serviceClass{};
     serviceClass.lpfnWndProc = ServiceProc;
     serviceClass.lpszClassName = suite::kServiceWindow;

@@ -66,15 +66,9 @@ inline std::string ReadBytes(const std::string& path)
 inline fixture::DeviceSetup WithTheme(const std::string& profile)
 {
     fixture::DeviceSetup setup = fixture::OnProfile(profile);
-    const bool doubleDensity = profile.rfind("qvga", 0) != 0;
-    setup.prepare = [doubleDensity](const std::string& root) {
-        namespace fs = std::filesystem;
-        const fs::path source = KELVO_SOURCE_DIR;
-        const fs::path folder = root + "/Windows";
-        fs::create_directories(folder);
-        fs::create_directories(root + "/My Documents/My Pictures");
-        fs::copy(source / "gfx" / (doubleDensity ? "dpi192" : "dpi96"), folder / "gfx", fs::copy_options::recursive);
-        fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
+    setup.prepare = [profile](const std::string& root) {
+        fixture::InstallTheme(root + "/Windows", profile);
+        std::filesystem::create_directories(root + "/My Documents/My Pictures");
     };
     return setup;
 }
@@ -100,7 +94,7 @@ protected:
     explicit Browser(const std::string& profile = "vga")
         : device(WithTheme(profile)), service(device.Start("service")), kelvoc(device.Start("kelvoc"))
     {
-        serviceWindow = NamedRecorder(service, suite::kServiceWindow, "Tarnel2");
+        serviceWindow = fixture::NamedRecorder(device, service, suite::kServiceWindow, "Tarnel2");
     }
     ~Browser() override
     {
@@ -117,22 +111,6 @@ protected:
             for (BYTE& icon : statusIcons) icon = 0;
             networkType = 0;
         });
-    }
-
-    // A recording window whose class and title are both name.
-    HWND NamedRecorder(fixture::Program& program, const char16_t* name, const std::string& recordedName)
-    {
-        HWND window = nullptr;
-        program.Run([&] {
-            WNDCLASS windowClass{};
-            windowClass.lpfnWndProc = fixture::RecordingProc;
-            windowClass.lpszClassName = name;
-            RegisterClass(&windowClass);
-            window = CreateWindowEx(0, name, name, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-            std::lock_guard<std::mutex> guard(device.recorder().lock);
-            device.recorder().names[window] = recordedName;
-        });
-        return window;
     }
 
     // KelvoC started with the command line, as WinMain starts it, and the
@@ -181,24 +159,8 @@ protected:
     // asleep and the clock is stepped until it wakes.
     void Settle()
     {
-        for (;;) {
-            device.Idle();
-            auto taken = std::make_shared<std::atomic<bool>>(false);
-            auto* probe = new std::function<void()>([taken] { *taken = true; });
-            device.UseDriver();
-            PostMessage(kelvoc.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(probe));
-            device.Idle();
-            int steps = 0;
-            for (; !*taken; ++steps) {
-                if (steps == 1200) {
-                    ADD_FAILURE() << "the browser's thread does not come back to its message loop";
-                    return;
-                }
-                device.Advance(5);
-            }
-            delete probe;
-            if (steps == 0) return;
-        }
+        if (!fixture::SettleThreadOf(device, kelvoc.window(), 5))
+            ADD_FAILURE() << "the browser's thread does not come back to its message loop";
     }
     // Device time: every frame and timer that falls due runs.
     void Advance(int ms)

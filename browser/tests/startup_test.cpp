@@ -28,7 +28,7 @@ DeviceSetup InstalledSetup(const std::string& profile = "vga")
         fs::create_directories(folder);
         fs::create_directories(root + "/My Documents/My Pictures");
         fs::copy_file(fs::path(KELVO_BUILD_BIN) / "KelvoC.exe", folder / "KelvoC.exe");
-        fs::copy(fs::path(KELVO_SOURCE_DIR) / "gfx" / "dpi192", folder / "gfx", fs::copy_options::recursive);
+        fixture::InstallTheme(folder.string(), "vga");
     };
     return setup;
 }
@@ -38,16 +38,7 @@ protected:
     explicit BrowserProcess(const std::string& profile = "vga")
         : device(InstalledSetup(profile)), service(device.Start("service"))
     {
-        service.Run([&] {
-            WNDCLASS windowClass{};
-            windowClass.lpfnWndProc = fixture::RecordingProc;
-            windowClass.lpszClassName = suite::kServiceWindow;
-            RegisterClass(&windowClass);
-            serviceWindow = CreateWindowEx(0, suite::kServiceWindow, suite::kServiceWindow, 0, 0, 0, 10, 10, nullptr,
-                                           nullptr, nullptr, nullptr);
-            std::lock_guard<std::mutex> guard(device.recorder().lock);
-            device.recorder().names[serviceWindow] = "Tarnel2";
-        });
+        serviceWindow = fixture::NamedRecorder(device, service, suite::kServiceWindow, "Tarnel2");
         BYTE on = 1;
         device.UseDriver();
         HKEY key = nullptr;

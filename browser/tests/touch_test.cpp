@@ -150,7 +150,7 @@ TEST_F(Touch, TheTopRightCornerHidesTheBrowser)
 TEST_F(Touch, TheEndKeyClosesBackToTheSettings)
 {
     ASSERT_TRUE(Start());
-    const HWND settings = NamedRecorder(service, suite::kSettingsWindow, "KelvoSettings");
+    const HWND settings = fixture::NamedRecorder(device, service, suite::kSettingsWindow, "KelvoSettings");
     service.Run([&] { ShowWindow(settings, SW_SHOW); });
     HWND self = Window();
     service.Run([&] { SetForegroundWindow(self); });

@@ -66,6 +66,18 @@ protected:
         }
         ADD_FAILURE() << "the worker is not held at a checkpoint";
     }
+    // A pass over two pictures held at the first, a checkpoint; the ground
+    // of the second's cell.
+    WORD HoldAPassOfTwoPictures()
+    {
+        MakeCheckpoint("a.jpg");
+        WriteJpeg(Pictures() + "/b.jpg", 400, 300, 0x0000FF);
+        ListFolder();
+        const WORD ground = CellColour(1);
+        kelvoc.Run([] { RequestThumbnailPass(); });
+        AwaitHeld();
+        return ground;
+    }
     // Whether a worker waits at the checkpoint now.
     bool WaitsAt(const std::string& name) const
     {
@@ -162,12 +174,7 @@ TEST_F(Worker, ARequestWhileBusyRunsAnotherPassAfter)
 
 TEST_F(Worker, AStopMidPassWaitsForItsEndAndNothingRunsAfter)
 {
-    MakeCheckpoint("a.jpg");
-    WriteJpeg(Pictures() + "/b.jpg", 400, 300, 0x0000FF);
-    ListFolder();
-    const WORD ground = CellColour(1);
-    kelvoc.Run([] { RequestThumbnailPass(); });
-    AwaitHeld();
+    const WORD ground = HoldAPassOfTwoPictures();
     kelvoc.Run([] { RequestThumbnailPass(); });
     std::future<void> stopped = OnBrowserLater([] { StopThumbnailWorker(); });
     EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
@@ -183,12 +190,7 @@ TEST_F(Worker, AStopMidPassWaitsForItsEndAndNothingRunsAfter)
 
 TEST_F(Worker, APassCutShortByACloseRunsAgainWhenTheGridShowsAgain)
 {
-    MakeCheckpoint("a.jpg");
-    WriteJpeg(Pictures() + "/b.jpg", 400, 300, 0x0000FF);
-    ListFolder();
-    const WORD ground = CellColour(1);
-    kelvoc.Run([] { RequestThumbnailPass(); });
-    AwaitHeld();
+    const WORD ground = HoldAPassOfTwoPictures();
     // What a close does to a running pass.
     kelvoc.Run([] { AbortThumbnailPass(); });
     Pass("a.jpg");
@@ -212,12 +214,7 @@ TEST_F(Worker, APassCutShortByACloseRunsAgainWhenTheGridShowsAgain)
 
 TEST_F(Worker, TheQuitMidPassEndsTheThread)
 {
-    MakeCheckpoint("a.jpg");
-    WriteJpeg(Pictures() + "/b.jpg", 400, 300, 0x0000FF);
-    ListFolder();
-    const WORD ground = CellColour(1);
-    kelvoc.Run([] { RequestThumbnailPass(); });
-    AwaitHeld();
+    const WORD ground = HoldAPassOfTwoPictures();
     std::future<void> ended = OnBrowserLater([] { EndThumbnailWorker(); });
     Pass("a.jpg");
     ASSERT_EQ(ended.wait_for(kGuard), std::future_status::ready);

@@ -8,7 +8,6 @@
 // service will at the lock.
 #include "tests/e2e/e2e.h"
 
-#include "foundation/pin.h"
 #include "platform/tests/picture_files.h"
 
 #include <algorithm>
@@ -21,7 +20,6 @@ using e2e::Phone;
 
 namespace {
 
-constexpr const char* kSuite = "HKCU\\Software\\Holvane\\Kelvo";
 constexpr const char* kServiceKey = "HKCU\\Software\\Holvane\\Tarnel2";
 constexpr const char* kBrowser = "\\Program Files\\Kelvo\\KelvoC.exe";
 constexpr const char* kAway = "-1,-1--1,-1";
@@ -30,17 +28,6 @@ constexpr const char* kAway = "-1,-1--1,-1";
 constexpr int kKnobStartX = 88, kKnobEndX = 392, kKnobY = 580;
 constexpr int kKeyWidth = 160, kKeyHeight = 80, kPadKeypadY = 640 - kKeyHeight;
 constexpr int kPositionOfDigit[10] = {1, 9, 10, 11, 6, 7, 8, 3, 4, 5};
-
-std::string Hex(const BYTE* bytes, size_t size)
-{
-    std::string out;
-    char byte[4];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(byte, sizeof byte, i == 0 ? "%02x" : " %02x", bytes[i]);
-        out += byte;
-    }
-    return out;
-}
 
 struct Road {
     const char* name;
@@ -110,10 +97,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(phone.Boot().size(), 2u);
-        BYTE record[PinRecordLength];
-        ASSERT_TRUE(MakePinRecord("1234", 4, record));
-        phone.Must({"reg", "set", kSuite, "SavedPassword", "binary", Hex(record, sizeof record)});
-        phone.Must({"reg", "set", kSuite, "PasswordLock", "binary", "01"});
+        phone.SetPin("1234");
         const pictures::Bytes picture = pictures::FlatGreyJpeg(640, 480, 0x80, false);
         ASSERT_TRUE(pictures::SaveFile(phone.root() + "/My Documents/My Pictures/a.jpg", picture));
         phone.Idle();

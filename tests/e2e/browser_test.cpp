@@ -5,7 +5,6 @@
 #include "tests/e2e/e2e.h"
 
 #include "platform/tests/picture_files.h"
-#include "platform/tests/screenshot_reader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +15,7 @@ using e2e::Phone;
 
 namespace {
 
-constexpr const char* kSuite = "HKCU\\Software\\Holvane\\Kelvo";
+using e2e::kSuiteKey;
 constexpr const char* kBrowser = "\\Program Files\\Kelvo\\KelvoC.exe";
 constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kRed = 0xFF0000;
 
@@ -56,7 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(phone.Boot().size(), 2u);
-        phone.Must({"reg", "set", kSuite, "DebugOn", "binary", "01"});
+        phone.Must({"reg", "set", kSuiteKey, "DebugOn", "binary", "01"});
         const std::string pictures = phone.root() + "/My Documents/My Pictures";
         WriteColourJpeg(pictures + "/blue.jpg", kBlue);
         WriteColourJpeg(pictures + "/green.jpg", kGreen);
@@ -64,15 +63,6 @@ protected:
         WriteColourJpeg(pictures + "/broken.jpg", kBlue);
         std::filesystem::resize_file(pictures + "/broken.jpg", 4000);
         phone.Idle();
-    }
-    shot::Image Screenshot(const std::string& name) const
-    {
-        const std::string file = phone.root() + "/" + name + ".png";
-        phone.Must({"screenshot", file});
-        if (const char* keep = std::getenv("KELVO_SHOTS"))
-            std::filesystem::copy_file(file, std::string(keep) + "/e2e_" + name + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        return shot::Read(file);
     }
     void TapAndWait(int x, int y) const
     {
@@ -95,7 +85,7 @@ TEST_F(Browser, ShowsThePicturesAndMakesTheFolderTheWallpaperFolder)
     EXPECT_EQ(toService[0], "0x8024 " + HandleOf(window) + " 0 post");
     EXPECT_EQ(toService[1], "0x8032 " + HandleOf(window) + " 0 post");
 
-    const shot::Image grid = Screenshot("browser_grid");
+    const shot::Image grid = phone.Screenshot("browser_grid");
     ASSERT_EQ(grid.width, 480);
     EXPECT_TRUE(Near(grid.At(60, 158), kBlue)) << std::hex << grid.At(60, 158);
     const uint32_t placeholder = grid.At(180, 130);
@@ -108,7 +98,7 @@ TEST_F(Browser, ShowsThePicturesAndMakesTheFolderTheWallpaperFolder)
     TapAndWait(240, 600);  // the menu button
     TapAndWait(240, 290);  // "Set as Kelvo Wallpaper Folder"
     TapAndWait(92, 582);   // "Portrait"
-    EXPECT_EQ(phone.Must({"--json", "reg", "get", kSuite, "Wallpaper"}),
+    EXPECT_EQ(phone.Must({"--json", "reg", "get", kSuiteKey, "Wallpaper"}),
               "{\"type\": \"REG_SZ\", \"data\": \"\\\\My Documents\\\\My Pictures\\\\\", \"bytes\": 54}\n");
     const std::vector<std::string> toKelvo = phone.Messages("Tarnel2.exe", "Kelvo");
     const std::vector<std::string> watched = phone.Lines("trace", {" Tarnel2 0x802A "});
@@ -121,7 +111,7 @@ TEST_F(Browser, ShowsThePicturesAndMakesTheFolderTheWallpaperFolder)
     phone.Must({"power"});
     phone.Advance(2000);
     ASSERT_NE(phone.Window("Kelvo").find("foreground"), std::string::npos) << phone.Window("Kelvo");
-    const shot::Image locked = Screenshot("browser_wallpaper");
+    const shot::Image locked = phone.Screenshot("browser_wallpaper");
     EXPECT_TRUE(Near(locked.At(240, 330), kBlue)) << "the folder's first picture: " << std::hex << locked.At(240, 330);
 }
 
