@@ -157,12 +157,10 @@ int GfxDisplay::FadeOut(int step)
     // A step under 1 would never reach the end of the fade.
     step = std::max(step, 1);
     BeginDraw();
-    const GfxBlendForm form = BlendForm();
     for (int factor = 31; factor > 5; factor -= step) {
         const DWORD started = GetTickCount();
         // Each frame darkens what the last one left, so the fade compounds.
-        for (LONG i = 0; i < pixelCount; ++i)
-            backBuffer[i] = GfxDarken(backBuffer[i], static_cast<unsigned>(factor), form);
+        GfxDimDisplay(*this, factor);
         Present();
         if (factor - step < 5) break;
         const DWORD spent = GetTickCount() - started;
@@ -171,6 +169,14 @@ int GfxDisplay::FadeOut(int step)
     Clear(0);
     Present();
     return EndDraw();
+}
+
+void GfxDimDisplay(GfxDisplay& display, int factor)
+{
+    const GfxBlendForm form = display.BlendForm();
+    const unsigned kept = static_cast<unsigned>(std::clamp(factor, 0, 32));
+    WORD* pixel = display.backBuffer;
+    for (LONG i = 0; i < display.pixelCount; ++i) pixel[i] = GfxDarken(pixel[i], kept, form);
 }
 
 void GfxDisplay::Grayscale()

@@ -5,6 +5,7 @@
 #include "foundation/screen_density.h"
 
 #include "platform/error.h"
+#include "platform/format.h"
 #include "platform/file.h"
 #include "platform/gdi.h"
 #include "platform/mathutil.h"
@@ -256,4 +257,16 @@ void GfxConvertDrawing(const GfxDisplay& display, const GfxDrawingBitmap& drawin
         for (LONG x = 0; x < columns; ++x, row += 3)
             to[x] = static_cast<WORD>((row[1] >> greenShift) << 5 | (row[2] >> 3) << redShift | row[0] >> 3);
     }
+}
+
+int LoadProgramPicture(GfxImage& image, const GfxDisplay& display, LPCWSTR programFolder, LPCWSTR name)
+{
+    WCHAR path[MAX_PATH];
+    bool truncated = false;
+    FormatStringChecked(path, MAX_PATH, &truncated, u"%s\\gfx\\%s", programFolder, name);
+    if (truncated) {
+        image.Reset(false);
+        return 0;
+    }
+    return image.Load(display, path, LoadOwnSize, 0, 0, false);
 }
