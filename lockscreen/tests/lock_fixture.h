@@ -26,22 +26,7 @@
 
 namespace lockfixture {
 
-// A recording window whose class and title are both name.
-inline HWND NamedRecorder(fixture::Device& device, fixture::Program& program, const char16_t* name,
-                          const std::string& recordedName)
-{
-    HWND window = nullptr;
-    program.Run([&] {
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = fixture::RecordingProc;
-        windowClass.lpszClassName = name;
-        RegisterClass(&windowClass);
-        window = CreateWindowEx(0, name, name, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        std::lock_guard<std::mutex> guard(device.recorder().lock);
-        device.recorder().names[window] = recordedName;
-    });
-    return window;
-}
+using fixture::NamedRecorder;
 
 class LockScreen : public ::testing::Test {
 protected:

@@ -316,4 +316,21 @@ inline HWND Program::NewWindow(const std::string& name, DWORD style, DWORD exSty
     return hwnd;
 }
 
+// A recording window whose class and title are both name, as the suite's
+// programs find each other.
+inline HWND NamedRecorder(Device& device, Program& program, const char16_t* name, const std::string& recordedName)
+{
+    HWND window = nullptr;
+    program.Run([&] {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = RecordingProc;
+        windowClass.lpszClassName = name;
+        RegisterClass(&windowClass);
+        window = CreateWindowEx(0, name, name, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        std::lock_guard<std::mutex> guard(device.recorder().lock);
+        device.recorder().names[window] = recordedName;
+    });
+    return window;
+}
+
 }  // namespace fixture
