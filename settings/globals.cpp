@@ -48,6 +48,8 @@ void ScaleSettingsConstants()
     labelFontHeight = ScaleValue(14);
 }
 
+void EndSettingsGlobals() { mainLog = LogFile(); }
+
 void ResetSettingsState()
 {
     settingsProgram = SettingsProgram();

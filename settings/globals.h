@@ -15,5 +15,7 @@ extern int labelFontHeight;  // row labels and small texts
 // Opens the log and scales the constants for the screen's density.
 void InitSettingsGlobals();
 void ScaleSettingsConstants();
+// At the end of the program: the log closed first, "quit" its last line.
+void EndSettingsGlobals();
 // Every state of the program back to how a start finds it (for tests).
 void ResetSettingsState();

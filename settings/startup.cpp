@@ -171,9 +171,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     }
     InitSettingsGlobals();
     settingsProgram.displayModeOverride = DisplayModeOf(commandLine != nullptr ? commandLine : u"");
-    if (!InitInstance(instance)) return 0;
     int exitCode = 0;
-    if (StartSaveThemeThread() && StartLoadThemeThread()) exitCode = RunMessageLoop();
+    if (InitInstance(instance) && StartSaveThemeThread() && StartLoadThemeThread()) exitCode = RunMessageLoop();
     StopThemeThreads();
+    EndSettingsGlobals();
     return exitCode;
 }

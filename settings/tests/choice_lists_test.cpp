@@ -28,7 +28,6 @@ WCHAR* SettingOf(OptionKind kind)
     }
 }
 
-
 struct ChoiceCase {
     const char* name;
     OptionKind kind;
@@ -71,13 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"TimeNotInTheList", KindTimeFormat, u"HH:mm", u"TimeFormat", 2, u"HH:mm", u"HH:mm"},
         // The date and time lists compare with case.
         ChoiceCase{"TimeCaseCounts", KindTimeFormat, u"h':'MM tt", u"TimeFormat", 2, u"h':'MM tt", u"h':'MM tt"},
-        ChoiceCase{"DateOneLetterInOtherCase", KindDateFormat, u"Dddd', 'd MMMM", u"DateFormat", 2,
-                   u"Dddd', 'd MMMM", u"Dddd', 'd MMMM"},
+        ChoiceCase{"DateOneLetterInOtherCase", KindDateFormat, u"Dddd', 'd MMMM", u"DateFormat", 2, u"Dddd', 'd MMMM",
+                   u"Dddd', 'd MMMM"},
         // The others do not, and are rewritten as the list has them.
         ChoiceCase{"ClockFolderWithoutCase", KindClockFolder, u"CLOCKH\\", u"ClockPath", 1, u"clockH\\", u""},
         ChoiceCase{"ClockFolderOfItsOwn", KindClockFolder, u"mine\\", u"ClockPath", 5, u"mine\\", u"mine\\"},
-        ChoiceCase{"AppointmentTimeWithoutCase", KindAptTimeFormat, u"H':'MM", u"AppointmentTimeFormat", 2,
-                   u"H':'mm", u"H':'mm"},
+        ChoiceCase{"AppointmentTimeWithoutCase", KindAptTimeFormat, u"H':'MM", u"AppointmentTimeFormat", 2, u"H':'mm",
+                   u"H':'mm"},
         ChoiceCase{"EmptyAppointmentDate", KindAptDateFormat, u"", u"AppointmentDateFormat", 0, u"", u"d'/'M"},
         ChoiceCase{"NoSecondClock", KindClock2Folder, u"", u"Clock2Path", 5, u"", u""}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
@@ -120,9 +119,8 @@ TEST_P(PasswordSteps, SecondsFallToTheLargestStepNotAbove)
 
 INSTANTIATE_TEST_SUITE_P(Delays, PasswordSteps,
                          ::testing::Values(DelayCase{0, 0}, DelayCase{59, 0}, DelayCase{60, 1}, DelayCase{100, 1},
-                                           DelayCase{300, 2}, DelayCase{899, 2}, DelayCase{900, 3},
-                                           DelayCase{4000, 4}, DelayCase{14400, 5}, DelayCase{43200, 6},
-                                           DelayCase{100000, 6}));
+                                           DelayCase{300, 2}, DelayCase{899, 2}, DelayCase{900, 3}, DelayCase{4000, 4},
+                                           DelayCase{14400, 5}, DelayCase{43200, 6}, DelayCase{100000, 6}));
 
 TEST(PasswordSteps, IndexesGiveTheirSecondsAndAnyOtherNone)
 {
@@ -195,14 +193,14 @@ TEST_P(GifRule, TheGifRowsFollowTheWallpapers)
     EXPECT_EQ(Read<int>([] { return RowAt({5, 4}).parent; }), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Wallpapers, GifRule,
-    ::testing::Values(GifCase{"PortraitGif", u"\\My Documents\\a.GIF", u"", true},
-                      GifCase{"LandscapeGif", u"\\b.jpg", u"\\c.gif", true},
-                      GifCase{"JpegAndPng", u"\\b.jpg", u"\\c.png", false},
-                      GifCase{"ExactlyTheExtension", u".gif", u"", true}, GifCase{"TooShort", u"gif", u"", false},
-                      GifCase{"Folder", u"\\My Pictures\\", u"", false}),
-    [](const ::testing::TestParamInfo<GifCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Wallpapers, GifRule,
+                         ::testing::Values(GifCase{"PortraitGif", u"\\My Documents\\a.GIF", u"", true},
+                                           GifCase{"LandscapeGif", u"\\b.jpg", u"\\c.gif", true},
+                                           GifCase{"JpegAndPng", u"\\b.jpg", u"\\c.png", false},
+                                           GifCase{"ExactlyTheExtension", u".gif", u"", true},
+                                           GifCase{"TooShort", u"gif", u"", false},
+                                           GifCase{"Folder", u"\\My Pictures\\", u"", false}),
+                         [](const ::testing::TestParamInfo<GifCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Choices, TheStylusRowsNeedTheSensor)
 {

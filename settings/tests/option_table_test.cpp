@@ -37,19 +37,19 @@ TEST_P(ParentRule, DisablesByTheRowsParentAndThatParentsParent)
 }
 
 // Row numbers in parents count from 1.
-INSTANTIATE_TEST_SUITE_P(
-    BothLevels, ParentRule,
-    ::testing::Values(ParentCase{"NoParent", {{0, 0}}, 0, false}, ParentCase{"AlwaysDisabled", {{255, 1}}, 0, true},
-                      ParentCase{"ParentOn", {{0, 1}, {1, 0}}, 1, false},
-                      ParentCase{"ParentOff", {{0, 0}, {1, 1}}, 1, true},
-                      // Slide to End under Slide to Answer under Caller ID.
-                      ParentCase{"GrandparentOffParentOn", {{0, 0}, {1, 2}, {2, 1}}, 2, true},
-                      ParentCase{"GrandparentOnParentOn", {{0, 3}, {1, 2}, {2, 1}}, 2, false},
-                      ParentCase{"GrandparentOnParentOff", {{0, 3}, {1, 0}, {2, 1}}, 2, true},
-                      ParentCase{"ParentAlwaysDisabled", {{255, 1}, {1, 1}}, 1, true},
-                      // A third level is not looked at.
-                      ParentCase{"OnlyTwoLevels", {{0, 0}, {1, 1}, {2, 1}, {3, 1}}, 3, false}),
-    [](const ::testing::TestParamInfo<ParentCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothLevels, ParentRule,
+                         ::testing::Values(ParentCase{"NoParent", {{0, 0}}, 0, false},
+                                           ParentCase{"AlwaysDisabled", {{255, 1}}, 0, true},
+                                           ParentCase{"ParentOn", {{0, 1}, {1, 0}}, 1, false},
+                                           ParentCase{"ParentOff", {{0, 0}, {1, 1}}, 1, true},
+                                           // Slide to End under Slide to Answer under Caller ID.
+                                           ParentCase{"GrandparentOffParentOn", {{0, 0}, {1, 2}, {2, 1}}, 2, true},
+                                           ParentCase{"GrandparentOnParentOn", {{0, 3}, {1, 2}, {2, 1}}, 2, false},
+                                           ParentCase{"GrandparentOnParentOff", {{0, 3}, {1, 0}, {2, 1}}, 2, true},
+                                           ParentCase{"ParentAlwaysDisabled", {{255, 1}, {1, 1}}, 1, true},
+                                           // A third level is not looked at.
+                                           ParentCase{"OnlyTwoLevels", {{0, 0}, {1, 1}, {2, 1}, {3, 1}}, 3, false}),
+                         [](const ::testing::TestParamInfo<ParentCase>& info) { return std::string(info.param.name); });
 
 class Labels : public SettingsTest {
 protected:
@@ -94,8 +94,9 @@ TEST_F(WithoutLangFile, EveryLabelAndTitleIsItsBuiltInText)
 
 TEST_F(Labels, LangIniTextsAndThePowerPagesCopies)
 {
-    WriteLang(u"m_General=Allgemein\r\nm_Tunara=Player\r\ns_Idlestart=Sperren bei Licht aus\r\n"
-              u"s_OffLCD=Aus nach\r\ns_SleepTunara=Schlaf\r\n");
+    WriteLang(
+        u"m_General=Allgemein\r\nm_Tunara=Player\r\ns_Idlestart=Sperren bei Licht aus\r\n"
+        u"s_OffLCD=Aus nach\r\ns_SleepTunara=Schlaf\r\n");
     Load();
     EXPECT_EQ(Title(0), u"Allgemein");
     // The Tunara page's title is fixed.

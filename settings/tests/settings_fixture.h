@@ -133,22 +133,23 @@ protected:
     // the device clock, which moves only when stepped.
     void Settle()
     {
-        for (int steps = 0;; ++steps) {
+        for (;;) {
             device.Idle();
             auto taken = std::make_shared<std::atomic<bool>>(false);
             auto* probe = new std::function<void()>([taken] { *taken = true; });
             device.UseDriver();
             PostMessage(settings.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(probe));
             device.Idle();
-            if (*taken) {
-                delete probe;
-                return;
+            int steps = 0;
+            for (; !*taken; ++steps) {
+                if (steps == 400) {
+                    ADD_FAILURE() << "the settings thread does not come back to its loop";
+                    return;
+                }
+                device.Advance(static_cast<int>(TransitionStepMs));
             }
-            if (steps == 400) {
-                ADD_FAILURE() << "the settings thread does not come back to its loop";
-                return;
-            }
-            device.Advance(static_cast<int>(TransitionStepMs));
+            delete probe;
+            if (steps == 0) return;
         }
     }
     template <class T> T Read(const std::function<T()>& read)
