@@ -61,7 +61,8 @@ TEST_P(MenuAtDensity, ShowsTheTitleBarTheEntriesAndTheBottomBar)
     EXPECT_GT(Brightness(shot.At(Width() * 2 / 3, S(40) + rowHeight / 2)), 180);
     EXPECT_LT(Brightness(shot.At(S(4), S(30))), 80);
     // The battery's fill at 100 %, then at 10 % from the low row.
-    EXPECT_TRUE(Near(shot.At(Width() - S(19) + S(4), S(8)), 0x4A5160)) << std::hex << shot.At(Width() - S(19) + S(4), S(8));
+    EXPECT_TRUE(Near(shot.At(Width() - S(19) + S(4), S(8)), 0x4A5160))
+        << std::hex << shot.At(Width() - S(19) + S(4), S(8));
     On([] { SetBattery(10, 0); });
     Frame();
     const uint32_t low = Shot().At(Width() - S(19), S(8));
@@ -155,20 +156,24 @@ TEST_P(Operator, IsCutToItsLimit)
     EXPECT_EQ(Read<int>([] { return titleBar.operatorX; }), 2 * 22);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, Operator,
-    ::testing::Values(OperatorCase{"TwelveWhole", u"ABCDEFGHIJKL", false, u"ABCDEFGHIJKL"},
-                      OperatorCase{"ThirteenCut", u"ABCDEFGHIJKLM", false, u"ABCDEFGHIJ..."},
-                      OperatorCase{"NineWithData", u"ABCDEFGHI", true, u"ABCDEFGHI"},
-                      OperatorCase{"TenWithDataCut", u"ABCDEFGHIJ", true, u"ABCDEFG..."},
-                      OperatorCase{"Trimmed", u"  Kelvo Mobile ", false, u"Kelvo Mobile"},
-                      // Names a file outside the logo folder: shown as text, cut.
-                      OperatorCase{"NotAPlainName", u"..\\..\\stbg", false, u"..\\..\\stbg"}),
-    [](const ::testing::TestParamInfo<OperatorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, Operator,
+                         ::testing::Values(OperatorCase{"TwelveWhole", u"ABCDEFGHIJKL", false, u"ABCDEFGHIJKL"},
+                                           OperatorCase{"ThirteenCut", u"ABCDEFGHIJKLM", false, u"ABCDEFGHIJ..."},
+                                           OperatorCase{"NineWithData", u"ABCDEFGHI", true, u"ABCDEFGHI"},
+                                           OperatorCase{"TenWithDataCut", u"ABCDEFGHIJ", true, u"ABCDEFG..."},
+                                           OperatorCase{"Trimmed", u"  Kelvo Mobile ", false, u"Kelvo Mobile"},
+                                           // Names a file outside the logo folder: shown as text, cut.
+                                           OperatorCase{"NotAPlainName", u"..\\..\\stbg", false, u"..\\..\\stbg"}),
+                         [](const ::testing::TestParamInfo<OperatorCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class TitleBar : public SettingsTest {
 protected:
-    LONG OperatorWidth() { return Read<LONG>([] { return operatorImage.width; }); }
+    LONG OperatorWidth()
+    {
+        return Read<LONG>([] { return operatorImage.width; });
+    }
     LONG PictureWidth(const char* name)
     {
         return Read<LONG>([name] {
@@ -267,7 +272,10 @@ protected:
             PenUp(upX, upY);
         });
     }
-    ConfirmMode Asked() { return Read<ConfirmMode>([] { return touch.confirmMode; }); }
+    ConfirmMode Asked()
+    {
+        return Read<ConfirmMode>([] { return touch.confirmMode; });
+    }
 };
 
 // Yes spans x 60..204 and No 276..420, y 552..612 at vga.

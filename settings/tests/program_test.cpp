@@ -76,8 +76,8 @@ protected:
         device.UseDriver();
         PROCESS_INFORMATION pi{};
         std::u16string line = arguments;
-        EXPECT_TRUE(CreateProcess(InstalledSettings, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  nullptr, &pi));
+        EXPECT_TRUE(
+            CreateProcess(InstalledSettings, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
         started.push_back(pi);
         device.Advance(StartMs);
         return started.back();
@@ -234,7 +234,8 @@ TEST_P(DisplayModes, TheCommandLineReplacesTheStoredMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, DisplayModes,
-                         ::testing::Values(ModeCase{"None", u"", "A=0 D=1"}, ModeCase{"DirectDraw", u"-ddraw", "A=0 D=2"},
+                         ::testing::Values(ModeCase{"None", u"", "A=0 D=1"},
+                                           ModeCase{"DirectDraw", u"-ddraw", "A=0 D=2"},
                                            ModeCase{"DirectDrawUpperCase", u"-DDRAW x", "A=0 D=2"},
                                            ModeCase{"Gdi", u"-gdi", "A=0 D=2"},
                                            ModeCase{"NotAtTheStart", u"x -ddraw", "A=0 D=1"}),
@@ -249,8 +250,9 @@ TEST_F(NoDisplay, EndsWithABoxThatSaysSoAndNamesTheMode)
 {
     PROCESS_INFORMATION& pi = Start();
     const std::string boxes = device.Control({"dialog", "list"});
-    EXPECT_NE(boxes.find("\"Kelvo\" \"The display could not be set up in DirectDraw mode, nor with the other back end."),
-              std::string::npos)
+    EXPECT_NE(
+        boxes.find("\"Kelvo\" \"The display could not be set up in DirectDraw mode, nor with the other back end."),
+        std::string::npos)
         << boxes;
     device.Control({"dialog", "press", "OK"});
     EXPECT_TRUE(Ended(pi));
