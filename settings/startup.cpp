@@ -108,11 +108,7 @@ void RegisterSettingsClass(HINSTANCE instance)
 bool InitInstance(HINSTANCE instance)
 {
     SettingsProgram& program = settingsProgram;
-    screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    deviceRotation = GetDisplayRotation();
-    layoutRotation = deviceRotation;
-    layout.laidOutRotation = deviceRotation;
+    ReadScreenLayout();
     program.instance = instance;
     FindProgramFolder();
     RegisterSettingsClass(instance);
@@ -148,6 +144,15 @@ bool InitInstance(HINSTANCE instance)
     if (locked) RunAfterUnlock(AfterUnlock::Start);
     else SetTimer(window, START_SLIDE_TIMER, 0, nullptr);
     return true;
+}
+
+void ReadScreenLayout()
+{
+    screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    deviceRotation = GetDisplayRotation();
+    layoutRotation = deviceRotation;
+    layout.laidOutRotation = deviceRotation;
 }
 
 void ShowStartedWindow()

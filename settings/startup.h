@@ -14,5 +14,8 @@ bool InitInstance(HINSTANCE instance);
 void RegisterSettingsClass(HINSTANCE instance);
 // "-ddraw" and "-gdi" at the very start of the line, in any letter case.
 DisplayModeOverride DisplayModeOf(LPCWSTR commandLine);
+// The screen's size and rotation as the system reports them, the layout
+// made for that rotation.
+void ReadScreenLayout();
 // The window shown in front and the start-up slide on its way.
 void ShowStartedWindow();

@@ -89,11 +89,7 @@ protected:
             // Each test's phone has its own density; the process reads it once.
             scaleShift = ScaleShiftForDpi(GetScreenDeviceCaps(LOGPIXELSX));
             ScaleSettingsConstants();
-            screenWidth = GetSystemMetrics(SM_CXSCREEN);
-            screenHeight = GetSystemMetrics(SM_CYSCREEN);
-            deviceRotation = GetDisplayRotation();
-            layoutRotation = deviceRotation;
-            layout.laidOutRotation = deviceRotation;
+            ReadScreenLayout();
             RegisterSettingsClass(nullptr);
             window = CreateWindowEx(0, suite::kSettingsWindow, suite::kSettingsWindow, 0, 0, 0, screenWidth,
                                     screenHeight, nullptr, nullptr, nullptr, nullptr);
