@@ -26,7 +26,8 @@ public:
         fs::copy(source / "gfx" / (profile == "qvga" ? "dpi96" : "dpi192"), folder / "gfx",
                  fs::copy_options::recursive);
         fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
-        for (const std::string& program : programs) fs::copy_file(fs::path(KELVO_BUILD_BIN) / program, folder / program);
+        for (const std::string& program : programs)
+            fs::copy_file(fs::path(KELVO_BUILD_BIN) / program, folder / program);
         dev::DeviceOptions options;
         options.root = root_;
         options.profile = profile;

@@ -11,8 +11,6 @@
 #include <cstring>
 
 namespace {
-unsigned ClampAlpha(int alphaValue) { return static_cast<unsigned>(std::clamp(alphaValue, 0, 32)); }
-
 void RunPlain(const GfxSpanRule& rule, WORD* dst, std::ptrdiff_t dstStep, const WORD* src, std::ptrdiff_t srcStep,
               const BYTE* plane, int count)
 {

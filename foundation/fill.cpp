@@ -2,6 +2,7 @@
 // rectangles in the selected brush's colour, the fade to black and the grey
 // filter, and the conversion of RGB colours to the display's format.
 #include "foundation/gfx_display.h"
+#include "platform/rgb16.h"
 #include "platform/time.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <vector>
 
 namespace {
-int ClampAlpha(int alphaValue) { return std::clamp(alphaValue, 0, 32); }
 
 constexpr DWORD FadeFrameMs = 50;
 }  // namespace
@@ -60,8 +60,8 @@ int GfxDisplay::Clear(BYTE fill)
 
 WORD GfxDisplay::RgbToNative(int red, int green, int blue) const
 {
-    const unsigned r = static_cast<unsigned>(red), g = static_cast<unsigned>(green), b = static_cast<unsigned>(blue);
-    return static_cast<WORD>(((r >> 3) << redShift) | (((g >> greenShift) & 0xFF) << 5) | (b >> 3));
+    return PackRgb16(static_cast<unsigned>(red), static_cast<unsigned>(green), static_cast<unsigned>(blue), redShift,
+                     greenShift);
 }
 
 void GfxDisplay::HorizontalRun(long long x1, long long x2, long long y, WORD color, int alpha)
@@ -71,8 +71,7 @@ void GfxDisplay::HorizontalRun(long long x1, long long x2, long long y, WORD col
     const long long end = std::min<long long>(std::max(x1, x2), physicalWidth);
     if (start >= end) return;
     WORD* first = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(backBuffer) + y * yStride + start * xStride);
-    GfxFillSpan(first, xStride / 2, color, static_cast<unsigned>(ClampAlpha(alpha)), BlendForm(),
-                static_cast<int>(end - start));
+    GfxFillSpan(first, xStride / 2, color, ClampAlpha(alpha), BlendForm(), static_cast<int>(end - start));
 }
 
 void GfxDisplay::VerticalRun(long long x, long long y1, long long y2, WORD color, int alpha)
@@ -82,8 +81,7 @@ void GfxDisplay::VerticalRun(long long x, long long y1, long long y2, WORD color
     const long long end = std::min<long long>(std::max(y1, y2), physicalHeight);
     if (start >= end) return;
     WORD* first = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(backBuffer) + start * yStride + x * xStride);
-    GfxFillSpan(first, yStride / 2, color, static_cast<unsigned>(ClampAlpha(alpha)), BlendForm(),
-                static_cast<int>(end - start));
+    GfxFillSpan(first, yStride / 2, color, ClampAlpha(alpha), BlendForm(), static_cast<int>(end - start));
 }
 
 int GfxDisplay::HLine(int x1, int y1, int x2, int y2, WORD color, int alpha)
@@ -123,7 +121,7 @@ void GfxDisplay::FillPhysical(long long x1, long long y1, long long x2, long lon
     const long long bottom = std::min<long long>(std::max(y1, y2), physicalHeight);
     if (left >= right || top >= bottom) return;
     const GfxBlendForm form = BlendForm();
-    const unsigned a = static_cast<unsigned>(ClampAlpha(alpha));
+    const unsigned a = ClampAlpha(alpha);
     for (long long y = top; y < bottom; ++y) {
         WORD* first = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(backBuffer) + y * yStride + left * xStride);
         GfxFillSpan(first, xStride / 2, brushSlot->color, a, form, static_cast<int>(right - left));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 // Largest buffer an image may ask for; sizes come from pictures and callers.
@@ -27,6 +28,23 @@ GfxImage::~GfxImage()
     ReleaseKeptPicture();
     std::free(pixels);
     std::free(alpha);
+}
+
+GfxImage::GfxImage(GfxImage&& other) noexcept { *this = std::move(other); }
+
+GfxImage& GfxImage::operator=(GfxImage&& other) noexcept
+{
+    std::swap(width, other.width);
+    std::swap(height, other.height);
+    std::swap(pixels, other.pixels);
+    std::swap(pixelBytes, other.pixelBytes);
+    std::swap(alpha, other.alpha);
+    std::swap(alphaBytes, other.alphaBytes);
+    std::swap(frameDelays, other.frameDelays);
+    std::swap(keptPicture, other.keptPicture);
+    std::swap(pixelCapacity, other.pixelCapacity);
+    std::swap(alphaCapacity, other.alphaCapacity);
+    return *this;
 }
 
 int GfxImage::Reset(bool freeBuffers)

@@ -32,6 +32,10 @@ public:
     ~GfxImage();
     GfxImage(const GfxImage&) = delete;
     GfxImage& operator=(const GfxImage&) = delete;
+    // Takes the other image's buffers; a moved-to image hands its own to the
+    // other, which frees them.
+    GfxImage(GfxImage&& other) noexcept;
+    GfxImage& operator=(GfxImage&& other) noexcept;
 
     // Lifetime and size.
     int Reset(bool freeBuffers);
@@ -62,6 +66,11 @@ public:
                  GfxDrawMode mode, int alphaValue) const;
     int Draw(GfxDisplay& display, LONG x, LONG y, LONG drawWidth, LONG drawHeight, GfxDrawMode mode,
              int alphaValue) const;
+    // The whole picture with its top-left corner at x, y.
+    int DrawWhole(GfxDisplay& display, LONG x, LONG y, GfxDrawMode mode, int alphaValue) const
+    {
+        return DrawPart(display, x, y, 0, 0, 0, 0, mode, alphaValue);
+    }
     int Compose(const GfxDisplay& display, const GfxImage& source, LONG x, LONG y, LONG partWidth, LONG partHeight,
                 LONG srcX, LONG srcY, GfxDrawMode mode, int alphaValue);
     // The screen as shown now, in physical layout.

@@ -8,6 +8,7 @@
 
 #include "platform/types.h"
 
+#include <algorithm>
 #include <cstddef>
 
 // One pixel format as the display keeps it.
@@ -25,6 +26,12 @@ inline constexpr GfxPixelFormat GfxFormat565 = {0x21006, 128, 16, 11, 2, 0x07E0F
 inline constexpr GfxPixelFormat GfxFormat555 = {0x21005, 64, 15, 10, 3, 0x01F07C1Fu, 0x03E0u};
 
 inline constexpr unsigned GfxOpaque = 32;
+
+// An alpha argument brought into 0..32.
+inline unsigned ClampAlpha(int alpha)
+{
+    return static_cast<unsigned>(std::clamp(alpha, 0, static_cast<int>(GfxOpaque)));
+}
 
 // What the blend needs of the display's format.
 struct GfxBlendForm {

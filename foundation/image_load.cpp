@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/gdi.h"
 #include "platform/mathutil.h"
+#include "platform/rgb16.h"
 #include "platform/sync.h"
 #include "platform/text.h"
 
@@ -175,7 +176,7 @@ int GfxImage::DecodeWithAlpha(const GfxDisplay& display, IImage* picture, LONG d
     for (UINT y = 0; y < data.Height; ++y) {
         const BYTE* row = static_cast<const BYTE*>(data.Scan0) + static_cast<size_t>(y) * data.Stride;
         for (UINT x = 0; x < data.Width; ++x, row += 4) {
-            *to++ = static_cast<WORD>((row[1] >> greenShift) << 5 | (row[2] >> 3) << redShift | row[0] >> 3);
+            *to++ = PackRgb16(row[2], row[1], row[0], redShift, greenShift);
             *plane++ = PlaneValue(row[3]);
         }
     }
@@ -254,8 +255,7 @@ void GfxConvertDrawing(const GfxDisplay& display, const GfxDrawingBitmap& drawin
         const BYTE* row =
             drawing.bits + static_cast<size_t>(drawing.height - 1 - y) * static_cast<size_t>(drawing.stride);
         WORD* to = image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.width) + firstColumn;
-        for (LONG x = 0; x < columns; ++x, row += 3)
-            to[x] = static_cast<WORD>((row[1] >> greenShift) << 5 | (row[2] >> 3) << redShift | row[0] >> 3);
+        for (LONG x = 0; x < columns; ++x, row += 3) to[x] = PackRgb16(row[2], row[1], row[0], redShift, greenShift);
     }
 }
 

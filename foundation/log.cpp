@@ -8,7 +8,11 @@
 #include "platform/text.h"
 #include "platform/time.h"
 
+#include <algorithm>
+#include <mutex>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 BYTE logEnabled = 0;
 
@@ -81,4 +85,18 @@ void LogFile::WriteLine(LPCWSTR message)
     }
     DWORD written = 0;
     WriteFile(file, line, static_cast<DWORD>(length) * sizeof(WCHAR), &written, nullptr);
+}
+
+void NotBuiltYet(LPCWSTR function)
+{
+    if (!logEnabled) return;
+    // Worker threads of the service run functions not built yet too.
+    static std::mutex lock;
+    static std::vector<std::u16string_view> logged;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (std::find(logged.begin(), logged.end(), function) != logged.end()) return;
+        logged.push_back(function);
+    }
+    LogPrintf(u"%s is not built yet", function);
 }

@@ -9,6 +9,8 @@
 #include "platform/format.h"
 #include "platform/types.h"
 
+#include <cstdint>
+
 // Which columns stand between the time and the message.
 enum class LogColumns : BYTE {
     TimeOnly,    // "%02d:%02d:%02d \t%s\r\n"
@@ -61,6 +63,14 @@ private:
 extern LogFile mainLog;
 // The "DebugOn" setting, set by each program's settings reader.
 extern BYTE logEnabled;
+
+// The marker of a function whose behaviour comes with a later piece of
+// work: "<function> is not built yet", once per function and only with the
+// log on. The function then returns its failure, where it returns one.
+void NotBuiltYet(LPCWSTR function);
+
+// Handles go into "%0X" as the number they are.
+inline DWORD LogHandle(const void* handle) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(handle)); }
 
 // Writes to mainLog whatever logEnabled says; outside texts go in as
 // arguments of "%s", never as the format.

@@ -140,6 +140,13 @@ enum CallKind : BYTE {
     CallDialing = 4,
 };
 
+// WM_OpenMessage's wParam: the messaging account to open.
+enum OpenMessageKind : WPARAM {
+    OpenSms = 2,
+    OpenMms = 3,
+    OpenEmail = 4,
+};
+
 // WM_COMMAND's wParam to the music player's window (lParam 0 unless given).
 enum MusicCommand : WPARAM {
     MusicPlayPause = 301,

@@ -8,7 +8,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 
-BYTE statusIcons[5] = {};
+BYTE statusIcons[StatusIconCount] = {};
 BYTE networkType = 0;
 
 namespace {
@@ -80,7 +80,7 @@ void UpdateProfileIcon()
     // Its own cleared value: a missing mode reads as ring, and the read never
     // writes past the profile's slot.
     const DWORD mode = ReadKeyValue(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode");
-    statusIcons[0] = mode == 0 ? GlyphRing : mode == 1 ? GlyphVibrate : GlyphSilent;
+    statusIcons[IconSoundProfile] = mode == 0 ? GlyphRing : mode == 1 ? GlyphVibrate : GlyphSilent;
 }
 
 void UpdateStatusIcons(HeadsetRule rule)
@@ -95,23 +95,23 @@ void UpdateStatusIcons(HeadsetRule rule)
         headset = ReadValue(hardware, u"Headset");
         RegCloseKey(hardware);
     }
-    statusIcons[1] = (bluetooth & 0x01) ? GlyphBluetooth : 0;
-    statusIcons[2] = (wifi & 0x02) ? GlyphWifi : 0;
+    statusIcons[IconBluetooth] = (bluetooth & 0x01) ? GlyphBluetooth : 0;
+    statusIcons[IconWifi] = (wifi & 0x02) ? GlyphWifi : 0;
 
     HKEY widcomm = nullptr;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"SOFTWARE\\WIDCOMM\\BTConfig\\Platform\\PowerMode", 0, KEY_ALL_ACCESS,
                      &widcomm) == ERROR_SUCCESS) {
-        statusIcons[3] = ReadValue(widcomm, u"ActiveProfileMask") ? GlyphHeadset : 0;
+        statusIcons[IconHeadset] = ReadValue(widcomm, u"ActiveProfileMask") ? GlyphHeadset : 0;
         RegCloseKey(widcomm);
     } else if (rule == HeadsetRule::Browser && (bluetooth & 0x04)) {
-        statusIcons[3] = GlyphHeadset;
+        statusIcons[IconHeadset] = GlyphHeadset;
     } else if (rule == HeadsetRule::LockScreen && (bluetooth & 0x14)) {
-        statusIcons[3] = (bluetooth & 0x04) ? GlyphBluetoothStereo : GlyphBluetoothHandsFree;
+        statusIcons[IconHeadset] = (bluetooth & 0x04) ? GlyphBluetoothStereo : GlyphBluetoothHandsFree;
     } else {
-        statusIcons[3] = headset ? GlyphHeadset : 0;
+        statusIcons[IconHeadset] = headset ? GlyphHeadset : 0;
     }
 
-    statusIcons[4] = ReadKeyValue(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count") ? GlyphData : 0;
+    statusIcons[IconData] = ReadKeyValue(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count") ? GlyphData : 0;
     networkType =
         MapCellularSystem(ReadKeyValue(HKEY_LOCAL_MACHINE, u"System\\State\\Phone", u"Cellular System Connected"));
 }

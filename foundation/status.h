@@ -7,11 +7,17 @@
 
 #include "platform/types.h"
 
-// Glyph numbers of the status bar: [0] sound profile (1 silent, 2 ring,
-// 3 vibrate); [1] Bluetooth (4 or 0); [2] Wi-Fi (5 or 0); [3] headset
-// (6 wired or headset profile, 8 or 9 Bluetooth audio, or 0); [4] data
-// connections (7 or 0).
-extern BYTE statusIcons[5];
+// The places of the status bar's glyphs.
+enum StatusIcon : BYTE {
+    IconSoundProfile = 0,  // 1 silent, 2 ring, 3 vibrate
+    IconBluetooth = 1,     // 4 or 0
+    IconWifi = 2,          // 5 or 0
+    IconHeadset = 3,       // 6 wired or headset profile, 8 or 9 Bluetooth audio, or 0
+    IconData = 4,          // data connections: 7 or 0
+    StatusIconCount = 5,
+};
+// The glyph number at each place.
+extern BYTE statusIcons[StatusIconCount];
 // The cellular data system 0..7 (0 none).
 extern BYTE networkType;
 
@@ -38,7 +44,7 @@ BYTE MapCellularSystem(DWORD flags);
 int IsDataConnectionBusy();
 int IsIncomingCall();
 int IsCallTalking();
-// statusIcons[0] from the sound profile.
+// statusIcons[IconSoundProfile] from the sound profile.
 void UpdateProfileIcon();
 // statusIcons and networkType, in that order.
 void UpdateStatusIcons(HeadsetRule rule = HeadsetRule::LockScreen);

@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/gdi_surface.h"
+#include "platform/rgb16.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
 
@@ -325,8 +326,8 @@ uint32_t Pack(PixelFormat format, COLORREF color)
 {
     uint32_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
     switch (format) {
-    case PixelFormat::Rgb565: return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-    case PixelFormat::Rgb555: return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+    case PixelFormat::Rgb565: return PackRgb565(r, g, b);
+    case PixelFormat::Rgb555: return PackRgb555(r, g, b);
     case PixelFormat::Bgr888: return b | g << 8 | r << 16;
     }
     return 0;
@@ -335,20 +336,9 @@ uint32_t Pack(PixelFormat format, COLORREF color)
 COLORREF Unpack(PixelFormat format, const uint8_t* at)
 {
     if (format == PixelFormat::Bgr888) return RGB(at[2], at[1], at[0]);
-    uint32_t p = static_cast<uint32_t>(at[0] | at[1] << 8);
-    uint32_t r, g, b;
-    if (format == PixelFormat::Rgb565) {
-        r = p >> 11;
-        g = (p >> 5) & 0x3F;
-        b = p & 0x1F;
-        g = g << 2 | g >> 4;
-    } else {
-        r = (p >> 10) & 0x1F;
-        g = (p >> 5) & 0x1F;
-        b = p & 0x1F;
-        g = g << 3 | g >> 2;
-    }
-    return RGB(r << 3 | r >> 2, g, b << 3 | b >> 2);
+    const auto p = static_cast<uint16_t>(at[0] | at[1] << 8);
+    const Rgb8 c = format == PixelFormat::Rgb565 ? UnpackRgb565(p) : UnpackRgb555(p);
+    return RGB(c.red, c.green, c.blue);
 }
 
 bool TargetOf(HDC dc, Target& target)

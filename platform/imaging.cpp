@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "platform/gdi_surface.h"
 #include "platform/imaging_codecs.h"
+#include "platform/rgb16.h"
 #include "platform/sync.h"
 
 #include <algorithm>
@@ -53,16 +54,6 @@ PixelFormatID StoredFormat(PixelFormatID format)
 
 uint32_t OverBlack(uint32_t channel, uint32_t alpha) { return (channel * alpha + 127) / 255; }
 
-// Packs one opaque colour into a 16-bit pixel.
-inline uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b)
-{
-    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-}
-inline uint16_t Pack555(uint32_t r, uint32_t g, uint32_t b)
-{
-    return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
-}
-
 // The colour of a pixel as drawn over black.
 inline void OverBlackChannels(uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b)
 {
@@ -106,7 +97,7 @@ void StorePixels(Pixels& pixels, IBitmapImage& bitmap)
             auto* to = reinterpret_cast<uint16_t*>(row);
             for (uint32_t x = 0; x < pixels.width; ++x) {
                 OverBlackChannels(from[x], r, g, b);
-                to[x] = is565 ? Pack565(r, g, b) : Pack555(r, g, b);
+                to[x] = is565 ? PackRgb565(r, g, b) : PackRgb555(r, g, b);
             }
         }
     }
@@ -127,18 +118,13 @@ bool LoadPixels(const IBitmapImage& bitmap, Pixels& out)
         for (uint32_t x = 0; x < bitmap.width; ++x) {
             uint32_t r, g, b, a = 0xFF;
             switch (bitmap.format) {
-            case PixelFormat16bppRGB565: {
-                const uint32_t v = static_cast<uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
-                r = (v >> 11) << 3 | (v >> 13);
-                g = ((v >> 5) & 0x3F) << 2 | ((v >> 9) & 0x3);
-                b = (v & 0x1F) << 3 | ((v >> 2) & 0x7);
-                break;
-            }
+            case PixelFormat16bppRGB565:
             case PixelFormat16bppRGB555: {
-                const uint32_t v = static_cast<uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
-                r = ((v >> 10) & 0x1F) << 3 | ((v >> 12) & 0x7);
-                g = ((v >> 5) & 0x1F) << 3 | ((v >> 7) & 0x7);
-                b = (v & 0x1F) << 3 | ((v >> 2) & 0x7);
+                const auto v = static_cast<uint16_t>(row[2 * x] | row[2 * x + 1] << 8);
+                const Rgb8 c = bitmap.format == PixelFormat16bppRGB565 ? UnpackRgb565(v) : UnpackRgb555(v);
+                r = c.red;
+                g = c.green;
+                b = c.blue;
                 break;
             }
             case PixelFormat24bppRGB:
@@ -199,7 +185,7 @@ template <gdi::PixelFormat Format> inline void Put(uint8_t* at, uint32_t p)
         at[1] = static_cast<uint8_t>(g);
         at[2] = static_cast<uint8_t>(r);
     } else {
-        const uint16_t v = Format == gdi::PixelFormat::Rgb565 ? Pack565(r, g, b) : Pack555(r, g, b);
+        const uint16_t v = Format == gdi::PixelFormat::Rgb565 ? PackRgb565(r, g, b) : PackRgb555(r, g, b);
         std::memcpy(at, &v, 2);
     }
 }

@@ -18,6 +18,9 @@ constexpr uint32_t kMaxSide = ImagingMaxSide;
 constexpr uint64_t kMaxBytes = ImagingMaxBytes;
 constexpr uint32_t kMaxGifFrames = 256;
 constexpr int kMaxJpegScans = 64;
+// What libjpeg may take while it decodes: a progressive file holds all its
+// coefficients at full size, whatever the scale it is decoded at.
+constexpr uint64_t kMaxJpegWorkBytes = 2 * kMaxBytes;
 // A picture file read whole into memory.
 constexpr uint64_t kMaxFileBytes = 64ull << 20;
 

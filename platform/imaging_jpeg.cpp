@@ -2,7 +2,8 @@
 // a picture wanted smaller is decoded at 1/2, 1/4 or 1/8 of its size, so a
 // large photo never passes through memory at full size. A warning about the
 // data (a truncated or corrupt file) fails the decode, as does a file with
-// more scans than a phone would decode.
+// more scans than a phone would decode or one that needs more memory while
+// it decodes than kMaxJpegWorkBytes.
 #include "platform/imaging_codecs.h"
 
 #include <cstdio>
@@ -120,6 +121,8 @@ struct Decompressor {
         failure.manager.error_exit = Fault;
         failure.manager.emit_message = Message;
         jpeg_create_decompress(&info);
+        // Without a backing store libjpeg refuses a file that needs more.
+        info.mem->max_memory_to_use = static_cast<long>(kMaxJpegWorkBytes);
         progress.progress_monitor = Progress;
     }
     // Only progressive files can have many scans; the monitor slows the

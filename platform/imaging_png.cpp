@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 namespace imaging {
@@ -29,6 +30,15 @@ void ReadBytes(png_structp png, png_bytep out, size_t count)
 
 void Fault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Warning(png_structp, png_const_charp) {}
+
+// libpng's own chunk limit only warns while reading, and a chunk's buffer is
+// allocated from the length its header claims, before any of it is read: a
+// file of a hundred bytes could claim gigabytes. No picture within the
+// limits needs one block larger than this.
+constexpr png_alloc_size_t kMaxBlock = 16u << 20;
+
+png_voidp Allocate(png_structp, png_alloc_size_t size) { return size > kMaxBlock ? nullptr : std::malloc(size); }
+void Release(png_structp, png_voidp block) { std::free(block); }
 
 struct Header {
     png_uint_32 width;
@@ -79,7 +89,18 @@ struct Decoder {
 
     explicit Decoder(const Source& source) : reader{source.bytes.data(), source.bytes.size(), 0}
     {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fault, Warning);
+        png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Fault, Warning, nullptr, Allocate, Release);
+#ifdef KELVO_FUZZING
+        // Random bytes rarely carry a right checksum: the fuzz build takes
+        // every chunk and zlib stream as it stands, so that the decoding
+        // behind the checks is reached.
+        if (png != nullptr) {
+            png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+            png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+        }
+#endif
         if (png != nullptr) info = png_create_info_struct(png);
         if (info != nullptr) png_set_read_fn(png, &reader, ReadBytes);
     }

@@ -1,12 +1,27 @@
 // The store logon and the appointment and task exports.
 #include "service/calendar_export.h"
 
-HRESULT PimLogon(HWND) { return E_NOTIMPL; }
+#include "foundation/log.h"
+#include "platform/error.h"
 
-void PimLogoff() {}
+HRESULT PimLogon(HWND)
+{
+    NotBuiltYet(u"PimLogon");
+    return E_NOTIMPL;
+}
 
-HRESULT SubscribeCalendarNotifications(DWORD) { return E_NOTIMPL; }
+void PimLogoff() { NotBuiltYet(u"PimLogoff"); }
 
-void ExportTasks(int) {}
+HRESULT SubscribeCalendarNotifications(DWORD)
+{
+    NotBuiltYet(u"SubscribeCalendarNotifications");
+    return E_NOTIMPL;
+}
 
-DWORD AppointmentRefreshThread(LPVOID) { return 0; }
+void ExportTasks(int) { NotBuiltYet(u"ExportTasks"); }
+
+DWORD AppointmentRefreshThread(LPVOID)
+{
+    NotBuiltYet(u"AppointmentRefreshThread");
+    return ERROR_NOT_SUPPORTED;
+}

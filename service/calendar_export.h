@@ -5,6 +5,9 @@
 
 #include "platform/types.h"
 
+// Not built yet: PimLogon, PimLogoff, SubscribeCalendarNotifications, ExportTasks, AppointmentRefreshThread. Each
+// logs once that it is not built, does nothing, and returns its failure value where it returns one.
+
 // Below 0 on failure.
 HRESULT PimLogon(HWND owner);
 void PimLogoff();

@@ -1,6 +1,8 @@
 // The SIM phonebook cache and the caller name lookup.
 #include "service/caller_lookup.h"
 
-void BuildSimPhonebookCache() {}
+#include "foundation/log.h"
 
-void ReleaseSimHandle() {}
+void BuildSimPhonebookCache() { NotBuiltYet(u"BuildSimPhonebookCache"); }
+
+void ReleaseSimHandle() { NotBuiltYet(u"ReleaseSimHandle"); }

@@ -1,16 +1,26 @@
 // Finding, hiding and pressing the phone's incoming-call dialog.
 #include "service/incoming_dialog.h"
 
-void ReadPhoneTitlePrefix() {}
+#include "foundation/log.h"
 
-HWND FindIncomingDialog() { return nullptr; }
+void ReadPhoneTitlePrefix() { NotBuiltYet(u"ReadPhoneTitlePrefix"); }
 
-void SubclassSkinWindow() {}
+HWND FindIncomingDialog()
+{
+    NotBuiltYet(u"FindIncomingDialog");
+    return nullptr;
+}
 
-void RestoreSkinWindow() {}
+void SubclassSkinWindow() { NotBuiltYet(u"SubclassSkinWindow"); }
 
-bool PlatformLockScreenUp() { return false; }
+void RestoreSkinWindow() { NotBuiltYet(u"RestoreSkinWindow"); }
 
-void OnPhoneKey(WPARAM) {}
+bool PlatformLockScreenUp()
+{
+    NotBuiltYet(u"PlatformLockScreenUp");
+    return false;
+}
 
-void OnDialingKey(WPARAM) {}
+void OnPhoneKey(WPARAM) { NotBuiltYet(u"OnPhoneKey"); }
+
+void OnDialingKey(WPARAM) { NotBuiltYet(u"OnDialingKey"); }

@@ -5,6 +5,9 @@
 
 #include "platform/types.h"
 
+// Not built yet: ReadPhoneTitlePrefix, FindIncomingDialog, SubclassSkinWindow, RestoreSkinWindow,
+// PlatformLockScreenUp, OnPhoneKey, OnDialingKey. Each logs once that it is not built, does nothing, and returns
+// its failure value where it returns one.
 void ReadPhoneTitlePrefix();
 // The dialog, or 0.
 HWND FindIncomingDialog();

@@ -28,14 +28,14 @@ void ShowAndFrontKelvo()
     SetForegroundWindow(WithOwnedWindows(service.kelvoWindow));
 }
 
-void StartKelvo(BYTE startHidden)
+void StartKelvo(KelvoStart start)
 {
     service.launchingKelvo = 1;
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
     info.lpFile = service.kelvoPath;
-    if (startHidden) {
+    if (start == KelvoStart::Hidden) {
         DebugLog(u"Start & Hide Kelvo");
         info.lpParameters = u"-hide";
         info.nShow = SW_HIDE;
@@ -97,7 +97,7 @@ void PostRepeatLock(UINT message, DWORD count)
 void RegisterClient(HWND window)
 {
     if (window == nullptr || !IsWindow(window)) return;
-    for (HWND& slot : service.clientWindows) {
+    for (Shared<HWND>& slot : service.clientWindows) {
         if (slot == nullptr) {
             slot = window;
             return;
@@ -108,7 +108,7 @@ void RegisterClient(HWND window)
 void UnregisterClient(HWND window)
 {
     if (window == nullptr) return;
-    for (HWND& slot : service.clientWindows) {
+    for (Shared<HWND>& slot : service.clientWindows) {
         if (slot == window) {
             slot = nullptr;
             return;
@@ -126,7 +126,7 @@ void BroadcastBattery()
     FindKelvoWindow();
     SendBatteryTo(service.kelvoWindow);
     for (size_t slot = 0; slot < kClientSlots; ++slot) {
-        HWND& client = service.clientWindows[slot];
+        Shared<HWND>& client = service.clientWindows[slot];
         if (client != nullptr &&
             !PostMessage(client, suite::WM_UpdateBattery, service.batteryLevel, service.acOnline)) {
             client = nullptr;
@@ -149,12 +149,13 @@ bool KelvoInFront()
     return service.kelvoWindow != nullptr && front == service.kelvoWindow;
 }
 
-void AwakeKelvo(BYTE frontOnly, BYTE startHidden)
+void AwakeKelvo(WhileLocked whileLocked, KelvoStart start)
 {
-    DebugLog(u"Awaking Kelvo cl:%d lk:%d", frontOnly, service.lockScreenUp);
+    const bool frontOnly = whileLocked == WhileLocked::FrontOnly;
+    DebugLog(u"Awaking Kelvo cl:%d lk:%d", frontOnly ? 1 : 0, service.lockScreenUp);
     // An incoming call still lets kelvo show its call screen.
-    if (startHidden == 0 && service.incoming == 0 && CallActivity()) return;
-    if (frontOnly == 1 && service.lockScreenUp) {
+    if (start == KelvoStart::Visible && service.incoming == 0 && CallActivity()) return;
+    if (frontOnly && service.lockScreenUp) {
         if (KelvoInFront()) return;
         DebugLog(u"GW %0X", LogHandle(GetForegroundWindow()));
         SetSlideForeground();
@@ -169,7 +170,7 @@ void AwakeKelvo(BYTE frontOnly, BYTE startHidden)
         if (service.kelvoWindow != nullptr) {
             ShowAndFrontKelvo();
         } else if (service.launchingKelvo == 0) {
-            StartKelvo(startHidden);
+            StartKelvo(start);
         }
     }
     DebugLog(u"Finish Awaking Kelvo");
@@ -207,7 +208,7 @@ void RunCaller(BYTE callerScreen)
         service.callerScreenPosted = 1;
         DebugLog(u"Posted Caller: %d(%d)", service.callKind, service.callerScreenPosted);
     } else {
-        AwakeKelvo(0, 0);
+        AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Visible);
     }
     if (callerScreen == 1) service.callerScreenActive = 1;
     service.propNameForwarded = 0;
@@ -216,7 +217,7 @@ void RunCaller(BYTE callerScreen)
 void LockNow(HANDLE stop)
 {
     if (KelvoInFront() || ExceptionIsRunning()) return;
-    AwakeKelvo(1, 0);
+    AwakeKelvo(WhileLocked::FrontOnly, KelvoStart::Visible);
     if (stop != nullptr) {
         if (WaitForSingleObject(stop, kLockSoundDelayMs) == WAIT_OBJECT_0) return;
     } else {
@@ -234,7 +235,7 @@ void BGAutoStart()
         SendToKelvo(suite::WM_StopAllTimer, 0);
         Sleep(200);
     } else if (settings.autoStart && !ExceptionIsRunning()) {
-        AwakeKelvo(1, 0);
+        AwakeKelvo(WhileLocked::FrontOnly, KelvoStart::Visible);
         Sleep(1000);
         PostToKelvo(suite::WM_StopAllTimer, 0);
         Sleep(200);
@@ -256,7 +257,7 @@ void DelayedWake()
     if (KelvoInFront()) {
         PostToKelvo(WM_SETFOCUS, 2);
     } else if (!ExceptionIsRunning()) {
-        AwakeKelvo(1, 0);
+        AwakeKelvo(WhileLocked::FrontOnly, KelvoStart::Visible);
     }
     DebugLog(u"Delay Wakeup");
     CheckWallpaperOverdue();

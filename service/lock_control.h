@@ -37,10 +37,13 @@ void PostToMusicPlayer(UINT message, WPARAM wParam, LPARAM lParam);
 // The foreground window is kelvo's.
 bool KelvoInFront();
 
-// Shows and fronts kelvo, or starts it (hidden with "-hide", or visibly)
-// when it is not running. With frontOnly while locked it only brings kelvo
-// back in front.
-void AwakeKelvo(BYTE frontOnly, BYTE startHidden);
+// What a wake does to a kelvo that is locked already: show and front it
+// again, or only bring it back in front.
+enum class WhileLocked : BYTE { ShowAgain, FrontOnly };
+// How kelvo starts when it is not running: visibly, or hidden with "-hide".
+enum class KelvoStart : BYTE { Visible, Hidden };
+// Shows and fronts kelvo, or starts it when it is not running.
+void AwakeKelvo(WhileLocked whileLocked, KelvoStart start);
 // Shows kelvo and tells it to draw again; the shell windows are held back.
 void SetSlideForeground();
 // Gives the screen back to the shell and hides kelvo.

@@ -1,6 +1,8 @@
 // The message stores' newest unread message.
 #include "service/message_export.h"
 
-void ExportNewestMessage(LPCWSTR) {}
+#include "foundation/log.h"
 
-void OpenNewestUnreadMessage(LPCWSTR) {}
+void ExportNewestMessage(LPCWSTR) { NotBuiltYet(u"ExportNewestMessage"); }
+
+void OpenNewestUnreadMessage(LPCWSTR) { NotBuiltYet(u"OpenNewestUnreadMessage"); }

@@ -4,5 +4,7 @@
 
 #include "platform/types.h"
 
+// Not built yet: ExportNewestMessage, OpenNewestUnreadMessage. Each logs once that it is not built, does nothing,
+// and returns its failure value where it returns one.
 void ExportNewestMessage(LPCWSTR account);
 void OpenNewestUnreadMessage(LPCWSTR account);

@@ -1,18 +1,29 @@
 // The telephony line, the call states and the service's own calls.
 #include "service/phone_line.h"
 
-LONG TapiInitialize() { return 0; }
+#include "foundation/log.h"
+#include "platform/error.h"
 
-void LineShutdown() {}
+LONG TapiInitialize()
+{
+    NotBuiltYet(u"TapiInitialize");
+    return ERROR_NOT_SUPPORTED;
+}
 
-BOOL MakePhoneCall(LPCWSTR) { return FALSE; }
+void LineShutdown() { NotBuiltYet(u"LineShutdown"); }
 
-void DropOwnCall() {}
+BOOL MakePhoneCall(LPCWSTR)
+{
+    NotBuiltYet(u"MakePhoneCall");
+    return FALSE;
+}
 
-void OnPhoneIncoming() {}
+void DropOwnCall() { NotBuiltYet(u"DropOwnCall"); }
 
-void OnTalkingChanged() {}
+void OnPhoneIncoming() { NotBuiltYet(u"OnPhoneIncoming"); }
 
-void OnDialing() {}
+void OnTalkingChanged() { NotBuiltYet(u"OnTalkingChanged"); }
 
-void OnUnknownCallerTimer() {}
+void OnDialing() { NotBuiltYet(u"OnDialing"); }
+
+void OnUnknownCallerTimer() { NotBuiltYet(u"OnUnknownCallerTimer"); }

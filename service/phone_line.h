@@ -5,6 +5,10 @@
 
 #include "platform/types.h"
 
+// Not built yet: TapiInitialize, LineShutdown, MakePhoneCall, DropOwnCall, OnPhoneIncoming, OnTalkingChanged,
+// OnDialing, OnUnknownCallerTimer. Each logs once that it is not built, does nothing, and returns its failure value
+// where it returns one.
+
 // 0, or the telephony error.
 LONG TapiInitialize();
 void LineShutdown();

@@ -1,14 +1,33 @@
 // Scheduling the sleep timer and listening for it.
 #include "service/sleep_timer.h"
 
-BOOL ClearNotifications(LPCWSTR) { return TRUE; }
+#include "foundation/log.h"
+#include "platform/error.h"
 
-HRESULT AddTimer(LPCWSTR) { return E_FAIL; }
+BOOL ClearNotifications(LPCWSTR)
+{
+    NotBuiltYet(u"ClearNotifications");
+    return FALSE;
+}
 
-DWORD StartTimerEventListener(HANDLE*, HANDLE*) { return 0; }
+HRESULT AddTimer(LPCWSTR)
+{
+    NotBuiltYet(u"AddTimer");
+    return E_FAIL;
+}
 
-DWORD StopTimerEventListener(HANDLE*, HANDLE*) { return 0; }
+DWORD StartTimerEventListener(HANDLE*, HANDLE*)
+{
+    NotBuiltYet(u"StartTimerEventListener");
+    return ERROR_NOT_SUPPORTED;
+}
 
-void OnAddSleepTimer() {}
+DWORD StopTimerEventListener(HANDLE*, HANDLE*)
+{
+    NotBuiltYet(u"StopTimerEventListener");
+    return ERROR_NOT_SUPPORTED;
+}
 
-void OnSleepEndTimer() {}
+void OnAddSleepTimer() { NotBuiltYet(u"OnAddSleepTimer"); }
+
+void OnSleepEndTimer() { NotBuiltYet(u"OnSleepEndTimer"); }

@@ -5,6 +5,10 @@
 
 #include "platform/types.h"
 
+// Not built yet: ClearNotifications, AddTimer, StartTimerEventListener, StopTimerEventListener, OnAddSleepTimer,
+// OnSleepEndTimer. Each logs once that it is not built, does nothing, and returns its failure value where it
+// returns one.
+
 // 1 when every matching notification was cleared or none exists.
 BOOL ClearNotifications(LPCWSTR name);
 // 0 when scheduled, E_FAIL otherwise.

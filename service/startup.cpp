@@ -96,12 +96,12 @@ void DecideFirstLock(Switch what)
     bool boot = tick < kBootWindowMs && settings.passwordLock != 0;
     LogPrintf(u"Boot Tick %d", tick);
     if (what == Switch::Show) {
-        AwakeKelvo(0, 0);
+        AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Visible);
         PostMessage(service.serviceWindow, suite::WM_Locked, 0, 0);
     } else if (boot) {
         SetTimer(service.serviceWindow, BOOT_DELAY_TIMER, settings.delayBootUpMs, nullptr);
     } else {
-        AwakeKelvo(0, 1);
+        AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Hidden);
     }
 }
 
@@ -176,7 +176,7 @@ int ServiceMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     Switch what = SwitchOf(commandLine);
     if (what == Switch::Slide) {
         BuildProgramPaths();
-        AwakeKelvo(1, 0);
+        AwakeKelvo(WhileLocked::FrontOnly, KelvoStart::Visible);
         return 0;
     }
     if (what == Switch::Reset) {

@@ -288,9 +288,9 @@ void OnOpenMessage(WPARAM kind)
 {
     WCHAR account[MAX_PATH] = {};
     switch (kind) {
-    case 2: StringCchCopy(account, MAX_PATH, u"SMS"); break;
-    case 3: StringCchCopy(account, MAX_PATH, u"MMS"); break;
-    case 4:
+    case OpenSms: StringCchCopy(account, MAX_PATH, u"SMS"); break;
+    case OpenMms: StringCchCopy(account, MAX_PATH, u"MMS"); break;
+    case OpenEmail:
         if (FAILED(RegistryGetString(HKEY_CURRENT_USER, kNewestMessageKeys[2], u"Account", account, MAX_PATH))) {
             account[0] = 0;
         }
@@ -359,7 +359,7 @@ void OnTimer(UINT_PTR timer)
         break;
     case RELAUNCH_TIMER:
         Disarm(timer);
-        AwakeKelvo(0, 1);
+        AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Hidden);
         break;
     case UNKNOWN_CALLER_TIMER: OnUnknownCallerTimer(); break;
     case TAPI_REINIT_TIMER:
@@ -427,7 +427,7 @@ void OnTimer(UINT_PTR timer)
         break;
     case BOOT_DELAY_TIMER:
         Disarm(timer);
-        AwakeKelvo(0, 0);
+        AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Visible);
         PostToSelf(WM_Locked, 0);
         Arm(PASSWORD_TIMER, kPasswordRetryMs);
         break;
@@ -601,6 +601,7 @@ LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (wParam == SETTINGCHANGE_SCREEN_ROTATED && settings.unlockOnRotate) DelayedUnlock();
         break;
     case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_PowerStatus: OnPowerStatus(wParam, lParam); return 0;
     default:
         if (OnSuiteMessage(message, wParam)) return 0;
         break;

@@ -1,16 +1,8 @@
 #include "settings/cursor.h"
 
-#include "settings/not_built.h"
+#include "foundation/log.h"
 
 // The platform has no cursor yet.
-void ShowWaitCursor()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"ShowWaitCursor");
-}
+void ShowWaitCursor() { NotBuiltYet(u"ShowWaitCursor"); }
 
-void ShowArrowCursor()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"ShowArrowCursor");
-}
+void ShowArrowCursor() { NotBuiltYet(u"ShowArrowCursor"); }

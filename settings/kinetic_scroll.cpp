@@ -1,7 +1,7 @@
 #include "settings/kinetic_scroll.h"
 
+#include "foundation/log.h"
 #include "platform/time.h"
-#include "settings/not_built.h"
 
 ListScroll listScroll;
 
@@ -14,32 +14,12 @@ void StartDrag(int y)
     listScroll.lastMoveTick = GetTickCount();
 }
 
-void DragStep(int /*x*/, int /*y*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"DragStep");
-}
+void DragStep(int /*x*/, int /*y*/) { NotBuiltYet(u"DragStep"); }
 
-void DecideFlingOnRelease()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"DecideFlingOnRelease");
-}
+void DecideFlingOnRelease() { NotBuiltYet(u"DecideFlingOnRelease"); }
 
-void ScrollTick()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"ScrollTick");
-}
+void ScrollTick() { NotBuiltYet(u"ScrollTick"); }
 
-void StartKeyScroll(UINT /*key*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"StartKeyScroll");
-}
+void StartKeyScroll(UINT /*key*/) { NotBuiltYet(u"StartKeyScroll"); }
 
-void EndKeyScroll()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"EndKeyScroll");
-}
+void EndKeyScroll() { NotBuiltYet(u"EndKeyScroll"); }

@@ -1,12 +1,12 @@
 #include "settings/list_drawing.h"
 
+#include "foundation/log.h"
 #include "foundation/screen_density.h"
 #include "settings/globals.h"
 #include "settings/graphics.h"
 #include "settings/kinetic_scroll.h"
 #include "settings/layout.h"
 #include "settings/menu_image.h"
-#include "settings/not_built.h"
 #include "settings/touch.h"
 
 #include <algorithm>
@@ -60,8 +60,4 @@ void DrawScrollIndicator(int x0)
              clamped + list.indicatorHeight, s.alpha);
 }
 
-void DrawOptionPage(int /*x0*/, int /*alpha*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"DrawOptionPage");
-}
+void DrawOptionPage(int /*x0*/, int /*alpha*/) { NotBuiltYet(u"DrawOptionPage"); }

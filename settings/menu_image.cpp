@@ -7,7 +7,6 @@
 #include "settings/globals.h"
 #include "settings/graphics.h"
 #include "settings/layout.h"
-#include "settings/not_built.h"
 #include "settings/option_table.h"
 #include "settings/settings_store.h"
 #include "settings/settings_texts.h"
@@ -138,8 +137,7 @@ void DrawMenuFrame(int entry, int x, int y, int part)
 
 bool BuildPageImage(BYTE /*page*/)
 {
-    static bool logged = false;
-    LogNotBuilt(logged, u"BuildPageImage");
+    NotBuiltYet(u"BuildPageImage");
     pageImage.Reset(false);
     return false;
 }

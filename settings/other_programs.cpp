@@ -10,7 +10,6 @@
 #include "platform/time.h"
 #include "platform/window.h"
 #include "settings/locked_phone.h"
-#include "settings/not_built.h"
 #include "settings/program.h"
 
 namespace {
@@ -67,13 +66,8 @@ void RestartService()
 
 bool RegisterSettingWatches()
 {
-    static bool logged = false;
-    LogNotBuilt(logged, u"RegisterSettingWatches");
+    NotBuiltYet(u"RegisterSettingWatches");
     return false;
 }
 
-void UnregisterSettingWatches()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"UnregisterSettingWatches");
-}
+void UnregisterSettingWatches() { NotBuiltYet(u"UnregisterSettingWatches"); }

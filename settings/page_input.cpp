@@ -1,15 +1,7 @@
 #include "settings/page_input.h"
 
-#include "settings/not_built.h"
+#include "foundation/log.h"
 
-void PagePenDown(int /*x*/, int /*y*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"PagePenDown");
-}
+void PagePenDown(int /*x*/, int /*y*/) { NotBuiltYet(u"PagePenDown"); }
 
-void PagePenUp(int /*x*/, int /*y*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"PagePenUp");
-}
+void PagePenUp(int /*x*/, int /*y*/) { NotBuiltYet(u"PagePenUp"); }

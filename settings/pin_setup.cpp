@@ -1,33 +1,13 @@
 #include "settings/pin_setup.h"
 
-#include "settings/not_built.h"
+#include "foundation/log.h"
 
-void DrawKeypad(int /*x0*/, int /*alpha*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"DrawKeypad");
-}
+void DrawKeypad(int /*x0*/, int /*alpha*/) { NotBuiltYet(u"DrawKeypad"); }
 
-void KeypadKeyDown(UINT /*key*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"KeypadKeyDown");
-}
+void KeypadKeyDown(UINT /*key*/) { NotBuiltYet(u"KeypadKeyDown"); }
 
-void KeypadKeyUp(UINT /*key*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"KeypadKeyUp");
-}
+void KeypadKeyUp(UINT /*key*/) { NotBuiltYet(u"KeypadKeyUp"); }
 
-void KeypadPenUp(int /*x*/, int /*y*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"KeypadPenUp");
-}
+void KeypadPenUp(int /*x*/, int /*y*/) { NotBuiltYet(u"KeypadPenUp"); }
 
-void UnloadKeypadImages()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"UnloadKeypadImages");
-}
+void UnloadKeypadImages() { NotBuiltYet(u"UnloadKeypadImages"); }

@@ -1,10 +1,9 @@
 #include "settings/settings_export.h"
 
-#include "settings/not_built.h"
+#include "foundation/log.h"
 
 bool WriteSettingsExport(HKEY /*key*/)
 {
-    static bool logged = false;
-    LogNotBuilt(logged, u"WriteSettingsExport");
+    NotBuiltYet(u"WriteSettingsExport");
     return false;
 }

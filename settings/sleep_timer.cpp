@@ -1,21 +1,9 @@
 #include "settings/sleep_timer.h"
 
-#include "settings/not_built.h"
+#include "foundation/log.h"
 
-void RefreshSleepText()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"RefreshSleepText");
-}
+void RefreshSleepText() { NotBuiltYet(u"RefreshSleepText"); }
 
-void DrawSleepPicker(int /*x0*/, int /*alpha*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"DrawSleepPicker");
-}
+void DrawSleepPicker(int /*x0*/, int /*alpha*/) { NotBuiltYet(u"DrawSleepPicker"); }
 
-void UnloadPickerImages()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"UnloadPickerImages");
-}
+void UnloadPickerImages() { NotBuiltYet(u"UnloadPickerImages"); }

@@ -1,28 +1,15 @@
 #include "settings/theme_page.h"
 
-#include "settings/not_built.h"
+#include "foundation/log.h"
 
 bool BuildThemePage()
 {
-    static bool logged = false;
-    LogNotBuilt(logged, u"BuildThemePage");
+    NotBuiltYet(u"BuildThemePage");
     return false;
 }
 
-void DrawThemePage(int /*x0*/, int /*alpha*/)
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"DrawThemePage");
-}
+void DrawThemePage(int /*x0*/, int /*alpha*/) { NotBuiltYet(u"DrawThemePage"); }
 
-void DrawThemeProgress()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"DrawThemeProgress");
-}
+void DrawThemeProgress() { NotBuiltYet(u"DrawThemeProgress"); }
 
-void BeginThemeLoad()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"BeginThemeLoad");
-}
+void BeginThemeLoad() { NotBuiltYet(u"BeginThemeLoad"); }

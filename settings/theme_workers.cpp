@@ -6,7 +6,6 @@
 #include "platform/message.h"
 #include "platform/sync.h"
 #include "settings/leave.h"
-#include "settings/not_built.h"
 #include "settings/other_programs.h"
 #include "settings/program.h"
 #include "settings/timers.h"
@@ -26,17 +25,9 @@ struct Worker {
 };
 
 // The jobs come with the theme page: until then a start does nothing.
-void SaveThemeJob()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"SaveThemeJob");
-}
+void SaveThemeJob() { NotBuiltYet(u"SaveThemeJob"); }
 
-void LoadThemeJob()
-{
-    static bool logged = false;
-    LogNotBuilt(logged, u"LoadThemeJob");
-}
+void LoadThemeJob() { NotBuiltYet(u"LoadThemeJob"); }
 
 constexpr Worker SaveWorker{&ThemeJobs::saveStart, &ThemeJobs::saveQuit, &ThemeJobs::saveThread, u"SaveThemeEvent",
                             &SaveThemeJob};

@@ -63,7 +63,7 @@ bool SetUpLockScreen()
     lockSettings = LockSettings();
     lockLayout = LockScreenLayout();
     lockFrame = LockFrameState();
-    wcscpy(lockScreen.programFolder, ProgramFolder);
+    wcscpy(program.programFolder, ProgramFolder);
     wcscpy(lockSettings.Wallpaper, u"\\Program Files\\Kelvo\\gfx\\wallpaper.jpg");
     scaleShift = ScaleShiftForDpi(GetScreenDeviceCaps(LOGPIXELSX));
     ScaleLockConstants();
@@ -73,10 +73,10 @@ bool SetUpLockScreen()
     layoutRotation = deviceRotation;
     lockLayout.laidOutRotation = deviceRotation;
     RegisterKelvoClass(nullptr);
-    lockScreen.mainWindow = CreateWindowEx(0, suite::kKelvoWindow, suite::kKelvoWindow, 0, 0, 0, screenWidth,
-                                           screenHeight, nullptr, nullptr, nullptr, nullptr);
+    program.mainWindow = CreateWindowEx(0, suite::kKelvoWindow, suite::kKelvoWindow, 0, 0, 0, screenWidth, screenHeight,
+                                        nullptr, nullptr, nullptr, nullptr);
     BYTE mode = DisplayModeDirectDraw;
-    if (lockScreen.mainWindow == nullptr || mainDisplay.Init(lockScreen.mainWindow, mode) != 1) return false;
+    if (program.mainWindow == nullptr || mainDisplay.Init(program.mainWindow, mode) != 1) return false;
     // The window of an earlier run suspended it as it went.
     mainDisplay.Resume();
     LoadLockGraphics();
@@ -84,13 +84,13 @@ bool SetUpLockScreen()
     LayoutLockScreen();
     LayoutInfoColumn();
     LoadWallpaper();
-    lockScreen.starting = 0;
-    return wallpaperImage.HasPixels();
+    program.starting = 0;
+    return framePictures.wallpaper.HasPixels();
 }
 
 void TearDownLockScreen()
 {
-    if (lockScreen.mainWindow != nullptr) DestroyWindow(lockScreen.mainWindow);
+    if (program.mainWindow != nullptr) DestroyWindow(program.mainWindow);
     mainDisplay.Shutdown();
 }
 
@@ -112,7 +112,8 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
         lockFrame.creditPosition = 50.0;
         switch (operation) {
         case Operation::PlainCopy:
-            std::memcpy(mainDisplay.backBuffer, wallpaperImage.pixels, static_cast<size_t>(mainDisplay.byteCount));
+            std::memcpy(mainDisplay.backBuffer, framePictures.wallpaper.pixels,
+                        static_cast<size_t>(mainDisplay.byteCount));
             break;
         case Operation::FrameDrawn:
             DrawWallpaper(32);

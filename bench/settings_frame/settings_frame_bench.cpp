@@ -54,8 +54,8 @@ bool SetUpMenu()
     ScaleSettingsConstants();
     ReadScreenLayout();
     RegisterSettingsClass(nullptr);
-    settingsProgram.mainWindow = CreateWindowEx(0, suite::kSettingsWindow, suite::kSettingsWindow, 0, 0, 0,
-                                                screenWidth, screenHeight, nullptr, nullptr, nullptr, nullptr);
+    settingsProgram.mainWindow = CreateWindowEx(0, suite::kSettingsWindow, suite::kSettingsWindow, 0, 0, 0, screenWidth,
+                                                screenHeight, nullptr, nullptr, nullptr, nullptr);
     BYTE mode = DisplayModeDirectDraw;
     if (settingsProgram.mainWindow == nullptr || mainDisplay.Init(settingsProgram.mainWindow, mode) != 1) return false;
     // The window of an earlier run suspended it as it went.

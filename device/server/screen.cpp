@@ -2,6 +2,7 @@
 // shell's full-screen state and the all-keys switch, and the repaint of
 // uncovered windows.
 #include "device/server/screen.h"
+#include "device/server/requests.h"
 #include "device/server/output.h"
 #include "device/server/profile.h"
 #include "platform/error.h"
@@ -194,7 +195,7 @@ void ExposeArea(Device& d, const proto::Rect& area, uint32_t except)
         if (InSubtree(d, w, except) || !OnScreen(d, w) || !Intersects(ScreenRectOf(d, w), area)) continue;
         Process* owner = FindProcess(d, w.pid);
         if (owner == nullptr) continue;
-        Deliver(d, *owner, w.tid, proto::kDeliverInvalidate, proto::DeliverInvalidate{hwnd});
+        Deliver(d, *owner, w.tid, proto::DeliverInvalidate{hwnd});
     }
 }
 
@@ -207,77 +208,72 @@ void ExposeWindow(Device& d, uint32_t hwnd)
         Window* at = FindWindow(d, shown.back());
         shown.pop_back();
         if (at == nullptr || !at->visible || at->minimized) continue;
-        if (Process* owner = FindProcess(d, at->pid))
-            Deliver(d, *owner, at->tid, proto::kDeliverInvalidate, proto::DeliverInvalidate{at->hwnd});
+        if (Process* owner = FindProcess(d, at->pid)) Deliver(d, *owner, at->tid, proto::DeliverInvalidate{at->hwnd});
         shown.insert(shown.end(), at->children.begin(), at->children.end());
     }
 }
 
-void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload)
+proto::ScreenProfile::Reply Handle(Device& d, Process&, const proto::ScreenProfile&)
 {
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kScreenProfile) {
-        proto::ScreenProfile m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        const DeviceProfile& profile = ProfileNamed(d.options.profile);
-        proto::ScreenProfile::Reply reply;
-        reply.dpi = static_cast<uint32_t>(profile.dpi);
-        reply.oemInfo = profile.oemInfo;
-        reply.platformType = profile.platformType;
-        reply.osMajor = profile.osMajor;
-        reply.osMinor = profile.osMinor;
-        reply.osBuild = profile.osBuild;
-        reply.surfaceLayout = profile.surfaceLayout;
-        reply.hasDirectDraw = profile.hasDirectDraw;
-        reply.hasRawFrameBuffer = profile.hasRawFrameBuffer;
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kScreenRotate) {
-        proto::ScreenRotate m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::ScreenResult reply;
-        reply.previous = ScreenRotationDegrees(d);
-        if (!RotateScreen(d, static_cast<int>(m.degrees))) reply.error = ERROR_INVALID_PARAMETER;
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kScreenPower) {
-        proto::ScreenPower m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::ScreenResult reply;
-        reply.previous = DisplayOn(d) ? 1 : 0;
-        SetDisplayPower(d, m.on);
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kScreenFullScreen) {
-        proto::ScreenFullScreen m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::ScreenResult reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr || !d.screen) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else {
-            ForegroundFullScreenFlags(d);  // forgets the windows that are gone
-            uint32_t& hidden = d.screen->fullScreen[m.hwnd];
-            reply.previous = hidden;
-            const uint32_t pairs[][2] = {
-                {kShowTaskbar, kHideTaskbar}, {kShowSipButton, kHideSipButton}, {kShowStartIcon, kHideStartIcon}};
-            for (const auto& [show, hide] : pairs) {
-                if (m.flags & hide) hidden |= hide;
-                else if (m.flags & show) hidden &= ~hide;
-            }
-        }
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kScreenAllKeys) {
-        proto::ScreenAllKeys m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::ScreenResult reply;
-        if (d.screen) {
-            reply.previous = d.screen->allKeysPid == p.pid ? 1 : 0;
-            if (m.on) d.screen->allKeysPid = p.pid;
-            else if (d.screen->allKeysPid == p.pid) d.screen->allKeysPid = 0;
-        }
-        Reply(d, c, h.seq, reply);
-    } else {
-        DropConnection(d, c, "unknown screen request");
+    const DeviceProfile& profile = ProfileNamed(d.options.profile);
+    proto::ScreenProfile::Reply reply;
+    reply.dpi = static_cast<uint32_t>(profile.dpi);
+    reply.oemInfo = profile.oemInfo;
+    reply.platformType = profile.platformType;
+    reply.osMajor = profile.osMajor;
+    reply.osMinor = profile.osMinor;
+    reply.osBuild = profile.osBuild;
+    reply.surfaceLayout = profile.surfaceLayout;
+    reply.hasDirectDraw = profile.hasDirectDraw;
+    reply.hasRawFrameBuffer = profile.hasRawFrameBuffer;
+    return reply;
+}
+
+proto::ScreenRotate::Reply Handle(Device& d, Process&, const proto::ScreenRotate& m)
+{
+    proto::ScreenRotate::Reply reply;
+    reply.previous = ScreenRotationDegrees(d);
+    if (!RotateScreen(d, static_cast<int>(m.degrees))) reply.error = ERROR_INVALID_PARAMETER;
+    return reply;
+}
+
+proto::ScreenPower::Reply Handle(Device& d, Process&, const proto::ScreenPower& m)
+{
+    proto::ScreenPower::Reply reply;
+    reply.previous = DisplayOn(d) ? 1 : 0;
+    SetDisplayPower(d, m.on);
+    return reply;
+}
+
+proto::ScreenFullScreen::Reply Handle(Device& d, Process&, const proto::ScreenFullScreen& m)
+{
+    proto::ScreenFullScreen::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr || !d.screen) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        return reply;
     }
+    ForegroundFullScreenFlags(d);  // forgets the windows that are gone
+    uint32_t& hidden = d.screen->fullScreen[m.hwnd];
+    reply.previous = hidden;
+    const uint32_t pairs[][2] = {
+        {kShowTaskbar, kHideTaskbar}, {kShowSipButton, kHideSipButton}, {kShowStartIcon, kHideStartIcon}};
+    for (const auto& [show, hide] : pairs) {
+        if (m.flags & hide) hidden |= hide;
+        else if (m.flags & show) hidden &= ~hide;
+    }
+    return reply;
+}
+
+proto::ScreenAllKeys::Reply Handle(Device& d, Process& p, const proto::ScreenAllKeys& m)
+{
+    proto::ScreenAllKeys::Reply reply;
+    if (d.screen) {
+        reply.previous = d.screen->allKeysPid == p.pid ? 1 : 0;
+        if (m.on) d.screen->allKeysPid = p.pid;
+        else if (d.screen->allKeysPid == p.pid) d.screen->allKeysPid = 0;
+    }
+    return reply;
 }
 
 ControlAnswer RotateCommand(Device& d, const std::vector<std::string>& args, bool json)

@@ -63,9 +63,6 @@ void ExposeWindow(Device& d, uint32_t hwnd);
 // their parent).
 proto::Rect ScreenRectOf(Device& d, const Window& w);
 
-void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload);
-
 // Control commands: rotate 0|90|180|270, display [power on|off | lose-surface],
 // screenshot FILE.png; and the screen's part of `status`.
 ControlAnswer RotateCommand(Device& d, const std::vector<std::string>& args, bool json);

@@ -2,6 +2,7 @@
 // turned into the current orientation, written as an 8-bit RGB PNG. A
 // powered-down display is black.
 #include "device/server/screen.h"
+#include "platform/rgb16.h"
 
 #include <png.h>
 
@@ -12,24 +13,13 @@ namespace dev {
 
 namespace {
 
-// One 16-bit pixel as 8-bit red, green, blue; the low bits repeat the high
-// ones so that full intensity stays 255.
+// One 16-bit pixel as 8-bit red, green, blue.
 void ToRgb(uint16_t pixel, uint32_t format, uint8_t* rgb)
 {
-    unsigned r, g, b;
-    if (format == 555) {
-        r = (pixel >> 10) & 0x1F;
-        g = (pixel >> 5) & 0x1F;
-        b = pixel & 0x1F;
-        rgb[1] = static_cast<uint8_t>(g << 3 | g >> 2);
-    } else {
-        r = pixel >> 11;
-        g = (pixel >> 5) & 0x3F;
-        b = pixel & 0x1F;
-        rgb[1] = static_cast<uint8_t>(g << 2 | g >> 4);
-    }
-    rgb[0] = static_cast<uint8_t>(r << 3 | r >> 2);
-    rgb[2] = static_cast<uint8_t>(b << 3 | b >> 2);
+    const Rgb8 c = format == 555 ? UnpackRgb555(pixel) : UnpackRgb565(pixel);
+    rgb[0] = c.red;
+    rgb[1] = c.green;
+    rgb[2] = c.blue;
 }
 
 // libpng reports its errors by a long jump back into this function, which

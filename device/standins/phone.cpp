@@ -5,8 +5,7 @@
 // second start, which hands over to the running one and ends, as the
 // phone's own program does. Calls, and the incoming-call dialog with its
 // soft-key bar, come with the phone line.
-#include "device/standins/shell.h"
-#include "device/standins/shell_paint.h"
+#include "device/standins/paint.h"
 #include "foundation/messages.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
@@ -45,7 +44,7 @@ void Record(const char* format, ...)
 // Between the shell's taskbar and soft-key bar.
 RECT WorkArea()
 {
-    int bar = 26 * shell::Scale();
+    int bar = 26 * standin::Scale();
     return RECT{0, bar, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - bar};
 }
 
@@ -60,18 +59,19 @@ void BringUp(HWND hwnd, View shownView)
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-// Painted as the shell paints its windows: only where nothing covers it.
-void DrawPhone(shell::Canvas& c)
+// Painted as every stand-in paints: only where nothing covers it.
+void DrawPhone(standin::Canvas& c)
 {
     int s = c.scale, w = c.width, h = c.height, header = 30 * s;
-    shell::FillBox(c, RECT{0, 0, w, h}, RGB(24, 28, 38));
-    shell::FillBox(c, RECT{0, 0, w, header}, RGB(68, 170, 96));
-    shell::DrawLabel(c, view == View::CallLog ? u"Phone - Call log" : kTitle, RECT{8 * s, 0, w - 8 * s, header}, 16 * s,
-                     FW_BOLD, shell::kWhite, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    standin::FillBox(c, RECT{0, 0, w, h}, RGB(24, 28, 38));
+    standin::FillBox(c, RECT{0, 0, w, header}, RGB(68, 170, 96));
+    standin::DrawLabel(c, view == View::CallLog ? u"Phone - Call log" : kTitle, RECT{8 * s, 0, w - 8 * s, header},
+                       16 * s, FW_BOLD, standin::kWhite, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     RECT body{8 * s, header + 10 * s, w - 8 * s, h};
     if (view == View::CallLog)
-        shell::DrawLabel(c, u"No calls", body, 15 * s, FW_NORMAL, shell::kDimText, DT_LEFT | DT_TOP | DT_SINGLELINE);
-    else shell::DrawLabel(c, dialled, body, 28 * s, FW_NORMAL, shell::kWhite, DT_RIGHT | DT_TOP | DT_SINGLELINE);
+        standin::DrawLabel(c, u"No calls", body, 15 * s, FW_NORMAL, standin::kDimText,
+                           DT_LEFT | DT_TOP | DT_SINGLELINE);
+    else standin::DrawLabel(c, dialled, body, 28 * s, FW_NORMAL, standin::kWhite, DT_RIGHT | DT_TOP | DT_SINGLELINE);
 }
 
 std::string KeyText(WPARAM key)
@@ -109,7 +109,7 @@ LRESULT PhoneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Record("MSCprog hidden on WM_CLOSE");
         ShowWindow(hwnd, SW_HIDE);
         return 0;
-    case WM_PAINT: shell::PaintWindow(hwnd, DrawPhone); return 0;
+    case WM_PAINT: standin::PaintWindow(hwnd, DrawPhone); return 0;
     // Its own window's life, not messages to it.
     case WM_CREATE:
     case WM_MOVE:
@@ -151,17 +151,5 @@ int PhoneMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 }
 
 }  // namespace
-
-// The scale of the shell's canvases in this program: 2 at 192 dpi.
-int shell::Scale()
-{
-    static int scale = 0;
-    if (scale == 0) {
-        HDC screen = GetDC(nullptr);
-        scale = screen != nullptr && GetDeviceCaps(screen, LOGPIXELSX) >= 192 ? 2 : 1;
-        if (screen != nullptr) ReleaseDC(nullptr, screen);
-    }
-    return scale;
-}
 
 int main(int argc, char** argv) { return PlatformMain(argc, argv, PhoneMain); }

@@ -3,8 +3,8 @@
 // It runs at boot as \Windows\shell.exe; "-manila" gives the phone the home
 // screen of class "Manila" over the desktop.
 #include "device/standins/shell.h"
+#include "device/standins/paint.h"
 #include "platform/display.h"
-#include "platform/gdi.h"
 #include "platform/text.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -100,18 +100,10 @@ int ShellMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 
 }  // namespace
 
-int Scale()
+Layout CurrentLayout()
 {
-    static int scale = 0;
-    if (scale == 0) {
-        HDC screen = GetDC(nullptr);
-        scale = screen != nullptr && GetDeviceCaps(screen, LOGPIXELSX) >= 192 ? 2 : 1;
-        if (screen != nullptr) ReleaseDC(nullptr, screen);
-    }
-    return scale;
+    return LayoutFor(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), standin::Scale());
 }
-
-Layout CurrentLayout() { return LayoutFor(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), Scale()); }
 
 Windows& ShellWindows()
 {

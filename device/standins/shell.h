@@ -24,6 +24,16 @@ inline constexpr WPARAM kDismissCommand = 0x200B;
 inline constexpr UINT kStateChanged = WM_APP + 0x700;
 inline constexpr UINT kBubbleChanged = WM_APP + 0x701;
 
+// The shell's own backgrounds: dark slate bars over a blue desktop.
+inline constexpr COLORREF kTaskbarTop = RGB(30, 34, 44);
+inline constexpr COLORREF kTaskbarBottom = RGB(20, 23, 30);
+inline constexpr COLORREF kSoftKeyTop = RGB(62, 69, 84);
+inline constexpr COLORREF kSoftKeyBottom = RGB(44, 49, 61);
+inline constexpr COLORREF kDesktopTop = RGB(38, 52, 82);
+inline constexpr COLORREF kDesktopBottom = RGB(14, 18, 28);
+inline constexpr COLORREF kHomeTop = RGB(22, 52, 88);
+inline constexpr COLORREF kHomeBottom = RGB(10, 16, 30);
+
 // Where the windows sit on a screen of this size. Lengths are base values
 // at 96 dpi times scale (2 at 192 dpi).
 struct Layout {
@@ -38,7 +48,6 @@ struct Layout {
 };
 // The layout of the screen as it is now.
 Layout CurrentLayout();
-int Scale();
 
 // The shell's windows that show the time; null while one does not exist.
 struct Windows {

@@ -3,7 +3,7 @@
 // repaints it) and the soft-key bar ("menu_worker", the bottom strip with
 // the two soft-key labels). Both are topmost and never take the focus.
 #include "device/standins/shell.h"
-#include "device/standins/shell_paint.h"
+#include "device/standins/paint.h"
 #include "platform/locale.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -12,6 +12,8 @@
 #include <algorithm>
 
 namespace shell {
+
+using namespace standin;
 
 namespace {
 

@@ -7,7 +7,7 @@
 // dismisses the bubble: what it showed and everything older stay in the
 // store but are not shown again until they are sent to the bubble anew.
 #include "device/standins/shell.h"
-#include "device/standins/shell_paint.h"
+#include "device/standins/paint.h"
 #include "platform/error.h"
 #include "platform/notification.h"
 #include "platform/registry.h"
@@ -18,6 +18,8 @@
 #include <vector>
 
 namespace shell {
+
+using namespace standin;
 
 namespace {
 

@@ -5,7 +5,7 @@
 // and a tab strip of the same icons). The desktop refuses to close; the
 // home screen closes on request.
 #include "device/standins/shell.h"
-#include "device/standins/shell_paint.h"
+#include "device/standins/paint.h"
 #include "platform/locale.h"
 #include "platform/text.h"
 #include "platform/time.h"
@@ -16,6 +16,8 @@
 #include <cmath>
 
 namespace shell {
+
+using namespace standin;
 
 namespace {
 

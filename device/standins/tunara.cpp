@@ -5,9 +5,10 @@
 // "Status" 0 while playing, "MusicVolume" 0..100), rewriting the values on
 // every change and emptying the title when it ends. It takes the player's
 // commands as WM_COMMAND, brings itself to the front on WM_SETFOCUS with
-// wParam 1, ends on WM_CLOSE, draws a plain screen with GDI and prints each
-// request it handles on stdout.
+// wParam 1, ends on WM_CLOSE, draws a plain screen as the other stand-ins
+// do and prints each request it handles on stdout.
 #include "device/standins/tunara.h"
+#include "device/standins/paint.h"
 #include "foundation/messages.h"
 #include "platform/display.h"
 #include "platform/error.h"
@@ -121,49 +122,26 @@ void PlayRequested(HWND hwnd)
     Publish(hwnd);
 }
 
-int Scale()
+// One centred line of text below the last, in a band half again its height.
+void Line(standin::Canvas& canvas, const std::u16string& text, int height, int weight, COLORREF colour, int& top)
 {
-    HDC screen = GetDC(nullptr);
-    int scale = screen != nullptr && GetDeviceCaps(screen, LOGPIXELSX) >= 192 ? 2 : 1;
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
-    return scale;
+    RECT line{0, top, canvas.width, top + height * 3 / 2};
+    standin::DrawLabel(canvas, text, line, height, weight, colour, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    top = line.bottom;
 }
 
-void Line(HDC dc, const std::u16string& text, int height, int weight, RECT& area)
+void DrawPlayer(standin::Canvas& c)
 {
-    LOGFONT spec{};
-    spec.lfHeight = -height;
-    spec.lfWeight = weight;
-    HFONT font = CreateFontIndirect(&spec);
-    HGDIOBJ old = SelectObject(dc, font);
-    RECT line{area.left, area.top, area.right, area.top + height * 3 / 2};
-    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-    SelectObject(dc, old);
-    DeleteObject(font);
-    area.top = line.bottom;
-}
-
-void Paint(HWND hwnd)
-{
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
-    RECT area;
-    GetClientRect(hwnd, &area);
-    HBRUSH background = CreateSolidBrush(RGB(24, 28, 40));
-    FillRect(dc, &area, background);
-    DeleteObject(background);
-    int s = Scale();
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(240, 240, 240));
-    area.top += 24 * s;
-    Line(dc, u"Tunara", 20 * s, FW_BOLD, area);
-    area.top += 24 * s;
-    Line(dc, player.title.empty() ? u"Nothing playing" : player.title, 14 * s, FW_SEMIBOLD, area);
-    SetTextColor(dc, RGB(170, 180, 200));
-    if (!player.album.empty()) Line(dc, player.album, 9 * s, FW_NORMAL, area);
-    Line(dc, player.title.empty() ? u"" : player.playing ? u"Playing" : u"Paused", 11 * s, FW_NORMAL, area);
-    Line(dc, u"Volume " + WideFromUtf8(std::to_string(player.volume)), 11 * s, FW_NORMAL, area);
-    EndPaint(hwnd, &paint);
+    constexpr COLORREF kTitleText = RGB(240, 240, 240), kDetailText = RGB(170, 180, 200);
+    const int s = c.scale;
+    standin::FillBox(c, RECT{0, 0, c.width, c.height}, RGB(24, 28, 40));
+    int top = 24 * s;
+    Line(c, u"Tunara", 20 * s, FW_BOLD, kTitleText, top);
+    top += 24 * s;
+    Line(c, player.title.empty() ? u"Nothing playing" : player.title, 14 * s, FW_SEMIBOLD, kTitleText, top);
+    if (!player.album.empty()) Line(c, player.album, 9 * s, FW_NORMAL, kDetailText, top);
+    Line(c, player.title.empty() ? u"" : player.playing ? u"Playing" : u"Paused", 11 * s, FW_NORMAL, kDetailText, top);
+    Line(c, u"Volume " + WideFromUtf8(std::to_string(player.volume)), 11 * s, FW_NORMAL, kDetailText, top);
 }
 
 LRESULT PlayerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -191,7 +169,7 @@ LRESULT PlayerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                          SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
-    case WM_PAINT: Paint(hwnd); return 0;
+    case WM_PAINT: standin::PaintWindow(hwnd, DrawPlayer); return 0;
     case WM_CLOSE:
         Say("asked to close");
         DestroyWindow(hwnd);

@@ -1,5 +1,6 @@
 // The built kelvo-device run on a root as a person at a shell runs it: its
-// exit code and what it printed, stdout and stderr together.
+// exit code and what it printed, stdout and stderr together. Every word is
+// passed on as it stands, quotes and spaces included.
 #pragma once
 
 #include <cstdio>
@@ -14,10 +15,21 @@ struct Result {
     std::string output;  // stdout and stderr
 };
 
-inline Result Run(const std::string& root, const std::vector<std::string>& args)
+// text as one word of a shell command line.
+inline std::string Quoted(const std::string& text)
 {
-    std::string command = std::string(KELVO_BUILD_BIN) + "/kelvo-device --root '" + root + "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs `kelvo-device --root ROOT ARGS...` from folder (empty: the test's own
+// working folder), so that relative file names are the folder's.
+inline Result Run(const std::string& root, const std::vector<std::string>& args, const std::string& folder = "")
+{
+    std::string command = folder.empty() ? "" : "cd " + Quoted(folder) + " && ";
+    command += Quoted(std::string(KELVO_BUILD_BIN) + "/kelvo-device") + " --root " + Quoted(root);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
     Result result;
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return result;

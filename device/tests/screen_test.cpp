@@ -3,6 +3,7 @@
 // `kelvo-device` (status, rotate, display, screenshot) end to end.
 #include "device/server/profile.h"
 #include "device/server/screen.h"
+#include "device/tests/device_command.h"
 #include "platform/tests/screenshot_reader.h"
 
 #include <gtest/gtest.h>
@@ -173,11 +174,6 @@ TEST(Screenshot, FailsClearlyWhereItCannotWrite)
 
 // ---- the commands, through the real kelvo-device -------------------------------------
 
-struct Answer {
-    int status = -1;
-    std::string out;
-};
-
 class ScreenCommands : public testing::Test {
 protected:
     void SetUp() override
@@ -191,69 +187,60 @@ protected:
         std::filesystem::remove_all(root_);
     }
     // Runs kelvo-device on the test's root from the given folder.
-    Answer Kelvo(const std::vector<std::string>& args, const std::string& folder = "/tmp")
+    devicecmd::Result Kelvo(const std::vector<std::string>& args, const std::string& folder = "/tmp")
     {
-        std::string command = "cd '" + folder + "' && '" KELVO_BUILD_BIN "/kelvo-device' --root '" + root_ + "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " 2>&1";
-        Answer run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return run;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        run.status = pclose(pipe);
-        return run;
+        return devicecmd::Run(root_, args, folder);
     }
     std::string root_;
 };
 
 TEST_F(ScreenCommands, StatusRotateDisplayAndScreenshot)
 {
-    ASSERT_EQ(Kelvo({"start", "--profile", "wvga,555", "--clock", "manual"}).status, 0);
-    Answer status = Kelvo({"status"});
-    EXPECT_NE(status.out.find("screen 480x800, rotation 0, format 555\ndisplay on\n"), std::string::npos) << status.out;
-    EXPECT_NE(status.out.find("shell taskbar shown, sip button shown, start icon shown\nall keys off\n"),
+    ASSERT_EQ(Kelvo({"start", "--profile", "wvga,555", "--clock", "manual"}).exitCode, 0);
+    devicecmd::Result status = Kelvo({"status"});
+    EXPECT_NE(status.output.find("screen 480x800, rotation 0, format 555\ndisplay on\n"), std::string::npos)
+        << status.output;
+    EXPECT_NE(status.output.find("shell taskbar shown, sip button shown, start icon shown\nall keys off\n"),
               std::string::npos);
 
-    Answer rotated = Kelvo({"rotate", "90"});
-    EXPECT_EQ(rotated.status, 0);
-    EXPECT_EQ(rotated.out, "rotation 90, 800x480\n");
-    Answer json = Kelvo({"--json", "status"});
-    EXPECT_NE(json.out.find("\"screen\": {\"width\": 800, \"height\": 480, \"rotation\": 90, \"format\": 555, "
-                            "\"display\": \"on\""),
+    devicecmd::Result rotated = Kelvo({"rotate", "90"});
+    EXPECT_EQ(rotated.exitCode, 0);
+    EXPECT_EQ(rotated.output, "rotation 90, 800x480\n");
+    devicecmd::Result json = Kelvo({"--json", "status"});
+    EXPECT_NE(json.output.find("\"screen\": {\"width\": 800, \"height\": 480, \"rotation\": 90, \"format\": 555, "
+                               "\"display\": \"on\""),
               std::string::npos)
-        << json.out;
-    EXPECT_NE(Kelvo({"trace"}).out.find("device note rotate 90"), std::string::npos);
-    Answer windows = Kelvo({"windows"});
-    EXPECT_NE(windows.out.find("DesktopExplorerWindow \"Desktop\" shell.exe visible 0,0-800,480"), std::string::npos)
-        << windows.out;
+        << json.output;
+    EXPECT_NE(Kelvo({"trace"}).output.find("device note rotate 90"), std::string::npos);
+    devicecmd::Result windows = Kelvo({"windows"});
+    EXPECT_NE(windows.output.find("DesktopExplorerWindow \"Desktop\" shell.exe visible 0,0-800,480"), std::string::npos)
+        << windows.output;
 
     // A relative file name is the caller's, not the device's.
     std::string shots = root_ + "-shots";
     std::filesystem::create_directories(shots);
-    Answer shot = Kelvo({"screenshot", "turned.png"}, shots);
-    ASSERT_EQ(shot.status, 0);
-    EXPECT_EQ(shot.out, shots + "/turned.png 800x480\n");
+    devicecmd::Result shot = Kelvo({"screenshot", "turned.png"}, shots);
+    ASSERT_EQ(shot.exitCode, 0);
+    EXPECT_EQ(shot.output, shots + "/turned.png 800x480\n");
     shot::Image image = shot::Read(shots + "/turned.png");
     EXPECT_EQ(image.width, 800);
     EXPECT_EQ(image.height, 480);
-    EXPECT_EQ(Kelvo({"rotate", "0"}).out, "rotation 0, 480x800\n");
-    EXPECT_NE(Kelvo({"windows"}).out.find("DesktopExplorerWindow \"Desktop\" shell.exe visible 0,0-480,800"),
+    EXPECT_EQ(Kelvo({"rotate", "0"}).output, "rotation 0, 480x800\n");
+    EXPECT_NE(Kelvo({"windows"}).output.find("DesktopExplorerWindow \"Desktop\" shell.exe visible 0,0-480,800"),
               std::string::npos);
 
-    EXPECT_EQ(Kelvo({"display", "power", "off"}).status, 0);
-    EXPECT_NE(Kelvo({"display"}).out.find("display off\n"), std::string::npos);
-    EXPECT_NE(Kelvo({"status"}).out.find("display off\n"), std::string::npos);
+    EXPECT_EQ(Kelvo({"display", "power", "off"}).exitCode, 0);
+    EXPECT_NE(Kelvo({"display"}).output.find("display off\n"), std::string::npos);
+    EXPECT_NE(Kelvo({"status"}).output.find("display off\n"), std::string::npos);
     std::filesystem::remove_all(shots);
 }
 
 TEST_F(ScreenCommands, BadInputFailsWithAMessage)
 {
-    Answer start = Kelvo({"start", "--profile", "vga,hdmi"});
-    EXPECT_NE(start.status, 0);
-    EXPECT_NE(start.out.find("unknown profile option hdmi"), std::string::npos) << start.out;
-    ASSERT_EQ(Kelvo({"start", "--profile", "qvga", "--clock", "manual"}).status, 0);
+    devicecmd::Result start = Kelvo({"start", "--profile", "vga,hdmi"});
+    EXPECT_NE(start.exitCode, 0);
+    EXPECT_NE(start.output.find("unknown profile option hdmi"), std::string::npos) << start.output;
+    ASSERT_EQ(Kelvo({"start", "--profile", "qvga", "--clock", "manual"}).exitCode, 0);
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"rotate", "45"},
                                                {"rotate"},
@@ -261,11 +248,11 @@ TEST_F(ScreenCommands, BadInputFailsWithAMessage)
                                                {"display", "power", "dim"},
                                                {"screenshot"},
                                                {"screenshot", "/nonexistent-folder/x.png"}}) {
-        Answer run = Kelvo(args);
-        EXPECT_NE(run.status, 0) << args[0];
-        EXPECT_NE(run.out.find("kelvo-device: "), std::string::npos) << run.out;
+        devicecmd::Result run = Kelvo(args);
+        EXPECT_NE(run.exitCode, 0) << args[0];
+        EXPECT_NE(run.output.find("kelvo-device: "), std::string::npos) << run.output;
     }
-    EXPECT_NE(Kelvo({"status"}).out.find("screen 240x320, rotation 0"), std::string::npos);
+    EXPECT_NE(Kelvo({"status"}).output.find("screen 240x320, rotation 0"), std::string::npos);
 }
 
 }  // namespace

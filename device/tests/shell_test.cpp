@@ -4,7 +4,7 @@
 // Other programs are played by the test (the service that subclasses the
 // shell's windows); the shell runs as the real \Windows\shell.exe.
 #include "device/standins/shell.h"
-#include "device/standins/shell_paint.h"
+#include "device/standins/paint.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/tests/device_fixture.h"
@@ -194,7 +194,7 @@ std::vector<uint32_t> Pixels(const shot::Image& image, const RECT& area)
 
 // The icon row: phone, messages, calendar, settings, each a tile in a
 // quarter of the width, in screen coordinates.
-constexpr COLORREF kTileColors[] = {RGB(68, 170, 96), shell::kAccent, RGB(222, 88, 76), RGB(112, 124, 146)};
+constexpr COLORREF kTileColors[] = {RGB(68, 170, 96), standin::kAccent, RGB(222, 88, 76), RGB(112, 124, 146)};
 
 RECT IconTile(const Phone& phone, int index)
 {
@@ -305,7 +305,7 @@ TEST_P(BootedShell, ShowsANotificationUntilItIsDismissed)
     EXPECT_EQ(d.Control({"notify", "add", "reminder", "--title", "Reminder", "--text", "Meeting at 10"}), "1\n");
     shot::Image shown = Shot(d);
     EXPECT_TRUE(ListedAs(d, "WinCENotify").visible);
-    EXPECT_TRUE(Near(shown, (bubble.left + bubble.right) / 2, bubble.top + 12 * s, shell::kAccent));
+    EXPECT_TRUE(Near(shown, (bubble.left + bubble.right) / 2, bubble.top + 12 * s, standin::kAccent));
     RECT title{bubble.left + 8 * s, bubble.top + 4 * s, (bubble.left + bubble.right) / 2, bubble.top + 22 * s};
     EXPECT_TRUE(HasLightText(shown, title));
     RECT body{bubble.left + 8 * s, bubble.top + 30 * s, bubble.right - 8 * s, bubble.top + 50 * s};
@@ -321,7 +321,7 @@ TEST_P(BootedShell, ShowsANotificationUntilItIsDismissed)
     });
     shot::Image dismissed = Shot(d);
     EXPECT_FALSE(ListedAs(d, "WinCENotify").visible);
-    EXPECT_FALSE(Near(dismissed, (bubble.left + bubble.right) / 2, bubble.top + 12 * s, shell::kAccent));
+    EXPECT_FALSE(Near(dismissed, (bubble.left + bubble.right) / 2, bubble.top + 12 * s, standin::kAccent));
     EXPECT_EQ(Count(ShellLog(d), "WinCENotify dismissed by command 0x200B"), 1);
     EXPECT_NE(d.Control({"notify", "list"}).find("\"Meeting at 10\""), std::string::npos)
         << "dismissing the bubble keeps the notification";
@@ -596,7 +596,7 @@ const StateCase kStateCases[] = {
      {{"delete", "HKLM\\System\\State\\Phone", "Signal Strength Raw"}},
      kFifthBarX,
      kFifthBarY,
-     shell::kWhite},
+     standin::kWhite},
     {"WeakSignal",
      {{"set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "30"}},
      kFifthBarX,
@@ -606,8 +606,8 @@ const StateCase kStateCases[] = {
      {{"set", "HKLM\\System\\State\\Phone", "Signal Strength Raw", "dword", "100"}},
      kFifthBarX,
      kFifthBarY,
-     shell::kWhite},
-    {"FullBattery", {}, kBatteryFillX, kBatteryFillY, shell::kWhite},
+     standin::kWhite},
+    {"FullBattery", {}, kBatteryFillX, kBatteryFillY, standin::kWhite},
     {"LowBattery",
      {{"set", "HKLM\\System\\State\\Battery", "Main Battery Percent", "dword", "10"}},
      kBatteryFillX,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +36,22 @@ TEST_F(ImageTest, BlankOfSizeZeroTakesTheScreenSize)
     EXPECT_EQ(image.pixelBytes, 480u * 640u * 2u);
     EXPECT_EQ(image.alphaBytes, 0u);
     for (LONG i = 0; i < 480 * 640; ++i) ASSERT_EQ(image.pixels[i], 0xFFFF);
+}
+
+// A picture held in a program's state is reset by assigning a new one.
+TEST_F(ImageTest, AMoveTakesThePixelsAndAFreshImageEmptiesTheTarget)
+{
+    GfxImage source;
+    MakeNumbered(source, 4, 3, true);
+    GfxImage target = std::move(source);
+    EXPECT_FALSE(source.HasPixels());
+    ASSERT_TRUE(target.HasPixels());
+    EXPECT_EQ(target.width, 4);
+    EXPECT_EQ(target.pixels[2 * 4 + 3], 2 * 256 + 3);
+    EXPECT_EQ(target.alpha[2 * 4 + 3], 5);
+    target = GfxImage();
+    EXPECT_FALSE(target.HasPixels());
+    EXPECT_FALSE(target.HasAlphaPlane());
 }
 
 TEST_F(ImageTest, BlankWithAndWithoutPlane)

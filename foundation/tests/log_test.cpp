@@ -174,4 +174,19 @@ TEST_F(Log, AMovedLogIsClosedOnce)
     }
     EXPECT_EQ(ReadText(Host("/Windows/moved.log")), u"07:08:09 \tkept\r\n07:08:09 \tquit\r\n");
 }
+
+TEST_F(Log, ANotBuiltFunctionSaysSoOnceAndOnlyWithTheLogOn)
+{
+    mainLog = LogFile(u"stubs.log", LogColumns::TimeOnly);
+    logEnabled = 0;
+    NotBuiltYet(u"DrawWeather");
+    logEnabled = 1;
+    NotBuiltYet(u"DrawWeather");
+    NotBuiltYet(u"DrawWeather");
+    NotBuiltYet(u"GetAP");
+    logEnabled = 0;
+    mainLog = LogFile();
+    EXPECT_EQ(ReadText(Host("/Windows/stubs.log")),
+              u"07:08:09 \tDrawWeather is not built yet\r\n07:08:09 \tGetAP is not built yet\r\n07:08:09 \tquit\r\n");
+}
 }  // namespace

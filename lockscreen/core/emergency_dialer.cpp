@@ -11,36 +11,33 @@
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
 #include "lockscreen/core/pad_texts.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/service_messages.h"
 #include "lockscreen/core/settings.h"
+#include "lockscreen/core/startup.h"
 #include "lockscreen/core/texts.h"
 #include "lockscreen/core/timer_ids.h"
 #include "lockscreen/core/timers.h"
+#include "lockscreen/core/view_timers.h"
 #include "platform/error.h"
 #include "platform/format.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/message.h"
 #include "platform/registry.h"
+#include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/time.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-DialerState dialer;
-GfxImage dialNumberImage;
+DialerState& dialer = lockScreen.dialer;
+DialerPictures& dialerPictures = lockScreen.dialerPictures;
 
 namespace {
-
-GfxImage callButtonsImage;   // "buttons.png": Call, pressed Call and two more
-GfxImage cancelButtonImage;  // "buttonB.png": normal and pressed
-GfxImage endButtonImage;     // "buttonR.png": normal and pressed
-GfxImage cancelLabelImage;
-GfxImage endCallLabelImage;
-GfxImage callLabelImage;  // only on the built-in Call button
 
 int s(int value) { return ScaleValue(value); }
 
@@ -67,11 +64,11 @@ void MakeBuiltInButtons(GfxImage& strip, int pictureWidth, std::initializer_list
     }
 }
 
-int LargestFont() { return padTitleHeight + pinPad.padGap; }
+int LargestFont() { return pinPad.titleHeight + pinPad.padGap; }
 
-bool InCall() { return lockScreen.emergencyCallState != EmergencyIdle; }
+bool InCall() { return dialer.emergencyCallState != EmergencyIdle; }
 
-const GfxImage& BackspaceImage() { return glyphImages[PadKeyBackspace]; }
+const GfxImage& BackspaceImage() { return clockPictures.glyphs[PadKeyBackspace]; }
 
 void RenderButtonLabel(GfxImage& image, LPCWSTR text)
 {
@@ -84,13 +81,20 @@ struct Box {
     bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
 };
 
-Box CallBox() { return {lockLayout.sliderBarX, lockLayout.sliderY, dialer.buttonWidth, callButtonsImage.height}; }
+Box CallBox()
+{
+    return {lockLayout.sliderBarX, lockLayout.sliderY, dialer.buttonWidth, dialerPictures.callButtons.height};
+}
 Box CancelBox()
 {
-    const int width = cancelButtonImage.width / 2;
-    return {screenWidth - lockLayout.sliderBarX - width, lockLayout.sliderY, width, cancelButtonImage.height};
+    const int width = dialerPictures.cancelButton.width / 2;
+    return {screenWidth - lockLayout.sliderBarX - width, lockLayout.sliderY, width, dialerPictures.cancelButton.height};
 }
-Box EndBox() { return {lockLayout.sliderBarX, lockLayout.sliderY, endButtonImage.width / 2, endButtonImage.height}; }
+Box EndBox()
+{
+    return {lockLayout.sliderBarX, lockLayout.sliderY, dialerPictures.endButton.width / 2,
+            dialerPictures.endButton.height};
+}
 Box BackspaceBox()
 {
     const GfxImage& back = BackspaceImage();
@@ -114,13 +118,13 @@ void ResetDialer()
     dialer.hangUpRequested = 0;
     dialer.dialerBackAlpha = 0;
     ClearPressed();
-    dialNumberImage.Reset(true);
-    lockScreen.emergencyCallState = EmergencyIdle;
-    lockScreen.callSeconds = 0;
-    lockScreen.statusShown = 0;
-    lockScreen.statusHoldTicks = 0;
-    lockScreen.dialerButtonAlpha = 0;
-    if (lockScreen.mainWindow != nullptr) KillTimer(lockScreen.mainWindow, EMERGENCY_CALL_TIMER);
+    dialerPictures.dialNumber.Reset(true);
+    dialer.emergencyCallState = EmergencyIdle;
+    dialer.callSeconds = 0;
+    dialer.statusShown = 0;
+    dialer.statusHoldTicks = 0;
+    dialer.dialerButtonAlpha = 0;
+    if (program.mainWindow != nullptr) KillTimer(program.mainWindow, EMERGENCY_CALL_TIMER);
 }
 
 LONG MeasureNumber(LONG height)
@@ -141,7 +145,7 @@ LONG MeasureNumber(LONG height)
 
 void DialerFrame(int entryOffset, bool last)
 {
-    lockScreen.dialerButtonAlpha = static_cast<BYTE>(std::max(0, lockScreen.dialerButtonAlpha - 8));
+    dialer.dialerButtonAlpha = static_cast<BYTE>(std::max(0, dialer.dialerButtonAlpha - 8));
     PadFrame(entryOffset, last);
 }
 
@@ -150,8 +154,8 @@ void DrawButton(const GfxImage& strip, int pictureWidth, int picture, const Box&
 {
     auto drawLabel = [&] {
         if (label != nullptr)
-            label->DrawPart(mainDisplay, box.x + (box.width - label->width) / 2,
-                            box.y + (box.height - label->height) / 2, 0, 0, 0, 0, DrawColorKey, alpha);
+            label->DrawWhole(mainDisplay, box.x + (box.width - label->width) / 2,
+                             box.y + (box.height - label->height) / 2, DrawColorKey, alpha);
     };
     // A pressed button shows its label under the pressed picture.
     if (pressed) drawLabel();
@@ -159,40 +163,65 @@ void DrawButton(const GfxImage& strip, int pictureWidth, int picture, const Box&
     if (!pressed) drawLabel();
 }
 
+void SetDialerStatus(LPCWSTR format, LPCWSTR text)
+{
+    WCHAR status[64];
+    FormatString(status, 64, format, text);
+    RenderDialerStatus(status);
+}
+
+// Progress came: the End button, unless it shows already.
+void ShowEmergencyCallButton()
+{
+    if (dialer.emergencyCallState != EmergencyCalling) {
+        ShowEndCallButton();
+        dialer.dialerButtonAlpha = 0;
+    }
+}
+
+// The call keeps the dialer in front and the backlight on.
+void KeepDialerInFront()
+{
+    RepeatLock(RepeatCallerLockPeriod);
+    EnsureScreenTimer(0);
+    SetOffLcdTimers(0, 0);
+}
+
 }  // namespace
 
 bool EmergencyCallInProgress()
 {
-    return lockScreen.screenMode == ModeEmergencyDialer && (dialer.callPlaced || InCall());
+    return lockState.screenMode == ModeEmergencyDialer && (dialer.callPlaced || InCall());
 }
 
-int DialNumberLineY() { return PadTopY() + 3 * pinPad.padGap + 2 * padTitleHeight; }
+int DialNumberLineY() { return PadTopY() + 3 * pinPad.padGap + 2 * pinPad.titleHeight; }
 
 void OpenDialer()
 {
     ClearPin();
     ResetDialer();
     RenderKeypadTitle(lockTexts.emergencyText, -s(2), FW_NORMAL);
-    ScalePadPanel(3 * pinPad.padGap + 2 * padTitleHeight);
-    LoadGfxImage(glyphImages[PadKeyEmergency], u"ecasterik.png");
-    if (!glyphImages[PadKeyEmergency].HasPixels())
-        glyphImages[PadKeyEmergency].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD, lockSettings.textColor,
-                                                u"*", DT_SINGLELINE, 0, 0, 0, 0, false, 0);
-    glyphImages[PadKeyCancel].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD, lockSettings.textColor, u"#",
-                                         DT_SINGLELINE, 0, 0, 0, 0, lockSettings.shadowFlag != 0,
-                                         lockSettings.shadowOffset);
-    RenderButtonLabel(cancelLabelImage, lockTexts.cancelText);
-    LoadGfxImage(callButtonsImage, u"buttons.png");
-    callLabelImage.Reset(true);
-    if (!callButtonsImage.HasPixels()) {
-        MakeBuiltInButtons(callButtonsImage, s(100), {RGB(40, 150, 80), RGB(20, 90, 50), 0, 0});
-        callLabelImage.RenderText(mainDisplay, buttonTextHeight, FW_BOLD, lockSettings.textColor, u"\u260E",
-                                  DT_SINGLELINE, 0, 0, 0, 0, false, 0);
+    ScalePadPanel(3 * pinPad.padGap + 2 * pinPad.titleHeight);
+    LoadGfxImage(clockPictures.glyphs[PadKeyEmergency], u"ecasterik.png");
+    if (!clockPictures.glyphs[PadKeyEmergency].HasPixels())
+        clockPictures.glyphs[PadKeyEmergency].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD,
+                                                         lockSettings.textColor, u"*", DT_SINGLELINE, 0, 0, 0, 0, false,
+                                                         0);
+    clockPictures.glyphs[PadKeyCancel].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD, lockSettings.textColor,
+                                                  u"#", DT_SINGLELINE, 0, 0, 0, 0, lockSettings.shadowFlag != 0,
+                                                  lockSettings.shadowOffset);
+    RenderButtonLabel(dialerPictures.cancelLabel, lockTexts.cancelText);
+    LoadGfxImage(dialerPictures.callButtons, u"buttons.png");
+    dialerPictures.callLabel.Reset(true);
+    if (!dialerPictures.callButtons.HasPixels()) {
+        MakeBuiltInButtons(dialerPictures.callButtons, s(100), {RGB(40, 150, 80), RGB(20, 90, 50), 0, 0});
+        dialerPictures.callLabel.RenderText(mainDisplay, buttonTextHeight, FW_BOLD, lockSettings.textColor, u"\u260E",
+                                            DT_SINGLELINE, 0, 0, 0, 0, false, 0);
     }
-    dialer.buttonWidth = callButtonsImage.width / 4;
-    LoadGfxImage(cancelButtonImage, u"buttonB.png");
-    if (!cancelButtonImage.HasPixels())
-        MakeBuiltInButtons(cancelButtonImage, s(100), {RGB(70, 70, 80), RGB(40, 40, 50)});
+    dialer.buttonWidth = dialerPictures.callButtons.width / 4;
+    LoadGfxImage(dialerPictures.cancelButton, u"buttonB.png");
+    if (!dialerPictures.cancelButton.HasPixels())
+        MakeBuiltInButtons(dialerPictures.cancelButton, s(100), {RGB(70, 70, 80), RGB(40, 40, 50)});
     if (!lockSettings.NoSoftKey) lockLayout.keypadY -= s(60);
     const GfxImage& back = BackspaceImage();
     dialer.backspaceX = screenWidth - back.width;
@@ -208,29 +237,29 @@ void CloseDialer()
     ClearPin();
     ResetDialer();
     FreeDialerStatus();
-    callButtonsImage.Reset(true);
-    cancelButtonImage.Reset(true);
-    endButtonImage.Reset(true);
-    cancelLabelImage.Reset(true);
-    endCallLabelImage.Reset(true);
-    callLabelImage.Reset(true);
+    dialerPictures.callButtons.Reset(true);
+    dialerPictures.cancelButton.Reset(true);
+    dialerPictures.endButton.Reset(true);
+    dialerPictures.cancelLabel.Reset(true);
+    dialerPictures.endCallLabel.Reset(true);
+    dialerPictures.callLabel.Reset(true);
     RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
     RenderPadKeyLabels();
-    pinPad.wrongPinFlash = 0;
+    StopWrongPinFlash();
     PostToTarnel(suite::WM_DialerActive, 0, 0);
-    lockLayout.keypadY = screenHeight - pinKeyImage.height;
-    ScalePadPanel(3 * pinPad.padGap + pinBoxImage.height + padTitleHeight);
+    lockLayout.keypadY = screenHeight - pinPadPictures.key.height;
+    ScalePadPanel(3 * pinPad.padGap + pinPadPictures.box.height + pinPad.titleHeight);
 }
 
 void ToDialer()
 {
     StopFrameTimer();
-    pinPad.wrongPinFlash = 0;
+    StopWrongPinFlash();
     const int step = screenWidth / 5;
     for (int i = 1; i <= 5; ++i) PadFrame(-i * step, i == 5);
     const int padY = lockLayout.keypadY;
     OpenDialer();
-    lockScreen.screenMode = ModeEmergencyDialer;
+    SetScreenMode(ModeEmergencyDialer);
     const int dialY = lockLayout.keypadY;
     for (int i = 1; i <= 5; ++i) {
         lockLayout.keypadY = padY + (dialY - padY) * i / 5;
@@ -249,7 +278,7 @@ void FromDialer()
     for (int i = 1; i <= 5; ++i) DialerFrame(-i * step, i == 5);
     const int dialY = lockLayout.keypadY;
     CloseDialer();
-    lockScreen.screenMode = ModePassword;
+    SetScreenMode(ModePassword);
     const int padY = lockLayout.keypadY;
     for (int i = 1; i <= 5; ++i) {
         lockLayout.keypadY = dialY + (padY - dialY) * i / 5;
@@ -263,10 +292,8 @@ void DialEmergency()
 {
     if (dialer.dialNumber[0] == 0 || dialer.callPlaced || InCall()) return;
     if (!IsEmergencyNumber(dialer.dialNumber, logEnabled ? &mainLog : nullptr)) {
-        WCHAR status[64];
-        FormatString(status, 64, u" - %s", lockTexts.invalidText);
-        RenderDialerStatus(status);
-        lockScreen.statusShown = 1;
+        SetDialerStatus(u" - %s", lockTexts.invalidText);
+        dialer.statusShown = 1;
         return;
     }
     HKEY key = nullptr;
@@ -279,7 +306,7 @@ void DialEmergency()
     PostToTarnel(suite::WM_MakePhoneCall, 0, 0);
     dialer.callPlaced = 1;
     dialer.hangUpRequested = 0;
-    lockScreen.callSeconds = 0;
+    dialer.callSeconds = 0;
 }
 
 void HangUpEmergency()
@@ -316,19 +343,20 @@ void ShowEndCallButton()
 {
     // Progress came: the call is the service's now.
     dialer.callPlaced = 0;
-    LoadGfxImage(endButtonImage, u"buttonR.png");
-    if (!endButtonImage.HasPixels()) MakeBuiltInButtons(endButtonImage, s(208), {RGB(200, 50, 50), RGB(130, 30, 30)});
-    RenderButtonLabel(endCallLabelImage, lockTexts.endCallText);
+    LoadGfxImage(dialerPictures.endButton, u"buttonR.png");
+    if (!dialerPictures.endButton.HasPixels())
+        MakeBuiltInButtons(dialerPictures.endButton, s(208), {RGB(200, 50, 50), RGB(130, 30, 30)});
+    RenderButtonLabel(dialerPictures.endCallLabel, lockTexts.endCallText);
 }
 
 void ShowCallButton()
 {
     dialer.callPlaced = 0;
     dialer.hangUpRequested = 0;
-    endCallLabelImage.Reset(true);
+    dialerPictures.endCallLabel.Reset(true);
 }
 
-void FreeDialerStatus() { dialerStatusImage.Reset(true); }
+void FreeDialerStatus() { pinPadPictures.dialerStatus.Reset(true); }
 
 void DialerKey(BYTE code)
 {
@@ -345,11 +373,11 @@ void DialerKey(BYTE code)
         tone = 'x';
     }
     // The call screens only pass the tone on; Back there plays none.
-    if (lockScreen.screenMode != ModeEmergencyDialer) {
+    if (lockState.screenMode != ModeEmergencyDialer) {
         if (tone != 0) SendDialKey(tone);
         return;
     }
-    if (lockScreen.emergencyCallState == EmergencyCalling) return;
+    if (dialer.emergencyCallState == EmergencyCalling) return;
     if (code == PadKeyBack) {
         if (dialer.dialNumber[0] != 0) DialerBackspace(false);
         else if (!InCall() && !dialer.callPlaced) FromDialer();
@@ -373,7 +401,7 @@ void DialerBackspace(bool clearAll)
     if (clearAll || length <= 1) {
         dialer.dialNumber[0] = 0;
         dialer.dialFontHeight = static_cast<BYTE>(LargestFont());
-        dialNumberImage.Reset(true);
+        dialerPictures.dialNumber.Reset(true);
         dialer.dialerBackAlpha = 0;
         return;
     }
@@ -390,23 +418,25 @@ void RenderDialNumber()
         --dialer.dialFontHeight;
     const LONG height = dialer.dialFontHeight;
     if (lockSettings.TextShadow)
-        RenderShadowText(dialNumberImage, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow), height,
-                         FW_NORMAL, lockSettings.textColor, dialer.dialNumber, DT_RIGHT, room, 2 * height, 0, 0);
+        RenderShadowText(dialerPictures.dialNumber, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow),
+                         height, FW_NORMAL, lockSettings.textColor, dialer.dialNumber, DT_RIGHT, room, 2 * height, 0,
+                         0);
     else
-        dialNumberImage.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, dialer.dialNumber, DT_RIGHT,
-                                   room, 2 * height, 0, 0, lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
+        dialerPictures.dialNumber.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, dialer.dialNumber,
+                                             DT_RIGHT, room, 2 * height, 0, 0, lockSettings.shadowFlag != 0,
+                                             lockSettings.shadowOffset);
 }
 
 void DialerPenDown()
 {
-    if (lockScreen.statusShown) {
+    if (dialer.statusShown) {
         FreeDialerStatus();
-        lockScreen.statusShown = 0;
-        KillTimer(lockScreen.mainWindow, EMERGENCY_CALL_TIMER);
+        dialer.statusShown = 0;
+        KillTimer(program.mainWindow, EMERGENCY_CALL_TIMER);
     }
     ClearPressed();
-    const int x = lockScreen.penX;
-    const int y = lockScreen.penY;
+    const int x = penInput.penX;
+    const int y = penInput.penY;
     if (!lockSettings.NoSoftKey) {
         if (!InCall()) {
             if (!dialer.callPlaced && CallBox().Holds(x, y)) dialer.callPressed = 1;
@@ -421,10 +451,10 @@ void DialerPenDown()
         EnsureScreenTimer(0);
         return;
     }
-    if (lockScreen.emergencyCallState == EmergencyCalling) return;
+    if (dialer.emergencyCallState == EmergencyCalling) return;
     if (dialer.dialNumber[0] != 0 && BackspaceBox().Holds(x, y)) {
         dialer.backPressed = 1;
-        lockScreen.keyPressTick = GetTickCount();
+        StampPress();
         HapticPress();
         EnsureScreenTimer(0);
         return;
@@ -434,8 +464,8 @@ void DialerPenDown()
 
 void DialerPenUp()
 {
-    const int x = lockScreen.penX;
-    const int y = lockScreen.penY;
+    const int x = penInput.penX;
+    const int y = penInput.penY;
     const bool call = dialer.callPressed && CallBox().Holds(x, y);
     const bool cancel = dialer.cancelPressed && CancelBox().Holds(x, y);
     const bool end = dialer.endPressed && EndBox().Holds(x, y);
@@ -454,48 +484,112 @@ void DialerPenUp()
 void DrawDialer(int xOffset, int entryOffset, int alpha)
 {
     const int top = PadTopY();
-    padCurtainImage.Draw(mainDisplay, xOffset, top, screenWidth, 0, DrawBlend, std::min(alpha, 18));
+    pinPadPictures.curtain.Draw(mainDisplay, xOffset, top, screenWidth, 0, DrawBlend, std::min(alpha, 18));
 
     const int titleY = top + pinPad.padGap;
-    const int lineWidth = padTitleImage.width + dialerStatusImage.width;
+    const int lineWidth = pinPadPictures.title.width + pinPadPictures.dialerStatus.width;
     const int titleX = xOffset + entryOffset + (screenWidth - lineWidth) / 2;
-    padTitleImage.DrawPart(mainDisplay, titleX, titleY, 0, 0, 0, 0, DrawColorKey, alpha);
-    dialerStatusImage.DrawPart(mainDisplay, titleX + padTitleImage.width,
-                               titleY + padTitleImage.height - dialerStatusImage.height, 0, 0, 0, 0, DrawColorKey,
-                               alpha);
+    pinPadPictures.title.DrawWhole(mainDisplay, titleX, titleY, DrawColorKey, alpha);
+    pinPadPictures.dialerStatus.DrawWhole(mainDisplay, titleX + pinPadPictures.title.width,
+                                          titleY + pinPadPictures.title.height - pinPadPictures.dialerStatus.height,
+                                          DrawColorKey, alpha);
 
     const int numberLine = DialNumberLineY();
-    if (dialNumberImage.HasPixels()) {
+    if (dialerPictures.dialNumber.HasPixels()) {
         const int fade = std::min<int>(dialer.dialerBackAlpha, alpha);
         const GfxImage& back = BackspaceImage();
         const int backX = dialer.backspaceX + entryOffset;
         const int backY = numberLine - back.height - back.height / 2;
-        back.DrawPart(mainDisplay, backX, backY, 0, 0, 0, 0, DrawColorKey, fade);
+        back.DrawWhole(mainDisplay, backX, backY, DrawColorKey, fade);
         if (dialer.backPressed) {
-            const GfxImage& pressed = musicImages[MusicPressedPicture];
-            pressed.DrawPart(mainDisplay, backX + (back.width - pressed.width) / 2,
-                             backY + (back.height - pressed.height) / 2, 0, 0, 0, 0, DrawBlend, alpha);
+            const GfxImage& pressed = musicPictures.buttons[MusicPressedPicture];
+            pressed.DrawWhole(mainDisplay, backX + (back.width - pressed.width) / 2,
+                              backY + (back.height - pressed.height) / 2, DrawBlend, alpha);
         }
         if (dialer.dialerBackAlpha < 32) dialer.dialerBackAlpha = static_cast<BYTE>(dialer.dialerBackAlpha + 8);
-        dialNumberImage.DrawPart(mainDisplay, backX - dialNumberImage.width, numberLine - dialNumberImage.height, 0, 0,
-                                 0, 0, DrawColorKey, fade);
+        dialerPictures.dialNumber.DrawWhole(mainDisplay, backX - dialerPictures.dialNumber.width,
+                                            numberLine - dialerPictures.dialNumber.height, DrawColorKey, fade);
     }
     DrawKeypad(xOffset, alpha, alpha);
 
     if (lockSettings.NoSoftKey) return;
-    bottomCurtainImage.Draw(mainDisplay, 0, lockLayout.bottomBarY, screenWidth, 0, DrawBlend,
-                            lockSettings.CurtainAlpha);
-    const int buttons = std::min<int>(lockScreen.dialerButtonAlpha, alpha);
+    framePictures.bottomCurtain.Draw(mainDisplay, 0, lockLayout.bottomBarY, screenWidth, 0, DrawBlend,
+                                     lockSettings.CurtainAlpha);
+    const int buttons = std::min<int>(dialer.dialerButtonAlpha, alpha);
     if (!InCall()) {
-        DrawButton(callButtonsImage, dialer.buttonWidth, dialer.callPressed || dialer.callPlaced ? 1 : 0, CallBox(),
-                   &callLabelImage, false, buttons);
-        DrawButton(cancelButtonImage, cancelButtonImage.width / 2, dialer.cancelPressed ? 1 : 0, CancelBox(),
-                   &cancelLabelImage, dialer.cancelPressed != 0, buttons);
+        DrawButton(dialerPictures.callButtons, dialer.buttonWidth, dialer.callPressed || dialer.callPlaced ? 1 : 0,
+                   CallBox(), &dialerPictures.callLabel, false, buttons);
+        DrawButton(dialerPictures.cancelButton, dialerPictures.cancelButton.width / 2, dialer.cancelPressed ? 1 : 0,
+                   CancelBox(), &dialerPictures.cancelLabel, dialer.cancelPressed != 0, buttons);
     } else {
         const bool pressed = dialer.endPressed || dialer.hangUpRequested;
-        DrawButton(endButtonImage, endButtonImage.width / 2, pressed ? 1 : 0, EndBox(), &endCallLabelImage, pressed,
-                   buttons);
+        DrawButton(dialerPictures.endButton, dialerPictures.endButton.width / 2, pressed ? 1 : 0, EndBox(),
+                   &dialerPictures.endCallLabel, pressed, buttons);
     }
-    if (lockScreen.dialerButtonAlpha < 32)
-        lockScreen.dialerButtonAlpha = static_cast<BYTE>(std::min(32, lockScreen.dialerButtonAlpha + 4));
+    if (dialer.dialerButtonAlpha < 32)
+        dialer.dialerButtonAlpha = static_cast<BYTE>(std::min(32, dialer.dialerButtonAlpha + 4));
+}
+
+void OnTalkingChanged()
+{
+    if (lockState.screenMode != ModeEmergencyDialer) return;
+    ShowEmergencyCallButton();
+    dialer.emergencyCallState = EmergencyConnected;
+    SetDialerStatus(u" - %s", lockTexts.connectedText);
+    SetTimer(program.mainWindow, EMERGENCY_CALL_TIMER, EmergencyCallPeriod, nullptr);
+    KeepDialerInFront();
+}
+
+void OnDialing()
+{
+    if (lockState.screenMode != ModeEmergencyDialer) return;
+    ShowEmergencyCallButton();
+    dialer.emergencyCallState = EmergencyCalling;
+    SetDialerStatus(u" - %s...", lockTexts.callingText);
+    KeepDialerInFront();
+}
+
+void OnCallDisconnected()
+{
+    if (lockState.screenMode != ModeEmergencyDialer) return;
+    dialer.emergencyCallState = EmergencyIdle;
+    if (dialer.callSeconds == 0) FreeDialerStatus();
+    ShowCallButton();
+    dialer.dialerButtonAlpha = 0;
+    Sleep(3000);
+    EnsureScreenTimer(0);
+    SetAllTimer();
+}
+
+void OnCallBusy()
+{
+    if (lockState.screenMode != ModeEmergencyDialer) return;
+    dialer.emergencyCallState = EmergencyIdle;
+    SetDialerStatus(u" - %s", lockTexts.busyText);
+    EnsureScreenTimer(0);
+}
+
+void OnEmergencyCallTimer()
+{
+    HWND self = program.mainWindow;
+    if (lockState.screenMode != ModeEmergencyDialer) {
+        KillTimer(self, EMERGENCY_CALL_TIMER);
+        return;
+    }
+    if (dialer.emergencyCallState == EmergencyConnected) {
+        dialer.statusHoldTicks = 0;
+        ++dialer.callSeconds;
+        WCHAR duration[20] = {};
+        FormatDuration(dialer.callSeconds, duration, 20);
+        SetDialerStatus(u" - %s", duration);
+        return;
+    }
+    // The last status stays four seconds after the call.
+    dialer.statusShown = 1;
+    if (dialer.statusHoldTicks == 3) {
+        KillTimer(self, EMERGENCY_CALL_TIMER);
+        FreeDialerStatus();
+        dialer.statusShown = 0;
+    }
+    ++dialer.statusHoldTicks;
 }

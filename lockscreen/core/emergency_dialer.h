@@ -10,6 +10,12 @@
 
 inline constexpr size_t DialNumberLength = 50;  // 49 characters and the terminator
 
+enum EmergencyCallState : BYTE {
+    EmergencyCalling = 2,
+    EmergencyConnected = 6,
+    EmergencyIdle = 8,
+};
+
 struct DialerState {
     WCHAR dialNumber[DialNumberLength] = {};
     BYTE dialFontHeight = 0;
@@ -25,10 +31,26 @@ struct DialerState {
     int backspaceX = 0;
     int backspaceY = 0;   // the top of its touch area, three pictures high
     int buttonWidth = 0;  // one picture of "buttons.png"
+    // The call through the service and its status line.
+    EmergencyCallState emergencyCallState = EmergencyIdle;
+    DWORD callSeconds = 0;
+    BYTE statusHoldTicks = 0;
+    BYTE statusShown = 0;
+    BYTE dialerButtonAlpha = 0;
 };
 
-extern DialerState dialer;
-extern GfxImage dialNumberImage;
+struct DialerPictures {
+    GfxImage dialNumber;
+    GfxImage callButtons;   // "buttons.png": Call, pressed Call and two more
+    GfxImage cancelButton;  // "buttonB.png": normal and pressed
+    GfxImage endButton;     // "buttonR.png": normal and pressed
+    GfxImage cancelLabel;
+    GfxImage endCallLabel;
+    GfxImage callLabel;  // only on the built-in Call button
+};
+
+extern DialerState& dialer;
+extern DialerPictures& dialerPictures;
 
 // An emergency call is placed or under way: nothing may close the dialer.
 bool EmergencyCallInProgress();
@@ -54,3 +76,14 @@ int DialNumberLineY();
 void DialerPenDown();
 void DialerPenUp();
 void DrawDialer(int xOffset, int entryOffset, int alpha);
+
+// The emergency call's progress as the service reports it, in the dialer
+// only: dialling, connected (the call's seconds start), ended (the buttons
+// come back after a pause) and busy.
+void OnDialing();
+void OnTalkingChanged();
+void OnCallDisconnected();
+void OnCallBusy();
+// EMERGENCY_CALL_TIMER: the connected call's duration every second, and the
+// last status held four seconds after the call.
+void OnEmergencyCallTimer();

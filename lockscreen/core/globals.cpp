@@ -1,19 +1,12 @@
 // The program's global objects, in the order they are built: the display
-// first and the log last, so that at exit the log's last line is written
-// before any picture is freed.
+// first, the lock screen's state with its pictures, and the log last, so
+// that at exit the log's last line is written before any picture is freed.
 #include "lockscreen/core/globals.h"
 
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
-#include "lockscreen/core/frame.h"
 #include "lockscreen/core/graphics.h"
-#include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
-#include "lockscreen/core/lock_settings.h"
-
-LockScreenState lockScreen;
-LockSettings lockSettings;
-LockScreenLayout lockLayout;
 
 int lockGlyphSourceX = 132;
 int alarmGlyphSourceX = 140;
@@ -29,70 +22,7 @@ BYTE infoTextHeight = 14;
 
 GfxDisplay mainDisplay;
 
-GfxImage wallpaperImage;
-GfxImage knobImage;
-GfxImage topCurtainImage;
-GfxImage bottomCurtainImage;
-GfxImage sliderBarImage;
-GfxImage callTopPanelImage;
-GfxImage appointmentSubjectImages[AppointmentLineCount];
-GfxImage appointmentTimeImages[AppointmentLineCount];
-GfxImage glyphImages[ClockGlyphCount];
-GfxImage statusGlyphs;
-GfxImage dateLineImage;
-GfxImage operatorImage;
-GfxImage creditLineImage;
-GfxImage statusTimeImage;
-GfxImage unreadIconsImage;
-GfxImage unreadCountImages[9];
-GfxImage countBubbleImage;
-GfxImage topBarImage;
-GfxImage buttonImage;
-GfxImage callerPicture;
-GfxImage callerNameImage;
-GfxImage callerNumberImage;
-GfxImage alarmLineImage;
-GfxImage missedCallNameImage;
-GfxImage missedCallLineImage;
-GfxImage missedCallLabelImage;
-GfxImage lastCallNameImage;
-GfxImage lastCallLabelImage;
-GfxImage lastCallDurationImage;
-GfxImage weatherIconImage;
-GfxImage weatherTextImage;
-GfxImage clockScratchImage;
-GfxImage musicImages[MusicImageCount];
-GfxImage chargingImages[ChargingImageCount];
-GfxImage sliderTextShadow;
-GfxImage answerTextImage;
-GfxImage ignoreTextImage;
-GfxImage volumeBarImage;
-GfxImage volumeButtonImage;
-GfxImage vibrateLabelImage;
-GfxImage silentLabelImage;
-GfxImage systemLabelImage;
-GfxImage ringtoneLabelImage;
-GfxImage volumeLabelImage;
-GfxImage endLabelImage;
-GfxImage powerOffButtonImage;
-GfxImage powerOffCancelImage;
-GfxImage batteryTextImage;
-GfxImage networkGlyphs;
-GfxImage panelImage;
-GfxImage pinBoxImage;
-GfxImage pinKeyImage;
-GfxImage padCurtainImage;
-GfxImage ownerLineImage;
-GfxImage busySmsSendImage;
-GfxImage busySmsCancelImage;
-GfxImage appointmentMarkerImage;
-GfxImage sliderTextImages[SliderTextFrames];
-
-GfxBrush statusCurtainBrush;
-GfxBrush signalBrush;
-GfxBrush pinPadBrush;
-GfxBrush wrongPinBrush;
-GfxBrush batteryBrush;
+LockScreenState lockScreen;
 
 // Opened once the program runs on the device: creating it needs the device.
 LogFile mainLog;
@@ -112,7 +42,7 @@ void ScaleLockConstants()
     lockFrame.topCurtainY = statusBarHeight;
     callerLineTop = ScaleValue(22);
     scaleUnit = static_cast<BYTE>(ScaleValue(1));
-    lockScreen.knobStep = static_cast<BYTE>(ScaleValue(32));
+    slider.knobStep = static_cast<BYTE>(ScaleValue(32));
     lockGlyphWidth = static_cast<BYTE>(ScaleValue(8));
     alarmGlyphWidth = static_cast<BYTE>(ScaleValue(11));
     smallTextHeight = static_cast<BYTE>(ScaleValue(13));

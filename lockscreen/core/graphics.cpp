@@ -26,7 +26,7 @@ void RenderLockCreditLine()
                                 .color = lockSettings.textColor,
                                 .shadow = lockSettings.shadowFlag != 0,
                                 .shadowOffset = lockSettings.shadowOffset};
-    lockLayout.creditTailWidth = RenderCreditLine(creditLineImage, mainDisplay, style, lockSettings.CreditURL);
+    lockLayout.creditTailWidth = RenderCreditLine(framePictures.creditLine, mainDisplay, style, lockSettings.CreditURL);
 }
 
 void SetBrush(GfxBrush& brush, int red, int green, int blue)
@@ -38,7 +38,7 @@ void SetBrush(GfxBrush& brush, int red, int green, int blue)
 
 int LoadGfxImage(GfxImage& image, LPCWSTR name)
 {
-    return LoadProgramPicture(image, mainDisplay, lockScreen.programFolder, name);
+    return LoadProgramPicture(image, mainDisplay, program.programFolder, name);
 }
 
 void LoadLockGraphics()
@@ -46,26 +46,26 @@ void LoadLockGraphics()
     if (logEnabled) LogPrintf(u"Start loading gfx");
     RenderLockCreditLine();
 
-    LoadGfxImage(topBarImage, u"topbar.png");
-    LoadGfxImage(musicImages[MusicPressedPicture], u"ppressed.png");
-    LoadGfxImage(statusGlyphs, u"system.png");
-    LoadGfxImage(unreadIconsImage, u"notice.png");
-    lockLayout.unreadIconWidth = unreadIconsImage.width / 9;
-    LoadGfxImage(countBubbleImage, u"RedCircle.png");
-    lockLayout.countBubbleWidth = countBubbleImage.width / 2;
-    LoadGfxImage(appointmentMarkerImage, u"triangle.png");
+    LoadGfxImage(framePictures.topBar, u"topbar.png");
+    LoadGfxImage(musicPictures.buttons[MusicPressedPicture], u"ppressed.png");
+    LoadGfxImage(statusBarPictures.glyphs, u"system.png");
+    LoadGfxImage(unreadRowPictures.icons, u"notice.png");
+    lockLayout.unreadIconWidth = unreadRowPictures.icons.width / 9;
+    LoadGfxImage(unreadRowPictures.bubble, u"RedCircle.png");
+    lockLayout.countBubbleWidth = unreadRowPictures.bubble.width / 2;
+    LoadGfxImage(infoColumnPictures.appointmentMarker, u"triangle.png");
 
     if (!lockSettings.NoSoftKey) {
-        LoadGfxImage(knobImage, u"arrows.png");
+        LoadGfxImage(sliderPictures.knob, u"arrows.png");
         SetKnobWidth();
-        LoadGfxImage(sliderBarImage, u"sliden.png");
+        LoadGfxImage(sliderPictures.bar, u"sliden.png");
         MakeBottomCurtain(ScaleValue(60));
     }
 
-    SetBrush(statusCurtainBrush, 0, 0, 0);
-    SetBrush(signalBrush, 230, 230, 230);
-    SetBrush(pinPadBrush, 0, 50, 240);
-    SetBrush(wrongPinBrush, 255, 0, 0);
+    SetBrush(statusBarPictures.curtainBrush, 0, 0, 0);
+    SetBrush(statusBarPictures.signalBrush, 230, 230, 230);
+    SetBrush(pinPadPictures.pressedKeyBrush, 0, 50, 240);
+    SetBrush(pinPadPictures.wrongPinBrush, 255, 0, 0);
 
     SetSignalLevel(GetSignalStrengthRaw());
 
@@ -73,9 +73,15 @@ void LoadLockGraphics()
     // A second clock only where its folder holds a clock style.
     if (lockSettings.Clock2Path[0] != 0 && !HasClockStyle(lockSettings.Clock2Path)) lockSettings.Clock2Path[0] = 0;
 
-    LoadGfxImage(networkGlyphs, u"conicon.png");
-    lockLayout.networkGlyphWidth = networkGlyphs.width / 7;
+    LoadGfxImage(statusBarPictures.networkGlyphs, u"conicon.png");
+    lockLayout.networkGlyphWidth = statusBarPictures.networkGlyphs.width / 7;
 
     if (lockSettings.ShowBattery == 2) LoadChargingImages();
     if (logEnabled) LogPrintf(u"gfx loaded 0x%0X", GetTickCount());
+}
+
+void CopyPicture(GfxImage& target, const GfxImage& source)
+{
+    if (source.HasPixels()) target.CopyFrom(source, 0, 0, 0, 0, 0);
+    else target.Reset(true);
 }

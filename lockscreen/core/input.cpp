@@ -12,8 +12,10 @@
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/return_to_lock.h"
+#include "lockscreen/core/screen_modes.h"
 #include "lockscreen/core/service_messages.h"
 #include "lockscreen/core/slider.h"
 #include "lockscreen/core/timer_ids.h"
@@ -36,28 +38,22 @@
 
 #include <cstdlib>
 
-PenInput penInput;
+PenInput& penInput = lockScreen.pen;
 
 namespace {
 
 constexpr DWORD ViewHoldMs = 200;
 constexpr DWORD VibrateMs = 35;
-constexpr int VolumeUpStep = 6;
-constexpr int VolumeDownStep = 4;
+constexpr DWORD TapDelayMs = 50;
 
 int s(int value) { return ScaleValue(value); }
-ScreenMode Mode() { return lockScreen.screenMode; }
-int PenX() { return lockScreen.penX; }
-int PenY() { return lockScreen.penY; }
-
-bool Inside(int x, int y, int left, int top, int width, int height)
-{
-    return width > 0 && height > 0 && x >= left && x < left + width && y >= top && y < top + height;
-}
+ScreenMode Mode() { return lockState.screenMode; }
+int PenX() { return penInput.penX; }
+int PenY() { return penInput.penY; }
 
 bool InsideImage(const GfxImage& image, int left, int top)
 {
-    return image.HasPixels() && Inside(PenX(), PenY(), left, top, image.width, image.height);
+    return image.HasPixels() && PenInside(left, top, image.width, image.height);
 }
 
 void StartTap()
@@ -65,7 +61,7 @@ void StartTap()
     penInput.pressX = PenX();
     penInput.pressY = PenY();
     penInput.tapStarted = 1;
-    lockScreen.keyPressTick = GetTickCount();
+    StampPress();
 }
 
 // The pen came up near where it went down, and the press started a tap.
@@ -75,69 +71,128 @@ bool EndsNearPress()
            std::abs(PenY() - penInput.pressY) < s(20);
 }
 
-bool IsMusicControlUsable() { return lockScreen.musicPanelActive && lockSettings.TunaraControl; }
-
 bool IsMissedCallLineShown()
 {
-    return !lockScreen.lastCallShown && lockScreen.unreadCounts[SlotMissedCalls] > 0 && missedCallLineImage.HasPixels();
+    return !infoColumn.lastCallShown && unreadRow.counts[SlotMissedCalls] > 0 &&
+           infoColumnPictures.missedCallLine.HasPixels();
 }
 
 bool OnMissedCallLine()
 {
     const LockScreenLayout& l = lockLayout;
-    const int width = missedCallLabelImage.width + missedCallLineImage.width;
-    const int height = std::max(missedCallLabelImage.height, missedCallLineImage.height);
-    return Inside(PenX(), PenY(), l.callLineX, l.callLineY, width, height);
-}
-
-const GfxImage& MusicButton(MusicImage picture) { return musicImages[picture]; }
-
-bool OnMusicPlay()
-{
-    return InsideImage(MusicButton(MusicPlayPicture), lockLayout.musicPlayX, lockLayout.musicButtonsY);
-}
-bool OnMusicForward()
-{
-    return InsideImage(MusicButton(MusicForwardPicture), lockLayout.musicForwardX, lockLayout.musicButtonsY);
-}
-bool OnMusicBackward()
-{
-    return InsideImage(MusicButton(MusicBackwardPicture), lockLayout.musicBackwardX, lockLayout.musicButtonsY);
-}
-bool OnMusicBar()
-{
-    const GfxImage& bar = musicImages[MusicBarOnPicture];
-    const int knobHeight = musicImages[MusicBarButtonPicture].height;
-    const int height = std::max<int>(bar.height, knobHeight);
-    return Inside(PenX(), PenY(), lockLayout.musicBarX, lockLayout.musicKnobY, bar.width, height);
+    const int width = infoColumnPictures.missedCallLabel.width + infoColumnPictures.missedCallLine.width;
+    const int height = std::max(infoColumnPictures.missedCallLabel.height, infoColumnPictures.missedCallLine.height);
+    return PenInside(l.callLineX, l.callLineY, width, height);
 }
 
 // Marks the unread icon under the pen; false when there is none with a count.
 bool PressUnreadIcon()
 {
     const int slot = UnreadSlotAt(PenX(), PenY());
-    if (slot < 0 || slot >= UnreadSlotCount || lockScreen.unreadCounts[slot] == 0) return false;
-    for (BYTE& pressed : lockScreen.unreadPressed) pressed = 0;
-    lockScreen.unreadPressed[slot] = 1;
+    if (slot < 0 || slot >= UnreadSlotCount || unreadRow.counts[slot] == 0) return false;
+    MarkUnreadPressed(static_cast<UnreadSlot>(slot));
     StartTap();
     return true;
 }
 
-bool PressMusicControl()
+// A release on the lock screen or a view: a knob drag ends, or the screen's
+// tap runs.
+void KnobOrTapUp(void (*tap)())
 {
-    if (!IsMusicControlUsable() || !lockScreen.musicControlShown) return false;
-    BYTE* pressed = OnMusicPlay()       ? &penInput.playPressed
-                    : OnMusicForward()  ? &penInput.forwardPressed
-                    : OnMusicBackward() ? &penInput.backwardPressed
-                                        : nullptr;
-    if (pressed != nullptr) {
-        *pressed = 1;
-        HapticPress();
-        return true;
+    if (slider.knobDragging) {
+        ResetAnimLCD();
+        ReleaseKnob();
+        return;
     }
-    if (!OnMusicBar()) return false;
-    lockScreen.musicVolumeDragging = 1;
-    return true;
+    tap();
+    ClearUnreadPressed();
+}
+
+// The D-pad's right key starts the knob's slide.
+void DpadSlide(UINT key)
+{
+    if (!lockSettings.DpadOn || slider.knobFrozen || key != VK_RIGHT) return;
+    ResetAnimLCD();
+    StartKnobSlide();
+}
+
+// The End button of the call screens, by key.
+void DialingKeyUp(UINT code)
+{
+    if ((code == VK_TSOFT2 || code == VK_TEND) && callScreen.singleButtonPressed) {
+        callScreen.singleButtonPressed = 0;
+        PostToTarnel(suite::WM_DialingKey, code, 0);
+    }
+}
+
+}  // namespace
+
+void StorePen(LPARAM point)
+{
+    int x = static_cast<short>(LOWORD(point));
+    int y = static_cast<short>(HIWORD(point));
+    RemapPoint(x, y);
+    penInput.penX = x;
+    penInput.penY = y;
+}
+
+void StampPress() { penInput.keyPressTick = GetTickCount(); }
+
+bool PenInside(int left, int top, int width, int height)
+{
+    const int x = PenX(), y = PenY();
+    return width > 0 && height > 0 && x >= left && x < left + width && y >= top && y < top + height;
+}
+
+bool IsTap() { return GetTickCount() - penInput.keyPressTick > TapDelayMs; }
+
+void PenDownMessage(LPARAM point)
+{
+    StorePen(point);
+    PenDown();
+    if (!IsAnswerSlider() && slider.knobDragging) ResetAnimLCD();
+}
+
+void PenMoveMessage(LPARAM point)
+{
+    StorePen(point);
+    if (PenY() >= screenHeight && logEnabled) LogPrintf(u"Exceeded %d", PenY());
+    if (void (*move)() = HandlersOf(Mode()).penMove) move();
+}
+
+void PenUpMessage(LPARAM point)
+{
+    StorePen(point);
+    KeepInertiaOnRelease();
+    ButtonUp();
+}
+
+void KeyDownMessage(UINT key)
+{
+    RemapArrowKey(key);
+    if (void (*down)(UINT) = HandlersOf(Mode()).keyDown) down(key);
+}
+
+void KeyUpMessage(UINT key)
+{
+    RemapArrowKey(key);
+    KeyUp(key);
+}
+
+void PenDown()
+{
+    if (void (*down)() = HandlersOf(Mode()).penDown) down();
+}
+
+void ButtonUp()
+{
+    if (void (*up)() = HandlersOf(Mode()).penUp) up();
+}
+
+void KeyUp(UINT code)
+{
+    StopKnobSlide();
+    if (void (*up)(UINT) = HandlersOf(Mode()).keyUp) up(code);
 }
 
 void LockPenDown()
@@ -156,7 +211,7 @@ void LockPenDown()
 
 void ViewPenDown()
 {
-    if (InsideImage(panelImage, lockLayout.panelX, lockLayout.panelY)) {
+    if (InsideImage(popupPictures.panel, lockLayout.panelX, lockLayout.panelY)) {
         StartTap();
         return;
     }
@@ -164,131 +219,19 @@ void ViewPenDown()
     PressKnob(PenX(), PenY(), false);
 }
 
-void SendMusicCommand(suite::MusicCommand command) { PostToTunara(WM_COMMAND, command, 0); }
-
-// Frees the clock glyphs and loads the working clock style again.
-void ReloadClock()
+void PenDrag()
 {
-    for (GfxImage& glyph : glyphImages) glyph.Reset(true);
-    LoadClockStyle();
-    UpdateClock(1);
+    if (musicPanel.volumeDragging) DragMusicVolume();
+    else if (slider.knobDragging && PenY() >= lockLayout.sliderY - KnobHeight()) DragKnob();
 }
 
-void SwitchClock()
+void LockPenUp() { KnobOrTapUp(PenUpTap); }
+void ViewPenUp() { KnobOrTapUp(DismissView); }
+
+void IncomingCallPenUp()
 {
-    const bool toSecond = !penInput.secondClockShown;
-    LPCWSTR folder = toSecond ? lockSettings.Clock2Path : lockSettings.firstClockPath;
-    LPCWSTR format = toSecond ? lockSettings.Time2Format : lockSettings.TimeFormat;
-    if (folder[0] == 0) return;
-    lockFrame.clockAlpha = 0;
-    wcsncpy(lockSettings.ClockPath, folder, ClockPathLength - 1);
-    lockSettings.ClockPath[ClockPathLength - 1] = 0;
-    wcsncpy(lockSettings.clockTimeFormat, format, TimeFormatLength - 1);
-    lockSettings.clockTimeFormat[TimeFormatLength - 1] = 0;
-    ReloadClock();
-    const int step = (s(28) + lockLayout.clockHeight - lockLayout.dateLineY) / 4;
-    for (int i = 0; i < 3; ++i) SlideInfoColumn(step);
-    penInput.secondClockShown = toSecond ? 1 : 0;
-    LayoutLockScreen();
-}
-
-// A lock-screen release with the music control in use: its buttons, its
-// volume bar, or a tap that shows or hides it.
-void MusicRelease(bool tap)
-{
-    PenInput& p = penInput;
-    const bool play = p.playPressed, forward = p.forwardPressed, backward = p.backwardPressed;
-    p.playPressed = p.forwardPressed = p.backwardPressed = 0;
-    if (play || forward || backward) {
-        if (play && OnMusicPlay()) SendMusicCommand(suite::MusicPlayPause);
-        if (forward && OnMusicForward()) SendMusicCommand(suite::MusicNext);
-        if (backward && OnMusicBackward()) SendMusicCommand(suite::MusicPrevious);
-        return;
-    }
-    if (lockScreen.musicVolumeDragging) {
-        lockScreen.musicVolumeDragging = 0;
-        SendMusicCommand(suite::MusicVolumeDone);
-        return;
-    }
-    if (!tap) return;
-    // Just below the top curtain lies the shown control's own band.
-    const int bandTop = s(16) + lockLayout.topCurtainHeight;
-    const int bandHeight = musicImages[MusicPressedPicture].height;
-    if (lockScreen.musicControlShown && PenY() >= bandTop && PenY() < bandTop + bandHeight) return;
-    ToggleMusicControl();
-}
-
-void LockKeyUp(UINT code)
-{
-    ResetAnimLCD();
-    if (lockScreen.musicVolumeDragging) {
-        lockScreen.musicVolumeDragging = 0;
-        SendMusicCommand(suite::MusicVolumeDone);
-    } else if (lockSettings.DpadOn && !lockScreen.knobFrozen && lockScreen.musicPanelActive &&
-               lockScreen.musicControlShown && !lockSettings.NoSoftKey) {
-        MusicKey(code);
-    }
-}
-
-void IncomingCallKeyUp(UINT code)
-{
-    LockScreenState& st = lockScreen;
-    const bool volumeKey = code == VK_TVOLUMEUP || code == VK_TVOLUMEDOWN;
-    if ((code == VK_UP || code == VK_DOWN || volumeKey) && st.callKeyDown) {
-        st.callKeyDown = 0;
-        PostToTarnel(suite::WM_PhoneKey, volumeKey ? code : VK_TVOLUMEUP, 0);
-    } else if ((code == VK_TSOFT1 || code == VK_TTALK) && st.leftButtonPressed) {
-        st.leftButtonPressed = 0;
-        SetTimer(st.mainWindow, ANSWER_CALL_TIMER, 0, nullptr);
-    } else if (code == VK_TEND && st.callKind == suite::CallWaiting && st.singleButtonPressed) {
-        st.singleButtonPressed = 0;
-        PostToTarnel(suite::WM_PhoneKey, VK_TEND, 0);
-    } else if ((code == VK_TEND || code == VK_TSOFT2) && st.rightButtonPressed) {
-        st.rightButtonPressed = 0;
-        Ignore(code);
-    }
-}
-
-void DialingKeyUp(UINT code)
-{
-    if ((code == VK_TSOFT2 || code == VK_TEND) && lockScreen.singleButtonPressed) {
-        lockScreen.singleButtonPressed = 0;
-        PostToTarnel(suite::WM_DialingKey, code, 0);
-    }
-}
-
-void DigitKeyUp(UINT code)
-{
-    // The key code stays out of the log: it would give the PIN away.
-    if (logEnabled) LogPrintf(u"PW Released Key");
-    const BYTE key = PadKeyFromVirtualKey(code);
-    if (key == PadKeyNone) return;
-    if (Mode() == ModePassword) PinKey(key);
-    else DialerKey(key);
-}
-
-}  // namespace
-
-bool IsTap() { return IsPastPressDelay(); }
-
-void PenDown()
-{
-    switch (Mode()) {
-    case ModeLock: LockPenDown(); break;
-    case ModeReminder:
-    case ModeMessage:
-    case ModeTasks:
-    case ModeMissedCalls: ViewPenDown(); break;
-    case ModeIncomingCall:
-    case ModeDialing: CallButtonsPenDown(); break;
-    case ModeRingerVolume:
-    case ModeInCallVolume: VolumePenDown(); break;
-    case ModePassword: PinPadPenDown(); break;
-    case ModeEmergencyDialer: DialerPenDown(); break;
-    case ModeBusySms:
-    case ModeBusySmsOverApp: BusySmsPenDown(); break;
-    case ModeShutDown: PowerOffPenDown(); break;
-    }
+    if (IsAnswerSlider()) ReleaseKnob();
+    else CallButtonsPenUp();
 }
 
 void PenUpTap()
@@ -298,15 +241,14 @@ void PenUpTap()
     if (penInput.missedLinePressed) {
         penInput.missedLinePressed = 0;
         if (IsMissedCallLineShown()) {
-            if (PenX() > lockLayout.callLineX + missedCallLabelImage.width) ClearMissedCallCount();
+            if (PenX() > lockLayout.callLineX + infoColumnPictures.missedCallLabel.width) ClearMissedCallCount();
             return;
         }
     }
     const LockScreenLayout& l = lockLayout;
     if (tap && PenY() >= l.iconRowY && PenY() < l.iconRowBottom) {
         const int slot = UnreadSlotAt(PenX(), PenY());
-        if (slot >= 0 && slot < UnreadSlotCount && lockScreen.unreadPressed[slot] &&
-            lockScreen.unreadCounts[slot] != 0) {
+        if (slot >= 0 && slot < UnreadSlotCount && unreadRow.pressed[slot] && unreadRow.counts[slot] != 0) {
             UnreadAction(static_cast<BYTE>(slot));
             return;
         }
@@ -327,11 +269,11 @@ void PenUpTap()
 
 void DismissView()
 {
-    const bool held = GetTickCount() - lockScreen.keyPressTick > ViewHoldMs;
+    const bool held = GetTickCount() - penInput.keyPressTick > ViewHoldMs;
     const bool near = EndsNearPress();
     penInput.tapStarted = 0;
     if (!held || !near) return;
-    HWND self = lockScreen.mainWindow;
+    HWND self = program.mainWindow;
     if (Mode() == ModeReminder) {
         KillTimer(self, REMINDER_VIEW_TIMER);
         KillTimer(self, REMINDER_CLOSE_TIMER);
@@ -341,76 +283,109 @@ void DismissView()
         if (lockSettings.AutoDismissNotification) RemoveMessageNotification();
     }
     if (logEnabled) LogPrintf(u"Dismiss Notify %d", static_cast<int>(Mode()));
-    lockScreen.screenMode = ModeLock;
-}
-
-void ButtonUp()
-{
-    switch (Mode()) {
-    case ModeIncomingCall:
-    case ModeDialing: CallButtonsPenUp(); break;
-    case ModeRingerVolume:
-    case ModeInCallVolume: VolumePenUp(); break;
-    case ModePassword: PinPadPenUp(); break;
-    case ModeEmergencyDialer: DialerPenUp(); break;
-    case ModeBusySms:
-    case ModeBusySmsOverApp: BusySmsPenUp(); break;
-    default: break;
-    }
+    SetScreenMode(ModeLock);
 }
 
 void ShutDownPenUp()
 {
-    lockScreen.knobDragging = 0;
-    const GfxImage& button = powerOffButtonImage;
-    const bool onCancel = button.HasPixels() && Inside(PenX(), PenY(), lockLayout.sliderBarX, screenHeight - s(47),
-                                                       button.width / 2, button.height);
-    if (lockScreen.singleButtonPressed && onCancel) {
-        SetTimer(lockScreen.mainWindow, SHUTDOWN_TIMER, 0, nullptr);
+    ReleaseKnob();
+    const GfxImage& button = powerOffPictures.button;
+    const bool onCancel =
+        button.HasPixels() && PenInside(lockLayout.sliderBarX, screenHeight - s(47), button.width / 2, button.height);
+    if (callScreen.singleButtonPressed && onCancel) {
+        SetTimer(program.mainWindow, SHUTDOWN_TIMER, 0, nullptr);
         return;
     }
-    lockScreen.singleButtonPressed = 0;
-    SetTimer(lockScreen.mainWindow, SHUTDOWN_TIMER, 20000, nullptr);
+    callScreen.singleButtonPressed = 0;
+    SetTimer(program.mainWindow, SHUTDOWN_TIMER, 20000, nullptr);
 }
 
-void KeyUp(UINT code)
+void LockKeyDown(UINT key)
 {
-    lockScreen.knobDragging = 0;
-    lockScreen.autoSlide = 0;
-    switch (Mode()) {
-    case ModeLock: LockKeyUp(code); break;
-    case ModeIncomingCall:
-        IncomingCallKeyUp(code);
-        DialingKeyUp(code);
-        DigitKeyUp(code);
-        break;
-    case ModeDialing:
-        DialingKeyUp(code);
-        DigitKeyUp(code);
-        break;
-    case ModePassword:
-    case ModeEmergencyDialer: DigitKeyUp(code); break;
-    default: break;
+    if (!lockSettings.DpadOn || slider.knobFrozen) return;
+    if (IsMusicPanelActive() && musicPanel.controlShown && !lockSettings.NoSoftKey) MusicVolumeKey(key);
+    else DpadSlide(key);
+}
+
+void ViewKeyDown(UINT key) { DpadSlide(key); }
+
+void IncomingCallKeyDown(UINT key)
+{
+    const bool answerSlider = IsAnswerSlider();
+    CallScreenState& call = callScreen;
+    if (key == VK_TSOFT1 || key == VK_TTALK) {
+        if (!answerSlider || lockSettings.ZqAAnsKey) call.leftButtonPressed = 1;
+    } else if (key == VK_TSOFT2) {
+        if (!answerSlider || lockSettings.ZqAEndKey) call.rightButtonPressed = 1;
+    } else if (key == VK_TEND) {
+        if (!answerSlider || lockSettings.ZqAEndKey) {
+            if (call.callKind == suite::CallWaiting) call.singleButtonPressed = 1;
+            else call.rightButtonPressed = 1;
+        }
+    } else if (((key == VK_UP || key == VK_DOWN) && lockSettings.DpadOn) || key == VK_TVOLUMEUP ||
+               key == VK_TVOLUMEDOWN) {
+        call.callKeyDown = 1;
+    } else if (key == VK_RIGHT && lockSettings.DpadOn && !slider.knobFrozen && answerSlider &&
+               !lockSettings.Slide2End) {
+        StartKnobSlide();
     }
 }
 
-void MusicVolumeKey(UINT code)
+void DialingKeyDown(UINT key)
 {
-    int volume = lockScreen.musicVolume;
-    if (code == VK_UP || code == VK_TVOLUMEUP) volume += VolumeUpStep;
-    else if (code == VK_DOWN || code == VK_TVOLUMEDOWN) volume -= VolumeDownStep;
-    else return;
-    volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
-    lockScreen.musicVolume = volume;
-    PostToTunara(WM_COMMAND, suite::MusicSetVolume, volume);
-    lockScreen.musicVolumeDragging = 1;
+    if (key == VK_TSOFT2 || key == VK_TEND) callScreen.singleButtonPressed = 1;
 }
 
-void MusicKey(UINT code)
+void VolumeOverlayKeyDown(UINT key)
 {
-    if (code == VK_LEFT) SendMusicCommand(suite::MusicPrevious);
-    else if (code == VK_RIGHT) SendMusicCommand(suite::MusicNext);
-    else if (code == VK_RETURN) SendMusicCommand(suite::MusicPlayPause);
+    if (key == VK_LWIN) SetTimer(program.mainWindow, VOLUME_CONTROL_TIMER, 0, nullptr);
+    else VolumeKeyDown(key);
+}
+
+void LockKeyUp(UINT code)
+{
+    ResetAnimLCD();
+    if (EndMusicVolumeDrag()) return;
+    if (lockSettings.DpadOn && !slider.knobFrozen && musicPanel.active && musicPanel.controlShown &&
+        !lockSettings.NoSoftKey)
+        MusicKey(code);
+}
+
+// The incoming call's keys; then the dialing screen's keys apply as well.
+void IncomingCallKeyUp(UINT code)
+{
+    CallScreenState& call = callScreen;
+    const bool volumeKey = code == VK_TVOLUMEUP || code == VK_TVOLUMEDOWN;
+    if ((code == VK_UP || code == VK_DOWN || volumeKey) && call.callKeyDown) {
+        call.callKeyDown = 0;
+        PostToTarnel(suite::WM_PhoneKey, volumeKey ? code : VK_TVOLUMEUP, 0);
+    } else if ((code == VK_TSOFT1 || code == VK_TTALK) && call.leftButtonPressed) {
+        call.leftButtonPressed = 0;
+        SetTimer(program.mainWindow, ANSWER_CALL_TIMER, 0, nullptr);
+    } else if (code == VK_TEND && call.callKind == suite::CallWaiting && call.singleButtonPressed) {
+        call.singleButtonPressed = 0;
+        PostToTarnel(suite::WM_PhoneKey, VK_TEND, 0);
+    } else if ((code == VK_TEND || code == VK_TSOFT2) && call.rightButtonPressed) {
+        call.rightButtonPressed = 0;
+        Ignore(code);
+    }
+    DialingScreenKeyUp(code);
+}
+
+void DialingScreenKeyUp(UINT code)
+{
+    DialingKeyUp(code);
+    DigitKeyUp(code);
+}
+
+void DigitKeyUp(UINT code)
+{
+    // The key code stays out of the log: it would give the PIN away.
+    if (logEnabled) LogPrintf(u"PW Released Key");
+    const BYTE key = PadKeyFromVirtualKey(code);
+    if (key == PadKeyNone) return;
+    if (Mode() == ModePassword) PinKey(key);
+    else DialerKey(key);
 }
 
 void HapticPress()
@@ -424,7 +399,7 @@ bool HasClockStyle(LPCWSTR name)
     WCHAR path[MAX_PATH];
     for (LPCWSTR picture : {u"0.png", u"cc.png"}) {
         bool truncated = false;
-        FormatStringChecked(path, MAX_PATH, &truncated, u"%s\\gfx\\%s%s", lockScreen.programFolder, name, picture);
+        FormatStringChecked(path, MAX_PATH, &truncated, u"%s\\gfx\\%s%s", program.programFolder, name, picture);
         if (!truncated && FileExists(path)) return true;
     }
     return false;

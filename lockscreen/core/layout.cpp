@@ -7,7 +7,16 @@
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/slider.h"
+#include "lockscreen/core/timer_ids.h"
+#include "lockscreen/core/wallpaper.h"
+#include "lockscreen/panels/alarm.h"
+#include "lockscreen/panels/appointments.h"
 #include "lockscreen/panels/clock.h"
+#include "lockscreen/panels/incoming_call.h"
+#include "lockscreen/panels/music_panel.h"
+#include "platform/message.h"
+
+LockScreenLayout& lockLayout = lockScreen.layout;
 
 namespace {
 
@@ -18,49 +27,49 @@ bool IsLandscape(ScreenRotation rotation) { return rotation == ScreenRotation90 
 void LayoutClock(int width)
 {
     LockScreenLayout& l = lockLayout;
-    if (clockKind == ClockAnalog) {
-        l.clockX = (width - glyphImages[0].width) / 2;
-        l.amPmX = (width - glyphImages[1].width) / 2;
-        l.hourHandX = (width - glyphImages[2].width) / 2;
-        l.minuteHandX = (width - glyphImages[3].width) / 2;
+    if (lockClock.kind == ClockAnalog) {
+        l.clockX = (width - clockPictures.glyphs[0].width) / 2;
+        l.amPmX = (width - clockPictures.glyphs[1].width) / 2;
+        l.hourHandX = (width - clockPictures.glyphs[2].width) / 2;
+        l.minuteHandX = (width - clockPictures.glyphs[3].width) / 2;
         return;
     }
     const int gap = s(3);
     int sum = 0;
-    for (int i = 0; i < clockGlyphCount && i < ClockGlyphCount; ++i)
-        if (glyphImages[i].width > 0) sum += glyphImages[i].width + gap;
+    for (int i = 0; i < lockClock.glyphCount && i < ClockGlyphCount; ++i)
+        if (clockPictures.glyphs[i].width > 0) sum += clockPictures.glyphs[i].width + gap;
     l.clockX = (width + gap - sum) / 2;
-    l.clockBackgroundX = (width - clockBackgroundImage.width) / 2;
+    l.clockBackgroundX = (width - clockPictures.background.width) / 2;
 }
 
 void LayoutSlider(int width)
 {
     LockScreenLayout& l = lockLayout;
     const SIZE bar = {SliderBarWidth(), SliderBarHeight()};  // the built-in bar's without the picture
-    l.sliderY = lockScreen.screenMode == ModeShutDown ? s(16) + s(13) : l.bottomBarY + (s(60) - bar.cy) / 2;
+    l.sliderY = lockState.screenMode == ModeShutDown ? s(16) + s(13) : l.bottomBarY + (s(60) - bar.cy) / 2;
     l.sliderBarX = (width - bar.cx) / 2;
     l.knobStartX = l.centreX - s(100);
     l.knobEndX = l.knobStartX + s(152);
     l.knobMidX = l.centreX - l.knobWidth / 2;
     l.knobX = IsAnswerSlider() && lockSettings.Slide2End ? l.knobMidX : l.knobStartX;
     l.knobY = l.sliderY + (bar.cy - KnobHeight()) / 2;
-    l.sliderTextX = (bar.cx - l.knobWidth - sliderTextImages[0].width) / 2 + l.sliderBarX + l.knobWidth;
-    l.sliderTextY = l.sliderY + (bar.cy - sliderTextImages[0].height) / 2;
+    l.sliderTextX = (bar.cx - l.knobWidth - sliderPictures.text[0].width) / 2 + l.sliderBarX + l.knobWidth;
+    l.sliderTextY = l.sliderY + (bar.cy - sliderPictures.text[0].height) / 2;
     if (lockSettings.Slide2End) {
         const int half = (bar.cx - l.knobWidth) / 2;
-        l.answerTextX = (half - answerTextImage.width) / 2 + l.sliderBarX;
-        l.ignoreTextX = (half - ignoreTextImage.width) / 2 + (l.knobWidth + width) / 2;
+        l.answerTextX = (half - callPictures.answerText.width) / 2 + l.sliderBarX;
+        l.ignoreTextX = (half - callPictures.ignoreText.width) / 2 + (l.knobWidth + width) / 2;
     } else {
-        l.answerTextX = (bar.cx - l.knobWidth - answerTextImage.width) / 2 + l.sliderBarX + l.knobWidth;
+        l.answerTextX = (bar.cx - l.knobWidth - callPictures.answerText.width) / 2 + l.sliderBarX + l.knobWidth;
     }
-    l.callerSliderTextY = l.sliderY + (bar.cy - answerTextImage.height) / 2;
+    l.callerSliderTextY = l.sliderY + (bar.cy - callPictures.answerText.height) / 2;
 }
 
 void LayoutVolumeOverlay(int width, int height)
 {
     LockScreenLayout& l = lockLayout;
-    const GfxImage& bar = volumeBarImage;
-    const GfxImage& button = volumeButtonImage;
+    const GfxImage& bar = volumePictures.bar;
+    const GfxImage& button = volumePictures.button;
     l.systemBarX = (width / 2 - bar.width) / 2 + 10;
     l.volumeBarTopY = (height - 4 * bar.height - 2 * button.height) / 2;
     l.ringerBarX = width / 2 + l.systemBarX - 10;
@@ -68,19 +77,19 @@ void LayoutVolumeOverlay(int width, int height)
     l.volumeButtonHalfWidth = button.width / 2;
     l.volumeButtonX = (width - l.volumeButtonHalfWidth) / 2;
     l.volumeCellHeight = bar.height / 4;
-    l.vibrateButtonY = l.volumeCellHeight * 15 + l.volumeBarTopY + systemLabelImage.height;
+    l.vibrateButtonY = l.volumeCellHeight * 15 + l.volumeBarTopY + volumePictures.systemLabel.height;
     l.silentButtonY = l.vibrateButtonY + button.height;
 }
 
 void LayoutPanel(int width, int height)
 {
     LockScreenLayout& l = lockLayout;
-    l.panelX = (width - panelImage.width) / 2;
-    l.panelY = (height - panelImage.height) / 2;
+    l.panelX = (width - popupPictures.panel.width) / 2;
+    l.panelY = (height - popupPictures.panel.height) / 2;
     // A tall panel never covers the slider.
-    if (l.panelY + panelImage.height > l.sliderY) l.panelY = l.sliderY - panelImage.height;
-    l.viewIconX = l.panelX + panelImage.width - 2 * l.unreadIconWidth / 3;
-    l.viewIconY = l.panelY - unreadIconsImage.height / 2;
+    if (l.panelY + popupPictures.panel.height > l.sliderY) l.panelY = l.sliderY - popupPictures.panel.height;
+    l.viewIconX = l.panelX + popupPictures.panel.width - 2 * l.unreadIconWidth / 3;
+    l.viewIconY = l.panelY - unreadRowPictures.icons.height / 2;
 }
 
 }  // namespace
@@ -101,7 +110,7 @@ void LayoutLockScreen()
 
     const int W = screenWidth;
     const int H = screenHeight;
-    const int noticeHeight = unreadIconsImage.height;
+    const int noticeHeight = unreadRowPictures.icons.height;
     l.centreX = W / 2;
     l.bottomBarY = lockSettings.NoSoftKey ? H - s(11) : H - s(60);
     if (lockSettings.NoSoftKey) l.iconRowY = H - s(35);
@@ -113,32 +122,34 @@ void LayoutLockScreen()
     l.statusRightX = W - s(18);
     l.creditY = H - s(13);
     l.iconRowRight = W - s(30);
-    l.callLineX = (W - missedCallNameImage.width - missedCallLabelImage.width) / 2;
-    l.dateX = (W - dateLineImage.width) / 2;
+    l.callLineX = (W - infoColumnPictures.missedCallName.width - infoColumnPictures.missedCallLabel.width) / 2;
+    l.dateX = (W - clockPictures.dateLine.width) / 2;
     l.dateLineY = s(28) + l.clockHeight;
 
-    const GfxImage& forward = musicImages[MusicForwardPicture];
-    const GfxImage& backward = musicImages[MusicBackwardPicture];
-    l.musicPlayX = (W - musicImages[MusicPlayPicture].width) / 2;
+    const GfxImage& forward = musicPictures.buttons[MusicForwardPicture];
+    const GfxImage& backward = musicPictures.buttons[MusicBackwardPicture];
+    l.musicPlayX = (W - musicPictures.buttons[MusicPlayPicture].width) / 2;
     l.musicForwardX = W - static_cast<int>(forward.width * 2.5);
     l.musicBackwardX = static_cast<int>(backward.width * 1.5);
-    l.musicBarX = (W - musicImages[MusicBarOnPicture].width) / 2;
+    l.musicBarX = (W - musicPictures.buttons[MusicBarOnPicture].width) / 2;
     LayoutClock(W);
 
-    l.weatherIconY = l.bottomBarY - weatherIconImage.height - (lockSettings.ShowWeather == 1 ? 1 : 0);
+    l.weatherIconY = l.bottomBarY - weatherPictures.icon.height - (lockSettings.ShowWeather == 1 ? 1 : 0);
     l.weatherTextY = l.bottomBarY - s(1);
-    if (chargingImages[0].HasPixels()) {
-        l.chargingY = (H - chargingImages[0].height) / 2;
-        l.chargingX1 = (W - chargingImages[0].width - chargingImages[1].width - chargingImages[2].width) / 2;
-        l.chargingX2 = l.chargingX1 + chargingImages[0].width;
-        l.chargingX3 = l.chargingX2 + chargingImages[1].width;
+    if (chargingPictures.images[0].HasPixels()) {
+        l.chargingY = (H - chargingPictures.images[0].height) / 2;
+        l.chargingX1 = (W - chargingPictures.images[0].width - chargingPictures.images[1].width -
+                        chargingPictures.images[2].width) /
+                       2;
+        l.chargingX2 = l.chargingX1 + chargingPictures.images[0].width;
+        l.chargingX3 = l.chargingX2 + chargingPictures.images[1].width;
     }
     if (lockSettings.VolumeControl) LayoutVolumeOverlay(W, H);
     LayoutCallerScreen();
-    l.keypadY = H - pinKeyImage.height;
+    l.keypadY = H - pinPadPictures.key.height;
     if (lockSettings.ShowOwnerInfo) {
-        l.ownerX = W - ownerLineImage.width;
-        l.ownerY = H - ownerLineImage.height;
+        l.ownerX = W - framePictures.ownerLine.width;
+        l.ownerY = H - framePictures.ownerLine.height;
     }
     LayoutPanel(W, H);
 }
@@ -147,29 +158,30 @@ void LayoutInfoColumn()
 {
     LockScreenLayout& l = lockLayout;
     const int gap = s(3);
-    l.alarmLineY = l.dateLineY + dateLineImage.height + (alarmLineImage.height > 0 ? gap : 0);
-    l.appointmentColumnY = l.alarmLineY + alarmLineImage.height + gap;
+    l.alarmLineY = l.dateLineY + clockPictures.dateLine.height + (alarmPictures.line.height > 0 ? gap : 0);
+    l.appointmentColumnY = l.alarmLineY + alarmPictures.line.height + gap;
     l.callLineY = l.appointmentColumnY;
     const int shown =
         lockSettings.ShowAppointment < AppointmentLineCount ? lockSettings.ShowAppointment : AppointmentLineCount;
-    for (int i = 0; i < shown && appointmentSubjectImages[i].height > 0; ++i)
-        l.callLineY += appointmentSubjectImages[i].height + appointmentTimeImages[i].height + gap;
+    for (int i = 0; i < shown && infoColumnPictures.appointmentSubjects[i].height > 0; ++i)
+        l.callLineY +=
+            infoColumnPictures.appointmentSubjects[i].height + infoColumnPictures.appointmentTimes[i].height + gap;
     l.callLineY -= gap;
 
     int curtain = 0;
-    if (missedCallNameImage.height > 0) {
+    if (infoColumnPictures.missedCallName.height > 0) {
         l.callLineY += s(4);
-        curtain = l.callLineY + missedCallLineImage.height + s(2) - s(16);
-    } else if (lockScreen.lastCallShown && lastCallNameImage.height > 0) {
+        curtain = l.callLineY + infoColumnPictures.missedCallLine.height + s(2) - s(16);
+    } else if (infoColumn.lastCallShown && infoColumnPictures.lastCallName.height > 0) {
         l.callLineY += s(4);
-        curtain = l.callLineY + lastCallNameImage.height + s(2) - s(16);
+        curtain = l.callLineY + infoColumnPictures.lastCallName.height + s(2) - s(16);
     } else {
         curtain = l.callLineY + s(2) - s(16);
     }
     l.topCurtainHeight = curtain;
-    if (lockSettings.TopCurtain && curtain != topCurtainImage.height) {
-        if (curtain > 0) topCurtainImage.Scale(mainDisplay, topBarImage, 1, curtain);
-        else topCurtainImage.Reset(false);
+    if (lockSettings.TopCurtain && curtain != framePictures.topCurtain.height) {
+        if (curtain > 0) framePictures.topCurtain.Scale(mainDisplay, framePictures.topBar, 1, curtain);
+        else framePictures.topCurtain.Reset(false);
     }
     LayoutMusicControl(curtain);
 }
@@ -177,10 +189,10 @@ void LayoutInfoColumn()
 void LayoutMusicControl(int y)
 {
     LockScreenLayout& l = lockLayout;
-    const GfxImage& bar = musicImages[MusicBarOnPicture];
+    const GfxImage& bar = musicPictures.buttons[MusicBarOnPicture];
     l.musicButtonsY = y + s(22);
-    l.musicBarY = l.musicButtonsY + musicImages[MusicPlayPicture].height + bar.height + s(2);
-    l.musicKnobY = (bar.height - musicImages[MusicBarButtonPicture].height) / 2 + l.musicBarY;
+    l.musicBarY = l.musicButtonsY + musicPictures.buttons[MusicPlayPicture].height + bar.height + s(2);
+    l.musicKnobY = (bar.height - musicPictures.buttons[MusicBarButtonPicture].height) / 2 + l.musicBarY;
 }
 
 void LayoutCallerScreen()
@@ -190,15 +202,44 @@ void LayoutCallerScreen()
     const int H = screenHeight;
     if (lockSettings.CallerID == 2) {
         // The photo at the side, the lines at the left.
-        l.callerPictureX = W - callerPicture.width - s(5);
+        l.callerPictureX = W - callPictures.callerPicture.width - s(5);
         l.callerPictureY = s(20);
         l.callerNameX = s(5);
         l.callerNumberX = s(5);
     } else {
-        l.callerPictureY = (H - callerPicture.height) / 2;
-        l.callerPictureX = (W - callerPicture.width) / 2;
-        l.callerNameX = (W - callerNameImage.width) / 2;
-        l.callerNumberX = (W - callerNumberImage.width) / 2;
+        l.callerPictureY = (H - callPictures.callerPicture.height) / 2;
+        l.callerPictureX = (W - callPictures.callerPicture.width) / 2;
+        l.callerNameX = (W - callPictures.callerName.width) / 2;
+        l.callerNumberX = (W - callPictures.callerNumber.width) / 2;
     }
-    l.callerNumberY = s(22) + callerNameImage.height + (callerNameImage.height > 0 ? s(8) : 0);
+    l.callerNumberY = s(22) + callPictures.callerName.height + (callPictures.callerName.height > 0 ? s(8) : 0);
+}
+
+void ScreenSettingChanged(WPARAM wParam)
+{
+    const ScreenRotation rotation = GetDisplayRotation();
+    if (logEnabled) LogPrintf(u"WM_SETTINGCHANGE (%d): Angle=%d", static_cast<int>(wParam), static_cast<int>(rotation));
+    if (rotation == deviceRotation) return;
+    deviceRotation = rotation;
+    if (lockSettings.IgnoreScreenRotation) {
+        mainDisplay.SetRotationCode(rotation);
+        return;
+    }
+    mainDisplay.SetRotation(rotation);
+    layoutRotation = rotation;
+    LayoutLockScreen();
+    const ScreenMode mode = lockState.screenMode;
+    if (lockSettings.ShowAlarm) UpdateAlarmLine();
+    if (lockSettings.ShowAppointment) {
+        GetAP();
+        LayoutInfoColumn();
+    } else if (mode != ModeIncomingCall) {
+        LayoutInfoColumn();
+    }
+    RestartGifWallpaper();
+    if (musicPanel.albumArtShown) UpdateMusicAlbum();
+    else LoadWallpaper();
+    if (lockState.screenMode == ModeIncomingCall) AwakeCallerID();
+    if (lockState.screenMode == ModeRingerVolume || lockState.screenMode == ModeInCallVolume)
+        SetTimer(program.mainWindow, VOLUME_CONTROL_TIMER, 0, nullptr);
 }

@@ -16,3 +16,8 @@ void LayoutInfoColumn();
 void LayoutMusicControl(int y);
 // The caller picture and lines of the call screens.
 void LayoutCallerScreen();
+
+// A setting of the screen changed: a turned screen lays everything out
+// again for the new rotation (or, with IgnoreScreenRotation, only tells the
+// display).
+void ScreenSettingChanged(WPARAM wParam);

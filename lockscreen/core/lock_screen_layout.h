@@ -105,4 +105,4 @@ struct LockScreenLayout {
     int viewIconY = 0;
 };
 
-extern LockScreenLayout lockLayout;
+extern LockScreenLayout& lockLayout;

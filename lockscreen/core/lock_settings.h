@@ -100,4 +100,4 @@ struct LockSettings {
     BYTE savedPasswordValid = 0;
 };
 
-extern LockSettings lockSettings;
+extern LockSettings& lockSettings;

@@ -25,45 +25,31 @@
 #include "lockscreen/panels/charging.h"
 #include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/launchers.h"
+#include "lockscreen/panels/music_panel.h"
 #include "lockscreen/panels/music_player.h"
 #include "lockscreen/panels/popup_views.h"
+#include "lockscreen/panels/weather.h"
+#include "platform/error.h"
 #include "platform/message.h"
 #include "platform/process.h"
-#include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/sync.h"
 #include "platform/time.h"
 
+LockState& lockState = lockScreen.lock;
+
 namespace {
-
-void HoldKnob(int x, BYTE frozen)
-{
-    lockLayout.knobX = x;
-    lockScreen.knobDragging = 0;
-    lockScreen.knobFrozen = frozen;
-    lockScreen.shineStep = ShineStepHeld;
-}
-
-void ResetKnob()
-{
-    lockScreen.shineStep = 0;
-    lockLayout.knobX = lockLayout.knobStartX;
-    lockScreen.inertiaDistance = 0.0;
-    lockScreen.inertiaTime = 0;
-    lockScreen.sliderTextAlpha = 0;
-    lockScreen.knobFrozen = 0;
-}
 
 bool MusicTakesOver() { return IsMusicPanelActive() && !lockSettings.NoTunara; }
 
 void CloseOpenView()
 {
-    if (lockScreen.screenMode == ModeReminder) KillTimer(lockScreen.mainWindow, REMINDER_CLOSE_TIMER);
-    ScreenMode mode = lockScreen.screenMode;
-    if (mode != ModeReminder && mode != ModeMessage && mode != ModeTasks && mode != ModeMissedCalls) return;
-    lockScreen.popupAlpha = 0;
-    lockScreen.screenMode = ModeLock;
+    if (lockState.screenMode == ModeReminder) KillTimer(program.mainWindow, REMINDER_CLOSE_TIMER);
+    ScreenMode mode = lockState.screenMode;
+    if (!IsViewMode(mode)) return;
+    HidePopupAtOnce();
+    lockState.screenMode = ModeLock;
     if (mode == ModeReminder) UnloadReminderView();
     if (mode == ModeMessage) UnloadMessageView();
     if (mode == ModeTasks) UnloadTaskView();
@@ -73,16 +59,16 @@ void CloseOpenView()
 void OpenMessageOfKind()
 {
     static constexpr BYTE slots[] = {SlotSms, SlotMms, SlotEmail};
-    static constexpr int kinds[] = {2, 3, 4};
-    int index = lockScreen.messageKind <= MessageEmail ? lockScreen.messageKind : MessageEmail;
-    if (lockScreen.unreadCounts[slots[index]] == 0) return;
+    static constexpr suite::OpenMessageKind kinds[] = {suite::OpenSms, suite::OpenMms, suite::OpenEmail};
+    int index = lockState.messageKind <= MessageEmail ? lockState.messageKind : MessageEmail;
+    if (unreadRow.counts[slots[index]] == 0) return;
     OpenMessages(kinds[index]);
     RemoveMessageNotification();
 }
 
 void RunPendingAction()
 {
-    switch (lockScreen.pendingView) {
+    switch (lockState.pendingView) {
     case PendingReminder:
         if (IsMusicPanelActive()) {
             HWND player = FindMusicPlayerWindow();
@@ -100,7 +86,114 @@ void RunPendingAction()
     }
 }
 
+void LogActiveApplication(LPCWSTR prefix)
+{
+    WCHAR application[MAX_PATH] = {};
+    RegistryGetString(HKEY_CURRENT_USER, u"System\\State\\Shell", u"Active Application", application, MAX_PATH);
+    LogPrintf(u"%s%s", prefix, application);
+}
+
 }  // namespace
+
+void SetScreenMode(ScreenMode mode) { lockState.screenMode = mode; }
+void PickView(PendingView view) { lockState.pendingView = view; }
+void SetMessageKind(MessageKind kind) { lockState.messageKind = kind; }
+void ForgetPendingView() { lockState.pendingView = PendingNone; }
+
+void LockSoon()
+{
+    SetTimer(program.mainWindow, STARTING_TIMER, 0, nullptr);
+    PostMessage(program.mainWindow, suite::WM_PlayLockSound, 0, 0);
+    lockState.lockScreenActive = 1;
+}
+
+void UnlockWithAcceptedPin()
+{
+    lockState.pinAccepted = 1;
+    RequestUnlock(UnlockCause::User);
+}
+
+void WindowActivated(WPARAM wParam, LPARAM lParam)
+{
+    const ScreenMode mode = lockState.screenMode;
+    HWND self = program.mainWindow;
+    if (program.starting || lockTimers.raisingWindow) return;
+    if (LOWORD(wParam) != 0) {
+        UpdateClock(0);
+        ShineAgain();
+        if (mode == ModeLock) {
+            if (GetForegroundWindow() == self) {
+                RedrawScreen(32, 32);
+                SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
+            } else {
+                SetOffLcdTimers(0, 0);
+            }
+        }
+    } else if (!(mode == ModeIncomingCall && !callScreen.busySmsOffered)) {
+        if (mode == ModeShutDown) SetTimer(self, SHUTDOWN_TIMER, 0, nullptr);
+        if (!lockState.lockScreenActive) SHFullScreen(self, SHFS_SHOWTASKBAR | SHFS_SHOWSTARTICON);
+        KillAllTimer(DisplayAfter::Suspended);
+    }
+    if (logEnabled)
+        LogPrintf(u"WM_ACTIVATE %d 0x%0X S=%d", static_cast<int>(LOWORD(wParam)), static_cast<DWORD>(lParam),
+                  static_cast<int>(lockState.screenMode));
+}
+
+void WindowFocused(WPARAM wParam)
+{
+    HWND self = program.mainWindow;
+    if (logEnabled) LogPrintf(u"WM_SETFOCUS %d", static_cast<int>(wParam));
+    if (program.starting || lockTimers.raisingWindow) return;
+    if (wParam == 2 && GetForegroundWindow() != self) return;
+    SHFullScreen(self, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
+    RaiseLockWindow(true);
+    const ScreenMode mode = lockState.screenMode;
+    if (mode != ModeLock) {
+        mainDisplay.Resume();
+        EnsureScreenTimer(0);
+        // These screens never switch the backlight off by themselves.
+        if (IsPadMode(mode) || mode == ModeBusySms || mode == ModeBusySmsOverApp || mode == ModeShutDown) {
+            SetAllTimer();
+            SetOffLcdTimers(0, 0);
+        }
+        return;
+    }
+    UpdateClock(0);
+    if (!lockState.lockScreenActive) UpdateWeather();
+    ShineAgain();
+    if (wParam != 0 || lockState.lockScreenActive) {
+        mainDisplay.Resume();
+        SetAllTimer();
+    } else {
+        SetTimer(self, STARTING_TIMER, 0, nullptr);
+    }
+    if (logEnabled) LogActiveApplication(u"WM_SETFOCUS: ");
+}
+
+void WindowFocusLost()
+{
+    if (!logEnabled) return;
+    LogPrintf(u"WM_KILLFOCUS");
+    if (!program.starting) LogActiveApplication(u"WM_KILLFOCUS: ");
+}
+
+void UnlockAskedByService(WPARAM charger)
+{
+    // Never past the PIN pad, the emergency dialer, a call or the power-off slider.
+    const ScreenMode mode = lockState.screenMode;
+    if (mode == ModeIncomingCall || IsPadMode(mode) || mode == ModeShutDown) return;
+    RequestUnlock(charger == 1 ? UnlockCause::Charger : UnlockCause::User);
+}
+
+void ServiceLockStateChanged(WPARAM locked, LPARAM screenOff)
+{
+    const ScreenMode mode = lockState.screenMode;
+    if (mode == ModeIncomingCall || mode == ModeRingerVolume || mode == ModeShutDown) return;
+    if (logEnabled) LogPrintf(u"Tarnel Locked: %d, %d", static_cast<int>(locked), static_cast<int>(screenOff));
+    if (locked == 1 && screenOff == 1) KillAllTimer(DisplayAfter::Awake);
+}
+
+void AllowRelock() { lockState.lockScreenActive = 0; }
 
 void SaveLastLockTime(ULONGLONG seconds)
 {
@@ -134,40 +227,41 @@ ULONGLONG ReadLastLockTime()
 bool IsPinDue(ULONGLONG nowSeconds, ULONGLONG lastLockSeconds, DWORD nowTick)
 {
     if (!lockSettings.PasswordLock) return false;
-    if (lockScreen.pinForced) return true;
+    if (lockState.pinForced) return true;
     LONGLONG elapsed = static_cast<LONGLONG>(nowSeconds - lastLockSeconds);
     if (elapsed < 0 || elapsed > lockSettings.PasswordTime) return true;
-    if (!lockScreen.lockTickValid) return false;
-    LONGLONG tickElapsed = (nowTick - lockScreen.lockTick) / 1000;
+    if (!lockState.lockTickValid) return false;
+    LONGLONG tickElapsed = (nowTick - lockState.lockTick) / 1000;
     return tickElapsed > lockSettings.PasswordTime;
 }
 
-void FadeInStart(BYTE fade)
+void FadeInStart(LockEntry entry)
 {
-    if (logEnabled) LogPrintf(u"FadeInStart %d", fade);
+    const bool slidingIn = entry == LockEntry::SlidingIn;
+    if (logEnabled) LogPrintf(u"FadeInStart %d", slidingIn ? 1 : 0);
     HWND front = GetForegroundWindow();
-    if (front != lockScreen.mainWindow) {
-        if (logEnabled) LogPrintf(u"FG is 0%X", HandleValue(front));
+    if (front != program.mainWindow) {
+        if (logEnabled) LogPrintf(u"FG is 0%X", LogHandle(front));
         RaiseLockWindow(false);
     }
-    SHFullScreen(lockScreen.mainWindow, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
+    SHFullScreen(program.mainWindow, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
     mainDisplay.Resume();
-    if (!lockScreen.redrawFrozen && ReadLastLockTime() == 0) {
+    if (!lockState.redrawFrozen && ReadLastLockTime() == 0) {
         SaveLastLockTime(GetCurrentSeconds());
-        lockScreen.lockTick = GetTickCount();
-        lockScreen.lockTickValid = 1;
+        lockState.lockTick = GetTickCount();
+        lockState.lockTickValid = 1;
     }
-    lockScreen.redrawFrozen = 0;
-    lockScreen.gifPosition = 1.0;
-    if (fade) ShowTransition(1);
+    lockState.redrawFrozen = 0;
+    RestartGifWallpaper();
+    if (slidingIn) ShowTransition(Backdrop::Fades);
     SetAllTimer();
     PostToTarnel(suite::WM_Locked, 0, 0);
-    lockScreen.lockScreenActive = 1;
+    lockState.lockScreenActive = 1;
 }
 
-void RequestUnlock(BYTE charger)
+void RequestUnlock(UnlockCause cause)
 {
-    HoldKnob(lockLayout.knobEndX, 1);
+    HoldKnobAtEnd();
     UpdateStatusTime();
     HapticPress();
     CloseOpenView();
@@ -184,56 +278,58 @@ void RequestUnlock(BYTE charger)
     }
     // An accepted PIN always ends in the unlock, even when the PIN was
     // turned off while the pad was up: the pad must not stay loaded.
-    if (IsPinDue(now, lastLock, GetTickCount()) || lockScreen.pinAccepted) {
+    if (IsPinDue(now, lastLock, GetTickCount()) || lockState.pinAccepted) {
         mainDisplay.Resume();
         ResetAnimLCD();
-        if (lockScreen.pinAccepted) {
-            HideTransition(MusicTakesOver() ? 0 : 1, 0);
+        if (lockState.pinAccepted) {
+            HideTransition(MusicTakesOver() ? Backdrop::Kept : Backdrop::Fades, Pace::Normal);
             UnloadPinPad();
-            UNLOCK(0, charger);
-            lockScreen.pinAccepted = 0;
+            UNLOCK(UnlockMotion::AtOnce, cause);
+            lockState.pinAccepted = 0;
             return;
         }
         PlayUnlockSound();
         LoadPinPad();
-        PinPadSlideIn(0);
-        lockScreen.screenMode = ModePassword;
+        PinPadSlideIn(Backdrop::Kept);
+        lockState.screenMode = ModePassword;
         LoadPinPadKeys();
         return;
     }
-    UNLOCK(1, charger);
+    UNLOCK(UnlockMotion::Animated, cause);
 }
 
-int UNLOCK(BYTE animate, BYTE charger)
+int UNLOCK(UnlockMotion motion, UnlockCause cause)
 {
+    const bool animate = motion == UnlockMotion::Animated;
     if (logEnabled) LogPrintf(u"UNLOCK");
     // The service restores the shell before the lock screen goes on.
     SendToTarnel(suite::WM_Unlocked, 0, 0);
-    lockScreen.lockScreenActive = 0;
-    KillAllTimer(0);
+    lockState.lockScreenActive = 0;
+    KillAllTimer(DisplayAfter::Awake);
     if (animate) PlayUnlockSound();
     SaveLastLockTime(0);
-    lockScreen.lockTickValid = 0;
-    lockScreen.pinForced = 0;
+    lockState.lockTickValid = 0;
+    lockState.pinForced = 0;
     mainDisplay.Suspend();
-    if (lockScreen.lastCallShown) {
-        lockScreen.lastCallShown = 0;
+    if (infoColumn.lastCallShown) {
+        HideLastCallLine();
         LayoutInfoColumn();
     }
-    if (charger == 0 && lockScreen.pendingView != PendingNone) {
-        if (animate) HideTransition(1, 0);
+    if (cause == UnlockCause::User && lockState.pendingView != PendingNone) {
+        if (animate) HideTransition(Backdrop::Fades, Pace::Normal);
         RunPendingAction();
         ResetSliderText();
     } else if (MusicTakesOver()) {
-        if (animate) HideTransition(IsChargingOverlayShown() ? 1 : 0, 1);
+        if (animate) HideTransition(IsChargingOverlayShown() ? Backdrop::Fades : Backdrop::Kept, Pace::Fast);
         SendToTunara(WM_SETFOCUS, 1, 0);
     } else if (!RunUnlockProgram()) {
-        if (animate) HideTransition(1, 0);
+        if (animate) HideTransition(Backdrop::Fades, Pace::Normal);
         if (lockSettings.Unlock2Home) SetForegroundWindow(GetDesktopWindow());
     }
     DimUnreadSlots();
     ResetKnob();
-    ShowWindow(lockScreen.mainWindow, SW_HIDE);
+    UnfreezeKnob();
+    ShowWindow(program.mainWindow, SW_HIDE);
     return 1;
 }
 
@@ -261,69 +357,7 @@ void LockWithPassword()
     if (logEnabled) LogPrintf(u"WM_LOCK_PASSWORD %d", lockSettings.PasswordLock);
     if (!lockSettings.PasswordLock) return;
     SaveLastLockTime(GetCurrentSeconds() - static_cast<ULONGLONG>(lockSettings.PasswordTime));
-    lockScreen.lockTickValid = 0;
-    lockScreen.pinForced = 1;
-    SetTimer(lockScreen.mainWindow, WM_Starting, 0, nullptr);
-    PostMessage(lockScreen.mainWindow, suite::WM_PlayLockSound, 0, 0);
-    lockScreen.lockScreenActive = 1;
-}
-
-void PowerOffAtEnd()
-{
-    HoldKnob(lockLayout.knobEndX, 1);
-    HapticPress();
-    RedrawScreen(32, 32);
-    mainDisplay.FadeOut(4);
-    KillAllTimer(1);
-    SendToTarnel(suite::WM_ShutDown, 0, 0);
-    Sleep(1000);
-}
-
-void AnswerAtEnd()
-{
-    HoldKnob(lockLayout.knobEndX, 1);
-    SetTimer(lockScreen.mainWindow, ANSWER_CALL_TIMER, 0, nullptr);
-}
-
-void AnswerByButton()
-{
-    HoldKnob(lockLayout.knobStartX, 1);
-    SetTimer(lockScreen.mainWindow, ANSWER_CALL_TIMER, 0, nullptr);
-}
-
-void IgnoreAtEnd()
-{
-    HoldKnob(lockLayout.knobEndX, 1);
-    SetTimer(lockScreen.mainWindow, IGNORE_CALL_TIMER, 0, nullptr);
-}
-
-void AnswerNow()
-{
-    HoldKnob(lockLayout.knobX, 0);
-    SetTimer(lockScreen.mainWindow, ANSWER_CALL_TIMER, 0, nullptr);
-}
-
-void KnobTick()
-{
-    int step = lockScreen.knobStep;
-    if (lockScreen.autoSlide) {
-        if (lockLayout.knobX + step < lockLayout.knobEndX) {
-            lockLayout.knobX += step;
-            return;
-        }
-        lockScreen.autoSlide = 0;
-        if (IsAnswerSlider() && !lockSettings.Slide2End) AnswerAtEnd();
-        else if (lockScreen.screenMode != ModeShutDown) RequestUnlock(0);
-        else PowerOffAtEnd();
-        return;
-    }
-    if (lockScreen.knobDragging || lockScreen.inertiaDistance != 0.0 || lockScreen.inertiaTime != 0) return;
-    if (IsAnswerSlider() && lockSettings.Slide2End) {
-        int mid = lockLayout.knobMidX;
-        if (lockLayout.knobX > mid) lockLayout.knobX = lockLayout.knobX - step > mid ? lockLayout.knobX - step : mid;
-        if (lockLayout.knobX < mid) lockLayout.knobX = lockLayout.knobX + step < mid ? lockLayout.knobX + step : mid;
-        return;
-    }
-    int start = lockLayout.knobStartX;
-    lockLayout.knobX = lockLayout.knobX - step > start ? lockLayout.knobX - step : start;
+    lockState.lockTickValid = 0;
+    lockState.pinForced = 1;
+    LockSoon();
 }

@@ -4,10 +4,7 @@
 #include "foundation/text.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_settings.h"
-
-GfxImage padTitleImage;
-GfxImage dialerStatusImage;
-BYTE padTitleHeight = 0;
+#include "lockscreen/core/pin_pad.h"
 
 namespace {
 
@@ -28,10 +25,10 @@ void RenderPadText(GfxImage& image, LPCWSTR text, LONG height, LONG weight)
 
 void RenderKeypadTitle(LPCWSTR text, int heightDelta, int weight)
 {
-    RenderPadText(padTitleImage, text, padTitleHeight + heightDelta, weight);
+    RenderPadText(pinPadPictures.title, text, pinPad.titleHeight + heightDelta, weight);
 }
 
 void RenderDialerStatus(LPCWSTR text)
 {
-    RenderPadText(dialerStatusImage, text, padTitleHeight - ScaleValue(2), FW_NORMAL);
+    RenderPadText(pinPadPictures.dialerStatus, text, pinPad.titleHeight - ScaleValue(2), FW_NORMAL);
 }

@@ -26,7 +26,8 @@
 
 #include <algorithm>
 
-PinPadState pinPad;
+PinPadState& pinPad = lockScreen.pinPad;
+PinPadPictures& pinPadPictures = lockScreen.pinPadPictures;
 
 namespace {
 
@@ -52,15 +53,15 @@ void FillPicture(GfxImage& image, int width, int height, WORD fill, WORD border,
 void MakeBuiltInKey()
 {
     // A grey cell with a dark rim: blended at 20 the keys read as a grid.
-    FillPicture(pinKeyImage, s(80), s(40), mainDisplay.RgbToNative(110, 110, 125), mainDisplay.RgbToNative(10, 10, 10),
-                s(2));
+    FillPicture(pinPadPictures.key, s(80), s(40), mainDisplay.RgbToNative(110, 110, 125),
+                mainDisplay.RgbToNative(10, 10, 10), s(2));
 }
 
 void MakeBuiltInBox()
 {
     // Dark inside, so that the white mark of a filled slot shows.
-    FillPicture(pinBoxImage, s(36), s(32), mainDisplay.RgbToNative(15, 15, 30), mainDisplay.RgbToNative(210, 210, 210),
-                s(2));
+    FillPicture(pinPadPictures.box, s(36), s(32), mainDisplay.RgbToNative(15, 15, 30),
+                mainDisplay.RgbToNative(210, 210, 210), s(2));
 }
 
 // Text of the pad's own colour, as halo text with TextShadow.
@@ -77,7 +78,8 @@ void RenderPadGlyph(GfxImage& image, LPCWSTR text, LONG height, LONG weight, UIN
 
 void RenderKeyLabel(GfxImage& image, LPCWSTR text)
 {
-    RenderPadGlyph(image, text, s(12), FW_BOLD, DT_CENTER | DT_WORDBREAK, pinKeyImage.width - s(6), pinKeyImage.height);
+    RenderPadGlyph(image, text, s(12), FW_BOLD, DT_CENTER | DT_WORDBREAK, pinPadPictures.key.width - s(6),
+                   pinPadPictures.key.height);
 }
 
 // A picture of the gfx folder, or the text in its place when the theme has none.
@@ -86,14 +88,6 @@ void LoadGlyph(GfxImage& image, LPCWSTR picture, LPCWSTR fallbackText)
     LoadGfxImage(image, picture);
     if (image.HasPixels()) return;
     RenderPadGlyph(image, fallbackText, pinPad.digitFontHeight, FW_BOLD, DT_SINGLELINE, 0, 0);
-}
-
-void ReloadClock()
-{
-    for (GfxImage& glyph : glyphImages) glyph.Reset(true);
-    LoadClockStyle();
-    lockScreen.screenMode = ModeLock;
-    UpdateClock(1);
 }
 
 int FilledSlots()
@@ -109,7 +103,7 @@ void SyncCancelKey()
 }
 
 // The spacing of the four entry boxes.
-int BoxSpacing() { return (screenWidth - PinSlotCount * pinBoxImage.width) / 7; }
+int BoxSpacing() { return (screenWidth - PinSlotCount * pinPadPictures.box.width) / 7; }
 
 void Wipe(char* digits)
 {
@@ -120,12 +114,6 @@ void Wipe(char* digits)
 }  // namespace
 
 int PadTopY() { return lockFrame.topCurtainY; }
-
-void StopFrameTimer()
-{
-    KillScreenTimer();
-    lockScreen.screenTimerRunning = 0;
-}
 
 void PadFrame(int entryOffset, bool last)
 {
@@ -143,51 +131,51 @@ void ScalePadPanel(int height)
 {
     pinPad.panelHeight = height;
     if (height <= 0) {
-        padCurtainImage.Reset(true);
+        pinPadPictures.curtain.Reset(true);
         return;
     }
     // Without "topbar.png" the panel is a plain dark strip.
-    if (!topBarImage.HasPixels() || !padCurtainImage.Scale(mainDisplay, topBarImage, 1, height))
-        padCurtainImage.CreateBlank(mainDisplay, 1, height, 0, false, 0);
+    if (!framePictures.topBar.HasPixels() ||
+        !pinPadPictures.curtain.Scale(mainDisplay, framePictures.topBar, 1, height))
+        pinPadPictures.curtain.CreateBlank(mainDisplay, 1, height, 0, false, 0);
 }
 
 void LoadPinPad()
 {
-    LoadGfxImage(pinBoxImage, u"pwbox.png");
-    if (!pinBoxImage.HasPixels()) MakeBuiltInBox();
-    LoadGfxImage(pinKeyImage, u"pwkey.png");
-    if (!pinKeyImage.HasPixels()) MakeBuiltInKey();
-    const int keyHeight = pinKeyImage.height;
-    pinPad.digitFontHeight = static_cast<BYTE>(static_cast<unsigned>(pinKeyImage.width / 3.5));
+    LoadGfxImage(pinPadPictures.box, u"pwbox.png");
+    if (!pinPadPictures.box.HasPixels()) MakeBuiltInBox();
+    LoadGfxImage(pinPadPictures.key, u"pwkey.png");
+    if (!pinPadPictures.key.HasPixels()) MakeBuiltInKey();
+    const int keyHeight = pinPadPictures.key.height;
+    pinPad.digitFontHeight = static_cast<BYTE>(static_cast<unsigned>(pinPadPictures.key.width / 3.5));
     lockLayout.keypadY = screenHeight - keyHeight;
 
     int topGap = s(24);
-    const int room = screenHeight - 4 * keyHeight - pinBoxImage.height - s(40);
+    const int room = screenHeight - 4 * keyHeight - pinPadPictures.box.height - s(40);
     if (topGap >= room) topGap = room;
     if (pinPad.digitFontHeight < topGap) {
-        padTitleHeight = static_cast<BYTE>(topGap);
+        pinPad.titleHeight = static_cast<BYTE>(topGap);
         pinPad.padGap = static_cast<BYTE>(s(8));
     } else {
-        padTitleHeight = pinPad.digitFontHeight;
+        pinPad.titleHeight = pinPad.digitFontHeight;
         pinPad.padGap = static_cast<BYTE>(s(4));
     }
     RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
-    ScalePadPanel(3 * pinPad.padGap + pinBoxImage.height + padTitleHeight);
+    ScalePadPanel(3 * pinPad.padGap + pinPadPictures.box.height + pinPad.titleHeight);
 
     Wipe(pinPad.enteredDigits);
     std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
     SyncCancelKey();
     pinPad.wrongPinFlash = 0;
-    if (lockScreen.mainWindow != nullptr)
-        SetWindowLong(lockScreen.mainWindow, GWL_EXSTYLE, suite::kKelvoTopmostExStyle);
+    if (program.mainWindow != nullptr) SetWindowLong(program.mainWindow, GWL_EXSTYLE, suite::kKelvoTopmostExStyle);
     SetAllTimer();
     lockFrame.keypadAlpha = 0;
 }
 
 void RenderPadKeyLabels()
 {
-    RenderKeyLabel(glyphImages[PadKeyEmergency], lockTexts.emergencyText);
-    RenderKeyLabel(glyphImages[PadKeyCancel], lockTexts.cancelText);
+    RenderKeyLabel(clockPictures.glyphs[PadKeyEmergency], lockTexts.emergencyText);
+    RenderKeyLabel(clockPictures.glyphs[PadKeyCancel], lockTexts.cancelText);
 }
 
 void LoadPinPadKeys()
@@ -195,44 +183,41 @@ void LoadPinPadKeys()
     WCHAR digit[2] = {0, 0};
     for (int i = 0; i <= 9; ++i) {
         digit[0] = static_cast<WCHAR>(u'0' + i);
-        RenderPadGlyph(glyphImages[i], digit, pinPad.digitFontHeight, FW_BOLD, DT_SINGLELINE, 0, 0);
+        RenderPadGlyph(clockPictures.glyphs[i], digit, pinPad.digitFontHeight, FW_BOLD, DT_SINGLELINE, 0, 0);
     }
     RenderPadKeyLabels();
-    LoadGlyph(glyphImages[12], u"pwasterik.png", u"*");
-    LoadGlyph(glyphImages[PadKeyBackspace], u"pwback.png", u"\u2190");
+    LoadGlyph(clockPictures.glyphs[12], u"pwasterik.png", u"*");
+    LoadGlyph(clockPictures.glyphs[PadKeyBackspace], u"pwback.png", u"\u2190");
 }
 
 void UnloadPinPad()
 {
-    padCurtainImage.Reset(true);
-    padTitleImage.Reset(true);
-    pinBoxImage.Reset(true);
-    pinKeyImage.Reset(true);
+    pinPadPictures.curtain.Reset(true);
+    pinPadPictures.title.Reset(true);
+    pinPadPictures.box.Reset(true);
+    pinPadPictures.key.Reset(true);
     Wipe(pinPad.enteredDigits);
     SyncCancelKey();
+    SetScreenMode(ModeLock);
     ReloadClock();
-    if (lockScreen.mainWindow != nullptr) SetWindowLong(lockScreen.mainWindow, GWL_EXSTYLE, suite::kKelvoExStyle);
+    if (program.mainWindow != nullptr) SetWindowLong(program.mainWindow, GWL_EXSTYLE, suite::kKelvoExStyle);
 }
 
-void LeavePinPad(BYTE fadeBackground, BYTE fast)
+void LeavePinPad(Backdrop backdrop, Pace pace)
 {
     if (EmergencyCallInProgress()) return;
-    HideTransition(fadeBackground, fast);
-    if (lockScreen.screenMode == ModeEmergencyDialer) CloseDialer();
+    HideTransition(backdrop, pace);
+    if (lockState.screenMode == ModeEmergencyDialer) CloseDialer();
     UnloadPinPad();
-    lockScreen.shineStep = 0;
-    lockLayout.knobX = lockLayout.knobStartX;
-    lockScreen.inertiaDistance = 0.0;
-    lockScreen.inertiaTime = 0;
-    lockScreen.sliderTextAlpha = 0;
-    lockScreen.knobFrozen = 0;
+    ResetKnob();
+    UnfreezeKnob();
 }
 
 void PinPadKeyDown(UINT key)
 {
     if (key == VK_TEND) {
         // A key press starts now: End deletes one digit, it is never a hold.
-        lockScreen.keyPressTick = GetTickCount();
+        StampPress();
         SyncCancelKey();
         PinKey(pinPad.keypadTable[CancelKeyPosition]);
     } else if (key == VK_TTALK) {
@@ -253,7 +238,7 @@ BYTE PadKeyFromVirtualKey(UINT key)
 void PinKey(BYTE code)
 {
     if (code == PadKeyCancel || code == PadKeyBack) {
-        PinPadSlideOut(0);
+        PinPadSlideOut(Backdrop::Kept);
     } else if (code == PadKeyBackspace) {
         if (IsKeyHeld()) {
             ClearPin();
@@ -286,8 +271,7 @@ void CheckPin()
         return;
     }
     ClearPin();
-    lockScreen.pinAccepted = 1;
-    RequestUnlock(0);
+    UnlockWithAcceptedPin();
 }
 
 void ShowWrongPin(LPCWSTR text)
@@ -305,18 +289,20 @@ void ShowWrongPin(LPCWSTR text)
     EnsureScreenTimer(0);
 }
 
+void StopWrongPinFlash() { pinPad.wrongPinFlash = 0; }
+
 void ClearPin()
 {
     Wipe(pinPad.enteredDigits);
     pinPad.keypadTable[CancelKeyPosition] = PadKeyCancel;
 }
 
-bool IsKeyHeld() { return GetTickCount() - lockScreen.keyPressTick > HoldMs; }
+bool IsKeyHeld() { return GetTickCount() - penInput.keyPressTick > HoldMs; }
 
 int KeypadPositionAt(int x, int y)
 {
-    const int keyWidth = pinKeyImage.width;
-    const int keyHeight = pinKeyImage.height;
+    const int keyWidth = pinPadPictures.key.width;
+    const int keyHeight = pinPadPictures.key.height;
     if (keyWidth <= 0 || keyHeight <= 0) return -1;
     const int left = (screenWidth - 3 * keyWidth) / 2;
     const int top = lockLayout.keypadY - 3 * keyHeight;
@@ -328,19 +314,19 @@ int KeypadPositionAt(int x, int y)
 
 bool PressKeypad()
 {
-    int position = KeypadPositionAt(lockScreen.penX, lockScreen.penY);
+    int position = KeypadPositionAt(penInput.penX, penInput.penY);
     if (position < 0) return false;
     std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
     pinPad.keyPressed[position] = 1;
     HapticPress();
-    lockScreen.keyPressTick = GetTickCount();
+    StampPress();
     EnsureScreenTimer(0);
     return true;
 }
 
 BYTE ReleaseKeypad()
 {
-    int position = KeypadPositionAt(lockScreen.penX, lockScreen.penY);
+    int position = KeypadPositionAt(penInput.penX, penInput.penY);
     BYTE code = PadKeyNone;
     if (position >= 0 && pinPad.keyPressed[position]) {
         SyncCancelKey();
@@ -363,20 +349,20 @@ void PinPadPenUp()
 
 void DrawKeypad(int xOffset, int alpha, int glyphAlpha)
 {
-    const int keyWidth = pinKeyImage.width;
-    const int keyHeight = pinKeyImage.height;
+    const int keyWidth = pinPadPictures.key.width;
+    const int keyHeight = pinPadPictures.key.height;
     const int left = xOffset + (screenWidth - 3 * keyWidth) / 2;
     for (int position = 0; position < KeypadKeyCount; ++position) {
         const int x = left + (position % 3) * keyWidth;
         const int y = lockLayout.keypadY - (position / 3) * keyHeight;
-        pinKeyImage.DrawPart(mainDisplay, x, y, 0, 0, 0, 0, DrawBlend, std::min(alpha, 20));
+        pinPadPictures.key.DrawWhole(mainDisplay, x, y, DrawBlend, std::min(alpha, 20));
         if (glyphAlpha != 0) {
-            const GfxImage& glyph = glyphImages[pinPad.keypadTable[position]];
-            glyph.DrawPart(mainDisplay, x + (keyWidth - glyph.width) / 2, y + (keyHeight - glyph.height) / 2, 0, 0, 0,
-                           0, DrawColorKey, glyphAlpha);
+            const GfxImage& glyph = clockPictures.glyphs[pinPad.keypadTable[position]];
+            glyph.DrawWhole(mainDisplay, x + (keyWidth - glyph.width) / 2, y + (keyHeight - glyph.height) / 2,
+                            DrawColorKey, glyphAlpha);
         }
         if (pinPad.keyPressed[position]) {
-            mainDisplay.Select(&pinPadBrush);
+            mainDisplay.Select(&pinPadPictures.pressedKeyBrush);
             mainDisplay.FillRect(x, y, x + keyWidth, y + keyHeight, 16, mainDisplay.rotation);
         }
     }
@@ -385,26 +371,26 @@ void DrawKeypad(int xOffset, int alpha, int glyphAlpha)
 void DrawPinPad(int xOffset, int boxOffset, int alpha, int digitAlpha)
 {
     const int top = PadTopY();
-    padCurtainImage.Draw(mainDisplay, xOffset, top, screenWidth, 0, DrawBlend, std::min(alpha, 18));
+    pinPadPictures.curtain.Draw(mainDisplay, xOffset, top, screenWidth, 0, DrawBlend, std::min(alpha, 18));
     if (pinPad.wrongPinFlash) {
-        mainDisplay.Select(&wrongPinBrush);
+        mainDisplay.Select(&pinPadPictures.wrongPinBrush);
         mainDisplay.FillRect(xOffset, 0, xOffset + screenWidth, top + pinPad.panelHeight,
                              std::min<int>(pinPad.wrongPinFlashAlpha, alpha), mainDisplay.rotation);
         if (pinPad.wrongPinFlashAlpha < 16) pinPad.wrongPinFlashAlpha += 2;
     }
     const int titleY = top + pinPad.padGap;
-    padTitleImage.DrawPart(mainDisplay, xOffset + boxOffset + (screenWidth - padTitleImage.width) / 2, titleY, 0, 0, 0,
-                           0, DrawColorKey, digitAlpha);
+    pinPadPictures.title.DrawWhole(mainDisplay, xOffset + boxOffset + (screenWidth - pinPadPictures.title.width) / 2,
+                                   titleY, DrawColorKey, digitAlpha);
 
     const int spacing = BoxSpacing();
-    const int boxY = titleY + padTitleHeight + pinPad.padGap;
-    const GfxImage& mark = glyphImages[12];
+    const int boxY = titleY + pinPad.titleHeight + pinPad.padGap;
+    const GfxImage& mark = clockPictures.glyphs[12];
     for (int slot = 0; slot < PinSlotCount; ++slot) {
-        const int x = xOffset + 2 * spacing + boxOffset + slot * (pinBoxImage.width + spacing);
-        pinBoxImage.DrawPart(mainDisplay, x, boxY, 0, 0, 0, 0, DrawBlend, alpha);
+        const int x = xOffset + 2 * spacing + boxOffset + slot * (pinPadPictures.box.width + spacing);
+        pinPadPictures.box.DrawWhole(mainDisplay, x, boxY, DrawBlend, alpha);
         if (pinPad.enteredDigits[slot] != 0)
-            mark.DrawPart(mainDisplay, x + (pinBoxImage.width - mark.width) / 2,
-                          boxY + (pinBoxImage.height - mark.height) / 2, 0, 0, 0, 0, DrawColorKey, digitAlpha);
+            mark.DrawWhole(mainDisplay, x + (pinPadPictures.box.width - mark.width) / 2,
+                           boxY + (pinPadPictures.box.height - mark.height) / 2, DrawColorKey, digitAlpha);
     }
     SyncCancelKey();
     DrawKeypad(xOffset, alpha, digitAlpha);

@@ -4,6 +4,9 @@
 // record, and the shake of a wrong PIN. The digits typed never reach a log.
 #pragma once
 
+#include "foundation/gfx_display.h"
+#include "foundation/gfx_image.h"
+#include "lockscreen/core/transitions.h"
 #include "platform/types.h"
 
 inline constexpr int KeypadKeyCount = 12;
@@ -31,13 +34,25 @@ struct PinPadState {
     BYTE keypadTable[KeypadKeyCount] = {10, 0, 11, 7, 8, 9, 4, 5, 6, 1, 2, 3};
     BYTE keyPressed[KeypadKeyCount] = {};
     BYTE digitFontHeight = 0;
+    BYTE titleHeight = 0;  // the title line's font height
     BYTE padGap = 0;
     int panelHeight = 0;  // the top panel behind the title and the boxes
     BYTE wrongPinFlash = 0;
     BYTE wrongPinFlashAlpha = 0;
 };
 
-extern PinPadState pinPad;
+struct PinPadPictures {
+    GfxImage box;           // "pwbox.png"
+    GfxImage key;           // "pwkey.png"
+    GfxImage curtain;       // "topbar.png" scaled to the pad's title area
+    GfxImage title;         // the title line
+    GfxImage dialerStatus;  // the emergency call's status after the dialer's title
+    GfxBrush pressedKeyBrush;
+    GfxBrush wrongPinBrush;
+};
+
+extern PinPadState& pinPad;
+extern PinPadPictures& pinPadPictures;
 
 void LoadPinPad();
 void UnloadPinPad();
@@ -46,7 +61,7 @@ void LoadPinPadKeys();
 void RenderPadKeyLabels();
 // Rescales the top panel behind the entry area to height.
 void ScalePadPanel(int height);
-void LeavePinPad(BYTE fadeBackground, BYTE fast);
+void LeavePinPad(Backdrop backdrop, Pace pace);
 void PinPadKeyDown(UINT key);
 // The pad's code of a released hardware key: the digits, Back, Cancel and
 // Clear, star and hash; PadKeyNone for any other key.
@@ -54,6 +69,8 @@ BYTE PadKeyFromVirtualKey(UINT key);
 void PinKey(BYTE code);
 void CheckPin();
 void ShowWrongPin(LPCWSTR text);
+// The red flash of a wrong PIN ends.
+void StopWrongPinFlash();
 void ClearPin();
 // A held key: over 200 ms since it went down.
 bool IsKeyHeld();
@@ -72,6 +89,5 @@ int PadTopY();
 // Draws one step of the pad or dialer (DrawPinPadScreen) and, unless it is
 // the last of its run, waits out the rest of 50 ms.
 void PadFrame(int entryOffset, bool last);
-void StopFrameTimer();
 void DrawKeypad(int xOffset, int alpha, int glyphAlpha);
 void DrawPinPad(int xOffset, int boxOffset, int alpha, int digitAlpha);

@@ -5,7 +5,9 @@
 #include "foundation/screen_density.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_screen_layout.h"
+#include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
 #include "lockscreen/core/service_messages.h"
 #include "lockscreen/core/slider.h"
 #include "lockscreen/core/timer_ids.h"
@@ -15,15 +17,15 @@
 #include "lockscreen/panels/popup_views.h"
 #include "lockscreen/panels/power_off.h"
 #include "lockscreen/panels/volume.h"
+#include "platform/error.h"
+#include "platform/format.h"
 #include "platform/message.h"
 #include "platform/notification.h"
 #include "platform/registry.h"
-#include "platform/error.h"
-#include "platform/format.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
-OverlayReturn overlayReturn;
+OverlayReturn& overlayReturn = lockScreen.overlayReturn;
 
 namespace {
 
@@ -44,7 +46,7 @@ constexpr MessageClass MessageClasses[] = {
 constexpr WPARAM ReminderDismissCommand = 0x200B;
 constexpr LPARAM ReminderDismissSource = 0xF000;
 
-HWND Self() { return lockScreen.mainWindow; }
+HWND Self() { return program.mainWindow; }
 
 void ShowInFront(HWND window)
 {
@@ -54,29 +56,36 @@ void ShowInFront(HWND window)
 
 void ReloadBackground()
 {
-    if (lockScreen.albumArtShown) UpdateMusicAlbum();
+    if (musicPanel.albumArtShown) UpdateMusicAlbum();
     else LoadWallpaper();
 }
 
 void ClosePopup()
 {
-    lockScreen.popupAlpha = 0;
-    lockScreen.screenMode = ModeLock;
+    HidePopupAtOnce();
+    SetScreenMode(ModeLock);
 }
 
 }  // namespace
 
+void ReturnToSavedWindow()
+{
+    HWND front = overlayReturn.savedForegroundWindow;
+    if (front != nullptr && IsWindowVisible(front)) ShowInFront(front);
+    overlayReturn.savedForegroundWindow = nullptr;
+}
+
 bool BeginVolumeOverlay()
 {
-    const ScreenMode mode = lockScreen.screenMode;
-    if (mode == ModePassword || mode == ModeEmergencyDialer) return false;
+    const ScreenMode mode = lockState.screenMode;
+    if (IsPadMode(mode)) return false;
     overlayReturn.volumeReturnMode = mode;
     return true;
 }
 
 void BusySms2Normal()
 {
-    const ScreenMode mode = lockScreen.screenMode;
+    const ScreenMode mode = lockState.screenMode;
     if (mode != ModeBusySms && mode != ModeBusySmsOverApp) return;
     KillTimer(Self(), PROMPT_TIMER);
     ClosePopup();
@@ -85,98 +94,98 @@ void BusySms2Normal()
 
 void Notify2Normal()
 {
-    if (lockScreen.screenMode != ModeReminder) return;
-    if (logEnabled) LogPrintf(u"Notify2Normal %d", static_cast<int>(lockScreen.screenMode));
+    if (lockState.screenMode != ModeReminder) return;
+    if (logEnabled) LogPrintf(u"Notify2Normal %d", static_cast<int>(lockState.screenMode));
     KillTimer(Self(), REMINDER_VIEW_TIMER);
     KillTimer(Self(), REMINDER_CLOSE_TIMER);
     ClosePopup();
     UnloadReminderView();
-    lockScreen.pendingView = PendingNone;
+    ForgetPendingView();
     if (lockSettings.AutoDismissNotification) DismissReminderBubble();
 }
 
 void Msg2Normal()
 {
-    if (lockScreen.screenMode != ModeMessage) return;
-    if (logEnabled) LogPrintf(u"Msg2Normal %d", static_cast<int>(lockScreen.screenMode));
+    if (lockState.screenMode != ModeMessage) return;
+    if (logEnabled) LogPrintf(u"Msg2Normal %d", static_cast<int>(lockState.screenMode));
     KillTimer(Self(), MESSAGE_VIEW_TIMER);
     ClosePopup();
     UnloadMessageView();
-    lockScreen.pendingView = PendingNone;
+    ForgetPendingView();
     if (lockSettings.AutoDismissNotification) RemoveMessageNotification();
 }
 
 void Tasks2Normal()
 {
-    if (lockScreen.screenMode != ModeTasks) return;
+    if (lockState.screenMode != ModeTasks) return;
     ClosePopup();
     UnloadTaskView();
-    lockScreen.pendingView = PendingNone;
+    ForgetPendingView();
 }
 
 void MissedCalls2Normal()
 {
-    if (lockScreen.screenMode != ModeMissedCalls) return;
+    if (lockState.screenMode != ModeMissedCalls) return;
     ClosePopup();
     UnloadMissedCallView();
-    lockScreen.pendingView = PendingNone;
+    ForgetPendingView();
 }
 
 void VolumeControl2Normal()
 {
-    if (lockScreen.screenMode != ModeRingerVolume && lockScreen.screenMode != ModeInCallVolume) return;
+    if (lockState.screenMode != ModeRingerVolume && lockState.screenMode != ModeInCallVolume) return;
     PostToTarnel(suite::WM_VolumeControl, 0, 0);
-    HWND front = lockScreen.savedForegroundWindow;
-    if (logEnabled) LogPrintf(u"VolumeControl2Normal %0X", HandleValue(front));
+    HWND front = overlayReturn.savedForegroundWindow;
+    if (logEnabled) LogPrintf(u"VolumeControl2Normal %0X", LogHandle(front));
     // Over the lock screen (or a call screen) the overlay only goes away:
     // hiding the window would hand the device over with no unlock and no PIN.
-    const bool overOwnScreen = front == Self() || lockScreen.lockScreenActive;
+    const bool overOwnScreen = front == Self() || lockState.lockScreenActive;
     if (front != nullptr && front != Self() && IsWindowVisible(front)) ShowInFront(front);
-    lockScreen.savedForegroundWindow = nullptr;
-    lockScreen.screenMode = overOwnScreen ? overlayReturn.volumeReturnMode : ModeLock;
+    overlayReturn.savedForegroundWindow = nullptr;
+    SetScreenMode(overOwnScreen ? overlayReturn.volumeReturnMode : ModeLock);
     overlayReturn.volumeReturnMode = ModeLock;
     if (overOwnScreen) {
         SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
         EnsureScreenTimer(0);
     } else {
-        KillAllTimer(1);
+        KillAllTimer(DisplayAfter::Suspended);
         ShowWindow(Self(), SW_HIDE);
     }
     ReloadBackground();
     CloseInCallPhone();
 }
 
-void ShutDown2Normal(BYTE immediate)
+void ShutDown2Normal(SliderExit exit)
 {
-    if (lockScreen.screenMode != ModeShutDown) return;
-    HWND front = lockScreen.savedForegroundWindow;
-    if (logEnabled) LogPrintf(u"ShutDown2Normal %0X slide=%0X", HandleValue(front), HandleValue(Self()));
-    if (!immediate) AnimateShutDown(1, -1);
+    if (lockState.screenMode != ModeShutDown) return;
+    HWND front = overlayReturn.savedForegroundWindow;
+    if (logEnabled) LogPrintf(u"ShutDown2Normal %0X slide=%0X", LogHandle(front), LogHandle(Self()));
+    if (exit == SliderExit::Animated) AnimateShutDown(1, -1);
     if (front != nullptr && IsWindowVisible(front)) ShowInFront(front);
     if (front == Self()) {
         SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
     } else {
-        KillAllTimer(1);
+        KillAllTimer(DisplayAfter::Suspended);
         ShowWindow(Self(), SW_HIDE);
     }
     KillTimer(Self(), SHUTDOWN_TIMER);
-    lockScreen.screenMode = overlayReturn.previousScreenMode;
+    SetScreenMode(overlayReturn.previousScreenMode);
     overlayReturn.previousScreenMode = ModeLock;
-    lockScreen.savedForegroundWindow = nullptr;
+    overlayReturn.savedForegroundWindow = nullptr;
 
-    powerOffCancelImage.Reset(true);
-    powerOffButtonImage.Reset(true);
+    powerOffPictures.cancelLabel.Reset(true);
+    powerOffPictures.button.Reset(true);
     ReloadBackground();
     if (!lockSettings.NoSoftKey) {
-        LoadGfxImage(knobImage, u"arrows.png");
+        LoadGfxImage(sliderPictures.knob, u"arrows.png");
         SetKnobWidth();
     }
     LockScreenLayout& l = lockLayout;
     l.sliderY = screenHeight - ScaleValue(47);
-    l.sliderTextY = l.sliderY + (SliderBarHeight() - sliderTextImages[0].height) / 2;
+    l.sliderTextY = l.sliderY + (SliderBarHeight() - sliderPictures.text[0].height) / 2;
     l.knobY = l.sliderY + (SliderBarHeight() - KnobHeight()) / 2;
 
-    lockScreen.singleButtonPressed = 0;
+    callScreen.singleButtonPressed = 0;
     ResetSliderText();
     PostToTarnel(suite::WM_PowerOffSlider, 1, 0);
     if (logEnabled) LogPrintf(u"ShutDown2Normal End");
@@ -184,7 +193,7 @@ void ShutDown2Normal(BYTE immediate)
 
 void AllToNormal()
 {
-    ShutDown2Normal(0);
+    ShutDown2Normal(SliderExit::Animated);
     VolumeControl2Normal();
     BusySms2Normal();
     Notify2Normal();
@@ -195,7 +204,7 @@ void AllToNormal()
 
 bool RemoveMessageNotification()
 {
-    const int kind = lockScreen.messageKind <= MessageEmail ? lockScreen.messageKind : MessageEmail;
+    const int kind = lockState.messageKind <= MessageEmail ? lockState.messageKind : MessageEmail;
     const MessageClass& messageClass = MessageClasses[kind];
     WCHAR path[MAX_PATH];
     FormatString(path, MAX_PATH, u"%s\\%s", kNotificationsKey, messageClass.text);

@@ -3,17 +3,21 @@
 // the system's own notification of an item the user has just seen.
 #pragma once
 
-#include "lockscreen/core/lock_screen_state.h"
+#include "lockscreen/core/screen_modes.h"
 #include "platform/types.h"
 
 // The modes the volume overlay and the power-off slider go back to, set as
-// they open.
+// they open, and the other program's window an overlay opened over.
 struct OverlayReturn {
     ScreenMode volumeReturnMode = ModeLock;
     ScreenMode previousScreenMode = ModeLock;  // the power-off slider's
+    HWND savedForegroundWindow = nullptr;
 };
 
-extern OverlayReturn overlayReturn;
+extern OverlayReturn& overlayReturn;
+
+// Whether the power-off slider slides away or goes at once.
+enum class SliderExit : BYTE { Animated, AtOnce };
 
 // The volume overlay asks before it opens: refused over the PIN pad and the
 // emergency dialer (closing it would leave them for a hidden window);
@@ -26,10 +30,13 @@ void Msg2Normal();
 void Tasks2Normal();
 void MissedCalls2Normal();
 void VolumeControl2Normal();
-void ShutDown2Normal(BYTE immediate);
+void ShutDown2Normal(SliderExit exit);
 void AllToNormal();
-// The system notification of the newest message of messageKind's kind;
+// The system notification of the newest message of lockState.messageKind;
 // false when there is none.
 bool RemoveMessageNotification();
+// The program an overlay opened over gets the front back, when its window
+// still shows; it is forgotten either way.
+void ReturnToSavedWindow();
 // Closes the system's reminder bubble; nothing when it is not shown.
 void DismissReminderBubble();

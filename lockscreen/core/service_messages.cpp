@@ -6,6 +6,8 @@
 #include "platform/input.h"
 #include "platform/message.h"
 
+PhoneLink& phoneLink = lockScreen.phoneLink;
+
 namespace {
 HWND FindService() { return FindWindow(suite::kServiceWindow, suite::kServiceWindow); }
 }  // namespace
@@ -38,13 +40,13 @@ UINT MapStarPoundKey(UINT key)
 
 int SendDialKey(UINT key)
 {
-    if (lockScreen.emergencyCallState != EmergencyConnected) {
+    if (dialer.emergencyCallState != EmergencyConnected) {
         PostToTarnel(suite::WM_DtmfTone, key, 0);
         return 1;
     }
-    if (lockScreen.phoneDialerWindow == nullptr || !IsWindow(lockScreen.phoneDialerWindow))
-        lockScreen.phoneDialerWindow = FindWindow(suite::kPhoneWindowClass, nullptr);
-    if (lockScreen.phoneDialerWindow == nullptr) return 0;
-    PostMessage(lockScreen.phoneDialerWindow, suite::WM_PhoneDialKey, MapStarPoundKey(key), 0);
+    if (phoneLink.dialerWindow == nullptr || !IsWindow(phoneLink.dialerWindow))
+        phoneLink.dialerWindow = FindWindow(suite::kPhoneWindowClass, nullptr);
+    if (phoneLink.dialerWindow == nullptr) return 0;
+    PostMessage(phoneLink.dialerWindow, suite::WM_PhoneDialKey, MapStarPoundKey(key), 0);
     return 1;
 }

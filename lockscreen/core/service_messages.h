@@ -5,6 +5,13 @@
 
 #include "platform/types.h"
 
+// The phone program's window, kept while it lives.
+struct PhoneLink {
+    HWND dialerWindow = nullptr;
+};
+
+extern PhoneLink& phoneLink;
+
 // The post's result; 0 when the service has no window.
 BOOL PostToTarnel(UINT message, WPARAM wParam, LPARAM lParam);
 // Waits until the service's handler returned; nothing when it has no window.

@@ -8,6 +8,7 @@
 #include "foundation/status.h"
 #include "foundation/suite_options.h"
 #include "lockscreen/core/frame.h"
+#include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/service_messages.h"
 #include "lockscreen/core/startup.h"
@@ -16,6 +17,8 @@
 #include "platform/text.h"
 
 #include <cstring>
+
+LockSettings& lockSettings = lockScreen.settings;
 
 namespace {
 
@@ -163,7 +166,7 @@ void PlayNamedSound(SuiteOption sound)
     const bool read = ReadOption(key, sound, {.textValue = path, .textCapacity = MAX_PATH});
     RegCloseKey(key);
     if (!read || !FileExists(path)) return;
-    if (statusIcons[0] == GlyphVibrate) PostToTarnel(suite::WM_Vibrate, VibrateMs, 0);
+    if (statusIcons[IconSoundProfile] == GlyphVibrate) PostToTarnel(suite::WM_Vibrate, VibrateMs, 0);
     else PlaySoundFile(path);
 }
 

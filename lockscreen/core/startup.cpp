@@ -16,6 +16,7 @@
 #include "lockscreen/core/settings.h"
 #include "lockscreen/core/texts.h"
 #include "lockscreen/core/timer_ids.h"
+#include "lockscreen/core/timers.h"
 #include "lockscreen/core/unread_row.h"
 #include "lockscreen/core/wallpaper.h"
 #include "lockscreen/core/window_proc.h"
@@ -31,9 +32,11 @@
 #include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
-#include "platform/text.h"
 #include "platform/sync.h"
+#include "platform/text.h"
 #include "platform/time.h"
+
+ProgramState& program = lockScreen.program;
 
 SoundFunctions soundFunctions;
 
@@ -120,19 +123,19 @@ void RegisterKelvoClass(HINSTANCE instance)
 
 bool IsInstalledInProgramFiles()
 {
-    GetModuleFileName(nullptr, lockScreen.programFolder, MAX_PATH);
-    WCHAR* lastBackslash = wcsrchr(lockScreen.programFolder, u'\\');
+    GetModuleFileName(nullptr, program.programFolder, MAX_PATH);
+    WCHAR* lastBackslash = wcsrchr(program.programFolder, u'\\');
     if (lastBackslash != nullptr) *lastBackslash = 0;
     WCHAR programFiles[MAX_PATH] = {};
     SHGetSpecialFolderPath(nullptr, programFiles, CSIDL_PROGRAM_FILES, FALSE);
-    if (logEnabled) LogPrintf(u"%s(%s)", lockScreen.programFolder, programFiles);
-    return programFiles[0] != 0 && StartsWith(lockScreen.programFolder, programFiles);
+    if (logEnabled) LogPrintf(u"%s(%s)", program.programFolder, programFiles);
+    return programFiles[0] != 0 && StartsWith(program.programFolder, programFiles);
 }
 
 void StartTarnel2()
 {
     WCHAR path[MAX_PATH];
-    FormatString(path, MAX_PATH, u"%s\\Tarnel2.exe", lockScreen.programFolder);
+    FormatString(path, MAX_PATH, u"%s\\Tarnel2.exe", program.programFolder);
     if (logEnabled) LogPrintf(u"StartTarnel2 %s", path);
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
@@ -151,27 +154,27 @@ int InitInstance(HINSTANCE instance)
     layoutRotation = deviceRotation;
     lockLayout.laidOutRotation = deviceRotation;
 
-    lockScreen.programInstance = instance;
+    program.programInstance = instance;
     RegisterKelvoClass(instance);
     LoadLockSettings();
 
     HWND window = CreateWindowEx(suite::kKelvoExStyle, suite::kKelvoWindow, suite::kKelvoWindow, WS_DISABLED, 0, 0,
                                  screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 0;
-    lockScreen.mainWindow = window;
+    program.mainWindow = window;
     EnableWindow(window, TRUE);
 
-    lockScreen.serviceWindow = FindWindow(suite::kServiceWindow, suite::kServiceWindow);
+    program.serviceWindow = FindWindow(suite::kServiceWindow, suite::kServiceWindow);
     if (!IsInstalledInProgramFiles()) {
         WCHAR text[MAX_PATH];
         FormatString(text, MAX_PATH, u"Please reinstall %s to device.", ProgramName);
         MessageBox(window, text, ProgramName, MB_ICONWARNING);
-        if (lockScreen.serviceWindow != nullptr) PostToTarnel(WM_CLOSE, 0, 0);
+        if (program.serviceWindow != nullptr) PostToTarnel(WM_CLOSE, 0, 0);
         return 0;
     }
     InitWallpaperChoice();
     // The service, once up, starts the lock screen again with "-hide".
-    if (lockScreen.serviceWindow == nullptr) {
+    if (program.serviceWindow == nullptr) {
         StartTarnel2();
         return 0;
     }
@@ -191,7 +194,7 @@ int InitInstance(HINSTANCE instance)
         return 0;
     }
     mainDisplay.Suspend();
-    if (!lockScreen.startHidden) ShowWindow(window, SW_SHOW);
+    if (!program.startHidden) ShowWindow(window, SW_SHOW);
 
     LoadLockGraphics();
     LoadLockTexts();
@@ -215,14 +218,10 @@ int InitInstance(HINSTANCE instance)
     }
     if (!incomingCall) {
         if (lockSettings.ShowAppointment != 0) PostToTarnel(suite::PIM_ITEM_CHANGED_REMOTE, 0, 0);
-        if (logEnabled) LogPrintf(u"Start & Hide=%d", lockScreen.startHidden);
-        if (!lockScreen.startHidden) {
-            SetTimer(window, WM_Starting, 0, nullptr);
-            PostMessage(window, suite::WM_PlayLockSound, 0, 0);
-            lockScreen.lockScreenActive = 1;
-        }
+        if (logEnabled) LogPrintf(u"Start & Hide=%d", program.startHidden);
+        if (!program.startHidden) LockSoon();
     }
-    lockScreen.starting = 0;
+    program.starting = 0;
     return 1;
 }
 
@@ -235,10 +234,19 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         return 0;
     }
     InitLockGlobals();
-    lockScreen.startHidden = StartsWith(line, u"-hide") ? 1 : 0;
+    program.startHidden = StartsWith(line, u"-hide") ? 1 : 0;
     HMODULE shell = LoadSoundFunctions();
     int exitCode = InitInstance(instance) ? RunMessageLoop() : 0;
     if (shell != nullptr) FreeLibrary(shell);
     EndLockGlobals();
     return exitCode;
+}
+
+void CloseLockScreen(UINT message, WPARAM wParam)
+{
+    if (logEnabled) LogPrintf(u"WM_CLOSE %d(%d)", static_cast<int>(message), static_cast<int>(wParam));
+    KillAllTimer(DisplayAfter::Suspended);
+    // The display is shut down once the loop has ended, so that a message
+    // still queued never draws into a freed back buffer.
+    PostQuitMessage(0);
 }

@@ -19,7 +19,7 @@
 
 #include <type_traits>
 
-LockTexts lockTexts;
+LockTexts& lockTexts = lockScreen.texts;
 
 namespace {
 
@@ -113,8 +113,8 @@ void RenderCallLabels()
         GfxImage& image;
         const WCHAR* format;
         const WCHAR* word;
-    } labels[] = {{missedCallLabelImage, u"  %s", lockTexts.missedCallText},
-                  {lastCallLabelImage, u"  %s ", lockTexts.lastCallText}};
+    } labels[] = {{infoColumnPictures.missedCallLabel, u"  %s", lockTexts.missedCallText},
+                  {infoColumnPictures.lastCallLabel, u"  %s ", lockTexts.lastCallText}};
     for (const auto& label : labels) {
         FormatString(text, 40, label.format, label.word);
         if (lockSettings.TextShadow)
@@ -127,8 +127,8 @@ void RenderCallLabels()
     if (font != nullptr) DeleteObject(font);
     if (lockSettings.SendBusySMS) {
         font = CreateTahomaFont(ScaleValue(14), FW_BOLD);
-        RenderLabel(busySmsSendImage, font, lockSettings.textColor, lockTexts.sendText);
-        RenderLabel(busySmsCancelImage, font, lockSettings.textColor, lockTexts.cancelText);
+        RenderLabel(popupPictures.busySmsSend, font, lockSettings.textColor, lockTexts.sendText);
+        RenderLabel(popupPictures.busySmsCancel, font, lockSettings.textColor, lockTexts.cancelText);
         if (font != nullptr) DeleteObject(font);
     }
     BuildCallSliderTexts(lockTexts.answerSliderText, lockTexts.answerWord, lockTexts.ignoreWord);
@@ -137,11 +137,11 @@ void RenderCallLabels()
 void RenderVolumeLabels()
 {
     HFONT font = CreateTahomaFont(ScaleValue(14), FW_BOLD);
-    RenderLabel(vibrateLabelImage, font, 0xFFFFFF, lockTexts.vibrateText);
-    RenderLabel(silentLabelImage, font, 0xFFFFFF, lockTexts.silentText);
-    RenderLabel(systemLabelImage, font, 0xFFFFFF, lockTexts.systemText);
-    RenderLabel(ringtoneLabelImage, font, 0xFFFFFF, lockTexts.ringtoneText);
-    RenderLabel(volumeLabelImage, font, 0xFFFFFF, lockTexts.volumeText);
+    RenderLabel(volumePictures.vibrateLabel, font, 0xFFFFFF, lockTexts.vibrateText);
+    RenderLabel(volumePictures.silentLabel, font, 0xFFFFFF, lockTexts.silentText);
+    RenderLabel(volumePictures.systemLabel, font, 0xFFFFFF, lockTexts.systemText);
+    RenderLabel(volumePictures.ringtoneLabel, font, 0xFFFFFF, lockTexts.ringtoneText);
+    RenderLabel(volumePictures.volumeLabel, font, 0xFFFFFF, lockTexts.volumeText);
     if (font != nullptr) DeleteObject(font);
 }
 
@@ -159,7 +159,7 @@ void ReadOwnerValue(LPCWSTR name, LPWSTR out, size_t capacity)
 
 void LoadLockTexts()
 {
-    FILE* file = OpenLangFile(lockScreen.programFolder);
+    FILE* file = OpenLangFile(program.programFolder);
     for (const LangText& text : LangTexts) {
         if (!IsNeeded(text.need)) continue;
         ReadLangString(file, text.key, text.field(lockTexts), text.builtIn, text.size);
@@ -184,11 +184,11 @@ void UpdateOwnerLine()
     if (owner[0] != 0) {
         WCHAR line[MAX_PATH];
         FormatString(line, MAX_PATH, u"%s %s", lockTexts.ownerText, owner);
-        ownerLineImage.RenderText(mainDisplay, smallTextHeight, FW_NORMAL, 0xC8C8C8, line, DT_SINGLELINE, 0, 0, 0, 0,
-                                  lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
+        framePictures.ownerLine.RenderText(mainDisplay, smallTextHeight, FW_NORMAL, 0xC8C8C8, line, DT_SINGLELINE, 0, 0,
+                                           0, 0, lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
     } else {
-        ownerLineImage.Reset(true);
+        framePictures.ownerLine.Reset(true);
     }
-    lockLayout.ownerX = screenWidth - ownerLineImage.width;
-    lockLayout.ownerY = screenHeight - ownerLineImage.height;
+    lockLayout.ownerX = screenWidth - framePictures.ownerLine.width;
+    lockLayout.ownerY = screenHeight - framePictures.ownerLine.height;
 }

@@ -52,7 +52,7 @@ struct LockTexts {
     WCHAR ownerText[30] = {};
 };
 
-extern LockTexts lockTexts;
+extern LockTexts& lockTexts;
 
 // Reads every text once at start-up and makes the label pictures.
 void LoadLockTexts();

@@ -9,9 +9,9 @@ enum KelvoTimer : UINT {
     AC_OFF_LCD_TIMER = 1027,          // backlight-off check on external power, ACOffLCD s
     SCREEN_TIMER = 1029,              // 66 ms animation frame while something moves
     CLOCK_TIMER = 1031,               // 1 s clock step
-    WM_Starting = 1032,               // 0 ms: show the lock screen and lock
+    STARTING_TIMER = 1032,            // 0 ms: show the lock screen and lock
     CALL_CLOCK_TIMER = 1034,          // 1 s status time on the call screens
-    WM_ResetLastCall = 1035,          // the last-call line starts fading out
+    RESET_LAST_CALL_TIMER = 1035,     // the last-call line starts fading out
     VOLUME_CONTROL_TIMER = 1037,      // closes the volume overlay
     ANSWER_CALL_TIMER = 1039,         // 0 ms: answer on the next turn, after the knob is drawn
     IGNORE_CALL_TIMER = 1040,         // 0 ms: ignore on the next turn
@@ -20,8 +20,8 @@ enum KelvoTimer : UINT {
     REMINDER_VIEW_TIMER = 1044,       // 500 ms: loads the reminder view and keeps the lock in front
     REMINDER_CLOSE_TIMER = 1045,      // closes a reminder view without an active reminder
     MESSAGE_VIEW_TIMER = 1046,        // 500 ms: loads the message view and keeps the lock in front
-    WM_StartRepeatLock = 1048,        // keeps the lock screen in front a few times
-    WM_StartRepeatCallerLock = 1049,  // keeps the power-off slider in front a few times
+    REPEAT_LOCK_TIMER = 1048,         // keeps the lock screen in front a few times
+    REPEAT_CALLER_LOCK_TIMER = 1049,  // keeps the power-off slider in front a few times
     EMERGENCY_CALL_TIMER = 1050,      // 1 s call duration on the emergency dialer
     SHUTDOWN_TIMER = 1051,            // closes the power-off slider
 };

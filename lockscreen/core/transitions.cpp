@@ -9,8 +9,10 @@
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/timers.h"
+#include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/status_bar.h"
 #include "platform/time.h"
 
@@ -79,7 +81,7 @@ struct Leaving {
 
     explicit Leaving(int steps)
     {
-        topStep = std::max(static_cast<int>(topCurtainImage.height) / steps, ScaleValue(30));
+        topStep = std::max(static_cast<int>(framePictures.topCurtain.height) / steps, ScaleValue(30));
         BottomGroup(bottom);
         for (int i = 0; i < BottomGroupSize; ++i) bottomStep[i] = (screenHeight - *bottom[i]) / steps + 1;
     }
@@ -100,7 +102,7 @@ struct Entering {
 
     explicit Entering(int steps)
     {
-        const int curtainStart = topCurtainImage.height;
+        const int curtainStart = framePictures.topCurtain.height;
         const int lineStart = ScaleValue(30);
         for (int i = 0; i < TopGroupSize; ++i) {
             const int distance = top.nearTop[i] ? lineStart : curtainStart;
@@ -123,7 +125,7 @@ struct Entering {
 // Every moved position back to its place.
 void EndMoves()
 {
-    lockScreen.shineStep = 0;
+    RestartShine();
     lockFrame.topCurtainY = ScaleValue(16);
     LayoutLockScreen();
     LayoutInfoColumn();
@@ -147,17 +149,18 @@ void Pulse(BYTE& alpha) { alpha = alpha > 45 ? 3 : static_cast<BYTE>(alpha + 1);
 
 }  // namespace
 
-void HideTransition(BYTE fadeBackground, BYTE fast)
+void HideTransition(Backdrop backdrop, Pace pace)
 {
     DisplayForSteps display;
-    const int steps = fast ? 4 : 6;
+    const bool fadeBackground = backdrop == Backdrop::Fades;
+    const int steps = pace == Pace::Fast ? 4 : 6;
     const int alphaStep = 32 / steps;
     int alpha = alphaStep * steps;
     int backgroundAlpha = fadeBackground ? alpha : 32;
     Leaving leaving(steps);
-    const int keypadStep = 4 * static_cast<int>(pinKeyImage.height) / steps + 1;
-    const bool framesWereStopped = !lockScreen.screenTimerRunning;
-    lockScreen.shineStep = ShineStepHeld;
+    const int keypadStep = 4 * static_cast<int>(pinPadPictures.key.height) / steps + 1;
+    const bool framesWereStopped = !lockTimers.screenTimerRunning;
+    HoldShine();
     for (int i = 0; i < steps; ++i) {
         const DWORD start = GetTickCount();
         leaving.Step();
@@ -170,21 +173,19 @@ void HideTransition(BYTE fadeBackground, BYTE fast)
     EndMoves();
     // The steps' frames may have started the frame timer; a screen going
     // away after its timers were stopped must not keep it ticking.
-    if (framesWereStopped) {
-        KillScreenTimer();
-        lockScreen.screenTimerRunning = 0;
-    }
+    if (framesWereStopped) StopFrameTimer();
 }
 
-void ShowTransition(BYTE fadeBackground)
+void ShowTransition(Backdrop backdrop)
 {
     DisplayForSteps display;
+    const bool fadeBackground = backdrop == Backdrop::Fades;
     constexpr int steps = 7;
     constexpr int alphaStep = 32 / steps;
     int alpha = 0;
     int backgroundAlpha = fadeBackground ? 0 : 32;
     Entering entering(steps);
-    lockScreen.shineStep = ShineStepHeld;
+    HoldShine();
     for (int i = 0; i < steps; ++i) {
         const DWORD start = GetTickCount();
         entering.Step();
@@ -197,16 +198,17 @@ void ShowTransition(BYTE fadeBackground)
     RedrawScreen(32, 32);
 }
 
-void PinPadSlideIn(BYTE fadeBackground)
+void PinPadSlideIn(Backdrop backdrop)
 {
     DisplayForSteps display;
+    const bool fadeBackground = backdrop == Backdrop::Fades;
     constexpr int steps = 8;
     constexpr int alphaStep = 32 / steps;
     int alpha = 32;
     int backgroundAlpha = 32;
     Leaving leaving(steps);
     int padX = -screenWidth;
-    lockScreen.shineStep = ShineStepHeld;
+    HoldShine();
     for (int i = 0; i < steps; ++i) {
         const DWORD start = GetTickCount();
         leaving.Step();
@@ -219,21 +221,19 @@ void PinPadSlideIn(BYTE fadeBackground)
     EndMoves();
 }
 
-void PinPadSlideOut(BYTE fadeBackground)
+void PinPadSlideOut(Backdrop backdrop)
 {
     DisplayForSteps display;
-    lockLayout.knobX = lockLayout.knobStartX;
-    lockScreen.inertiaDistance = 0.0;
-    lockScreen.inertiaTime = 0;
-    lockScreen.sliderTextAlpha = 0;
-    lockFrame.clockAlpha = 0;
+    const bool fadeBackground = backdrop == Backdrop::Fades;
+    ResetKnob();
+    FadeClockIn();
     constexpr int steps = 8;
     constexpr int alphaStep = 32 / steps;
     int alpha = 0;
     int backgroundAlpha = fadeBackground ? 0 : 32;
     Entering entering(steps);
     int padX = 0;
-    lockScreen.shineStep = ShineStepHeld;
+    HoldShine();
     for (int i = 0; i < steps; ++i) {
         const DWORD start = GetTickCount();
         entering.Step();
@@ -242,15 +242,15 @@ void PinPadSlideOut(BYTE fadeBackground)
         padX -= screenWidth / steps;
         DrawPadStep(padX, alpha, 32 - alpha, backgroundAlpha);
         // The clock fades in once the pad is gone.
-        lockFrame.clockAlpha = 0;
+        FadeClockIn();
         if (i < steps - 1) WaitRestOfStep(start);
     }
-    if (lockScreen.screenMode == ModeEmergencyDialer) CloseDialer();
+    if (lockState.screenMode == ModeEmergencyDialer) CloseDialer();
     UnloadPinPad();
-    lockScreen.screenMode = ModeLock;
+    SetScreenMode(ModeLock);
     EndMoves();
-    lockScreen.knobFrozen = 0;
-    lockScreen.pendingView = PendingNone;
+    UnfreezeKnob();
+    ForgetPendingView();
 }
 
 void DrawLockFrameUnpresented(int alpha, int backgroundAlpha)
@@ -258,24 +258,24 @@ void DrawLockFrameUnpresented(int alpha, int backgroundAlpha)
     mainDisplay.BeginDraw();
     DrawWallpaper(backgroundAlpha);
     DrawLockFrame(alpha);
-    DrawStatusBarBack(12);
-    DrawStatusBarCentre();
-    DrawStatusBar();
+    DrawStatusBarParts();
     AdvanceAnimationCounters();
 }
 
 void AdvanceAnimationCounters()
 {
-    if (lockScreen.powerState == 1) Pulse(batteryAlpha);
-    if (lockScreen.activeSyncState == 1) Pulse(networkGlyphAlpha);
-    else if (networkGlyphAlpha != 29)
-        networkGlyphAlpha = static_cast<BYTE>(networkGlyphAlpha < 29 ? networkGlyphAlpha + 1 : networkGlyphAlpha - 1);
+    StatusBarState& bar = statusBar;
+    if (bar.powerState == 1) Pulse(bar.batteryAlpha);
+    if (bar.activeSyncState == 1) Pulse(bar.networkGlyphAlpha);
+    else if (bar.networkGlyphAlpha != 29)
+        bar.networkGlyphAlpha =
+            static_cast<BYTE>(bar.networkGlyphAlpha < 29 ? bar.networkGlyphAlpha + 1 : bar.networkGlyphAlpha - 1);
 }
 
 void ResetAnimLCD()
 {
     SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
-    lockScreen.shinePass = 1;
+    ShineAgain();
     if (logEnabled) LogPrintf(u"ResetAnimLCD");
     EnsureScreenTimer(0);
 }

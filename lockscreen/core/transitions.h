@@ -8,10 +8,15 @@
 
 inline constexpr DWORD TransitionStepTime = 50;
 
-void ShowTransition(BYTE fadeBackground);
-void HideTransition(BYTE fadeBackground, BYTE fast);
-void PinPadSlideIn(BYTE fadeBackground);
-void PinPadSlideOut(BYTE fadeBackground);
+// Whether the wallpaper fades with the lock elements, and the pace of a
+// transition (fast: four steps instead of six).
+enum class Backdrop : BYTE { Kept, Fades };
+enum class Pace : BYTE { Normal, Fast };
+
+void ShowTransition(Backdrop backdrop);
+void HideTransition(Backdrop backdrop, Pace pace);
+void PinPadSlideIn(Backdrop backdrop);
+void PinPadSlideOut(Backdrop backdrop);
 // The lock frame with its background and status bar, neither ended nor
 // presented: the pad slides draw the pad over it.
 void DrawLockFrameUnpresented(int alpha, int backgroundAlpha);

@@ -6,10 +6,15 @@
 #include "foundation/text.h"
 #include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
+#include "lockscreen/core/layout.h"
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/lock_state.h"
+#include "lockscreen/core/return_to_lock.h"
 #include "lockscreen/core/slider.h"
+#include "lockscreen/core/timers.h"
+#include "lockscreen/panels/info_column.h"
 #include "platform/error.h"
 #include "platform/format.h"
 #include "platform/gdi.h"
@@ -17,6 +22,9 @@
 #include "platform/registry.h"
 
 #include <algorithm>
+
+UnreadRowState& unreadRow = lockScreen.unreadRow;
+UnreadRowPictures& unreadRowPictures = lockScreen.unreadRowPictures;
 
 namespace {
 
@@ -31,7 +39,7 @@ template <typename Visit> void WalkIcons(Visit visit)
 {
     int x = lockLayout.iconRowRight;
     for (int slot = lockSettings.lastUnreadSlot; slot >= 0; --slot) {
-        if (slot >= UnreadSlotCount || lockScreen.unreadCounts[slot] == 0) continue;
+        if (slot >= UnreadSlotCount || unreadRow.counts[slot] == 0) continue;
         if (visit(slot, x)) return;
         x -= static_cast<int>(lockLayout.unreadIconWidth * 1.2);
     }
@@ -39,23 +47,33 @@ template <typename Visit> void WalkIcons(Visit visit)
 
 void Pick(UnreadSlot slot, BYTE view)
 {
-    lockScreen.unreadSlotAlpha[slot] = LitAlpha;
+    unreadRow.slotAlpha[slot] = LitAlpha;
     SetPendingView(view);
 }
 
 }  // namespace
 
+void ClearUnreadPressed() { std::fill(std::begin(unreadRow.pressed), std::end(unreadRow.pressed), 0); }
+
+void MarkUnreadPressed(UnreadSlot slot)
+{
+    ClearUnreadPressed();
+    unreadRow.pressed[slot] = 1;
+}
+
+void LightUnreadSlot(UnreadSlot slot) { unreadRow.slotAlpha[slot] = LitAlpha; }
+
 void DimUnreadSlots()
 {
-    for (BYTE& alpha : lockScreen.unreadSlotAlpha) alpha = DimmedAlpha;
+    for (BYTE& alpha : unreadRow.slotAlpha) alpha = DimmedAlpha;
 }
 
 void RenderUnreadCount(BYTE slot)
 {
-    if (slot >= UnreadSlotCount || lockScreen.unreadCounts[slot] == 0) return;
+    if (slot >= UnreadSlotCount || unreadRow.counts[slot] == 0) return;
     WCHAR text[12];
-    FormatString(text, 12, u"%d", static_cast<int>(lockScreen.unreadCounts[slot]));
-    GfxImage& image = unreadCountImages[slot];
+    FormatString(text, 12, u"%d", static_cast<int>(unreadRow.counts[slot]));
+    GfxImage& image = unreadRowPictures.counts[slot];
     if (lockSettings.TextShadow)
         RenderShadowText(image, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow), countTextHeight,
                          FW_SEMIBOLD, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0, 0);
@@ -70,21 +88,21 @@ void DrawUnreadRow(int alpha)
     const int bubbleWidth = lockLayout.countBubbleWidth;
     const int y = lockLayout.iconRowY;
     WalkIcons([&](int slot, int x) {
-        const int faded = std::min<int>(alpha, lockScreen.unreadSlotAlpha[slot]);
-        unreadIconsImage.DrawPart(mainDisplay, x, y, iconWidth, unreadIconsImage.height, slot * iconWidth, 0,
-                                  DrawColorKey, faded);
+        const int faded = std::min<int>(alpha, unreadRow.slotAlpha[slot]);
+        unreadRowPictures.icons.DrawPart(mainDisplay, x, y, iconWidth, unreadRowPictures.icons.height, slot * iconWidth,
+                                         0, DrawColorKey, faded);
         const int bubbleX = x + s(10);
         const int bubbleY = y + s(17);
-        const int wide = lockScreen.unreadCounts[slot] < 10 ? 0 : 1;
-        countBubbleImage.DrawPart(mainDisplay, bubbleX, bubbleY, bubbleWidth, countBubbleImage.height,
-                                  wide * bubbleWidth, 0, DrawColorKey, faded);
-        const GfxImage& count = unreadCountImages[slot];
-        count.DrawPart(mainDisplay, bubbleX + (bubbleWidth - count.width) / 2,
-                       bubbleY + (countBubbleImage.height - count.height) / 2, 0, 0, 0, 0, DrawColorKey, alpha);
-        if (lockScreen.unreadPressed[slot]) {
-            const GfxImage& pressed = musicImages[MusicPressedPicture];
-            pressed.DrawPart(mainDisplay, x + (iconWidth - pressed.width) / 2,
-                             y + (unreadIconsImage.height - pressed.height) / 2, 0, 0, 0, 0, DrawBlend, alpha);
+        const int wide = unreadRow.counts[slot] < 10 ? 0 : 1;
+        unreadRowPictures.bubble.DrawPart(mainDisplay, bubbleX, bubbleY, bubbleWidth, unreadRowPictures.bubble.height,
+                                          wide * bubbleWidth, 0, DrawColorKey, faded);
+        const GfxImage& count = unreadRowPictures.counts[slot];
+        count.DrawWhole(mainDisplay, bubbleX + (bubbleWidth - count.width) / 2,
+                        bubbleY + (unreadRowPictures.bubble.height - count.height) / 2, DrawColorKey, alpha);
+        if (unreadRow.pressed[slot]) {
+            const GfxImage& pressed = musicPictures.buttons[MusicPressedPicture];
+            pressed.DrawWhole(mainDisplay, x + (iconWidth - pressed.width) / 2,
+                              y + (unreadRowPictures.icons.height - pressed.height) / 2, DrawBlend, alpha);
         }
         return false;
     });
@@ -104,9 +122,9 @@ int UnreadSlotAt(int x, int y)
 void UnreadAction(BYTE slot)
 {
     if (logEnabled) LogPrintf(u"UnreadAction %d", static_cast<int>(slot));
-    std::fill(std::begin(lockScreen.unreadPressed), std::end(lockScreen.unreadPressed), 0);
+    ClearUnreadPressed();
     // A second pick only undoes the first; the reminders always open.
-    if (lockScreen.pendingView != PendingNone && slot != SlotReminder) {
+    if (lockState.pendingView != PendingNone && slot != SlotReminder) {
         ResetSliderText();
         return;
     }
@@ -118,16 +136,16 @@ void UnreadAction(BYTE slot)
     case SlotMms:
     case SlotEmail:
         if (lockSettings.LockNotification) {
-            PostMessage(lockScreen.mainWindow, suite::WM_ShowMessage, slot - SlotSms, 0);
+            PostMessage(program.mainWindow, suite::WM_ShowMessage, slot - SlotSms, 0);
         } else {
             Pick(static_cast<UnreadSlot>(slot), PendingMessage);
-            lockScreen.messageKind = kinds[slot - SlotSms];
+            SetMessageKind(kinds[slot - SlotSms]);
         }
         break;
     case SlotFlexMail: Pick(SlotFlexMail, PendingFlexMail); break;
     case SlotWindowsLive: Pick(SlotWindowsLive, PendingWindowsLive); break;
     case SlotReminder:
-        PostMessage(lockScreen.mainWindow, suite::WM_ShowNotification, lockScreen.unreadCounts[SlotReminder], 0);
+        PostMessage(program.mainWindow, suite::WM_ShowNotification, unreadRow.counts[SlotReminder], 0);
         break;
     case SlotTasks: Pick(SlotTasks, PendingTasks); break;
     default: break;
@@ -143,5 +161,47 @@ void ClearMissedCallCount()
         RegSetValueEx(key, u"Missed Call Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
         RegCloseKey(key);
     }
-    if (lockScreen.pendingView != PendingNone) ResetSliderText();
+    if (lockState.pendingView != PendingNone) ResetSliderText();
+}
+
+void SetUnreadCount(UnreadSlot slot, WPARAM count)
+{
+    unreadRow.counts[slot] = static_cast<DWORD>(count);
+    RenderUnreadCount(slot);
+}
+
+void ForgetMessagePick(MessageKind kind)
+{
+    if (lockState.messageKind != kind) return;
+    if (lockState.screenMode == ModeMessage) {
+        Msg2Normal();
+    } else if (lockState.screenMode == ModeLock && lockState.pendingView == PendingMessage) {
+        ForgetPendingView();
+        ResetSliderText();
+    }
+}
+
+void ForgetReminderPick()
+{
+    if (lockState.screenMode == ModeReminder) {
+        Notify2Normal();
+    } else if (lockState.screenMode == ModeLock && lockState.pendingView == PendingReminder) {
+        ForgetPendingView();
+        ResetSliderText();
+    }
+}
+
+void MissedCallsRelayed(WPARAM count, LPARAM screenOff)
+{
+    SetUnreadCount(SlotMissedCalls, count);
+    InfoColumnPictures& column = infoColumnPictures;
+    if (count > 0 && column.missedCallName.HasPixels()) {
+        CopyPicture(column.missedCallLine, column.missedCallName);
+        LayoutInfoColumn();
+        lockLayout.callLineX = (screenWidth - column.missedCallLine.width - column.missedCallLabel.width) / 2;
+    } else if (count == 0) {
+        FadeOutMissedCallLine();
+    }
+    if (logEnabled) LogPrintf(u"WM_CHANGE_PHONEMISSEDCALLS %d", static_cast<int>(count));
+    if (!lockState.redrawFrozen) EnsureScreenTimer(static_cast<BYTE>(screenOff != 0));
 }

@@ -20,10 +20,7 @@
 
 #include <cstdlib>
 
-WallpaperSide portraitWallpaper;
-WallpaperSide landscapeWallpaper;
-DWORD gifFrameCount = 0;
-int gifFrameWidth = 0;
+WallpaperState& wallpaper = lockScreen.wallpaper;
 
 namespace {
 
@@ -103,7 +100,7 @@ void ChooseSide(const SideValue& choice, bool landscape)
     // A new choice: the search of the last one is of no more use.
     CloseSearch(side);
     if (value[0] == 0) {
-        FormatString(value, WallpaperPathLength, u"%s\\gfx\\%s", lockScreen.programFolder, choice.fallback);
+        FormatString(value, WallpaperPathLength, u"%s\\gfx\\%s", program.programFolder, choice.fallback);
         if (landscape) return;
     }
     if (IsBmpName(value) || IsJpgName(value) || IsPngName(value) || IsGifName(value)) return;
@@ -134,10 +131,10 @@ bool IsGifName(LPCWSTR name) { return HasExtension(name, u"GIF"); }
 
 void InitWallpaperChoice()
 {
-    portraitWallpaper.folderMode = 0;
-    landscapeWallpaper.folderMode = 0;
-    ChooseSide({portraitWallpaper, lockSettings.Wallpaper, u"wallpaper.jpg", u"P Directory:%s %d"}, false);
-    ChooseSide({landscapeWallpaper, lockSettings.WallpaperL, u"wallpaperL.jpg", u"L Directory:%s %d"}, true);
+    wallpaper.portrait.folderMode = 0;
+    wallpaper.landscape.folderMode = 0;
+    ChooseSide({wallpaper.portrait, lockSettings.Wallpaper, u"wallpaper.jpg", u"P Directory:%s %d"}, false);
+    ChooseSide({wallpaper.landscape, lockSettings.WallpaperL, u"wallpaperL.jpg", u"L Directory:%s %d"}, true);
 }
 
 void ReloadWallpaperValues()
@@ -153,9 +150,9 @@ void ReloadWallpaperValues()
 
 void NextWallpaper()
 {
-    if (lockScreen.screenMode != ModeLock || IsMusicPanelActive()) return;
+    if (lockState.screenMode != ModeLock || IsMusicPanelActive()) return;
     const bool landscape = IsLandscapeLayout();
-    WallpaperSide& side = landscape ? landscapeWallpaper : portraitWallpaper;
+    WallpaperSide& side = landscape ? wallpaper.landscape : wallpaper.portrait;
     LPCWSTR folder = landscape ? lockSettings.WallpaperL : lockSettings.Wallpaper;
     if (!side.folderMode) return;
     const DWORD steps = lockSettings.WallpaperRandom ? RandomSteps() + 1 : 1;
@@ -180,22 +177,22 @@ void NextWallpaper()
 
 void LoadCentredOnBlack(LPCWSTR path)
 {
-    wallpaperImage.Load(mainDisplay, path, 1, 0, 0, false);
+    framePictures.wallpaper.Load(mainDisplay, path, 1, 0, 0, false);
     // The frame is composed whether or not the display shows it now.
     mainDisplay.BeginDraw();
     mainDisplay.Clear(0);
-    wallpaperImage.DrawPart(mainDisplay, (screenWidth - wallpaperImage.width) / 2,
-                            (screenHeight - wallpaperImage.height) / 2, 0, 0, 0, 0, DrawCopy, 32);
-    wallpaperImage.Load(mainDisplay, nullptr, 0, 0, 0, false);
+    framePictures.wallpaper.DrawWhole(mainDisplay, (screenWidth - framePictures.wallpaper.width) / 2,
+                                      (screenHeight - framePictures.wallpaper.height) / 2, DrawCopy, 32);
+    framePictures.wallpaper.Load(mainDisplay, nullptr, 0, 0, 0, false);
     mainDisplay.EndDraw();
 }
 
 void LoadWallpaper()
 {
-    wallpaperImage.Reset(false);
-    gifFrameCount = 0;
+    framePictures.wallpaper.Reset(false);
+    wallpaper.gifFrameCount = 0;
     const bool landscape = IsLandscapeLayout();
-    const WallpaperSide& side = landscape ? landscapeWallpaper : portraitWallpaper;
+    const WallpaperSide& side = landscape ? wallpaper.landscape : wallpaper.portrait;
     LPCWSTR source = side.folderMode ? side.file : landscape ? lockSettings.WallpaperL : lockSettings.Wallpaper;
     if (logEnabled) {
         LPCWSTR format = landscape ? (side.folderMode ? u"Cycle WallpaperL: %s" : u"WallpaperL: %s")
@@ -206,22 +203,35 @@ void LoadWallpaper()
         const size_t length = wcslen(source);
         if (source[length - 1] == u'F' || source[length - 1] == u'f') {
             int frames = 0;
-            wallpaperImage.LoadAnimatedGif(mainDisplay, source, &frames);
-            gifFrameCount = frames > 0 ? static_cast<DWORD>(frames) : 0;
+            framePictures.wallpaper.LoadAnimatedGif(mainDisplay, source, &frames);
+            wallpaper.gifFrameCount = frames > 0 ? static_cast<DWORD>(frames) : 0;
         } else {
             LoadCentredOnBlack(source);
         }
     } else if (!side.folderMode) {
         // White, and of the back buffer's size as every loaded picture is,
         // so that it covers the screen in either orientation.
-        wallpaperImage.CreateBlank(mainDisplay, 0, 0, 0xFF, false, 0);
+        framePictures.wallpaper.CreateBlank(mainDisplay, 0, 0, 0xFF, false, 0);
     }
-    gifFrameWidth = gifFrameCount != 0 ? static_cast<int>(static_cast<DWORD>(wallpaperImage.width) / gifFrameCount) : 0;
+    wallpaper.gifFrameWidth =
+        wallpaper.gifFrameCount != 0
+            ? static_cast<int>(static_cast<DWORD>(framePictures.wallpaper.width) / wallpaper.gifFrameCount)
+            : 0;
     if (!logEnabled) return;
-    LogPrintf(u"WP FC=%d WD=%d CX=%d CY=%d", static_cast<int>(gifFrameCount), gifFrameWidth,
-              static_cast<int>(wallpaperImage.width), static_cast<int>(wallpaperImage.height));
-    if (gifFrameCount >= 2)
-        for (DWORD frame = 1; frame <= gifFrameCount; ++frame)
+    LogPrintf(u"WP FC=%d WD=%d CX=%d CY=%d", static_cast<int>(wallpaper.gifFrameCount), wallpaper.gifFrameWidth,
+              static_cast<int>(framePictures.wallpaper.width), static_cast<int>(framePictures.wallpaper.height));
+    if (wallpaper.gifFrameCount >= 2)
+        for (DWORD frame = 1; frame <= wallpaper.gifFrameCount; ++frame)
             LogPrintf(u"Frame %d delay %d", static_cast<int>(frame),
-                      static_cast<int>(wallpaperImage.GetFrameDelay(static_cast<int>(frame))));
+                      static_cast<int>(framePictures.wallpaper.GetFrameDelay(static_cast<int>(frame))));
+}
+
+void RestartGifWallpaper() { wallpaper.gifPosition = 1.0; }
+
+void WallpaperPathChanged()
+{
+    ReloadWallpaperValues();
+    InitWallpaperChoice();
+    RestartGifWallpaper();
+    LoadWallpaper();
 }

@@ -14,17 +14,22 @@ struct WallpaperSide {
     WCHAR file[MAX_PATH] = {};
 };
 
-extern WallpaperSide portraitWallpaper;   // from Wallpaper
-extern WallpaperSide landscapeWallpaper;  // from WallpaperL
-extern DWORD gifFrameCount;               // 0 for a still picture
-extern int gifFrameWidth;                 // the strip's width / frames
+struct WallpaperState {
+    WallpaperSide portrait;    // from Wallpaper
+    WallpaperSide landscape;   // from WallpaperL
+    DWORD gifFrameCount = 0;   // 0 for a still picture
+    int gifFrameWidth = 0;     // the strip's width / frames
+    double gifPosition = 1.0;  // the animated wallpaper's frame, from 1
+};
+
+extern WallpaperState& wallpaper;
 
 // Decides file or folder for both values; an empty value is the theme's
 // own picture.
 void InitWallpaperChoice();
 // Wallpaper and WallpaperL read again; a value that cannot be read stays.
 void ReloadWallpaperValues();
-// wallpaperImage for the current layout: a missing file gives a white
+// The frame's wallpaper picture for the current layout: a missing file gives a white
 // picture, a picture that cannot be decoded a black one.
 void LoadWallpaper();
 // The next picture of the folder, only on the plain lock screen without the
@@ -38,3 +43,8 @@ bool IsBmpName(LPCWSTR name);
 bool IsJpgName(LPCWSTR name);
 bool IsPngName(LPCWSTR name);
 bool IsGifName(LPCWSTR name);
+// The animated wallpaper from its first frame again.
+void RestartGifWallpaper();
+// The service relays a change of Wallpaper or WallpaperL: both are read and
+// chosen again, and the picture loads from its first frame.
+void WallpaperPathChanged();

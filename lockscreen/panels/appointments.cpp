@@ -1,6 +1,11 @@
 #include "lockscreen/panels/appointments.h"
 
-void GetAP() {}
-bool IsAppointmentColumnAt(int /*y*/) { return false; }
-void ToggleAppointmentCount() {}
-void SlideInfoColumn(int /*step*/) {}
+#include "foundation/log.h"
+void GetAP() { NotBuiltYet(u"GetAP"); }
+bool IsAppointmentColumnAt(int /*y*/)
+{
+    NotBuiltYet(u"IsAppointmentColumnAt");
+    return false;
+}
+void ToggleAppointmentCount() { NotBuiltYet(u"ToggleAppointmentCount"); }
+void SlideInfoColumn(int /*step*/) { NotBuiltYet(u"SlideInfoColumn"); }

@@ -3,6 +3,8 @@
 
 #include "platform/types.h"
 
+// Not built yet: GetAP, IsAppointmentColumnAt, ToggleAppointmentCount, SlideInfoColumn. Each logs once that it is
+// not built, does nothing, and returns its failure value where it returns one.
 void GetAP();
 // The appointment column with its "more" marker lies under y.
 bool IsAppointmentColumnAt(int y);

@@ -3,6 +3,13 @@
 
 #include "platform/types.h"
 
+// Not built yet: ShowDialingScreen, EndCaller, ReadLastCallDuration. Each logs once that it is not built, does
+// nothing, and returns its failure value where it returns one.
 void ShowDialingScreen(HWND phoneDialog);
 void EndCaller(BYTE backToLock);
 bool ReadLastCallDuration(HWND phoneDialog, int kind);
+// WM_UpdateLastCall: the last call's line shows for a while once its
+// duration could be read.
+void UpdateLastCall(WPARAM phoneDialog, LPARAM kind);
+// WM_EndCaller: only the call screens end, with the knob back at its start.
+void CallEndedByService(WPARAM backToLock);

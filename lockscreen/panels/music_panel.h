@@ -1,8 +1,50 @@
-// The music panel: the player's title, album picture and control.
+// The music panel: the player's title, album picture and control, with its
+// buttons, its volume bar and the music keys.
 #pragma once
 
+#include "foundation/gfx_image.h"
 #include "platform/types.h"
 
+inline constexpr int MusicImageCount = 8;
+
+// The control's pictures, in the order of MusicPictures::buttons.
+enum MusicImage : int {
+    MusicPlayPicture = 0,   // "pplay.png"
+    MusicPausePicture,      // "ppause.png"
+    MusicForwardPicture,    // "pforward.png"
+    MusicBackwardPicture,   // "pbackward.png"
+    MusicPressedPicture,    // "ppressed.png", also the pressed mark of other buttons
+    MusicBarButtonPicture,  // "pbarbutton.png"
+    MusicBarOnPicture,      // "pbaron.png"
+    MusicBarOffPicture,     // "pbaroff.png"
+};
+
+struct MusicPanelState {
+    BYTE active = 0;  // the player reports a title
+    BYTE controlShown = 0;
+    BYTE albumArtShown = 0;
+    BYTE volumeDragging = 0;  // the volume bar or the volume keys are in use
+    int volume = 0;           // 0..100, as last sent
+    DWORD status = 1;         // 0 playing
+    // Pressed on pen down, acted on at pen up.
+    BYTE playPressed = 0;
+    BYTE forwardPressed = 0;
+    BYTE backwardPressed = 0;
+};
+
+struct MusicPictures {
+    GfxImage buttons[MusicImageCount];
+};
+
+extern MusicPanelState& musicPanel;
+extern MusicPictures& musicPictures;
+
+bool IsMusicPanelActive();
+// The player's status (0 playing) and volume, as the service relays them.
+void SetMusicStatus(WPARAM status);
+void SetMusicVolume(WPARAM volume);
+// Not built yet: UpdateMusicTitle, UpdateMusicAlbum, ToggleMusicControl, DrawMusicControl, IsMusicControlFading.
+// Each logs once that it is not built, does nothing, and returns its failure value where it returns one.
 void UpdateMusicTitle();
 void UpdateMusicAlbum();
 // A tap on the lock screen shows or hides the music control, with the
@@ -12,3 +54,20 @@ void ToggleMusicControl();
 void DrawMusicControl(int alpha);
 // The control's fade is still moving.
 bool IsMusicControlFading();
+
+// The control can be used: the panel is active and TunaraControl is on.
+bool IsMusicControlUsable();
+// A lock-screen press on the shown control: a button (marked, with the
+// haptic press) or the volume bar; false when the pen is on neither.
+bool PressMusicControl();
+// A lock-screen release with the control in use: its buttons, its volume
+// bar, or a tap that shows or hides it.
+void MusicRelease(bool tap);
+// The pen moves on the volume bar: the volume follows it.
+void DragMusicVolume();
+// A volume drag by pen or keys ends; false when none was in progress.
+bool EndMusicVolumeDrag();
+// The music keys: up and down (and the volume keys) on key-down, left,
+// right and the action key on key-up.
+void MusicVolumeKey(UINT code);
+void MusicKey(UINT code);

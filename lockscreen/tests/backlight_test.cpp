@@ -48,7 +48,7 @@ protected:
         if (GetParam().onExternalPower)
             kelvo.Run([] {
                 lockSettings.ACOffLCD = 10;
-                lockScreen.powerState = 1;
+                statusBar.powerState = 1;
             });
     }
 
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                    NamedRecorder(o.Phone(), o.Service(), u"Tunara", "player");
                },
                false, true},
-        Option{"ActiveSyncSyncing", [](Backlight&) { lockScreen.activeSyncState = 1; }, false, true},
+        Option{"ActiveSyncSyncing", [](Backlight&) { statusBar.activeSyncState = 1; }, false, true},
         Option{"DataConnectionBusy",
                [](Backlight& b) {
                    static_cast<ByOption&>(b).Phone().Control({"state", "data", "on"});
@@ -101,12 +101,12 @@ TEST_F(Backlight, AViewIsClosedFirst)
 {
     OnKelvo([] {
         lockSettings.BlankScreen = 1;
-        lockScreen.screenMode = ModeMessage;
-        lockScreen.popupAlpha = 32;
+        lockState.screenMode = ModeMessage;
+        popup.alpha = 32;
     });
     device.Advance(17000);
     EXPECT_EQ(State().screenMode, ModeLock);
-    EXPECT_EQ(State().popupAlpha, 0);
+    EXPECT_EQ(Read(popup).alpha, 0);
 }
 
 // The next wake-up shows the slider, not a half-typed PIN.
@@ -115,14 +115,14 @@ TEST_F(Backlight, ThePinPadGoesBackToTheLockScreenFirst)
     OnKelvo([] {
         lockSettings.BlankScreen = 1;
         LoadPinPad();
-        lockScreen.screenMode = ModePassword;
-        lockScreen.knobFrozen = 1;
+        lockState.screenMode = ModePassword;
+        slider.knobFrozen = 1;
         PinKey(4);
     });
     device.Advance(17000);
     device.Advance(1000);
     EXPECT_EQ(State().screenMode, ModeLock);
-    EXPECT_FALSE(State().knobFrozen);
+    EXPECT_FALSE(Read(slider).knobFrozen);
     char first = 1;
     kelvo.Run([&] { first = pinPad.enteredDigits[0]; });
     EXPECT_EQ(first, 0);

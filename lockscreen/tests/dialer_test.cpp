@@ -72,7 +72,7 @@ protected:
         LONG width = 0;
         kelvo.Run([&] {
             GfxImage probe;
-            probe.RenderText(mainDisplay, padTitleHeight - ScaleValue(2), FW_NORMAL, lockSettings.textColor, text,
+            probe.RenderText(mainDisplay, pinPad.titleHeight - ScaleValue(2), FW_NORMAL, lockSettings.textColor, text,
                              DT_SINGLELINE, 0, 0, 0, 0, false, 0);
             width = probe.width;
         });
@@ -81,7 +81,7 @@ protected:
     LONG StatusWidth()
     {
         LONG width = 0;
-        kelvo.Run([&] { width = dialerStatusImage.HasPixels() ? dialerStatusImage.width : 0; });
+        kelvo.Run([&] { width = pinPadPictures.dialerStatus.HasPixels() ? pinPadPictures.dialerStatus.width : 0; });
         return width;
     }
     // The number as rendered: the text's extent in its font (the image is as
@@ -123,7 +123,7 @@ protected:
     DialNumbers() : Dialer(GetParam().profile) {}
 };
 
-TEST_P(DialNumbers, OnlyListedNumbersAreCalled)
+TEST_P(DialNumbers, OnlyListedNumbersGoToTheService)
 {
     const DialCase& c = GetParam();
     OpenDialerScreen();
@@ -135,7 +135,7 @@ TEST_P(DialNumbers, OnlyListedNumbersAreCalled)
     EXPECT_EQ(ServicePosts(), tones);
 
     OnKelvo([] { DialEmergency(); });
-    LockScreenState after = State();
+    DialerState after = Read(dialer);
     if (c.dialled) {
         EXPECT_EQ(ServicePosts(), (std::vector<Posted>{{suite::WM_MakePhoneCall, 0}}));
         EXPECT_EQ(DialNumberValue(), std::u16string(c.typed));
@@ -173,7 +173,7 @@ TEST_F(Dialer, NothingTypedDialsNothingAndShowsNothing)
     ServicePosts();
     OnKelvo([] { DialEmergency(); });
     EXPECT_EQ(ServicePosts(), std::vector<Posted>{});
-    EXPECT_FALSE(State().statusShown);
+    EXPECT_FALSE(Read(dialer).statusShown);
 }
 
 struct Duration {
@@ -203,7 +203,7 @@ TEST_F(Dialer, TheStatusFollowsTheCallAndTheDurationStaysFourSeconds)
     ServicePosts();
 
     FromService(suite::WM_Dialing);
-    EXPECT_EQ(State().emergencyCallState, EmergencyCalling);
+    EXPECT_EQ(Read(dialer).emergencyCallState, EmergencyCalling);
     kelvo.Run([] { EXPECT_FALSE(dialer.callPlaced); });
     EXPECT_EQ(StatusWidth(), StatusWidthFor(u" - calling..."));
     // While it rings the keys type nothing.
@@ -211,21 +211,21 @@ TEST_F(Dialer, TheStatusFollowsTheCallAndTheDurationStaysFourSeconds)
     EXPECT_EQ(Number(), u"112");
 
     FromService(suite::WM_TalkingChanged);
-    EXPECT_EQ(State().emergencyCallState, EmergencyConnected);
+    EXPECT_EQ(Read(dialer).emergencyCallState, EmergencyConnected);
     EXPECT_EQ(StatusWidth(), StatusWidthFor(u" - connected"));
     device.Advance(65000);
-    EXPECT_EQ(State().callSeconds, 65u);
+    EXPECT_EQ(Read(dialer).callSeconds, 65u);
     EXPECT_EQ(StatusWidth(), StatusWidthFor(u" - 01:05"));
 
     FromServiceTimed(suite::WM_CallDisconnected, 3000);
-    EXPECT_EQ(State().emergencyCallState, EmergencyIdle);
+    EXPECT_EQ(Read(dialer).emergencyCallState, EmergencyIdle);
     EXPECT_GT(StatusWidth(), 0);
     // Four ticks of the call timer after the pause.
     device.Advance(2000);
     EXPECT_GT(StatusWidth(), 0);
     device.Advance(1000);
     EXPECT_EQ(StatusWidth(), 0);
-    EXPECT_FALSE(State().statusShown);
+    EXPECT_FALSE(Read(dialer).statusShown);
     // The dialer is ready for the next call.
     ServicePosts();
     OnKelvo([] { DialEmergency(); });
@@ -239,7 +239,7 @@ TEST_F(Dialer, ACallThatNeverConnectsEndsWithTheStatusCleared)
     OnKelvo([] { DialEmergency(); });
     FromService(suite::WM_Dialing);
     FromServiceTimed(suite::WM_CallDisconnected, 3000);
-    EXPECT_EQ(State().emergencyCallState, EmergencyIdle);
+    EXPECT_EQ(Read(dialer).emergencyCallState, EmergencyIdle);
     EXPECT_EQ(StatusWidth(), 0);
 }
 
@@ -330,8 +330,8 @@ TEST_F(Dialer, LeavingWithAPlacedCallDropsItAndResets)
     kelvo.Run([] {
         EXPECT_FALSE(dialer.callPlaced);
         EXPECT_FALSE(dialer.hangUpRequested);
-        EXPECT_FALSE(dialNumberImage.HasPixels());
-        EXPECT_EQ(lockScreen.emergencyCallState, EmergencyIdle);
+        EXPECT_FALSE(dialerPictures.dialNumber.HasPixels());
+        EXPECT_EQ(dialer.emergencyCallState, EmergencyIdle);
     });
 }
 
@@ -363,12 +363,12 @@ TEST_F(Dialer, BackDeletesThenLeavesToThePad)
     RunTimed([] { DialerKey(PadKeyBack); });
     EXPECT_EQ(State().screenMode, ModePassword);
     EXPECT_EQ(ServicePosts(), (std::vector<Posted>{{suite::WM_DialerActive, 0}}));
-    kelvo.Run([] { EXPECT_EQ(lockLayout.keypadY, screenHeight - pinKeyImage.height); });
+    kelvo.Run([] { EXPECT_EQ(lockLayout.keypadY, screenHeight - pinPadPictures.key.height); });
 }
 
 TEST_F(Dialer, OnTheCallScreensDigitsSendTonesAndBackNothing)
 {
-    OnKelvo([] { lockScreen.screenMode = ModeIncomingCall; });
+    OnKelvo([] { lockState.screenMode = ModeIncomingCall; });
     ServicePosts();
     Type({5, PadKeyBack, PadKeyHash, 10});
     EXPECT_EQ(ServicePosts(), (std::vector<Posted>{Tone('5'), Tone('x'), Tone('w')}));
@@ -389,7 +389,7 @@ TEST_F(Dialer, ALongNumberShrinksItsFontAndGrowsBackOnDelete)
             h = dialer.dialFontHeight;
             // The number always fits beside the backspace.
             if (h > smallest) {
-                EXPECT_LE(MeasureWidth(), screenWidth - glyphImages[PadKeyBackspace].width);
+                EXPECT_LE(MeasureWidth(), screenWidth - clockPictures.glyphs[PadKeyBackspace].width);
             }
         });
         return h;
@@ -437,8 +437,8 @@ protected:
     void Tap(POINT point, int heldMs = 60)
     {
         RunTimed([=] {
-            lockScreen.penX = point.x;
-            lockScreen.penY = point.y;
+            penInput.penX = point.x;
+            penInput.penY = point.y;
             DialerPenDown();
             Sleep(static_cast<DWORD>(heldMs));
             DialerPenUp();
@@ -487,7 +487,7 @@ TEST_F(DialerTouch, AHeldBackspaceClearsTheNumber)
     Type({1, 2, 3});
     Tap(Backspace(), 250);
     EXPECT_EQ(Number(), u"");
-    kelvo.Run([] { EXPECT_FALSE(dialNumberImage.HasPixels()); });
+    kelvo.Run([] { EXPECT_FALSE(dialerPictures.dialNumber.HasPixels()); });
 }
 
 TEST_F(DialerTouch, APressRemovesTheInvalidStatus)
@@ -495,9 +495,9 @@ TEST_F(DialerTouch, APressRemovesTheInvalidStatus)
     OpenDialerScreen();
     Type({1, 2, 3});
     OnKelvo([] { DialEmergency(); });
-    ASSERT_TRUE(State().statusShown);
+    ASSERT_TRUE(Read(dialer).statusShown);
     Tap(KeyCentre(4));
-    EXPECT_FALSE(State().statusShown);
+    EXPECT_FALSE(Read(dialer).statusShown);
     EXPECT_EQ(StatusWidth(), 0);
 }
 
@@ -646,7 +646,7 @@ TEST_F(BuiltInButtons, CallAndEndByTouch)
     OpenDialerScreen();
     Type({1, 1, 2});
     ServicePosts();
-    OnKelvo([] { lockScreen.dialerButtonAlpha = 32; });
+    OnKelvo([] { dialer.dialerButtonAlpha = 32; });
     shot::Image idle = Show([] { DrawDialer(0, 0, 32); }, "dialer_builtin_idle");
     const POINT call = CallButton();
     const uint32_t green = idle.At(call.x - ScaleValue(30), call.y);
@@ -654,7 +654,7 @@ TEST_F(BuiltInButtons, CallAndEndByTouch)
     Tap(call);
     EXPECT_EQ(ServicePosts(), (std::vector<Posted>{{suite::WM_MakePhoneCall, 0}}));
     FromService(suite::WM_Dialing);
-    OnKelvo([] { lockScreen.dialerButtonAlpha = 32; });
+    OnKelvo([] { dialer.dialerButtonAlpha = 32; });
     shot::Image ringing = Show([] { DrawDialer(0, 0, 32); }, "dialer_builtin_ringing");
     const uint32_t red = ringing.At(call.x - ScaleValue(30), call.y);
     EXPECT_GT(static_cast<int>(red >> 16 & 0xFF), static_cast<int>(red >> 8 & 0xFF) + 40);

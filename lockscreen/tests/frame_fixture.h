@@ -47,7 +47,7 @@ protected:
             lockFrame = LockFrameState();
             lockFrame.topCurtainY = ScaleValue(16);
             // Nothing of the slider's own moves: the shine has had its passes.
-            lockScreen.shinePass = 6;
+            slider.shinePass = 6;
         });
     }
 

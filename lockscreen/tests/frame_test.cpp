@@ -24,9 +24,9 @@ struct Element {
 };
 
 const Element LockFrameElements[] = {
-    {"BottomCurtain", &bottomCurtainImage, {0, 260, 240, 320}, true},
-    {"SliderBar", &sliderBarImage, {16, 273, 224, 307}, false},
-    {"CreditLine", &creditLineImage, {0, 307, -1, 320}, false},
+    {"BottomCurtain", &framePictures.bottomCurtain, {0, 260, 240, 320}, true},
+    {"SliderBar", &sliderPictures.bar, {16, 273, 224, 307}, false},
+    {"CreditLine", &framePictures.creditLine, {0, 307, -1, 320}, false},
 };
 
 class LockFrameRegions : public ThemedFrame, public ::testing::WithParamInterface<std::tuple<const char*, Element>> {
@@ -79,9 +79,11 @@ TEST_P(LockFrameAtDensity, TheWallpaperShowsBetweenTheCurtainsAtTheBackgroundAlp
     GfxBlendForm form{};
     int topCurtainBottom = 0;
     OnKelvo([&] {
-        wallpaper.assign(wallpaperImage.pixels, wallpaperImage.pixels + wallpaperImage.width * wallpaperImage.height);
+        wallpaper.assign(
+            framePictures.wallpaper.pixels,
+            framePictures.wallpaper.pixels + framePictures.wallpaper.width * framePictures.wallpaper.height);
         form = mainDisplay.BlendForm();
-        topCurtainBottom = lockFrame.topCurtainY + topCurtainImage.height;
+        topCurtainBottom = lockFrame.topCurtainY + framePictures.topCurtain.height;
     });
     ASSERT_EQ(wallpaper.size(), static_cast<size_t>(width_ * height_));
     for (int background : {32, 16}) {
@@ -100,13 +102,13 @@ TEST_P(LockFrameAtDensity, TheTopCurtainHangsBelowTheStatusBarAndFollowsItsPosit
     const int s = Scale();
     int height = 0;
     OnKelvo([&] {
-        height = topCurtainImage.height;
+        height = framePictures.topCurtain.height;
         RedrawScreen(32, 32);
     });
     ASSERT_GT(height, 0);
     const std::vector<WORD> resting = BackBuffer();
     OnKelvo([&] {
-        topCurtainImage.Reset(false);
+        framePictures.topCurtain.Reset(false);
         RedrawScreen(32, 32);
     });
     const Area changed = Changed(BackBuffer(), resting);
@@ -122,7 +124,7 @@ TEST_P(LockFrameAtDensity, TheCreditLineStandsThenScrollsOutOnce)
     int width = 0;
     std::vector<int> lefts;
     OnKelvo([&] {
-        width = creditLineImage.width;
+        width = framePictures.creditLine.width;
         // Every frame late: one scale unit each.
         for (int frame = 0; frame < standingFrames + width / scaleUnit + 2; ++frame) {
             lockFrame.lastCreditTick = GetTickCount() - 200;
@@ -139,7 +141,7 @@ TEST_P(LockFrameAtDensity, TheCreditLineStandsThenScrollsOutOnce)
     OnKelvo([] { RedrawScreen(32, 32); });
     const std::vector<WORD> gone = BackBuffer();
     OnKelvo([] {
-        creditLineImage.Reset(false);
+        framePictures.creditLine.Reset(false);
         RedrawScreen(32, 32);
     });
     EXPECT_TRUE(Changed(BackBuffer(), gone).Empty());
@@ -151,10 +153,10 @@ TEST_P(LockFrameAtDensity, TheOwnerLineIsPushedRightOfTheCreditLineUntilItHasGon
     int creditWidth = 0;
     OnKelvo([&] {
         lockSettings.ShowOwnerInfo = 1;
-        ownerLineImage.CreateBlank(mainDisplay, screenWidth - 20 * s, 8 * s, 0xFF, false, 0);
-        ownerLineImage.pixels[0] = 0;  // the key colour
+        framePictures.ownerLine.CreateBlank(mainDisplay, screenWidth - 20 * s, 8 * s, 0xFF, false, 0);
+        framePictures.ownerLine.pixels[0] = 0;  // the key colour
         LayoutLockScreen();
-        creditWidth = creditLineImage.width;
+        creditWidth = framePictures.creditLine.width;
     });
     ASSERT_GT(creditWidth, 10 * s);
     auto ownerLeft = [&](double creditPosition) {
@@ -191,7 +193,7 @@ TEST_P(LockFrameAtDensity, ASuspendedDisplayGetsTheFrameButShowsNothing)
     WORD middle = 0, wallpaper = 0;
     kelvo.Run([&] {
         middle = mainDisplay.backBuffer[static_cast<size_t>(width_) * (height_ / 2) + width_ / 2];
-        wallpaper = wallpaperImage.pixels[static_cast<size_t>(width_) * (height_ / 2) + width_ / 2];
+        wallpaper = framePictures.wallpaper.pixels[static_cast<size_t>(width_) * (height_ / 2) + width_ / 2];
     });
     EXPECT_EQ(middle, wallpaper);
 }
@@ -209,8 +211,8 @@ TEST_P(FrozenScreen, DrawsNothing)
     OnKelvo([] {
         mainDisplay.Clear(0);
         mainDisplay.Present();
-        lockScreen.screenMode = GetParam();
-        lockScreen.redrawFrozen = 1;
+        lockState.screenMode = GetParam();
+        lockState.redrawFrozen = 1;
         RedrawScreen(32, 32);
     });
     const std::vector<WORD> buffer = BackBuffer();
@@ -231,27 +233,28 @@ protected:
     GifWallpaper() : ThemedFrame("qvga")
     {
         OnKelvo([&] {
-            wallpaperImage.CreateBlank(mainDisplay, screenWidth * 3, screenHeight, 0, false, 0);
-            for (LONG y = 0; y < wallpaperImage.height; ++y)
-                for (LONG x = 0; x < wallpaperImage.width; ++x)
-                    wallpaperImage.pixels[y * wallpaperImage.width + x] = FrameColors[x / screenWidth];
-            wallpaperImage.frameDelays = {10, 10, 10};
-            gifFrameCount = 3;
-            gifFrameWidth = screenWidth;
-            lockScreen.gifPosition = 1.0;
+            framePictures.wallpaper.CreateBlank(mainDisplay, screenWidth * 3, screenHeight, 0, false, 0);
+            for (LONG y = 0; y < framePictures.wallpaper.height; ++y)
+                for (LONG x = 0; x < framePictures.wallpaper.width; ++x)
+                    framePictures.wallpaper.pixels[y * framePictures.wallpaper.width + x] =
+                        FrameColors[x / screenWidth];
+            framePictures.wallpaper.frameDelays = {10, 10, 10};
+            wallpaper.gifFrameCount = 3;
+            wallpaper.gifFrameWidth = screenWidth;
+            wallpaper.gifPosition = 1.0;
         });
     }
     ~GifWallpaper() override
     {
         kelvo.Run([] {
-            gifFrameCount = 0;
-            gifFrameWidth = 0;
+            wallpaper.gifFrameCount = 0;
+            wallpaper.gifFrameWidth = 0;
         });
     }
     WORD DrawnAt(double position)
     {
         OnKelvo([&] {
-            lockScreen.gifPosition = position;
+            wallpaper.gifPosition = position;
             DrawGifFrame(32);
         });
         return At(BackBuffer(), width_ / 2, height_ / 2);
@@ -264,7 +267,7 @@ TEST_F(GifWallpaper, DrawsTheFrameOfThePositionAndNeverPastTheStrip)
     const std::pair<double, int> cases[] = {{1.0, 0}, {1.99, 0}, {2.5, 1}, {3.0, 2}, {3.9, 2}, {0.2, 0}, {50.0, 2}};
     for (const auto& [position, frame] : cases) EXPECT_EQ(DrawnAt(position), FrameColors[frame]) << position;
     // More frames counted than the strip holds: its last one.
-    kelvo.Run([] { gifFrameCount = 7; });
+    kelvo.Run([] { wallpaper.gifFrameCount = 7; });
     EXPECT_EQ(DrawnAt(6.5), FrameColors[2]);
 }
 
@@ -288,11 +291,11 @@ TEST_P(GifAdvanceRule, MovesThePosition)
         lockSettings.GifSpeed = c.gifSpeed;
         lockSettings.gifSpeedFactor = c.gifSpeed / 10.0;
         lockSettings.GifEndless = c.endless;
-        wallpaperImage.frameDelays = {c.delay, c.delay, c.delay};
-        lockScreen.gifPosition = c.start;
+        framePictures.wallpaper.frameDelays = {c.delay, c.delay, c.delay};
+        wallpaper.gifPosition = c.start;
         lockFrame.lastGifTick = GetTickCount() - c.elapsed;
         AdvanceGifFrame();
-        position = lockScreen.gifPosition;
+        position = wallpaper.gifPosition;
     });
     EXPECT_NEAR(position, c.expected, 1e-9);
 }
@@ -315,17 +318,16 @@ TEST_F(GifWallpaper, StopsOnItsLastFrameAndHoldsNoFrameTimer)
 {
     // Only the credit line's last few frames keep the timer on.
     OnKelvo([] {
-        lockFrame.creditPosition = 8.0 - creditLineImage.width;
+        lockFrame.creditPosition = 8.0 - framePictures.creditLine.width;
         RedrawScreen(32, 32);
     });
-    ASSERT_EQ(State().screenTimerRunning, 1);
+    ASSERT_EQ(Read(lockTimers).screenTimerRunning, 1);
     for (int tick = 0; tick < 12; ++tick) device.Advance(ScreenTimerPeriod);
-    LockScreenState state = State();
-    EXPECT_EQ(state.gifPosition, 3.0);
-    EXPECT_EQ(state.screenTimerRunning, 0);
+    EXPECT_EQ(Read(wallpaper).gifPosition, 3.0);
+    EXPECT_EQ(Read(lockTimers).screenTimerRunning, 0);
     EXPECT_EQ(Screen().At(width_ / 2, height_ / 2), 0xFF0000u);  // the last frame, red
     device.Advance(10 * ScreenTimerPeriod);
-    EXPECT_EQ(State().gifPosition, 3.0);
+    EXPECT_EQ(Read(wallpaper).gifPosition, 3.0);
 }
 
 // What keeps the frame timer running on a lock screen that otherwise stands still.
@@ -345,32 +347,32 @@ TEST_P(FrameTimer, KeepsRunningWhileSomethingMoves)
     BYTE running = 0;
     OnKelvo([&] {
         lockFrame.creditPosition = -1000.0;
-        lockScreen.screenTimerRunning = 1;
+        lockTimers.screenTimerRunning = 1;
         StartScreenTimer();
         GetParam().change();
         CheckScreenTimer();
-        running = lockScreen.screenTimerRunning;
-        gifFrameCount = 0;
+        running = lockTimers.screenTimerRunning;
+        wallpaper.gifFrameCount = 0;
     });
     EXPECT_EQ(running != 0, GetParam().keeps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, FrameTimer,
-    ::testing::Values(KeepOn{"NothingMoves", [] {}, false},
-                      KeepOn{"LastCallLine", [] { lockScreen.lastCallShown = 1; }, true},
-                      KeepOn{"Charging", [] { lockScreen.powerState = 1; }, true},
-                      KeepOn{"EndlessGif", [] { lockSettings.GifEndless = 1, gifFrameCount = 3; }, true},
-                      KeepOn{"EndlessStillPicture", [] { lockSettings.GifEndless = 1, gifFrameCount = 1; }, false},
-                      KeepOn{"GifThatStops", [] { gifFrameCount = 3; }, false},
-                      KeepOn{"ClockFadingIn", [] { lockFrame.clockAlpha = 24; }, true},
-                      KeepOn{"MusicControlShown", [] { lockScreen.musicControlShown = 1; }, true},
-                      KeepOn{"KnobAwayFromItsStart", [] { lockLayout.knobX = lockLayout.knobStartX + 1; }, true},
-                      KeepOn{"CreditLineStillShown", [] { lockFrame.creditPosition = 0.0; }, true},
-                      KeepOn{"CreditLineAtItsLastPixel", [] { lockFrame.creditPosition = 1.0 - creditLineImage.width; },
-                             true},
-                      KeepOn{"CreditLineGone", [] { lockFrame.creditPosition = -creditLineImage.width; }, false},
-                      KeepOn{"AView", [] { lockScreen.screenMode = ModeReminder; }, true}),
+    ::testing::Values(
+        KeepOn{"NothingMoves", [] {}, false}, KeepOn{"LastCallLine", [] { infoColumn.lastCallShown = 1; }, true},
+        KeepOn{"Charging", [] { statusBar.powerState = 1; }, true},
+        KeepOn{"EndlessGif", [] { lockSettings.GifEndless = 1, wallpaper.gifFrameCount = 3; }, true},
+        KeepOn{"EndlessStillPicture", [] { lockSettings.GifEndless = 1, wallpaper.gifFrameCount = 1; }, false},
+        KeepOn{"GifThatStops", [] { wallpaper.gifFrameCount = 3; }, false},
+        KeepOn{"ClockFadingIn", [] { lockClock.alpha = 24; }, true},
+        KeepOn{"MusicControlShown", [] { musicPanel.controlShown = 1; }, true},
+        KeepOn{"KnobAwayFromItsStart", [] { lockLayout.knobX = lockLayout.knobStartX + 1; }, true},
+        KeepOn{"CreditLineStillShown", [] { lockFrame.creditPosition = 0.0; }, true},
+        KeepOn{"CreditLineAtItsLastPixel", [] { lockFrame.creditPosition = 1.0 - framePictures.creditLine.width; },
+               true},
+        KeepOn{"CreditLineGone", [] { lockFrame.creditPosition = -framePictures.creditLine.width; }, false},
+        KeepOn{"AView", [] { lockState.screenMode = ModeReminder; }, true}),
     [](const ::testing::TestParamInfo<KeepOn>& info) { return std::string(info.param.name); });
 
 // The clock's pictures, each one colour but for its top-left pixel (the key
@@ -402,11 +404,11 @@ protected:
     ~ClockDrawing() override
     {
         kelvo.Run([] {
-            clockBackgroundImage.Reset(true);
-            clockAmPmImage.Reset(true);
-            clockGlyphCount = 0;
-            clockShowsAmPm = 0;
-            clockKind = ClockDigits;
+            clockPictures.background.Reset(true);
+            clockPictures.amPm.Reset(true);
+            lockClock.glyphCount = 0;
+            lockClock.showsAmPm = 0;
+            lockClock.kind = ClockDigits;
             lockSettings.NoSoftKey = 0;
         });
     }
@@ -442,21 +444,21 @@ TEST_P(ClockDrawing, PutsEachPictureInItsPlace)
     const ClockCase& c = GetParam();
     int top = 0;
     OnKelvo([&] {
-        wallpaperImage.CreateBlank(mainDisplay, 0, 0, 0, false, 0);
+        framePictures.wallpaper.CreateBlank(mainDisplay, 0, 0, 0, false, 0);
         // The slider's white would be taken for a clock picture.
         lockSettings.NoSoftKey = 1;
-        clockKind = c.kind;
-        clockGlyphCount = static_cast<BYTE>(c.glyphs.size());
-        for (size_t i = 0; i < c.glyphs.size(); ++i) Make(glyphImages[i], c.glyphs[i]);
-        Make(clockBackgroundImage, c.background);
-        Make(clockAmPmImage, c.amPm);
-        clockShowsAmPm = c.amPm.width != 0;
+        lockClock.kind = c.kind;
+        lockClock.glyphCount = static_cast<BYTE>(c.glyphs.size());
+        for (size_t i = 0; i < c.glyphs.size(); ++i) Make(clockPictures.glyphs[i], c.glyphs[i]);
+        Make(clockPictures.background, c.background);
+        Make(clockPictures.amPm, c.amPm);
+        lockClock.showsAmPm = c.amPm.width != 0;
         lockLayout.clockX = ClockX;
         lockLayout.clockBackgroundX = ClockX - 10;
         lockLayout.amPmX = ClockX + 60;
         lockLayout.hourHandX = ClockX + 70;
         lockLayout.minuteHandX = ClockX + 80;
-        secondHandX = ClockX + 90;
+        lockClock.secondHandX = ClockX + 90;
         top = lockFrame.topCurtainY + ScaleValue(7);
         RedrawScreen(32, 32);
     });
@@ -505,16 +507,16 @@ TEST_F(ClockFade, FadesInByEightAFrameAfterItChanged)
     std::vector<int> alphas;
     std::vector<WORD> drawn;
     OnKelvo([&] {
-        wallpaperImage.CreateBlank(mainDisplay, 0, 0, 0, false, 0);
-        clockKind = ClockDigits;
-        clockGlyphCount = 1;
-        Make(glyphImages[0], {10, 20, Magenta});
+        framePictures.wallpaper.CreateBlank(mainDisplay, 0, 0, 0, false, 0);
+        lockClock.kind = ClockDigits;
+        lockClock.glyphCount = 1;
+        Make(clockPictures.glyphs[0], {10, 20, Magenta});
         lockLayout.clockX = ClockX;
         const int y = lockFrame.topCurtainY + ScaleValue(7) + 10;
-        lockFrame.clockAlpha = 0;
+        lockClock.alpha = 0;
         for (int frame = 0; frame < 5; ++frame) {
             RedrawScreen(32, 32);
-            alphas.push_back(lockFrame.clockAlpha);
+            alphas.push_back(lockClock.alpha);
             drawn.push_back(mainDisplay.backBuffer[y * mainDisplay.layoutWidth + ClockX + 5]);
         }
     });

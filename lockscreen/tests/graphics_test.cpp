@@ -18,20 +18,20 @@ struct Picture {
 };
 
 const std::vector<Picture> StartUpPictures = {
-    {"topbar.png", &topBarImage, 8, 96},
-    {"ppressed.png", &musicImages[MusicPressedPicture], 40, 40},
-    {"system.png", &statusGlyphs, 224, 16},
-    {"notice.png", &unreadIconsImage, 270, 30},
-    {"RedCircle.png", &countBubbleImage, 44, 16},
-    {"triangle.png", &appointmentMarkerImage, 12, 7},
-    {"arrows.png", &knobImage, 96, 30},
-    {"sliden.png", &sliderBarImage, 208, 34},
-    {"conicon.png", &networkGlyphs, 98, 14},
-    {"battery1.png", &chargingImages[0], 12, 72},
-    {"battery2.png", &chargingImages[1], 160, 72},
-    {"battery3.png", &chargingImages[2], 18, 72},
-    {"batteryg.png", &chargingImages[3], 0, 0},
-    {"batteryc.png", &chargingImages[4], 0, 0},
+    {"topbar.png", &framePictures.topBar, 8, 96},
+    {"ppressed.png", &musicPictures.buttons[MusicPressedPicture], 40, 40},
+    {"system.png", &statusBarPictures.glyphs, 224, 16},
+    {"notice.png", &unreadRowPictures.icons, 270, 30},
+    {"RedCircle.png", &unreadRowPictures.bubble, 44, 16},
+    {"triangle.png", &infoColumnPictures.appointmentMarker, 12, 7},
+    {"arrows.png", &sliderPictures.knob, 96, 30},
+    {"sliden.png", &sliderPictures.bar, 208, 34},
+    {"conicon.png", &statusBarPictures.networkGlyphs, 98, 14},
+    {"battery1.png", &chargingPictures.images[0], 12, 72},
+    {"battery2.png", &chargingPictures.images[1], 160, 72},
+    {"battery3.png", &chargingPictures.images[2], 18, 72},
+    {"batteryg.png", &chargingPictures.images[3], 0, 0},
+    {"batteryc.png", &chargingPictures.images[4], 0, 0},
 };
 
 class StartUpGraphics : public ThemedLockScreen, public ::testing::WithParamInterface<const char*> {
@@ -55,11 +55,11 @@ TEST_P(StartUpGraphics, LoadsEveryPictureOfTheTheme)
             EXPECT_EQ(picture.image->width, picture.width * scale) << picture.name;
             EXPECT_EQ(picture.image->height, picture.height * scale) << picture.name;
         }
-        EXPECT_EQ(bottomCurtainImage.width, 1);
-        EXPECT_EQ(bottomCurtainImage.height, 60 * scale);
-        EXPECT_GT(creditLineImage.width, 0);
-        EXPECT_NE(signalBrush.color, 0);
-        EXPECT_NE(wrongPinBrush.color, pinPadBrush.color);
+        EXPECT_EQ(framePictures.bottomCurtain.width, 1);
+        EXPECT_EQ(framePictures.bottomCurtain.height, 60 * scale);
+        EXPECT_GT(framePictures.creditLine.width, 0);
+        EXPECT_NE(statusBarPictures.signalBrush.color, 0);
+        EXPECT_NE(pinPadPictures.wrongPinBrush.color, pinPadPictures.pressedKeyBrush.color);
     });
     EXPECT_EQ(layout.knobWidth, 48 * scale);
     EXPECT_EQ(layout.unreadIconWidth, 30 * scale);
@@ -86,10 +86,10 @@ TEST_F(Graphics, AThemeWithoutMarkerAndBubbleStillLoads)
         layout = lockLayout;
     });
     kelvo.Run([&] {
-        EXPECT_EQ(appointmentMarkerImage.width, 0);
-        EXPECT_EQ(countBubbleImage.width, 0);
-        EXPECT_TRUE(knobImage.HasPixels());
-        EXPECT_TRUE(networkGlyphs.HasPixels());
+        EXPECT_EQ(infoColumnPictures.appointmentMarker.width, 0);
+        EXPECT_EQ(unreadRowPictures.bubble.width, 0);
+        EXPECT_TRUE(sliderPictures.knob.HasPixels());
+        EXPECT_TRUE(statusBarPictures.networkGlyphs.HasPixels());
     });
     EXPECT_EQ(layout.countBubbleWidth, 0);
 }
@@ -103,10 +103,10 @@ TEST_F(Graphics, WithoutSoftKeysThereIsNoSlider)
         layout = lockLayout;
     });
     kelvo.Run([&] {
-        EXPECT_FALSE(knobImage.HasPixels());
-        EXPECT_FALSE(sliderBarImage.HasPixels());
-        EXPECT_FALSE(bottomCurtainImage.HasPixels());
-        EXPECT_TRUE(statusGlyphs.HasPixels());
+        EXPECT_FALSE(sliderPictures.knob.HasPixels());
+        EXPECT_FALSE(sliderPictures.bar.HasPixels());
+        EXPECT_FALSE(framePictures.bottomCurtain.HasPixels());
+        EXPECT_TRUE(statusBarPictures.glyphs.HasPixels());
     });
     EXPECT_EQ(layout.knobWidth, 0);
 }
@@ -141,10 +141,10 @@ TEST_F(Graphics, TheCreditLineEndsWithTheWebAddress)
     int tail = 0;
     OnKelvo([&] {
         LoadLockGraphics();
-        without = creditLineImage.width;
+        without = framePictures.creditLine.width;
         wcscpy(lockSettings.CreditURL, u"kelvo.example");
         LoadLockGraphics();
-        with = creditLineImage.width;
+        with = framePictures.creditLine.width;
         tail = lockLayout.creditTailWidth;
     });
     EXPECT_GT(without, 0);
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Constant{"alarmGlyphSourceX", [] { return alarmGlyphSourceX; }, 140},
                       Constant{"statusBarHeight", [] { return statusBarHeight; }, 16},
                       Constant{"scaleUnit", [] { return static_cast<int>(scaleUnit); }, 1},
-                      Constant{"knobStep", [] { return static_cast<int>(lockScreen.knobStep); }, 32},
+                      Constant{"knobStep", [] { return static_cast<int>(slider.knobStep); }, 32},
                       Constant{"lockGlyphWidth", [] { return static_cast<int>(lockGlyphWidth); }, 8},
                       Constant{"alarmGlyphWidth", [] { return static_cast<int>(alarmGlyphWidth); }, 11},
                       Constant{"smallTextHeight", [] { return static_cast<int>(smallTextHeight); }, 13},

@@ -54,7 +54,7 @@ TEST_P(ClockTap, SwitchesOnlyOnARealTap)
     BYTE second = 0;
     kelvo.Run([&] {
         folder = lockSettings.ClockPath;
-        second = penInput.secondClockShown;
+        second = lockClock.secondClockShown;
     });
     EXPECT_EQ(second, c.switches ? 1 : 0);
     EXPECT_EQ(folder, c.switches ? c.clock2Path : u"clock\\");
@@ -90,7 +90,7 @@ TEST_F(Input, AReleaseWithoutItsOwnPressIsNoTap)
     device.Advance(100);
     Pen(WM_LBUTTONUP, 60, 20);
     BYTE second = 1;
-    kelvo.Run([&] { second = penInput.secondClockShown; });
+    kelvo.Run([&] { second = lockClock.secondClockShown; });
     EXPECT_EQ(second, 0);
 }
 
@@ -108,11 +108,11 @@ TEST_P(ViewHold, ClosesOnlyOnALongStillPress)
 {
     const ViewCase& c = GetParam();
     OnKelvo([&] {
-        panelImage.CreateBlank(mainDisplay, ScaleValue(200), ScaleValue(80), 0x40, false, 0);
+        popupPictures.panel.CreateBlank(mainDisplay, ScaleValue(200), ScaleValue(80), 0x40, false, 0);
         lockLayout.panelX = ScaleValue(20);
         lockLayout.panelY = ScaleValue(100);
-        lockScreen.screenMode = c.mode;
-        lockScreen.popupAlpha = 32;
+        lockState.screenMode = c.mode;
+        popup.alpha = 32;
     });
     Tap(Scaled(60), Scaled(140), c.heldMs, Scaled(c.movedUnits));
     EXPECT_EQ(State().screenMode, c.closes ? ModeLock : c.mode);
@@ -147,7 +147,7 @@ TEST_P(KnobHitArea, ReachesHalfAKnobAround)
         y = lockLayout.knobY + c.dyHalfHeights * KnobHeight() / 2;
     });
     Pen(WM_LBUTTONDOWN, x, y);
-    EXPECT_EQ(State().knobDragging, c.holds ? 1 : 0);
+    EXPECT_EQ(Read(slider).knobDragging, c.holds ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KnobHitArea,
@@ -173,15 +173,15 @@ protected:
         NamedRecorder(device, service, suite::kMusicPlayerWindow, "Tunara");
         kelvo.Run([] {
             lockSettings.DpadOn = 1;
-            lockScreen.musicPanelActive = 1;
-            lockScreen.musicControlShown = 1;
+            musicPanel.active = 1;
+            musicPanel.controlShown = 1;
         });
     }
 };
 
 TEST_P(MusicVolume, StepsAndClamps)
 {
-    OnKelvo([&] { lockScreen.musicVolume = GetParam().volume; });
+    OnKelvo([&] { musicPanel.volume = GetParam().volume; });
     SeenBy("Tunara");
     FromService(WM_KEYDOWN, GetParam().key);
     std::vector<fixture::Seen> seen = SeenBy("Tunara");
@@ -209,12 +209,12 @@ TEST_F(MusicKeys, ThePlayButtonActsOnAReleaseInsideIt)
     int x = 0, y = 0, width = 0;
     OnKelvo([&] {
         lockSettings.TunaraControl = 1;
-        LoadGfxImage(musicImages[MusicPlayPicture], u"pplay.png");
+        LoadGfxImage(musicPictures.buttons[MusicPlayPicture], u"pplay.png");
         lockLayout.musicPlayX = 100;
         lockLayout.musicButtonsY = 150;
-        width = musicImages[MusicPlayPicture].width;
+        width = musicPictures.buttons[MusicPlayPicture].width;
         x = 100 + width / 2;
-        y = 150 + musicImages[MusicPlayPicture].height / 2;
+        y = 150 + musicPictures.buttons[MusicPlayPicture].height / 2;
     });
     ASSERT_GT(width, 0);
     SeenBy("Tunara");
@@ -260,7 +260,7 @@ TEST_P(UnreadPick, TakesOnlyARealTapOnACount)
     });
     ASSERT_GE(x, 0);
     // The icon still in place with its count gone.
-    OnKelvo([&] { lockScreen.unreadCounts[SlotMissedCalls] = c.count; });
+    OnKelvo([&] { unreadRow.counts[SlotMissedCalls] = c.count; });
     Tap(x, y, c.heldMs, Scaled(c.movedUnits));
     EXPECT_EQ(State().pendingView, c.picked);
 }
@@ -278,7 +278,7 @@ TEST_F(Input, DigitKeysReachThePadAndTheDialer)
 {
     OnKelvo([] {
         LoadPinPad();
-        lockScreen.screenMode = ModePassword;
+        lockState.screenMode = ModePassword;
         ClearPin();
     });
     FromService(WM_KEYUP, '7');
@@ -291,7 +291,7 @@ TEST_F(Input, DigitKeysReachThePadAndTheDialer)
     EXPECT_EQ(first, '7');
     EXPECT_EQ(second, 0);
     OnKelvo([] {
-        lockScreen.screenMode = ModeEmergencyDialer;
+        lockState.screenMode = ModeEmergencyDialer;
         dialer.dialNumber[0] = 0;
     });
     FromService(WM_KEYUP, 0x61);  // numeric-pad 1
@@ -306,7 +306,7 @@ struct CallKey {
     const char* name;
     ScreenMode mode;
     suite::CallKind kind;
-    BYTE LockScreenState::*pressed;
+    BYTE CallScreenState::*pressed;
     UINT key;
     UINT message;
     WPARAM sent;
@@ -318,35 +318,35 @@ TEST_P(CallKeys, ReachTheService)
 {
     const CallKey& c = GetParam();
     OnKelvo([&] {
-        lockScreen.screenMode = c.mode;
-        lockScreen.callKind = c.kind;
-        lockScreen.*c.pressed = 1;
+        lockState.screenMode = c.mode;
+        callScreen.callKind = c.kind;
+        callScreen.*c.pressed = 1;
     });
     FromService(WM_KEYUP, c.key);
     std::vector<fixture::Seen> seen = SeenBy("Tarnel2");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].message, c.message);
     EXPECT_EQ(seen[0].wParam, c.sent);
-    EXPECT_EQ(State().*c.pressed, 0);
+    EXPECT_EQ(Read(callScreen).*c.pressed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CallKeys,
     ::testing::Values(CallKey{"UpAsVolumeUp", ModeIncomingCall, suite::CallIncomingLocked,
-                              &LockScreenState::callKeyDown, 0x26, suite::WM_PhoneKey, 0x75},
-                      CallKey{"VolumeDown", ModeIncomingCall, suite::CallIncomingLocked, &LockScreenState::callKeyDown,
+                              &CallScreenState::callKeyDown, 0x26, suite::WM_PhoneKey, 0x75},
+                      CallKey{"VolumeDown", ModeIncomingCall, suite::CallIncomingLocked, &CallScreenState::callKeyDown,
                               0x76, suite::WM_PhoneKey, 0x76},
                       CallKey{"TalkAnswers", ModeIncomingCall, suite::CallIncomingLocked,
-                              &LockScreenState::leftButtonPressed, 0x72, suite::WM_PhoneKey, 0x70},
+                              &CallScreenState::leftButtonPressed, 0x72, suite::WM_PhoneKey, 0x70},
                       CallKey{"EndOnCallWaiting", ModeIncomingCall, suite::CallWaiting,
-                              &LockScreenState::singleButtonPressed, 0x73, suite::WM_PhoneKey, 0x73},
-                      CallKey{"EndWhileDialing", ModeDialing, suite::CallDialing, &LockScreenState::singleButtonPressed,
+                              &CallScreenState::singleButtonPressed, 0x73, suite::WM_PhoneKey, 0x73},
+                      CallKey{"EndWhileDialing", ModeDialing, suite::CallDialing, &CallScreenState::singleButtonPressed,
                               0x73, suite::WM_DialingKey, 0x73}),
     [](const ::testing::TestParamInfo<CallKey>& info) { return std::string(info.param.name); });
 
 TEST_F(Input, AKeyWithoutItsKeyDownDoesNothingOnTheCallScreen)
 {
-    OnKelvo([] { lockScreen.screenMode = ModeIncomingCall; });
+    OnKelvo([] { lockState.screenMode = ModeIncomingCall; });
     FromService(WM_KEYUP, 0x72);
     FromService(WM_KEYUP, 0x26);
     EXPECT_TRUE(SeenBy("Tarnel2").empty());
@@ -374,12 +374,12 @@ TEST_P(PowerOffCancel, ClosesOnlyInsideTheButton)
     const bool inside = GetParam();
     int x = 0, y = 0;
     OnKelvo([&] {
-        LoadGfxImage(powerOffButtonImage, u"buttonG.png");
-        lockScreen.screenMode = ModeShutDown;
-        lockScreen.savedForegroundWindow = lockScreen.mainWindow;
-        lockScreen.singleButtonPressed = 1;
-        x = lockLayout.sliderBarX + (inside ? powerOffButtonImage.width / 4 : powerOffButtonImage.width);
-        y = screenHeight - ScaleValue(47) + powerOffButtonImage.height / 2;
+        LoadGfxImage(powerOffPictures.button, u"buttonG.png");
+        lockState.screenMode = ModeShutDown;
+        overlayReturn.savedForegroundWindow = program.mainWindow;
+        callScreen.singleButtonPressed = 1;
+        x = lockLayout.sliderBarX + (inside ? powerOffPictures.button.width / 4 : powerOffPictures.button.width);
+        y = screenHeight - ScaleValue(47) + powerOffPictures.button.height / 2;
     });
     Pen(WM_LBUTTONUP, x, y);
     EXPECT_EQ(State().screenMode, inside ? ModeLock : ModeShutDown);

@@ -20,11 +20,6 @@ protected:
     void SetUp() override
     {
         ThemedLockScreen::SetUp();
-        // The input and return modules' own globals outlive a test.
-        kelvo.Run([] {
-            penInput = PenInput();
-            overlayReturn = OverlayReturn();
-        });
         Prepare();
         OnKelvo([] {
             LoadLockGraphics();

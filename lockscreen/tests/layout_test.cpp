@@ -55,13 +55,13 @@ protected:
     {
         OnKelvo([] {
             LoadLockGraphics();
-            LoadGfxImage(musicImages[MusicPlayPicture], u"pplay.png");
-            LoadGfxImage(musicImages[MusicForwardPicture], u"pforward.png");
-            LoadGfxImage(musicImages[MusicBackwardPicture], u"pbackward.png");
-            LoadGfxImage(musicImages[MusicBarOnPicture], u"pbaron.png");
-            LoadGfxImage(musicImages[MusicBarButtonPicture], u"pbarbutton.png");
-            LoadGfxImage(panelImage, u"ptbox.png");
-            LoadGfxImage(pinKeyImage, u"pwkey.png");
+            LoadGfxImage(musicPictures.buttons[MusicPlayPicture], u"pplay.png");
+            LoadGfxImage(musicPictures.buttons[MusicForwardPicture], u"pforward.png");
+            LoadGfxImage(musicPictures.buttons[MusicBackwardPicture], u"pbackward.png");
+            LoadGfxImage(musicPictures.buttons[MusicBarOnPicture], u"pbaron.png");
+            LoadGfxImage(musicPictures.buttons[MusicBarButtonPicture], u"pbarbutton.png");
+            LoadGfxImage(popupPictures.panel, u"ptbox.png");
+            LoadGfxImage(pinPadPictures.key, u"pwkey.png");
             LayoutLockScreen();
             LayoutInfoColumn();
         });
@@ -80,7 +80,7 @@ TEST_P(Layout, PlacesEveryElement)
         layout = lockLayout;
         width = screenWidth;
         height = screenHeight;
-        curtainHeight = topCurtainImage.height;
+        curtainHeight = framePictures.topCurtain.height;
     });
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
@@ -141,7 +141,7 @@ TEST_F(LayoutRules, WithoutSoftKeysTheBottomBarShrinks)
 
 TEST_F(LayoutRules, ATallPanelIsRaisedToEndAtTheSlider)
 {
-    LockScreenLayout layout = Laid([] { panelImage.CreateBlank(mainDisplay, 200, 300, 0, false, 0); });
+    LockScreenLayout layout = Laid([] { popupPictures.panel.CreateBlank(mainDisplay, 200, 300, 0, false, 0); });
     EXPECT_EQ(layout.sliderY, 273);
     EXPECT_EQ(layout.panelY, 273 - 300);
     EXPECT_EQ(layout.panelX, 20);
@@ -151,8 +151,8 @@ TEST_F(LayoutRules, TheTwoSidedCallerSliderRestsInTheMiddle)
 {
     LockScreenLayout layout = Laid([] {
         lockSettings.Slide2End = 1;
-        answerTextImage.CreateBlank(mainDisplay, 40, 10, 0, false, 0);
-        ignoreTextImage.CreateBlank(mainDisplay, 30, 10, 0, false, 0);
+        callPictures.answerText.CreateBlank(mainDisplay, 40, 10, 0, false, 0);
+        callPictures.ignoreText.CreateBlank(mainDisplay, 30, 10, 0, false, 0);
     });
     // Half the bar beside the knob: (208 - 48) / 2 = 80.
     EXPECT_EQ(layout.answerTextX, (80 - 40) / 2 + 16);
@@ -165,14 +165,14 @@ TEST_F(LayoutRules, TheInfoColumnStacksItsLinesAndTheCurtainFollows)
     LockScreenLayout layout = Laid([] {
         lockSettings.ShowAppointment = 9;  // more than the six lines there are
         lockLayout.clockHeight = 64;
-        dateLineImage.CreateBlank(mainDisplay, 100, 14, 0, false, 0);
-        alarmLineImage.CreateBlank(mainDisplay, 100, 12, 0, false, 0);
+        clockPictures.dateLine.CreateBlank(mainDisplay, 100, 14, 0, false, 0);
+        alarmPictures.line.CreateBlank(mainDisplay, 100, 12, 0, false, 0);
         for (int i = 0; i < 2; ++i) {
-            appointmentSubjectImages[i].CreateBlank(mainDisplay, 100, 15, 0, false, 0);
-            appointmentTimeImages[i].CreateBlank(mainDisplay, 100, 11, 0, false, 0);
+            infoColumnPictures.appointmentSubjects[i].CreateBlank(mainDisplay, 100, 15, 0, false, 0);
+            infoColumnPictures.appointmentTimes[i].CreateBlank(mainDisplay, 100, 11, 0, false, 0);
         }
-        missedCallNameImage.CreateBlank(mainDisplay, 60, 14, 0, false, 0);
-        missedCallLineImage.CreateBlank(mainDisplay, 60, 16, 0, false, 0);
+        infoColumnPictures.missedCallName.CreateBlank(mainDisplay, 60, 14, 0, false, 0);
+        infoColumnPictures.missedCallLine.CreateBlank(mainDisplay, 60, 16, 0, false, 0);
     });
     EXPECT_EQ(layout.dateLineY, 28 + 64);
     EXPECT_EQ(layout.alarmLineY, 92 + 14 + 3);

@@ -8,9 +8,7 @@
 #include "foundation/pin.h"
 #include "foundation/status.h"
 #include "lockscreen/core/graphics.h"
-#include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
-#include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/settings.h"
 #include "lockscreen/core/startup.h"
 #include "lockscreen/core/transitions.h"
@@ -35,9 +33,8 @@ protected:
     {
         serviceWindow = NamedRecorder(device, service, suite::kServiceWindow, "Tarnel2");
         kelvo.Run([&] {
+            // The whole lock screen, pictures included, as the program starts.
             lockScreen = LockScreenState();
-            lockSettings = LockSettings();
-            lockLayout = LockScreenLayout();
             for (BYTE& icon : statusIcons) icon = 0;
             networkType = 0;
             lockLayout.knobStartX = 40;
@@ -46,8 +43,8 @@ protected:
             RegisterKelvoClass(nullptr);
             kelvoWindow = CreateWindowEx(suite::kKelvoExStyle, suite::kKelvoWindow, suite::kKelvoWindow, 0, 0, 0, 480,
                                          640, nullptr, nullptr, nullptr, nullptr);
-            lockScreen.mainWindow = kelvoWindow;
-            lockScreen.starting = 0;
+            program.mainWindow = kelvoWindow;
+            program.starting = 0;
             mainDisplay.Suspend();
         });
         device.Take();
@@ -60,13 +57,16 @@ protected:
         PostMessage(kelvo.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(&work));
         Settle();
     }
-    LockScreenState State()
+    // A copy of one module's state, read on the lock screen's thread once
+    // everything is idle: Read(slider).knobDragging.
+    template <typename Part> Part Read(const Part& part)
     {
         Settle();
-        LockScreenState copy;
-        kelvo.Run([&] { copy = lockScreen; });
+        Part copy;
+        kelvo.Run([&] { copy = part; });
         return copy;
     }
+    LockState State() { return Read(lockState); }
     // A message from the service, as it posts them.
     void FromService(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     {

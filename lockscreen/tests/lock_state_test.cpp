@@ -43,7 +43,7 @@ protected:
                                                           {Start::EmergencyDialer, ModeEmergencyDialer},
                                                           {Start::PowerOff, ModeShutDown},
                                                           {Start::IncomingCall, ModeIncomingCall}};
-        OnKelvo([&] { lockScreen.screenMode = modes.at(start); });
+        OnKelvo([&] { lockState.screenMode = modes.at(start); });
         ServiceSaw();
     }
 };
@@ -54,7 +54,7 @@ TEST_P(StateMachine, Moves)
     Enter(t.start);
     std::vector<BYTE> before = LastLockTimeBytes();
     FromService(t.message, t.wParam);
-    LockScreenState after = State();
+    LockState after = State();
     EXPECT_EQ(after.lockScreenActive != 0, t.lockedAfter);
     EXPECT_EQ(KelvoVisible(), t.visibleAfter);
     EXPECT_EQ(after.screenMode, t.modeAfter);
@@ -130,7 +130,7 @@ TEST_P(PinRule, AsksOnlyPastPasswordTime)
     ServiceSaw();
     device.Advance(GetParam().seconds * 1000);
     FromService(Unlocked, 0);
-    LockScreenState after = State();
+    LockState after = State();
     if (GetParam().padWanted) {
         EXPECT_EQ(after.screenMode, ModePassword);
         EXPECT_TRUE(after.lockScreenActive);
@@ -218,9 +218,9 @@ TEST_F(LockScreen, AcceptedPinUnlocksAndIsForgotten)
     ASSERT_EQ(State().screenMode, ModePassword);
     ServiceSaw();
     OnKelvo([] {
-        lockScreen.screenMode = ModeLock;
-        lockScreen.pinAccepted = 1;
-        RequestUnlock(0);
+        lockState.screenMode = ModeLock;
+        lockState.pinAccepted = 1;
+        RequestUnlock(UnlockCause::User);
     });
     EXPECT_FALSE(State().lockScreenActive);
     EXPECT_FALSE(State().pinAccepted);
@@ -236,7 +236,7 @@ TEST_F(LockScreen, ServiceHandlesUnlockedBeforeTheWindowHides)
         visibleDuringUnlocked = IsWindowVisible(kelvoWindow) != 0;
         return 0;
     });
-    OnKelvo([] { RequestUnlock(0); });
+    OnKelvo([] { RequestUnlock(UnlockCause::User); });
     EXPECT_TRUE(visibleDuringUnlocked);
     EXPECT_FALSE(KelvoVisible());
 }
@@ -262,14 +262,14 @@ protected:
 TEST_F(MusicHandover, UnlockOverTheMusicPanelFocusesThePlayerBeforeHiding)
 {
     FromService(WM_SETFOCUS, 0);
-    OnKelvo([] { lockScreen.musicPanelActive = 1; });
+    OnKelvo([] { musicPanel.active = 1; });
     PlayerSaw();
     bool visibleDuringFocus = false;
     device.React(playerWindow, WM_SETFOCUS, [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
         visibleDuringFocus = IsWindowVisible(kelvoWindow) != 0;
         return 0;
     });
-    OnKelvo([] { RequestUnlock(0); });
+    OnKelvo([] { RequestUnlock(UnlockCause::User); });
     std::vector<fixture::Seen> seen = PlayerSaw();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_SETFOCUS));
@@ -282,11 +282,11 @@ TEST_F(MusicHandover, NoTunaraLeavesThePlayerAlone)
 {
     FromService(WM_SETFOCUS, 0);
     OnKelvo([] {
-        lockScreen.musicPanelActive = 1;
+        musicPanel.active = 1;
         lockSettings.NoTunara = 1;
     });
     PlayerSaw();
-    OnKelvo([] { RequestUnlock(0); });
+    OnKelvo([] { RequestUnlock(UnlockCause::User); });
     EXPECT_TRUE(PlayerSaw().empty());
 }
 
@@ -294,11 +294,11 @@ TEST_F(MusicHandover, APendingViewWinsOverThePlayer)
 {
     FromService(WM_SETFOCUS, 0);
     OnKelvo([] {
-        lockScreen.musicPanelActive = 1;
-        lockScreen.pendingView = PendingMessage;
+        musicPanel.active = 1;
+        lockState.pendingView = PendingMessage;
     });
     PlayerSaw();
-    OnKelvo([] { RequestUnlock(0); });
+    OnKelvo([] { RequestUnlock(UnlockCause::User); });
     EXPECT_TRUE(PlayerSaw().empty());
 }
 

@@ -35,24 +35,12 @@ protected:
     {
         for (const char* name : removed) std::filesystem::remove(InProgramFolder(device, std::string("gfx/") + name));
         kelvo.Run([] {
-            pinPad = PinPadState();
-            dialer = DialerState();
             LoadLockGraphics();
             LoadLockTexts();
             LayoutLockScreen();
             LayoutInfoColumn();
         });
     }
-    ~PadScreen() override
-    {
-        kelvo.Run([] {
-            padTitleImage.Reset(true);
-            dialerStatusImage.Reset(true);
-            dialNumberImage.Reset(true);
-            padCurtainImage.Reset(true);
-        });
-    }
-
     // Runs work on the lock screen's thread without waiting for it, then
     // moves the clock on by ms, through every sleep the work takes.
     void RunTimed(std::function<void()> work, int ms = 1000)
@@ -69,16 +57,16 @@ protected:
         SetPin(pin, 0);
         FromService(suite::WM_LOCK_PASSWORD);
         device.Advance(1000);
-        RunTimed([] { RequestUnlock(0); });
+        RunTimed([] { RequestUnlock(UnlockCause::User); });
     }
     // The centre of a keypad position.
     POINT KeyCentre(int position)
     {
         POINT point{};
         kelvo.Run([&] {
-            const int left = (screenWidth - 3 * pinKeyImage.width) / 2;
-            point.x = left + (position % 3) * pinKeyImage.width + pinKeyImage.width / 2;
-            point.y = lockLayout.keypadY - (position / 3) * pinKeyImage.height + pinKeyImage.height / 2;
+            const int left = (screenWidth - 3 * pinPadPictures.key.width) / 2;
+            point.x = left + (position % 3) * pinPadPictures.key.width + pinPadPictures.key.width / 2;
+            point.y = lockLayout.keypadY - (position / 3) * pinPadPictures.key.height + pinPadPictures.key.height / 2;
         });
         return point;
     }

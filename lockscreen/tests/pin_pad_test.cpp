@@ -51,8 +51,8 @@ protected:
         LONG width = 0;
         kelvo.Run([&] {
             GfxImage probe;
-            probe.RenderText(mainDisplay, padTitleHeight, weight, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0,
-                             0, false, 0);
+            probe.RenderText(mainDisplay, pinPad.titleHeight, weight, lockSettings.textColor, text, DT_SINGLELINE, 0, 0,
+                             0, 0, false, 0);
             width = probe.width;
         });
         return width;
@@ -74,8 +74,8 @@ TEST_P(PinPadKeys, ShowAndDecide)
             DWORD held = 0;
             const DWORD start = GetTickCount();
             auto pen = [&](int position) {
-                lockScreen.penX = centres[position].x;
-                lockScreen.penY = centres[position].y;
+                penInput.penX = centres[position].x;
+                penInput.penY = centres[position].y;
             };
             for (const Step& step : sequence.steps) {
                 switch (step.act) {
@@ -99,7 +99,7 @@ TEST_P(PinPadKeys, ShowAndDecide)
         },
         5000);
 
-    LockScreenState after = State();
+    LockState after = State();
     EXPECT_EQ(after.lockScreenActive == 0, sequence.unlocked);
     EXPECT_EQ(after.screenMode, sequence.mode);
     EXPECT_FALSE(after.pinAccepted);
@@ -119,7 +119,7 @@ TEST_P(PinPadKeys, ShowAndDecide)
     LONG shown = 0;
     BYTE cancelKey = 0;
     kelvo.Run([&] {
-        shown = padTitleImage.width;
+        shown = pinPadPictures.title.width;
         cancelKey = pinPad.keypadTable[CancelKeyPosition];
     });
     EXPECT_EQ(shown, sequence.title == Title::Enter ? enter : wrong);
@@ -224,18 +224,18 @@ TEST_P(PadLayouts, PlaceTheKeysAndBoxes)
     OpenPad("2580");
     ASSERT_EQ(State().screenMode, ModePassword);
     kelvo.Run([&] {
-        EXPECT_EQ(pinKeyImage.width, l.keyWidth);
-        EXPECT_EQ(pinKeyImage.height, l.keyHeight);
-        EXPECT_EQ(pinBoxImage.width, l.boxWidth);
-        EXPECT_EQ(pinBoxImage.height, l.boxHeight);
-        EXPECT_EQ(padTitleHeight, l.titleHeight);
+        EXPECT_EQ(pinPadPictures.key.width, l.keyWidth);
+        EXPECT_EQ(pinPadPictures.key.height, l.keyHeight);
+        EXPECT_EQ(pinPadPictures.box.width, l.boxWidth);
+        EXPECT_EQ(pinPadPictures.box.height, l.boxHeight);
+        EXPECT_EQ(pinPad.titleHeight, l.titleHeight);
         EXPECT_EQ(pinPad.padGap, l.gap);
         EXPECT_EQ(lockLayout.keypadY, l.keypadY);
         EXPECT_EQ(pinPad.panelHeight, l.panelHeight);
-        EXPECT_EQ(padCurtainImage.height, l.panelHeight);
+        EXPECT_EQ(pinPadPictures.curtain.height, l.panelHeight);
         // The pad is topmost while it is up.
         EXPECT_EQ(GetWindowLong(kelvoWindow, GWL_EXSTYLE) & 0x8, 0x8);
-        for (int i = 0; i <= 13; ++i) EXPECT_TRUE(glyphImages[i].HasPixels()) << i;
+        for (int i = 0; i <= 13; ++i) EXPECT_TRUE(clockPictures.glyphs[i].HasPixels()) << i;
         // The corners of the keypad hit their keys, and nothing outside it.
         const int left = (screenWidth - 3 * l.keyWidth) / 2;
         const int top = l.keypadY - 3 * l.keyHeight;
@@ -336,18 +336,18 @@ TEST_P(PadLooks, ShowTheEntryAndTheKeys)
     RunTimed([&] {
         PinKey(1);
         PinKey(2);
-        lockScreen.penX = held.x;
-        lockScreen.penY = held.y;
+        penInput.penX = held.x;
+        penInput.penY = held.y;
         PinPadPenDown();
     });
     shot::Image screen = Show([] { DrawPinPad(0, 0, 32, 32); }, std::string("pad_") + GetParam().name);
     ASSERT_GT(screen.width, 0);
     int spacing = 0, boxY = 0, boxWidth = 0, boxHeight = 0, scale = 1;
     kelvo.Run([&] {
-        spacing = (screenWidth - 4 * pinBoxImage.width) / 7;
-        boxWidth = pinBoxImage.width;
-        boxHeight = pinBoxImage.height;
-        boxY = PadTopY() + 2 * pinPad.padGap + padTitleHeight;
+        spacing = (screenWidth - 4 * pinPadPictures.box.width) / 7;
+        boxWidth = pinPadPictures.box.width;
+        boxHeight = pinPadPictures.box.height;
+        boxY = PadTopY() + 2 * pinPad.padGap + pinPad.titleHeight;
         scale = ScaleValue(1);
     });
     auto bright = [](uint32_t rgb) { return lockfixture::Bright(rgb); };

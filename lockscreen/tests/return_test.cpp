@@ -60,14 +60,14 @@ class EveryOverlay : public Return, public ::testing::WithParamInterface<Overlay
 TEST_P(EveryOverlay, GoesBackToThePlainLockScreen)
 {
     OnKelvo([&] {
-        lockScreen.screenMode = GetParam().mode;
-        lockScreen.popupAlpha = 32;
-        lockScreen.pendingView = PendingMissedCalls;
+        lockState.screenMode = GetParam().mode;
+        popup.alpha = 32;
+        lockState.pendingView = PendingMissedCalls;
         AllToNormal();
     });
-    LockScreenState after = State();
+    LockState after = State();
     EXPECT_EQ(after.screenMode, ModeLock);
-    EXPECT_EQ(after.popupAlpha, 0);
+    EXPECT_EQ(Read(popup).alpha, 0);
     EXPECT_EQ(after.pendingView, GetParam().pendingAfter);
     EXPECT_TRUE(KelvoVisible());
 }
@@ -84,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryOverlay,
 TEST_F(Return, OnThePlainLockScreenNothingChanges)
 {
     OnKelvo([] {
-        lockScreen.popupAlpha = 20;
-        lockScreen.pendingView = PendingTasks;
+        popup.alpha = 20;
+        lockState.pendingView = PendingTasks;
         AllToNormal();
         AllToNormal();
     });
-    EXPECT_EQ(State().popupAlpha, 20);
+    EXPECT_EQ(Read(popup).alpha, 20);
     EXPECT_EQ(State().pendingView, PendingTasks);
     EXPECT_TRUE(device.Take().empty());
 }
@@ -100,7 +100,7 @@ TEST_F(Return, AReminderTakesTheSystemBubbleAlongOnlyWhenAsked)
     for (BYTE autoDismiss : {0, 1}) {
         OnKelvo([&] {
             lockSettings.AutoDismissNotification = autoDismiss;
-            lockScreen.screenMode = ModeReminder;
+            lockState.screenMode = ModeReminder;
             Notify2Normal();
         });
         std::vector<fixture::Seen> seen = SeenBy("WinCENotify");
@@ -118,8 +118,8 @@ TEST_F(Return, AMessageViewRemovesTheNotificationOfItsKind)
     AddNotification(EmailClass, 9);
     OnKelvo([] {
         lockSettings.AutoDismissNotification = 1;
-        lockScreen.messageKind = MessageEmail;
-        lockScreen.screenMode = ModeMessage;
+        lockState.messageKind = MessageEmail;
+        lockState.screenMode = ModeMessage;
         Msg2Normal();
     });
     EXPECT_TRUE(HasNotification(SmsClass, 7));
@@ -131,7 +131,7 @@ TEST_F(Return, WithoutANotificationNothingIsRemoved)
     AddNotification(EmailClass, 3);
     bool removed = true;
     OnKelvo([&] {
-        lockScreen.messageKind = MessageSms;
+        lockState.messageKind = MessageSms;
         removed = RemoveMessageNotification();
     });
     EXPECT_FALSE(removed);
@@ -142,9 +142,9 @@ TEST_F(Return, TheVolumeOverlayOverAProgramHandsTheFrontBack)
 {
     HWND other = service.NewWindow("other");
     OnKelvo([&] {
-        lockScreen.lockScreenActive = 0;
-        lockScreen.screenMode = ModeRingerVolume;
-        lockScreen.savedForegroundWindow = other;
+        lockState.lockScreenActive = 0;
+        lockState.screenMode = ModeRingerVolume;
+        overlayReturn.savedForegroundWindow = other;
         VolumeControl2Normal();
     });
     std::vector<UINT> seen = ServiceSaw();
@@ -161,17 +161,17 @@ TEST_F(Return, TheVolumeOverlayNeverHidesALockedScreen)
 {
     bool began = false;
     OnKelvo([&] {
-        lockScreen.screenMode = ModeMessage;
+        lockState.screenMode = ModeMessage;
         began = BeginVolumeOverlay();
-        lockScreen.screenMode = ModeInCallVolume;
-        lockScreen.savedForegroundWindow = lockScreen.mainWindow;
+        lockState.screenMode = ModeInCallVolume;
+        overlayReturn.savedForegroundWindow = program.mainWindow;
         VolumeControl2Normal();
     });
     EXPECT_TRUE(began);
     EXPECT_TRUE(KelvoVisible());
     EXPECT_EQ(State().screenMode, ModeMessage);
     EXPECT_TRUE(State().lockScreenActive);
-    EXPECT_EQ(State().savedForegroundWindow, nullptr);
+    EXPECT_EQ(Read(overlayReturn).savedForegroundWindow, nullptr);
 }
 
 TEST_F(Return, TheVolumeOverlayIsRefusedOverThePinPadAndTheDialer)
@@ -179,7 +179,7 @@ TEST_F(Return, TheVolumeOverlayIsRefusedOverThePinPadAndTheDialer)
     for (ScreenMode mode : {ModePassword, ModeEmergencyDialer}) {
         bool began = true;
         OnKelvo([&] {
-            lockScreen.screenMode = mode;
+            lockState.screenMode = mode;
             began = BeginVolumeOverlay();
             StartVolumeControl();
         });
@@ -201,13 +201,13 @@ TEST_P(ShutDownReturn, GoesBackToWhereItWasOpened)
     int knobWidth = 0, expectedWidth = 0;
     OnKelvo([&] {
         expectedWidth = lockLayout.knobWidth;
-        LoadGfxImage(knobImage, u"arrowR.png");
+        LoadGfxImage(sliderPictures.knob, u"arrowR.png");
         lockLayout.knobWidth = 0;
         overlayReturn.previousScreenMode = ModeMessage;
-        lockScreen.screenMode = ModeShutDown;
-        lockScreen.savedForegroundWindow = GetParam().overLockScreen ? lockScreen.mainWindow : other;
+        lockState.screenMode = ModeShutDown;
+        overlayReturn.savedForegroundWindow = GetParam().overLockScreen ? program.mainWindow : other;
         lockSettings.BlankScreen = 1;
-        ShutDown2Normal(1);
+        ShutDown2Normal(SliderExit::AtOnce);
         knobWidth = lockLayout.knobWidth;
     });
     EXPECT_EQ(State().screenMode, ModeMessage);

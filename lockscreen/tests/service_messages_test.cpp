@@ -43,7 +43,7 @@ TEST_P(DialKeys, GoWhereTheCallIs)
     const DialKey& k = GetParam();
     int result = 0;
     OnKelvo([&] {
-        lockScreen.emergencyCallState = k.state;
+        dialer.emergencyCallState = k.state;
         result = SendDialKey(k.key);
     });
     EXPECT_EQ(result, 1);
@@ -67,7 +67,7 @@ TEST_F(LockScreen, DialKeyWithoutThePhoneProgramFails)
 {
     int result = 1;
     OnKelvo([&] {
-        lockScreen.emergencyCallState = EmergencyConnected;
+        dialer.emergencyCallState = EmergencyConnected;
         result = SendDialKey('3');
     });
     EXPECT_EQ(result, 0);
@@ -81,7 +81,7 @@ TEST_F(LockScreen, WithoutTheServiceTheLockScreenGoesOnAlone)
     BOOL posted = 1;
     OnKelvo([&] {
         posted = PostToTarnel(suite::WM_Locked, 0, 0);
-        RequestUnlock(0);
+        RequestUnlock(UnlockCause::User);
     });
     EXPECT_EQ(posted, 0);
     EXPECT_FALSE(State().lockScreenActive);
@@ -93,9 +93,9 @@ TEST_F(LockScreen, StoppingTheTimersSuspendsTheDisplayOnlyWhenAsked)
     bool suspended[2] = {};
     OnKelvo([&] {
         mainDisplay.Resume();
-        KillAllTimer(0);
+        KillAllTimer(DisplayAfter::Awake);
         suspended[0] = mainDisplay.IsSuspended();
-        KillAllTimer(1);
+        KillAllTimer(DisplayAfter::Suspended);
         suspended[1] = mainDisplay.IsSuspended();
     });
     EXPECT_FALSE(suspended[0]);

@@ -327,7 +327,7 @@ TEST_P(Sounds, FollowTheProfile)
         std::filesystem::remove(lockfixture::InProgramFolder(device, c.unlock ? "Unlock.wav" : "Lock.wav"));
     ServiceSaw();
     OnKelvo([&] {
-        lockScreen.musicPanelActive = c.musicPanel ? 1 : 0;
+        musicPanel.active = c.musicPanel ? 1 : 0;
         if (c.unlock) PlayUnlockSound();
         else PlayLockSound();
     });

@@ -27,7 +27,7 @@ protected:
             penY = lockLayout.knobY + KnobHeight() / 2;
         });
         Pen(WM_LBUTTONDOWN, penX, penY);
-        OnKelvo([] { lockScreen.lastMoveTick = GetTickCount(); });
+        OnKelvo([] { slider.lastMoveTick = GetTickCount(); });
     }
     void MoveBy(int dx)
     {
@@ -65,7 +65,7 @@ TEST_P(Drags, MoveTheKnobTickByTick)
     const Drag& drag = GetParam();
     OnKelvo([&] { lockSettings.SliderInertia = drag.sliderInertia; });
     PressKnobMiddle();
-    EXPECT_TRUE(State().knobDragging);
+    EXPECT_TRUE(Read(slider).knobDragging);
     for (const Move& move : drag.moves) {
         device.Advance(move.afterMs);
         MoveBy(move.dx);
@@ -110,7 +110,7 @@ TEST_F(Slider, APenHighAboveTheBarLeavesTheKnobWhereItIs)
     penY = above;
     MoveBy(40);
     EXPECT_EQ(KnobOffset(), held);
-    EXPECT_TRUE(State().knobDragging);
+    EXPECT_TRUE(Read(slider).knobDragging);
 }
 
 TEST_F(Slider, AFlickSecondsAfterTheLastDragGetsLittleInertia)
@@ -161,17 +161,17 @@ TEST_F(Slider, ShinePassesFiveTimesThenStandsStill)
     int steps = 0;
     DWORD lastStep = 0;
     OnKelvo([&] {
-        lockScreen.shinePass = 1;
-        lockScreen.shineStep = 0;
+        slider.shinePass = 1;
+        slider.shineStep = 0;
         while (StepShine() && steps < 1000) {
             ++steps;
-            lastStep = std::max(lastStep, lockScreen.shineStep);
+            lastStep = std::max(lastStep, slider.shineStep);
         }
     });
     EXPECT_EQ(steps, 5 * 30);
     EXPECT_EQ(lastStep, 3248u);
-    EXPECT_EQ(State().shineStep, 0u);
-    EXPECT_EQ(State().shinePass, 6);
+    EXPECT_EQ(Read(slider).shineStep, 0u);
+    EXPECT_EQ(Read(slider).shinePass, 6);
 }
 
 TEST_F(Slider, ShineStandsWhileTheKnobIsAwayOrHeld)
@@ -179,14 +179,14 @@ TEST_F(Slider, ShineStandsWhileTheKnobIsAwayOrHeld)
     bool moved[2] = {true, true};
     DWORD before = 0, after = 1;
     OnKelvo([&] {
-        lockScreen.shinePass = 1;
-        before = lockScreen.shineStep;
+        slider.shinePass = 1;
+        before = slider.shineStep;
         lockLayout.knobX = lockLayout.knobStartX + 1;
         moved[0] = StepShine();
         lockLayout.knobX = lockLayout.knobStartX;
-        lockScreen.knobDragging = 1;
+        slider.knobDragging = 1;
         moved[1] = StepShine();
-        after = lockScreen.shineStep;
+        after = slider.shineStep;
     });
     EXPECT_FALSE(moved[0]);
     EXPECT_FALSE(moved[1]);
@@ -199,13 +199,13 @@ TEST_F(Slider, ShineFramesSweepABandAcrossTheText)
     bool firstIsDark = false, middleHasFullBand = false, middleIsDarkElsewhere = false;
     OnKelvo([&] {
         for (int i = 1; i < SliderTextFrames; ++i)
-            if (sliderTextImages[i].width > 0) ++nonEmpty;
-        const GfxImage& first = sliderTextImages[1];
+            if (sliderPictures.text[i].width > 0) ++nonEmpty;
+        const GfxImage& first = sliderPictures.text[1];
         firstIsDark =
             first.HasAlphaPlane() && std::all_of(first.alpha, first.alpha + first.width, [](BYTE a) { return a == 0; });
-        const GfxImage& middle = sliderTextImages[10];
-        const LONG band = std::min<LONG>(48, sliderTextImages[0].width);
-        const LONG x = (9 * sliderTextImages[0].width) / 18 - band;
+        const GfxImage& middle = sliderPictures.text[10];
+        const LONG band = std::min<LONG>(48, sliderPictures.text[0].width);
+        const LONG x = (9 * sliderPictures.text[0].width) / 18 - band;
         middleHasFullBand = middle.HasAlphaPlane() && middle.alpha[x + band / 2] == 32;
         middleIsDarkElsewhere =
             middle.HasAlphaPlane() && middle.alpha[middle.width - 1] == 0 && (x <= 0 || middle.alpha[0] == 0);
@@ -223,19 +223,19 @@ TEST_F(Slider, ViewTextAndBack)
     LONG unlockWidth = 0, viewWidth = 0, backWidth = 0;
     PendingView picked = PendingNone, after = PendingMessage;
     OnKelvo([&] {
-        unlockWidth = sliderTextImages[0].width;
+        unlockWidth = sliderPictures.text[0].width;
         SetPendingView(PendingMessage);
-        viewWidth = sliderTextImages[0].width;
-        picked = lockScreen.pendingView;
+        viewWidth = sliderPictures.text[0].width;
+        picked = lockState.pendingView;
         ResetSliderText();
-        backWidth = sliderTextImages[0].width;
-        after = lockScreen.pendingView;
+        backWidth = sliderPictures.text[0].width;
+        after = lockState.pendingView;
     });
     EXPECT_NE(viewWidth, unlockWidth);
     EXPECT_EQ(backWidth, unlockWidth);
     EXPECT_EQ(picked, PendingMessage);
     EXPECT_EQ(after, PendingNone);
-    EXPECT_EQ(State().shinePass, 1);
+    EXPECT_EQ(Read(slider).shinePass, 1);
 }
 
 struct TextAlpha {
@@ -252,12 +252,12 @@ TEST_P(SliderTextFade, FallsTwoStepsPerUnit)
 {
     const TextAlpha& c = std::get<1>(GetParam());
     OnKelvo([&] {
-        lockScreen.shineStep = 448;
+        slider.shineStep = 448;
         lockLayout.knobX = lockLayout.knobStartX + c.units * ScaleValue(1);
         UpdateSliderTextAlpha();
     });
-    EXPECT_EQ(State().sliderTextAlpha, c.alpha);
-    EXPECT_EQ(State().shineStep, c.units > 16 ? 0u : 448u);
+    EXPECT_EQ(Read(slider).sliderTextAlpha, c.alpha);
+    EXPECT_EQ(Read(slider).shineStep, c.units > 16 ? 0u : 448u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SliderTextFade,
@@ -271,11 +271,11 @@ TEST_F(Slider, TheLockScreensKnobIsNeverAnAnswerSlider)
     bool onLock = true, onCall = false;
     OnKelvo([&] {
         lockSettings.Slide2Answer = 2;
-        lockScreen.callKind = suite::CallIncomingLocked;
+        callScreen.callKind = suite::CallIncomingLocked;
         onLock = IsAnswerSlider();
-        lockScreen.screenMode = ModeIncomingCall;
+        lockState.screenMode = ModeIncomingCall;
         onCall = IsAnswerSlider();
-        lockScreen.screenMode = ModeLock;
+        lockState.screenMode = ModeLock;
     });
     EXPECT_FALSE(onLock);
     EXPECT_TRUE(onCall);
@@ -302,7 +302,7 @@ TEST_P(BuiltInKnob, StillUnlocksByPen)
     EXPECT_EQ(knobWidth, ScaleValue(48));
     EXPECT_EQ(knobHeight, ScaleValue(30));
     PressKnobMiddle();
-    ASSERT_TRUE(State().knobDragging);
+    ASSERT_TRUE(Read(slider).knobDragging);
     MoveBy(ScaleValue(80));
     MoveBy(ScaleValue(80));
     EXPECT_TRUE(Unlocked());

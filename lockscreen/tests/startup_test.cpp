@@ -32,7 +32,7 @@ DeviceSetup Installed(const std::string& profile = "vga")
         fs::create_directories(root + "/Program Files/Kelvo");
         fs::create_directories(root + "/Storage Card");
         fs::copy_file(bin / "kelvo.exe", root + "/Program Files/Kelvo/kelvo.exe");
-        fs::copy_file(bin / "testservice.exe", root + "/Program Files/Kelvo/Tarnel2.exe");
+        fs::copy_file(bin / "testpeer.exe", root + "/Program Files/Kelvo/Tarnel2.exe");
         fs::copy_file(bin / "kelvo.exe", root + "/Storage Card/kelvo.exe");
     };
     return setup;

@@ -124,17 +124,17 @@ TEST_F(Texts, CallAndVolumeTextsNeedTheirOption)
     EXPECT_EQ(texts.vibrateText[0], 0);
     EXPECT_EQ(std::u16string(texts.yesterdayText), u"Yesterday");
     kelvo.Run([] {
-        EXPECT_EQ(missedCallLabelImage.width, 0);
-        EXPECT_EQ(vibrateLabelImage.width, 0);
+        EXPECT_EQ(infoColumnPictures.missedCallLabel.width, 0);
+        EXPECT_EQ(volumePictures.vibrateLabel.width, 0);
     });
 
     texts = Loaded([] { lockSettings.CallerID = 1; });
     EXPECT_EQ(std::u16string(texts.answerWord), u"answer");
     EXPECT_EQ(texts.sendSmsText[0], 0);
     kelvo.Run([] {
-        EXPECT_GT(missedCallLabelImage.width, 0);
-        EXPECT_GT(lastCallLabelImage.width, missedCallLabelImage.width / 2);
-        EXPECT_EQ(busySmsSendImage.width, 0);
+        EXPECT_GT(infoColumnPictures.missedCallLabel.width, 0);
+        EXPECT_GT(infoColumnPictures.lastCallLabel.width, infoColumnPictures.missedCallLabel.width / 2);
+        EXPECT_EQ(popupPictures.busySmsSend.width, 0);
     });
 
     texts = Loaded([] {
@@ -144,10 +144,11 @@ TEST_F(Texts, CallAndVolumeTextsNeedTheirOption)
     });
     EXPECT_EQ(std::u16string(texts.sendText), u"Send");
     kelvo.Run([] {
-        EXPECT_GT(busySmsSendImage.width, 0);
-        EXPECT_GT(busySmsCancelImage.width, 0);
+        EXPECT_GT(popupPictures.busySmsSend.width, 0);
+        EXPECT_GT(popupPictures.busySmsCancel.width, 0);
         for (const GfxImage* label :
-             {&vibrateLabelImage, &silentLabelImage, &systemLabelImage, &ringtoneLabelImage, &volumeLabelImage})
+             {&volumePictures.vibrateLabel, &volumePictures.silentLabel, &volumePictures.systemLabel,
+              &volumePictures.ringtoneLabel, &volumePictures.volumeLabel})
             EXPECT_GT(label->width, 0);
     });
 }
@@ -165,8 +166,8 @@ TEST_F(Texts, TheOwnerLineHasTheNameAndTheTelephone)
     LONG width = 0, height = 0;
     LockScreenLayout layout;
     kelvo.Run([&] {
-        width = ownerLineImage.width;
-        height = ownerLineImage.height;
+        width = framePictures.ownerLine.width;
+        height = framePictures.ownerLine.height;
         layout = lockLayout;
     });
     EXPECT_EQ(width, OwnerWidth(u"Owner: Ann Smith (555 1234)"));
@@ -179,25 +180,25 @@ TEST_F(Texts, TheOwnerLineFollowsTheControlPanel)
     SetOwner(u"Ann Smith", u"");
     Loaded([] { lockSettings.ShowOwnerInfo = 1; });
     LONG width = 0;
-    kelvo.Run([&] { width = ownerLineImage.width; });
+    kelvo.Run([&] { width = framePictures.ownerLine.width; });
     EXPECT_EQ(width, OwnerWidth(u"Owner: Ann Smith"));
 
     // A name too long for its field reads as none.
     SetOwner(std::u16string(51, u'n'), u"");
     FromService(suite::WM_CHANGE_OWNERINFO);
-    kelvo.Run([&] { width = ownerLineImage.width; });
+    kelvo.Run([&] { width = framePictures.ownerLine.width; });
     EXPECT_EQ(width, 0);
 
     SetOwner(std::u16string(50, u'n'), u"");
     FromService(suite::WM_CHANGE_OWNERINFO);
-    kelvo.Run([&] { width = ownerLineImage.width; });
+    kelvo.Run([&] { width = framePictures.ownerLine.width; });
     EXPECT_EQ(width, OwnerWidth(u"Owner: " + std::u16string(50, u'n')));
 
     SetOwner(u"", u"");
     FromService(suite::WM_CHANGE_OWNERINFO);
     LockScreenLayout layout;
     kelvo.Run([&] {
-        width = ownerLineImage.width;
+        width = framePictures.ownerLine.width;
         layout = lockLayout;
     });
     EXPECT_EQ(width, 0);
@@ -208,7 +209,7 @@ TEST_F(Texts, NoOwnerLineWithoutShowOwnerInfo)
 {
     SetOwner(u"Ann Smith", u"555 1234");
     Loaded();
-    kelvo.Run([] { EXPECT_EQ(ownerLineImage.width, 0); });
+    kelvo.Run([] { EXPECT_EQ(framePictures.ownerLine.width, 0); });
 }
 
 }  // namespace

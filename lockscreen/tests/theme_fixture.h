@@ -55,38 +55,13 @@ inline void WriteUtf16File(const std::string& path, const std::u16string& text)
     }
 }
 
-// Every picture a test here may leave behind, emptied between tests (they
-// are the program's globals and outlive a test).
-inline void ResetPictures()
-{
-    GfxImage* singles[] = {
-        &wallpaperImage,      &knobImage,           &topCurtainImage,       &bottomCurtainImage, &sliderBarImage,
-        &statusGlyphs,        &dateLineImage,       &creditLineImage,       &unreadIconsImage,   &countBubbleImage,
-        &topBarImage,         &callerPicture,       &callerNameImage,       &callerNumberImage,  &alarmLineImage,
-        &missedCallNameImage, &missedCallLineImage, &missedCallLabelImage,  &lastCallNameImage,  &lastCallLabelImage,
-        &weatherIconImage,    &answerTextImage,     &ignoreTextImage,       &volumeBarImage,     &volumeButtonImage,
-        &vibrateLabelImage,   &silentLabelImage,    &systemLabelImage,      &ringtoneLabelImage, &volumeLabelImage,
-        &networkGlyphs,       &panelImage,          &pinBoxImage,           &pinKeyImage,        &ownerLineImage,
-        &busySmsSendImage,    &busySmsCancelImage,  &appointmentMarkerImage};
-    for (GfxImage* image : singles) image->Reset(true);
-    for (GfxImage& image : musicImages) image.Reset(true);
-    for (GfxImage& image : chargingImages) image.Reset(true);
-    for (GfxImage& image : glyphImages) image.Reset(true);
-    for (GfxImage& image : appointmentSubjectImages) image.Reset(true);
-    for (GfxImage& image : appointmentTimeImages) image.Reset(true);
-    for (GfxImage& image : sliderTextImages) image.Reset(true);
-}
-
 class ThemedLockScreen : public LockScreen {
 protected:
     explicit ThemedLockScreen(const std::string& profile = "vga") : LockScreen(WithTheme(profile))
     {
         kelvo.Run([&] {
             logEnabled = 0;
-            portraitWallpaper = WallpaperSide();
-            landscapeWallpaper = WallpaperSide();
-            ResetPictures();
-            wcscpy(lockScreen.programFolder, ProgramFolder);
+            wcscpy(program.programFolder, ProgramFolder);
             // Each test's phone has its own density; the process reads it once.
             scaleShift = ScaleShiftForDpi(GetScreenDeviceCaps(LOGPIXELSX));
             ScaleLockConstants();
@@ -102,7 +77,8 @@ protected:
     ~ThemedLockScreen() override
     {
         kelvo.Run([&] {
-            ResetPictures();
+            // The pictures go before the display they were made for.
+            lockScreen = LockScreenState();
             mainDisplay.Shutdown();
         });
     }

@@ -25,12 +25,12 @@ struct TransitionCase {
 };
 
 const TransitionCase Transitions[] = {
-    {"FastHide", ModeLock, [] { HideTransition(1, 1); }, 4, 4, 24, 0},
-    {"NormalHide", ModeLock, [] { HideTransition(1, 0); }, 6, 6, 25, 0},
-    {"HideKeepingTheWallpaper", ModeLock, [] { HideTransition(0, 0); }, 6, 6, 32, 32},
-    {"Show", ModeLock, [] { ShowTransition(1); }, 8, 7, 4, 32},
-    {"PadSlideIn", ModeLock, [] { PinPadSlideIn(0); }, 8, 7, 32, 32},
-    {"PadSlideOut", ModePassword, [] { PinPadSlideOut(0); }, 8, 7, 32, 32},
+    {"FastHide", ModeLock, [] { HideTransition(Backdrop::Fades, Pace::Fast); }, 4, 4, 24, 0},
+    {"NormalHide", ModeLock, [] { HideTransition(Backdrop::Fades, Pace::Normal); }, 6, 6, 25, 0},
+    {"HideKeepingTheWallpaper", ModeLock, [] { HideTransition(Backdrop::Kept, Pace::Normal); }, 6, 6, 32, 32},
+    {"Show", ModeLock, [] { ShowTransition(Backdrop::Fades); }, 8, 7, 4, 32},
+    {"PadSlideIn", ModeLock, [] { PinPadSlideIn(Backdrop::Kept); }, 8, 7, 32, 32},
+    {"PadSlideOut", ModePassword, [] { PinPadSlideOut(Backdrop::Kept); }, 8, 7, 32, 32},
 };
 
 // The screenshot's colour of a native 565 pixel.
@@ -52,7 +52,7 @@ protected:
     {
         WORD pixel = 0;
         kelvo.Run([&] {
-            const WORD w = wallpaperImage.pixels[static_cast<size_t>(height_ / 2) * width_ + width_ / 2];
+            const WORD w = framePictures.wallpaper.pixels[static_cast<size_t>(height_ / 2) * width_ + width_ / 2];
             pixel = GfxDarken(w, brightness, mainDisplay.BlendForm());
         });
         return Rgb(pixel);
@@ -65,9 +65,9 @@ TEST_P(Transition, ShowsEachStepForItsMinimumTime)
     OnKelvo([&] {
         mainDisplay.Clear(0);
         mainDisplay.Present();
-        lockScreen.screenMode = c.mode;
+        lockState.screenMode = c.mode;
         // Nothing but the transition draws: no frame timer runs meanwhile.
-        lockScreen.knobFrozen = 1;
+        slider.knobFrozen = 1;
         lockFrame.creditPosition = -1000.0;
         if (StartsSuspended()) mainDisplay.Suspend();
     });
@@ -123,12 +123,13 @@ TEST_F(AfterTransition, EveryMovedPositionIsBackInItsPlace)
         before = lockLayout;
         curtainBefore = lockFrame.topCurtainY;
     });
-    for (const auto& run : {+[] { HideTransition(1, 0); }, +[] { ShowTransition(1); }, +[] { PinPadSlideIn(0); }}) {
+    for (const auto& run : {+[] { HideTransition(Backdrop::Fades, Pace::Normal); },
+                            +[] { ShowTransition(Backdrop::Fades); }, +[] { PinPadSlideIn(Backdrop::Kept); }}) {
         OnKelvo(run);
         kelvo.Run([&] {
             after = lockLayout;
             curtainAfter = lockFrame.topCurtainY;
-            shine = lockScreen.shineStep;
+            shine = slider.shineStep;
         });
         EXPECT_EQ(curtainAfter, curtainBefore);
         EXPECT_EQ(shine, 0u);
@@ -145,29 +146,30 @@ TEST_F(AfterTransition, EveryMovedPositionIsBackInItsPlace)
 TEST_F(AfterTransition, LeavingThePadPutsTheKnobAtItsStartWithNoViewPending)
 {
     OnKelvo([] {
-        lockScreen.screenMode = ModePassword;
-        lockScreen.pendingView = PendingMessage;
-        lockScreen.knobFrozen = 1;
+        lockState.screenMode = ModePassword;
+        lockState.pendingView = PendingMessage;
+        slider.knobFrozen = 1;
         lockLayout.knobX = lockLayout.knobEndX;
-        lockScreen.inertiaDistance = 12.0;
-        lockScreen.inertiaTime = 40;
-        lockScreen.sliderTextAlpha = 20;
-        PinPadSlideOut(0);
+        slider.inertiaDistance = 12.0;
+        slider.inertiaTime = 40;
+        slider.sliderTextAlpha = 20;
+        PinPadSlideOut(Backdrop::Kept);
     });
-    LockScreenState state = State();
+    LockState state = State();
+    SliderState knob = Read(slider);
     LockScreenLayout layout;
     BYTE clockAlpha = 32;
     kelvo.Run([&] {
         layout = lockLayout;
-        clockAlpha = lockFrame.clockAlpha;
+        clockAlpha = lockClock.alpha;
     });
     EXPECT_EQ(state.screenMode, ModeLock);
     EXPECT_EQ(state.pendingView, PendingNone);
-    EXPECT_EQ(state.knobFrozen, 0);
+    EXPECT_EQ(knob.knobFrozen, 0);
     EXPECT_EQ(layout.knobX, layout.knobStartX);
-    EXPECT_EQ(state.inertiaDistance, 0.0);
-    EXPECT_EQ(state.inertiaTime, 0u);
-    EXPECT_EQ(state.shineStep, 0u);
+    EXPECT_EQ(knob.inertiaDistance, 0.0);
+    EXPECT_EQ(knob.inertiaTime, 0u);
+    EXPECT_EQ(knob.shineStep, 0u);
     // The clock fades in once the lock screen is back.
     EXPECT_LT(clockAlpha, 32);
 }
@@ -176,12 +178,12 @@ TEST_F(AfterTransition, AHideAfterTheTimersStoppedLeavesTheFrameTimerStopped)
 {
     for (BYTE wasRunning : {0, 1}) {
         OnKelvo([&] {
-            KillAllTimer(0);
+            KillAllTimer(DisplayAfter::Awake);
             if (wasRunning) SetAllTimer();
             lockFrame.creditPosition = 100.0;  // the steps' frames want the timer
-            HideTransition(1, 0);
+            HideTransition(Backdrop::Fades, Pace::Normal);
         });
-        EXPECT_EQ(State().screenTimerRunning, wasRunning);
+        EXPECT_EQ(Read(lockTimers).screenTimerRunning, wasRunning);
     }
 }
 
@@ -190,16 +192,16 @@ TEST_F(AfterTransition, ActivityRestartsTheBacklightCountdownAndTheFrames)
     device.Advance(5000);
     OnKelvo([] {
         lockSettings.OffLCD = 17;
-        lockScreen.shinePass = 6;
-        lockScreen.screenTimerRunning = 0;
+        slider.shinePass = 6;
+        lockTimers.screenTimerRunning = 0;
         ResetAnimLCD();
     });
-    LockScreenState state = State();
+    TimerState timers = Read(lockTimers);
     DWORD now = 0;
     kelvo.Run([&] { now = GetTickCount(); });
-    EXPECT_EQ(state.lastActivityTick, now);
-    EXPECT_EQ(state.shinePass, 1);
-    EXPECT_EQ(state.screenTimerRunning, 1);
+    EXPECT_EQ(timers.lastActivityTick, now);
+    EXPECT_EQ(Read(slider).shinePass, 1);
+    EXPECT_EQ(timers.screenTimerRunning, 1);
 }
 
 // The pulses of the status bar's battery and network glyph, one frame's step.
@@ -217,13 +219,13 @@ TEST_P(AnimationCounters, AdvanceOneStepAFrame)
     const CounterStep& c = GetParam();
     BYTE battery = 0, network = 0;
     OnKelvo([&] {
-        lockScreen.powerState = c.powerState;
-        lockScreen.activeSyncState = c.activeSync;
-        batteryAlpha = c.battery;
-        networkGlyphAlpha = c.network;
+        statusBar.powerState = c.powerState;
+        statusBar.activeSyncState = c.activeSync;
+        statusBar.batteryAlpha = c.battery;
+        statusBar.networkGlyphAlpha = c.network;
         AdvanceAnimationCounters();
-        battery = batteryAlpha;
-        network = networkGlyphAlpha;
+        battery = statusBar.batteryAlpha;
+        network = statusBar.networkGlyphAlpha;
     });
     EXPECT_EQ(battery, c.batteryAfter);
     EXPECT_EQ(network, c.networkAfter);

@@ -23,7 +23,7 @@ protected:
     {
         kelvo.Run([&] {
             for (int slot = 0; slot < UnreadSlotCount; ++slot) {
-                lockScreen.unreadCounts[slot] = counts[slot];
+                unreadRow.counts[slot] = counts[slot];
                 RenderUnreadCount(static_cast<BYTE>(slot));
             }
             DimUnreadSlots();
@@ -111,7 +111,7 @@ TEST_P(Bubbles, NarrowBelowTenWideFromTen)
     int scale = 1, bubbleHeight = 0, rowY = 0;
     kelvo.Run([&] {
         scale = ScaleValue(1);
-        bubbleHeight = countBubbleImage.height;
+        bubbleHeight = unreadRowPictures.bubble.height;
         rowY = lockLayout.iconRowY;
     });
     auto red = [](uint32_t rgb) {
@@ -156,14 +156,15 @@ TEST_P(Picks, PickOrUndo)
     SetCounts({1, 1, 1, 1, 1, 1, 1, 1, 1});
     OnKelvo([&] {
         lockSettings.LockNotification = c.lockNotification;
-        lockScreen.pendingView = c.before;
-        lockScreen.unreadPressed[c.slot] = 1;
+        lockState.pendingView = c.before;
+        unreadRow.pressed[c.slot] = 1;
         UnreadAction(static_cast<BYTE>(c.slot));
     });
-    LockScreenState after = State();
+    LockState after = State();
+    UnreadRowState row = Read(unreadRow);
     EXPECT_EQ(after.pendingView, c.after);
-    EXPECT_EQ(after.unreadSlotAlpha[c.slot], c.lit ? 32 : 22);
-    EXPECT_EQ(after.unreadPressed[c.slot], 0);
+    EXPECT_EQ(row.slotAlpha[c.slot], c.lit ? 32 : 22);
+    EXPECT_EQ(row.pressed[c.slot], 0);
     if (c.after == PendingMessage) {
         EXPECT_EQ(after.messageKind, static_cast<MessageKind>(c.slot - SlotSms));
     }
@@ -189,18 +190,18 @@ TEST_F(UnreadRow, APickShowsSlideToViewAndAThirdTapPicksAgain)
     LONG unlockWidth = 0, pickedWidth = 0, undoneWidth = 0;
     OnKelvo([&] {
         ResetSliderText();
-        unlockWidth = sliderTextImages[0].width;
+        unlockWidth = sliderPictures.text[0].width;
         UnreadAction(SlotSms);
-        pickedWidth = sliderTextImages[0].width;
+        pickedWidth = sliderPictures.text[0].width;
         UnreadAction(SlotMissedCalls);
-        undoneWidth = sliderTextImages[0].width;
+        undoneWidth = sliderPictures.text[0].width;
         UnreadAction(SlotMissedCalls);
     });
     EXPECT_NE(pickedWidth, unlockWidth);
     EXPECT_EQ(undoneWidth, unlockWidth);
     EXPECT_EQ(State().pendingView, PendingMissedCalls);
-    EXPECT_EQ(State().unreadSlotAlpha[SlotMissedCalls], 32);
-    EXPECT_EQ(State().unreadSlotAlpha[SlotSms], 22);
+    EXPECT_EQ(Read(unreadRow).slotAlpha[SlotMissedCalls], 32);
+    EXPECT_EQ(Read(unreadRow).slotAlpha[SlotSms], 22);
 }
 
 TEST_F(UnreadRow, MessagesWithLockNotificationOpenTheirView)
@@ -223,7 +224,7 @@ TEST_F(UnreadRow, TheReminderIconOpensItsViewEvenWithAPick)
         UnreadAction(SlotReminder);
     });
     device.Advance(600);
-    EXPECT_EQ(State().unreadSlotAlpha[SlotReminder], 32);
+    EXPECT_EQ(Read(unreadRow).slotAlpha[SlotReminder], 32);
 }
 
 TEST_F(UnreadRow, TheUnlockRunsThePickAndForgetsIt)
@@ -234,10 +235,10 @@ TEST_F(UnreadRow, TheUnlockRunsThePickAndForgetsIt)
     OnKelvo([] { UnreadAction(SlotSms); });
     ASSERT_EQ(State().pendingView, PendingMessage);
     ServiceSaw();
-    RunTimed([] { RequestUnlock(0); });
+    RunTimed([] { RequestUnlock(UnlockCause::User); });
     EXPECT_FALSE(State().lockScreenActive);
     EXPECT_EQ(State().pendingView, PendingNone);
-    EXPECT_EQ(State().unreadSlotAlpha[SlotSms], 22);
+    EXPECT_EQ(Read(unreadRow).slotAlpha[SlotSms], 22);
     EXPECT_EQ(ServiceSaw(), std::vector<UINT>{suite::WM_Unlocked});
 }
 
@@ -245,7 +246,7 @@ TEST_F(UnreadRow, ClearingTheMissedCallsZeroesTheSystemCountAndThePick)
 {
     device.Control({"reg", "set", "HKCU\\System\\State\\Phone", "Missed Call Count", "dword", "3"});
     OnKelvo([] {
-        lockScreen.pendingView = PendingMissedCalls;
+        lockState.pendingView = PendingMissedCalls;
         ClearMissedCallCount();
     });
     EXPECT_NE(device.Control({"reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count"}).find("REG_DWORD 0"),

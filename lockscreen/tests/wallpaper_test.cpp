@@ -49,7 +49,7 @@ protected:
     WallpaperSide Portrait()
     {
         WallpaperSide side;
-        kelvo.Run([&] { side = portraitWallpaper; });
+        kelvo.Run([&] { side = wallpaper.portrait; });
         return side;
     }
     std::u16string PortraitFile() { return Portrait().file; }
@@ -70,11 +70,12 @@ protected:
         Shown shown{};
         OnKelvo([&] {
             LoadWallpaper();
-            shown = {wallpaperImage.width, wallpaperImage.height, 0, gifFrameCount, gifFrameWidth};
-            if (wallpaperImage.HasPixels() && wallpaperImage.width > 0)
-                shown.centre = wallpaperImage.pixels[static_cast<size_t>(wallpaperImage.height / 2) *
-                                                         static_cast<size_t>(wallpaperImage.width) +
-                                                     static_cast<size_t>(wallpaperImage.width / 2)];
+            shown = {framePictures.wallpaper.width, framePictures.wallpaper.height, 0, wallpaper.gifFrameCount,
+                     wallpaper.gifFrameWidth};
+            if (framePictures.wallpaper.HasPixels() && framePictures.wallpaper.width > 0)
+                shown.centre = framePictures.wallpaper.pixels[static_cast<size_t>(framePictures.wallpaper.height / 2) *
+                                                                  static_cast<size_t>(framePictures.wallpaper.width) +
+                                                              static_cast<size_t>(framePictures.wallpaper.width / 2)];
         });
         return shown;
     }
@@ -104,8 +105,8 @@ TEST_P(WallpaperChoice, DecidesFileOrFolder)
     kelvo.Run([&] {
         portrait = lockSettings.Wallpaper;
         landscape = lockSettings.WallpaperL;
-        portraitSide = portraitWallpaper;
-        landscapeSide = landscapeWallpaper;
+        portraitSide = wallpaper.portrait;
+        landscapeSide = wallpaper.landscape;
     });
     EXPECT_EQ(portrait, c.portraitValue);
     EXPECT_EQ(portraitSide.folderMode, c.portraitFolder);
@@ -182,15 +183,15 @@ TEST_F(Wallpapers, TheNextPictureOnlyOnThePlainLockScreen)
     MakeWalkFolder();
     Choose(Walk, u"");
     for (ScreenMode mode : {ModePassword, ModeMessage, ModeIncomingCall, ModeEmergencyDialer}) {
-        kelvo.Run([&] { lockScreen.screenMode = mode; });
+        kelvo.Run([&] { lockState.screenMode = mode; });
         EXPECT_EQ(Next(), u"\\My Documents\\walk\\a.jpg") << static_cast<int>(mode);
     }
     kelvo.Run([] {
-        lockScreen.screenMode = ModeLock;
-        lockScreen.musicPanelActive = 1;
+        lockState.screenMode = ModeLock;
+        musicPanel.active = 1;
     });
     EXPECT_EQ(Next(), u"\\My Documents\\walk\\a.jpg");
-    kelvo.Run([] { lockScreen.musicPanelActive = 0; });
+    kelvo.Run([] { musicPanel.active = 0; });
     FromService(suite::WM_ChangeWallpaper);
     EXPECT_EQ(PortraitFile(), u"\\My Documents\\walk\\b.JPG");
 }
@@ -234,7 +235,7 @@ TEST_F(Wallpapers, APictureIsShownWholeCentredOnBlack)
     std::vector<WORD> at;
     OnKelvo([&] {
         LoadWallpaper();
-        for (int x : {50, 110, 130}) at.push_back(wallpaperImage.pixels[160 * 240 + x]);
+        for (int x : {50, 110, 130}) at.push_back(framePictures.wallpaper.pixels[160 * 240 + x]);
     });
     ASSERT_EQ(at.size(), 3u);
     EXPECT_EQ(at[0], 0) << "black around it";
@@ -303,10 +304,10 @@ TEST_F(Wallpapers, LandscapeLayoutsShowWallpaperL)
     // The window loads the wallpaper again when the device turns.
     device.Control({"rotate", "90"});
     DWORD frames = 9;
-    kelvo.Run([&] { frames = gifFrameCount; });
+    kelvo.Run([&] { frames = wallpaper.gifFrameCount; });
     EXPECT_EQ(frames, 2u);
     device.Control({"rotate", "0"});
-    kelvo.Run([&] { frames = gifFrameCount; });
+    kelvo.Run([&] { frames = wallpaper.gifFrameCount; });
     EXPECT_EQ(frames, 0u);
 }
 

@@ -17,9 +17,13 @@ using lockfixture::LockScreen;
 
 namespace {
 
-// Read on the lock screen's thread, from its state and the status bar's glyphs.
+// Read on the lock screen's thread, from the states the relays land in and
+// the status bar's glyphs.
 struct Observed {
-    LockScreenState state;
+    StatusBarState statusBar;
+    MusicPanelState music;
+    UnreadRowState unread;
+    CallScreenState call;
     BYTE icons[5];
     BYTE network;
 };
@@ -40,7 +44,10 @@ TEST_P(Relays, LandInTheState)
     FromService(GetParam().message, GetParam().wParam);
     Observed seen{};
     kelvo.Run([&] {
-        seen.state = lockScreen;
+        seen.statusBar = statusBar;
+        seen.music = musicPanel;
+        seen.unread = unreadRow;
+        seen.call = callScreen;
         std::copy(std::begin(statusIcons), std::end(statusIcons), seen.icons);
         seen.network = networkType;
     });
@@ -51,7 +58,7 @@ int Bluetooth(const Observed& s) { return s.icons[1]; }
 int Wifi(const Observed& s) { return s.icons[2]; }
 int Headset(const Observed& s) { return s.icons[3]; }
 int Data(const Observed& s) { return s.icons[4]; }
-template <UnreadSlot slot> int Count(const Observed& s) { return static_cast<int>(s.state.unreadCounts[slot]); }
+template <UnreadSlot slot> int Count(const Observed& s) { return static_cast<int>(s.unread.counts[slot]); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Relays,
@@ -68,11 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Relay{"CellularSystem", suite::WM_CHANGE_CELLSYSTEMCONNECTED, 5,
                             [](const Observed& s) -> int { return s.network; }, 5},
                       Relay{"ActiveSync", suite::WM_CHANGE_ACTIVESYNC, 1,
-                            [](const Observed& s) -> int { return s.state.activeSyncState; }, 1},
+                            [](const Observed& s) -> int { return s.statusBar.activeSyncState; }, 1},
                       Relay{"MusicStatus", suite::WM_CHANGE_MUSICSTATUS, 0,
-                            [](const Observed& s) -> int { return static_cast<int>(s.state.musicStatus); }, 0},
+                            [](const Observed& s) -> int { return static_cast<int>(s.music.status); }, 0},
                       Relay{"MusicVolume", suite::WM_CHANGE_MUSICVOLUME, 40,
-                            [](const Observed& s) -> int { return s.state.musicVolume; }, 40},
+                            [](const Observed& s) -> int { return s.music.volume; }, 40},
                       Relay{"MissedCalls", suite::WM_CHANGE_PHONEMISSEDCALLS, 3, Count<SlotMissedCalls>, 3},
                       Relay{"Voicemail", suite::WM_CHANGE_MESSAGINGVOICEMAILTOTALUNREAD, 1, Count<SlotVoicemail>, 1},
                       Relay{"Sms", suite::WM_CHANGE_MESSAGINGSMSUNREAD, 4, Count<SlotSms>, 4},
@@ -83,14 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Relay{"Reminders", suite::WM_CHANGE_REMINDER, 2, Count<SlotReminder>, 2},
                       Relay{"Tasks", suite::WM_CHANGE_TASKSACTIVE, 9, Count<SlotTasks>, 9},
                       Relay{"BusySmsNeedsTheOption", suite::WM_PowerButtonHangUp, 0,
-                            [](const Observed& s) -> int { return s.state.busySmsOffered; }, 0}),
+                            [](const Observed& s) -> int { return s.call.busySmsOffered; }, 0}),
     [](const ::testing::TestParamInfo<Relay>& info) { return std::string(info.param.name); });
 
 TEST_F(LockScreen, MmsCountsWithShowMms)
 {
     OnKelvo([] { lockSettings.ShowMMS = 1; });
     FromService(suite::WM_CHANGE_MESSAGINGMMSUNREAD, 2);
-    EXPECT_EQ(State().unreadCounts[SlotMms], 2u);
+    EXPECT_EQ(Read(unreadRow).counts[SlotMms], 2u);
 }
 
 // A count that goes to 0 on the lock screen takes back only its own pick.
@@ -108,8 +115,8 @@ TEST_P(CountToZero, ClearsOnlyThatSlotsPick)
 {
     const DroppedCount& c = GetParam();
     OnKelvo([&] {
-        lockScreen.pendingView = c.picked;
-        lockScreen.messageKind = c.kind;
+        lockState.pendingView = c.picked;
+        lockState.messageKind = c.kind;
     });
     FromService(c.message, 0);
     EXPECT_EQ(State().pendingView, c.pickedAfter);
@@ -175,7 +182,7 @@ TEST_F(LockScreen, DpadSlidesTheKnobToTheEndAndUnlocks)
     FromService(WM_SETFOCUS, 0);
     ServiceSaw();
     FromService(WM_KEYDOWN, 0x27);
-    EXPECT_TRUE(State().autoSlide);
+    EXPECT_TRUE(Read(slider).autoSlide);
     device.Advance(66 * 12);
     EXPECT_FALSE(State().lockScreenActive);
     EXPECT_EQ(ServiceSaw(), std::vector<UINT>{suite::WM_Unlocked});
@@ -220,7 +227,7 @@ TEST_F(LockScreen, AnswerWaitsForTheNextTurn)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].message, static_cast<UINT>(suite::WM_PhoneKey));
     EXPECT_EQ(seen[0].wParam, 0x70u);
-    EXPECT_FALSE(State().knobFrozen);
+    EXPECT_FALSE(Read(slider).knobFrozen);
     EXPECT_EQ(lockLayout.knobX, lockLayout.knobEndX);
 }
 
@@ -228,13 +235,13 @@ TEST_F(LockScreen, EndCallerResetsTheSliderOnlyOnTheCallScreens)
 {
     for (ScreenMode mode : {ModeDialing, ModeEmergencyDialer}) {
         OnKelvo([&] {
-            lockScreen.screenMode = mode;
+            lockState.screenMode = mode;
             lockLayout.knobX = 300;
-            lockScreen.shineStep = ShineStepHeld;
+            slider.shineStep = ShineStepHeld;
         });
         FromService(suite::WM_EndCaller, 0);
         bool reset = false;
-        kelvo.Run([&] { reset = lockLayout.knobX == lockLayout.knobStartX && lockScreen.shineStep == 0; });
+        kelvo.Run([&] { reset = lockLayout.knobX == lockLayout.knobStartX && slider.shineStep == 0; });
         EXPECT_EQ(reset, mode == ModeDialing) << static_cast<int>(mode);
     }
 }
@@ -242,11 +249,11 @@ TEST_F(LockScreen, EndCallerResetsTheSliderOnlyOnTheCallScreens)
 TEST_F(LockScreen, TheServiceStopsTheTimersOfALockedDarkScreen)
 {
     FromService(WM_SETFOCUS, 0);
-    ASSERT_TRUE(State().screenTimerRunning);
+    ASSERT_TRUE(Read(lockTimers).screenTimerRunning);
     FromService(suite::WM_TarnelLocked, 1, 0);
-    EXPECT_TRUE(State().screenTimerRunning);
+    EXPECT_TRUE(Read(lockTimers).screenTimerRunning);
     FromService(suite::WM_TarnelLocked, 1, 1);
-    EXPECT_FALSE(State().screenTimerRunning);
+    EXPECT_FALSE(Read(lockTimers).screenTimerRunning);
 }
 
 TEST_F(LockScreen, NoAnimationStartsWhileTheServiceKeepsTheDisplayOff)
@@ -255,9 +262,9 @@ TEST_F(LockScreen, NoAnimationStartsWhileTheServiceKeepsTheDisplayOff)
     FromService(suite::WM_StopAllTimer);
     OnKelvo([] { mainDisplay.Resume(); });
     FromService(suite::WM_CHANGE_SN_WIFI, 2, 1);
-    EXPECT_FALSE(State().screenTimerRunning);
+    EXPECT_FALSE(Read(lockTimers).screenTimerRunning);
     FromService(suite::WM_CHANGE_SN_WIFI, 2, 0);
-    EXPECT_TRUE(State().screenTimerRunning);
+    EXPECT_TRUE(Read(lockTimers).screenTimerRunning);
 }
 
 }  // namespace
@@ -272,22 +279,22 @@ protected:
         OnKelvo([&] {
             BYTE mode = DisplayModeRawBuffer;
             ASSERT_EQ(mainDisplay.Init(kelvoWindow, mode), 1);
-            padTitleHeight = 24;
+            pinPad.titleHeight = 24;
             lockSettings.TextShadow = GetParam();
-            lockScreen.screenMode = ModeEmergencyDialer;
+            lockState.screenMode = ModeEmergencyDialer;
         });
     }
     ~EmergencyStatus() override
     {
         kelvo.Run([] {
-            dialerStatusImage.Reset(true);
+            pinPadPictures.dialerStatus.Reset(true);
             mainDisplay.Shutdown();
         });
     }
     LONG StatusWidth()
     {
         LONG width = 0;
-        kelvo.Run([&] { width = dialerStatusImage.HasPixels() ? dialerStatusImage.width : 0; });
+        kelvo.Run([&] { width = pinPadPictures.dialerStatus.HasPixels() ? pinPadPictures.dialerStatus.width : 0; });
         return width;
     }
 };
@@ -295,18 +302,18 @@ protected:
 TEST_P(EmergencyStatus, FollowsTheCall)
 {
     FromService(suite::WM_Dialing);
-    EXPECT_EQ(State().emergencyCallState, EmergencyCalling);
+    EXPECT_EQ(Read(dialer).emergencyCallState, EmergencyCalling);
     LONG calling = StatusWidth();
     EXPECT_GT(calling, 0);
     FromService(suite::WM_TalkingChanged);
-    EXPECT_EQ(State().emergencyCallState, EmergencyConnected);
+    EXPECT_EQ(Read(dialer).emergencyCallState, EmergencyConnected);
     LONG connected = StatusWidth();
     EXPECT_GT(connected, 0);
     EXPECT_NE(connected, calling);
     device.Advance(3000);
-    EXPECT_EQ(State().callSeconds, 3u);
+    EXPECT_EQ(Read(dialer).callSeconds, 3u);
     FromService(suite::WM_CallBusy);
-    EXPECT_EQ(State().emergencyCallState, EmergencyIdle);
+    EXPECT_EQ(Read(dialer).emergencyCallState, EmergencyIdle);
     EXPECT_GT(StatusWidth(), 0);
 }
 
@@ -316,7 +323,7 @@ TEST_F(LockScreen, EmergencyMessagesChangeNothingOutsideTheDialer)
 {
     FromService(suite::WM_TalkingChanged);
     FromService(suite::WM_Dialing);
-    EXPECT_EQ(State().emergencyCallState, EmergencyIdle);
+    EXPECT_EQ(Read(dialer).emergencyCallState, EmergencyIdle);
     EXPECT_EQ(State().screenMode, ModeLock);
 }
 
@@ -344,8 +351,8 @@ TEST_P(Ringing, KeepsTheCallScreenInFront)
     RegCloseKey(key);
     OnKelvo([&] {
         ShowWindow(kelvoWindow, SW_SHOW);
-        lockScreen.screenMode = ModeIncomingCall;
-        lockScreen.busySmsOffered = GetParam().busySmsOffered;
+        lockState.screenMode = ModeIncomingCall;
+        callScreen.busySmsOffered = GetParam().busySmsOffered;
         mainDisplay.Resume();
         EnsureScreenTimer(0);
     });

@@ -264,6 +264,18 @@ TEST(ImagingLimits, ALargeJpegDecodesOnlyWhereItsScaledDecodeFits)
     EXPECT_EQ(picture.Pixels(400, 1).size(), 400u);
 }
 
+TEST(ImagingLimits, AProgressiveJpegDecodesOnlyWhereItsCoefficientsFit)
+{
+    // Read in many scans, a file keeps all its coefficients (2 bytes a pixel
+    // in grey) at full size while it decodes, whatever the scale.
+    EXPECT_EQ(Picture(pictures::FlatGreyJpeg(4000, 4000, 128, true)).Pixels(1000, 1000).size(), 1000u * 1000u);
+    Picture tooLarge(pictures::FlatGreyJpeg(6000, 5800, 128, true));  // 70 MB of coefficients
+    ASSERT_EQ(tooLarge.made, S_OK);
+    EXPECT_TRUE(tooLarge.Pixels(750, 725).empty());
+    // Read in one scan, the same picture decodes at the same scale.
+    EXPECT_EQ(Picture(pictures::FlatGreyJpeg(6000, 5800, 128, false)).Pixels(750, 725).size(), 750u * 725u);
+}
+
 TEST(ImagingLimits, GifFramesAreBounded)
 {
     std::vector<pictures::GifFrameSpec> frames(imaging::kMaxGifFrames, pictures::SolidGifFrame(2, 2, 1, 5));
@@ -406,8 +418,97 @@ TEST(Imaging, BmpHeadersThatLieAreRefused)
     EXPECT_NE(Picture(with(14, 0x7FFFFFFFu)).made, S_OK);  // header longer than the file
     EXPECT_NE(Picture(with(18, 0)).made, S_OK);            // no width
     EXPECT_NE(Picture(with(22, H + 1)).made, S_OK);        // more rows than the file holds
-    EXPECT_NE(Picture(with(30, 1)).made, S_OK);            // run-length data
+    EXPECT_NE(Picture(with(30, 1)).made, S_OK);            // run-length data of 24 bits
 }
+
+// ---- run-length BMP ----------------------------------------------------------------
+
+// Sixteen colours told apart by every channel.
+uint32_t RunColour(uint32_t index) { return 0xFF000000u | (index * 0x11) << 16 | (0xFF - index * 0x11) << 8 | index; }
+
+struct RunLengthCase {
+    const char* name;
+    uint32_t width;
+    int32_t height;  // negative: top-down
+    uint32_t bits;
+    Bytes data;
+    const char* pixels;  // palette indices in hex, top row first; null: refused
+    uint32_t compression = 0;
+};
+void PrintTo(const RunLengthCase& c, std::ostream* out) { *out << c.name; }
+
+class RunLengthBmp : public ::testing::TestWithParam<RunLengthCase> {};
+
+TEST_P(RunLengthBmp, ExpandsOrRefuses)
+{
+    const RunLengthCase& c = GetParam();
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < (c.bits == 4 ? 16u : 256u); ++i) palette.push_back(RunColour(i % 16));
+    Picture picture(pictures::BmpRunLength(c.width, c.height, c.bits, palette, c.data, c.compression));
+    if (c.pixels == nullptr) {
+        EXPECT_TRUE(picture.made != S_OK || picture.Pixels().empty());
+        return;
+    }
+    ASSERT_EQ(picture.made, S_OK);
+    EXPECT_EQ(picture.Info().PixelFormat & PixelFormatAlpha, 0u);
+    std::vector<uint32_t> pixels = picture.Pixels();
+    ASSERT_EQ(pixels.size(), std::strlen(c.pixels));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t index = static_cast<uint32_t>(std::stoul(std::string(1, c.pixels[i]), nullptr, 16));
+        EXPECT_EQ(pixels[i], RunColour(index)) << "pixel " << i << " of " << c.pixels;
+    }
+}
+
+// The data as a file has it: bottom row first, pairs of count and indices,
+// 0 0 ends a line, 0 1 the picture, 0 2 DX DY moves, 0 N is N indices.
+INSTANTIATE_TEST_SUITE_P(
+    Imaging, RunLengthBmp,
+    ::testing::Values(RunLengthCase{"Rle8Runs",
+                                    4,
+                                    2,
+                                    8,
+                                    {4, 1, 0, 0, 2, 2, 2, 3, 0, 1},
+                                    "2233"
+                                    "1111"},
+                      RunLengthCase{"Rle8IndicesPadded", 5, 1, 8, {0, 3, 4, 5, 6, 0, 2, 7, 0, 1}, "45677"},
+                      RunLengthCase{"Rle8MoveSkipsPixels",
+                                    4,
+                                    3,
+                                    8,
+                                    {1, 5, 0, 2, 2, 1, 1, 6, 0, 1},
+                                    "0000"
+                                    "0006"
+                                    "5000"},
+                      RunLengthCase{"Rle8EndedByItsLastLine", 2, 1, 8, {2, 9, 0, 0}, "99"},
+                      RunLengthCase{"Rle8TopDown",
+                                    2,
+                                    -2,
+                                    8,
+                                    {2, 1, 0, 0, 2, 2, 0, 1},
+                                    "11"
+                                    "22"},
+                      RunLengthCase{"Rle4RunsAlternate", 5, 1, 4, {5, 0x12, 0, 1}, "12121"},
+                      RunLengthCase{"Rle4IndicesPadded", 5, 1, 4, {0, 5, 0x34, 0x56, 0x70, 0, 0, 1}, "34567"},
+                      RunLengthCase{"Rle4MoveAndLines",
+                                    3,
+                                    2,
+                                    4,
+                                    {0, 2, 1, 0, 2, 0xAB, 0, 0, 3, 0xCC, 0, 1},
+                                    "CCC"
+                                    "0AB"},
+                      RunLengthCase{"RunPastTheLine", 4, 1, 8, {5, 1, 0, 1}, nullptr},
+                      RunLengthCase{"IndicesPastTheLine", 2, 1, 8, {0, 3, 1, 2, 3, 0, 0, 1}, nullptr},
+                      RunLengthCase{"Rle4RunPastTheLine", 3, 1, 4, {4, 0x11, 0, 1}, nullptr},
+                      RunLengthCase{"MovePastTheSide", 4, 1, 8, {0, 2, 5, 0, 0, 1}, nullptr},
+                      RunLengthCase{"MovePastTheTop", 4, 2, 8, {0, 2, 0, 3, 0, 1}, nullptr},
+                      RunLengthCase{"RunAfterTheLastLine", 2, 1, 8, {2, 1, 0, 0, 2, 1, 0, 1}, nullptr},
+                      RunLengthCase{"LineAfterTheLastLine", 2, 1, 8, {2, 1, 0, 0, 0, 0, 0, 1}, nullptr},
+                      RunLengthCase{"DataEndsEarly", 2, 2, 8, {2, 1, 0, 0}, nullptr},
+                      RunLengthCase{"IndicesCutShort", 4, 1, 8, {0, 4, 1, 2}, nullptr},
+                      RunLengthCase{"MoveCutShort", 4, 1, 8, {0, 2, 1}, nullptr},
+                      RunLengthCase{"Rle8OfFourBits", 4, 1, 4, {4, 1, 0, 1}, nullptr, 1},
+                      RunLengthCase{"Rle4OfEightBits", 4, 1, 8, {4, 1, 0, 1}, nullptr, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- streams ---------------------------------------------------------------------
 

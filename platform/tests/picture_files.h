@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <jpeglib.h>
 #include <string>
 #include <vector>
@@ -64,8 +65,9 @@ inline Bytes Png(uint32_t width, uint32_t height, const std::vector<uint32_t>& a
     return out;
 }
 
-inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, int quality = 90,
-                  bool progressive = false)
+// A JPEG written row by row: fill puts row y, width x components bytes.
+inline Bytes JpegOf(uint32_t width, uint32_t height, int components, J_COLOR_SPACE space, int quality, bool progressive,
+                    const std::function<void(uint8_t* row, uint32_t y)>& fill)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -76,20 +78,15 @@ inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& 
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = width;
     info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * static_cast<size_t>(components));
     while (info.next_scanline < height) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t p = argb[static_cast<size_t>(info.next_scanline) * width + x];
-            row[3 * x] = static_cast<uint8_t>(p >> 16);
-            row[3 * x + 1] = static_cast<uint8_t>(p >> 8);
-            row[3 * x + 2] = static_cast<uint8_t>(p);
-        }
+        fill(row.data(), info.next_scanline);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -98,6 +95,26 @@ inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& 
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, int quality = 90,
+                  bool progressive = false)
+{
+    return JpegOf(width, height, 3, JCS_RGB, quality, progressive, [&](uint8_t* row, uint32_t y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t p = argb[static_cast<size_t>(y) * width + x];
+            row[3 * x] = static_cast<uint8_t>(p >> 16);
+            row[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(p);
+        }
+    });
+}
+
+// A grey JPEG of one shade: a large one costs no picture in memory.
+inline Bytes FlatGreyJpeg(uint32_t width, uint32_t height, uint8_t shade, bool progressive)
+{
+    return JpegOf(width, height, 1, JCS_GRAYSCALE, 75, progressive,
+                  [&](uint8_t* row, uint32_t) { std::memset(row, shade, width); });
 }
 
 // One GIF frame: palette indices of its rectangle, its delay (-1: no
@@ -220,6 +237,35 @@ inline Bytes Bmp(uint32_t width, uint32_t height, const std::vector<uint32_t>& a
         }
         while (b.size() - start < stride) b.push_back(0);
     }
+    return b;
+}
+
+// A run-length BMP: 8 bits compressed as RLE8 or 4 bits as RLE4 (or the
+// compression given), the palette, then the encoded data as it stands. A
+// negative height is a top-down picture.
+inline Bytes BmpRunLength(uint32_t width, int32_t height, uint32_t bits, const std::vector<uint32_t>& palette,
+                          const Bytes& data, uint32_t compression = 0)
+{
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size()) * 4;
+    Bytes b;
+    b.push_back('B');
+    b.push_back('M');
+    Put32(b, offset + static_cast<uint32_t>(data.size()));
+    Put32(b, 0);
+    Put32(b, offset);
+    Put32(b, 40);
+    Put32(b, width);
+    Put32(b, static_cast<uint32_t>(height));
+    Put16(b, 1);
+    Put16(b, bits);
+    Put32(b, compression != 0 ? compression : bits == 8 ? 1 : 2);
+    Put32(b, static_cast<uint32_t>(data.size()));
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, static_cast<uint32_t>(palette.size()));
+    Put32(b, 0);
+    for (uint32_t colour : palette) Put32(b, colour & 0xFFFFFF);
+    b.insert(b.end(), data.begin(), data.end());
     return b;
 }
 

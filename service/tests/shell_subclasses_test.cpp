@@ -3,7 +3,7 @@
 // `windows` and the screen show them), the desktop, the home screen and the
 // notification bubble subclassed, and every change undone at the unlock and
 // at the service's end.
-#include "device/standins/shell_paint.h"
+#include "device/standins/shell.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/tests/screenshot_reader.h"

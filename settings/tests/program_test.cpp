@@ -47,7 +47,7 @@ fixture::DeviceSetup Installed(const std::string& profile)
         fs::copy(source / "gfx" / (doubleDensity ? "dpi192" : "dpi96"), folder / "gfx", fs::copy_options::recursive);
         fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
         fs::copy_file(bin / "KelvoSettings.exe", folder / "KelvoSettings.exe");
-        fs::copy_file(bin / "testservice.exe", folder / "Tarnel2.exe");
+        fs::copy_file(bin / "testpeer.exe", folder / "Tarnel2.exe");
     };
     return setup;
 }

@@ -4,31 +4,21 @@
 // stopped at the end.
 #pragma once
 
+#include "device/tests/device_command.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace e2e {
 
 inline std::string Bin(const std::string& name) { return std::string(KELVO_BUILD_BIN) + "/" + name; }
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
-
-inline std::string Quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using devicecmd::Result;
 
 struct BootOptions {
     // The lock screen is played by the tests' stand-in, which shows what the
@@ -51,26 +41,12 @@ public:
     }
 
     // Runs `kelvo-device --root ROOT ARGS...`.
-    Result Run(const std::vector<std::string>& args) const
-    {
-        std::string command = Quoted(Bin("kelvo-device")) + " --root " + Quoted(root_);
-        for (const std::string& arg : args) command += " " + Quoted(arg);
-        command += " 2>&1";
-        Result result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return result;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-        int status = pclose(pipe);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
+    Result Run(const std::vector<std::string>& args) const { return devicecmd::Run(root_, args); }
     // A command that must succeed; its output.
     std::string Must(const std::vector<std::string>& args) const
     {
         Result result = Run(args);
-        EXPECT_EQ(result.code, 0) << "kelvo-device " << args[0] << ": " << result.output;
+        EXPECT_EQ(result.exitCode, 0) << "kelvo-device " << args[0] << ": " << result.output;
         return result.output;
     }
 
@@ -81,7 +57,8 @@ public:
     {
         Must({"start", "--clock", "manual", "--headless"});
         Must({"idle"});
-        // The tests' tool that posts messages as the suite's outside tools do.
+        // The tests' program, which posts messages as the suite's outside
+        // tools do.
         PlacePeer(root_ + "/Windows/e2epeer.exe");
         // Put in place while the service waits in its boxes, after the
         // device's own installation.
@@ -136,7 +113,7 @@ public:
     std::string RegGet(const std::string& key, const std::string& value) const
     {
         Result result = Run({"reg", "get", key, value});
-        if (result.code != 0) return "absent";
+        if (result.exitCode != 0) return "absent";
         std::string out = result.output;
         if (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
@@ -150,13 +127,13 @@ private:
     {
         std::error_code ec;
         if (std::filesystem::exists(to, ec) &&
-            std::filesystem::file_size(to, ec) == std::filesystem::file_size(Bin("e2epeer.exe"), ec)) {
+            std::filesystem::file_size(to, ec) == std::filesystem::file_size(Bin("testpeer.exe"), ec)) {
             return;
         }
         // Copied beside it and renamed over it: a program running from the
         // old file keeps it.
         std::string fresh = to + ".new";
-        std::filesystem::copy_file(Bin("e2epeer.exe"), fresh, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(Bin("testpeer.exe"), fresh, std::filesystem::copy_options::overwrite_existing, ec);
         if (!ec) std::filesystem::rename(fresh, to, ec);
         EXPECT_FALSE(ec) << to << ": " << ec.message();
     }

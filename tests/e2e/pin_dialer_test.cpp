@@ -1,7 +1,7 @@
 // The PIN on a booted phone with the default theme: the slider's end brings
 // the PIN pad, a wrong PIN shakes the boxes with "Wrong Password", the right
-// one goes home; from the pad the emergency dialer calls 112 through the
-// service and refuses a number that is not an emergency number.
+// one goes home; from the pad the emergency dialer asks the service to call
+// 112 and refuses a number that is not an emergency number.
 #include "tests/e2e/e2e.h"
 
 #include "foundation/pin.h"
@@ -156,7 +156,7 @@ TEST_F(PinAndDialer, AWrongPinShakesTheRightOneGoesHome)
     EXPECT_EQ(phone.Lines("windows", {"DesktopExplorerWindow", "foreground"}).size(), 1u);
 }
 
-TEST_F(PinAndDialer, TheDialerCallsAnEmergencyNumber)
+TEST_F(PinAndDialer, TheDialerAsksTheServiceToCallAnEmergencyNumber)
 {
     TapKey(kEmergencyPosition, kPadKeypadY);
     phone.Must({"trace", "clear"});

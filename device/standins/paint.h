@@ -1,9 +1,10 @@
-// Painting for the shell's windows. A window paints a whole picture of
-// itself into a canvas, where the soft edges can blend with what is under
-// them, and copies it to its window in one block; the window's device
-// context writes only where the window shows, so the windows in front keep
-// their pixels. Shapes are given by their signed distance (in pixels,
-// negative inside) and drawn with soft edges; text is Tahoma.
+// Painting for the stand-ins' windows, shared by every stand-in program. A
+// window paints a whole picture of itself into a canvas, where the soft
+// edges can blend with what is under them, and copies it to its window in
+// one block; the window's device context writes only where the window
+// shows, so the windows in front keep their pixels. Shapes are given by
+// their signed distance (in pixels, negative inside) and drawn with soft
+// edges; text is Tahoma. Lengths are base values at 96 dpi times Scale().
 #pragma once
 
 #include "platform/gdi.h"
@@ -12,17 +13,9 @@
 #include <functional>
 #include <string>
 
-namespace shell {
+namespace standin {
 
-// The default theme's flat look: dark slate, white text, one accent blue.
-inline constexpr COLORREF kTaskbarTop = RGB(30, 34, 44);
-inline constexpr COLORREF kTaskbarBottom = RGB(20, 23, 30);
-inline constexpr COLORREF kSoftKeyTop = RGB(62, 69, 84);
-inline constexpr COLORREF kSoftKeyBottom = RGB(44, 49, 61);
-inline constexpr COLORREF kDesktopTop = RGB(38, 52, 82);
-inline constexpr COLORREF kDesktopBottom = RGB(14, 18, 28);
-inline constexpr COLORREF kHomeTop = RGB(22, 52, 88);
-inline constexpr COLORREF kHomeBottom = RGB(10, 16, 30);
+// The flat look of the phone's own programs: white text, one accent blue.
 inline constexpr COLORREF kWhite = RGB(255, 255, 255);
 inline constexpr COLORREF kDimText = RGB(178, 188, 204);
 inline constexpr COLORREF kAccent = RGB(70, 130, 220);
@@ -37,6 +30,10 @@ struct Canvas {
     ptrdiff_t stride = 0;
     int scale = 1;
 };
+
+// The scale of this program's lengths: 2 on a screen of 192 dpi or more, 1
+// below.
+int Scale();
 
 // Handles WM_PAINT: draw gets a canvas of the window's client size; nothing
 // is drawn while the window is hidden or has no size.
@@ -62,4 +59,4 @@ void DrawLabel(Canvas& canvas, const std::u16string& text, RECT rect, int height
                UINT format);
 SIZE MeasureLabel(Canvas& canvas, const std::u16string& text, int height, int weight);
 
-}  // namespace shell
+}  // namespace standin

@@ -1,12 +1,12 @@
-// Painting of the shell's windows into a canvas and its copy to the window.
-#include "device/standins/shell_paint.h"
-#include "device/standins/shell.h"
+// Painting of the stand-ins' windows into a canvas and its copy to the window.
+#include "device/standins/paint.h"
+#include "platform/display.h"
 #include "platform/window.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace shell {
+namespace standin {
 
 namespace {
 
@@ -65,6 +65,17 @@ HFONT TahomaOf(int height, int weight)
 }
 
 }  // namespace
+
+int Scale()
+{
+    static int scale = 0;
+    if (scale == 0) {
+        HDC screen = GetDC(nullptr);
+        scale = screen != nullptr && GetDeviceCaps(screen, LOGPIXELSX) >= 192 ? 2 : 1;
+        if (screen != nullptr) ReleaseDC(nullptr, screen);
+    }
+    return scale;
+}
 
 void PaintWindow(HWND hwnd, const std::function<void(Canvas&)>& draw)
 {
@@ -187,4 +198,4 @@ SIZE MeasureLabel(Canvas& canvas, const std::u16string& text, int height, int we
     return size;
 }
 
-}  // namespace shell
+}  // namespace standin
