@@ -1,8 +1,7 @@
 #include "settings/cursor.h"
 
-#include "foundation/log.h"
+#include "platform/cursor.h"
 
-// The platform has no cursor yet.
-void ShowWaitCursor() { NotBuiltYet(u"ShowWaitCursor"); }
+void ShowWaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 
-void ShowArrowCursor() { NotBuiltYet(u"ShowArrowCursor"); }
+void ShowArrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }

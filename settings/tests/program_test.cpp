@@ -171,6 +171,8 @@ TEST_F(SettingsProgram, StartsInFrontWithTheTaskbarAwayAndRegistersWithTheServic
     const std::vector<std::pair<UINT, WPARAM>> expected = {{suite::WM_RequestBattery, window},
                                                            {suite::WM_RegisterClient, window}};
     EXPECT_EQ(seen, expected);
+    // The wait cursor while it starts, the arrow once the menu shows.
+    EXPECT_NE(device.Control({"status"}).find("cursor arrow"), std::string::npos);
     const std::string log = Log();
     for (const char* line : {"WM5.2 A=0 D=2", "sysWidth=480 sysHeight=640", "Start loading gfx", "gfx loaded",
                              "General (9)", "SetAllTimer", "Hide TaskBar"})
