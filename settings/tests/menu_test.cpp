@@ -44,6 +44,15 @@ protected:
     int Height() { return std::string(GetParam()) == "qvga" ? 320 : 640; }
 };
 
+TEST_P(MenuAtDensity, ScaledConstantsFollowTheDensity)
+{
+    EXPECT_EQ(Read<int>([] { return statusBarHeight; }), S(16));
+    EXPECT_EQ(Read<int>([] { return headingHeight; }), S(20));
+    EXPECT_EQ(Read<int>([] { return rightMargin; }), S(10));
+    EXPECT_EQ(Read<int>([] { return unit; }), S(1));
+    EXPECT_EQ(Read<int>([] { return labelFontHeight; }), S(14));
+}
+
 TEST_P(MenuAtDensity, ShowsTheTitleBarTheEntriesAndTheBottomBar)
 {
     ShowMenu();
@@ -324,6 +333,45 @@ TEST_F(Confirmation, ASaveTheRegistryRefusesShowsABoxAndStays)
     EXPECT_EQ(Read<int>([] { return settingsProgram.leaving; }), 0);
     EXPECT_EQ(Read<int>([] { return RowAt({6, 3}).value; }), 1);
     for (const fixture::Seen& s : device.Take()) EXPECT_NE(s.message, static_cast<UINT>(WM_CLOSE)) << s;
+}
+
+// Without the row and button pictures the menu and the confirmation still
+// work by position, with the built-in sizes.
+class WithoutPictures : public SettingsTest {
+protected:
+    WithoutPictures()
+    {
+        for (const char* name : {"stbox.png", "stfirstbox.png", "stlastbox.png", "stbutton.png", "stbg.png"})
+            std::filesystem::remove(device.root() + "/Program Files/Kelvo/gfx/" + name);
+    }
+};
+
+TEST_F(WithoutPictures, TheMenuWorksByPosition)
+{
+    ShowMenu();
+    EXPECT_EQ(Read<int>([] { return pictureSizes.rowHeight; }), 76);
+    On([] { DrawFrame(); });
+    // Entry 1 lies 76 to 152 below y 80.
+    On([] { PenDown(200, 80 + 76 + 10); });
+    device.Advance(150);
+    On([] { PenUp(200, 80 + 76 + 10); });
+    EXPECT_EQ(Read<int>([] { return settingsProgram.currentPage; }), 1);
+    // No and Yes, 144 x 60 from y 552: No from x 276, Yes from x 60.
+    On([] {
+        settingsProgram.screenState = ScreenMainMenu;
+        touch.confirmMode = ConfirmDefault;
+        PenDown(286, 562);
+        PenUp(286, 562);
+    });
+    EXPECT_EQ(Read<int>([] { return touch.confirmMode; }), ConfirmNone);
+    On([] {
+        RowAt({6, 3}).value = 0;
+        touch.confirmMode = ConfirmDefault;
+        PenDown(70, 562);
+        PenUp(70, 562);
+    });
+    EXPECT_EQ(Read<int>([] { return touch.confirmMode; }), ConfirmNone);
+    EXPECT_EQ(Read<int>([] { return RowAt({6, 3}).value; }), 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +260,57 @@ TEST_F(NoDisplay, EndsWithABoxThatSaysSoAndNamesTheMode)
     device.Control({"dialog", "press", "OK"});
     EXPECT_TRUE(Ended(pi));
     EXPECT_EQ(ExitCode(pi), 0u);
+}
+
+// The bottom bar at vga, above the shell's soft-key bar (from y 588), and
+// the confirmation's Yes.
+constexpr int BarY = 584, SaveX = 185, DefaultX = 305, CancelX = 435;
+constexpr int YesX = 130, YesY = 570;
+
+class Leaving : public SettingsProgram {
+protected:
+    void Tap(int x, int y)
+    {
+        device.Control({"tap", std::to_string(x), std::to_string(y)});
+        device.Advance(300);
+    }
+    std::string Boxes() { return device.Control({"dialog", "list"}); }
+};
+
+TEST_F(Leaving, CancelLeavesWithoutANotice)
+{
+    device.Control({"reg", "set", "HKCU\\Software\\Holvane\\Kelvo", "CallerID", "binary", "01"});
+    PROCESS_INFORMATION& pi = Start();
+    Tap(CancelX, BarY);
+    Tap(YesX, YesY);
+    device.Advance(1000);
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_TRUE(Ended(pi));
+    EXPECT_EQ(WindowLine("KelvoSettings"), "");
+}
+
+// The Default button turns CallerID off; saving it so asks for a soft reset.
+TEST_F(Leaving, SavingCallerIdOffShowsTheNoticeThenLeaves)
+{
+    device.Control({"reg", "set", "HKCU\\Software\\Holvane\\Kelvo", "CallerID", "binary", "01"});
+    PROCESS_INFORMATION& pi = Start();
+    Tap(DefaultX, BarY);
+    Tap(YesX, YesY);
+    Tap(SaveX, BarY);
+    Tap(YesX, YesY);
+    device.Advance(1000);
+    const std::string boxes = Boxes();
+    EXPECT_NE(boxes.find("\"Kelvo\" \"As you've just disabled the CallerID of Kelvo, please soft-reset the device."),
+              std::string::npos)
+        << boxes;
+    EXPECT_FALSE(Ended(pi));
+    device.Control({"dialog", "press", "OK"});
+    device.Advance(1000);
+    EXPECT_TRUE(Ended(pi));
+    EXPECT_EQ(Boxes(), "");
+    std::vector<UINT> seen;
+    for (const Seen& s : ServiceSaw()) seen.push_back(s.message);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<UINT>(WM_CLOSE)), seen.end());
 }
 
 // ---- while the service's lock record says the phone is locked ----
