@@ -129,24 +129,8 @@ protected:
     // the device clock, which moves only when stepped.
     void Settle()
     {
-        for (;;) {
-            device.Idle();
-            auto taken = std::make_shared<std::atomic<bool>>(false);
-            auto* probe = new std::function<void()>([taken] { *taken = true; });
-            device.UseDriver();
-            PostMessage(settings.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(probe));
-            device.Idle();
-            int steps = 0;
-            for (; !*taken; ++steps) {
-                if (steps == 400) {
-                    ADD_FAILURE() << "the settings thread does not come back to its loop";
-                    return;
-                }
-                device.Advance(static_cast<int>(TransitionStepMs));
-            }
-            delete probe;
-            if (steps == 0) return;
-        }
+        if (!fixture::Settle(device, settings, static_cast<int>(TransitionStepMs), 400))
+            ADD_FAILURE() << "the settings thread does not come back to its loop";
     }
     template <class T> T Read(const std::function<T()>& read)
     {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <string>
@@ -28,91 +29,20 @@ Bytes Dword(DWORD value)
             static_cast<BYTE>(value >> 24)};
 }
 
-// The values the settings program writes back, by name.
-const std::vector<SuiteOption>& SavedOptions()
+// The values the settings program writes back: every value of the suite
+// table it reads, but the log switch and the files, which others write.
+std::vector<SuiteOption> SavedOptions()
 {
     using enum SuiteOption;
-    static const std::vector<SuiteOption> saved = {AutoStart,
-                                                   BlankStart,
-                                                   PasswordLock,
-                                                   LockNotification,
-                                                   AutoDismissNotification,
-                                                   ShowSMSPreview,
-                                                   ShowMMSPreview,
-                                                   ShowEmailPreview,
-                                                   IdleStart,
-                                                   OffLCD,
-                                                   BlankScreen,
-                                                   ACIdleStart,
-                                                   ACOffLCD,
-                                                   ACBlankScreen,
-                                                   ShowAppointment,
-                                                   AppointmentDays,
-                                                   ShowAllDay,
-                                                   AppointmentLine,
-                                                   AlignAppointment,
-                                                   DpadOn,
-                                                   ShowWeather,
-                                                   BlankOnTalk,
-                                                   ACBlankOnTalk,
-                                                   CallerID,
-                                                   NoPowerSuspend,
-                                                   Slide2Answer,
-                                                   Slide2End,
-                                                   ZqAAnsKey,
-                                                   ZqAEndKey,
-                                                   PowerButtonEndCall,
-                                                   AlwaysHideIncoming,
-                                                   SendBusySMS,
-                                                   CanonicalFormat,
-                                                   ShowTask,
-                                                   ShowAlarm,
-                                                   DisplayMode,
-                                                   NoSoftKey,
-                                                   GifSpeed,
-                                                   GifEndless,
-                                                   WallpaperChangeTime,
-                                                   WallpaperRandom,
-                                                   KoreanSMSpatch,
-                                                   TopmostCurtain,
-                                                   TopCurtain,
-                                                   BottomCurtain,
-                                                   TextShadow,
-                                                   CurtainAlpha,
-                                                   UnlockOnRotate,
-                                                   ActionOnAC,
-                                                   StylusOutUnlock,
-                                                   StylusInLock,
-                                                   VolumeControl,
-                                                   TransparentVC,
-                                                   NoTunara,
-                                                   TunaraControl,
-                                                   NoKeyBoardHook,
-                                                   NoManilaLock,
-                                                   ShowMMS,
-                                                   ShowOwnerInfo,
-                                                   DigitalBattery,
-                                                   ExceptionEXEisFG,
-                                                   ShowBattery,
-                                                   HPstartTunara,
-                                                   HPcloseTunara,
-                                                   WakeUpDelayMS,
-                                                   BlankOnTalkDelayMS,
-                                                   DelayBootUpMS,
-                                                   Unlock2Home,
-                                                   IgnoreScreenRotation,
-                                                   HapticFeedback,
-                                                   SliderInertia,
-                                                   VibrationLED,
-                                                   VibrateOnConnect,
-                                                   PasswordTime,
-                                                   TimeFormat,
-                                                   Time2Format,
-                                                   DateFormat,
-                                                   AppointmentTimeFormat,
-                                                   AppointmentDateFormat,
-                                                   ClockPath,
-                                                   Clock2Path};
+    const SuiteOption notSaved[] = {DebugOn,         CallerIDKeyDelay, DialedID,     DelayUnknownCallerMS,
+                                    DontHideTaskBar, Wallpaper,        WallpaperL,   LockSound,
+                                    UnlockSound,     UnlockRunEXE,     IncomingText, CreditURL};
+    std::vector<SuiteOption> saved;
+    for (const SuiteOptionRow& row : suite_options_table::kRows) {
+        const bool read = row.readSize != 0 || row.option == DigitalBattery;
+        if (read && std::find(std::begin(notSaved), std::end(notSaved), row.option) == std::end(notSaved))
+            saved.push_back(row.option);
+    }
     return saved;
 }
 
