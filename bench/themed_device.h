@@ -1,7 +1,7 @@
-// The benchmarks' phone: a device of a profile with a real clock in a fresh
-// root, whose program folder holds the default theme of the density and the
-// texts (and, when asked, a built program), with this process connected as
-// a program of its own; and the peak memory of a program running on it.
+// The benchmarks' phone: a device of a profile on a thread of the benchmark,
+// its program folder holding the default theme of the density, the texts
+// and the built programs named, and the benchmark's own thread connected to
+// it as a program; and the peak memory of a program running on it.
 #pragma once
 
 #include "device/server/server.h"
@@ -12,28 +12,35 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ThemedDevice {
 public:
-    // folder: the program folder below the root; program: a built program to
-    // copy into it, or "".
-    ThemedDevice(const std::string& profile, const std::string& folder, const std::string& program)
+    // folder: the program folder below the root; the benchmark's own code
+    // finds its theme in \Windows, where the benchmark's executable is.
+    ThemedDevice(const std::string& profile, const std::vector<std::string>& programs,
+                 const std::string& programFolder = "Program Files/Kelvo")
     {
         namespace fs = std::filesystem;
-        char pattern[] = "/tmp/kbench.XXXXXX";
+        char pattern[] = "/tmp/kf.XXXXXX";
         root_ = mkdtemp(pattern);
         fs::create_directories(root_ + "/.device");
-        const fs::path programFolder = root_ + "/" + folder;
-        fs::create_directories(programFolder);
+        const fs::path folder = root_ + "/" + programFolder;
+        fs::create_directories(folder);
         const fs::path source = KELVO_SOURCE_DIR;
-        fs::copy(source / "gfx" / (profile == "qvga" ? "dpi96" : "dpi192"), programFolder / "gfx",
+        fs::copy(source / "gfx" / (profile == "qvga" ? "dpi96" : "dpi192"), folder / "gfx",
                  fs::copy_options::recursive);
-        fs::copy_file(source / "lang" / "lang.ini", programFolder / "lang.ini");
-        if (!program.empty()) fs::copy_file(fs::path(KELVO_BUILD_BIN) / program, programFolder / program);
-        options_.root = root_;
-        options_.profile = profile;
-        options_.install = false;
-        options_.runStartup = false;
+        fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
+        for (const std::string& program : programs)
+            fs::copy_file(fs::path(KELVO_BUILD_BIN) / program, folder / program);
+        dev::DeviceOptions options;
+        options.root = root_;
+        options.profile = profile;
+        options.install = false;
+        options.runStartup = false;
+        device_ = std::make_unique<dev::TestDevice>(options);
+        if (!device_->ok()) return;
+        program_ = testing_platform::ConnectProgram(device_->socketPath(), root_ + "/Windows/bench.exe");
     }
     ~ThemedDevice()
     {
@@ -46,20 +53,11 @@ public:
     }
     ThemedDevice(const ThemedDevice&) = delete;
     ThemedDevice& operator=(const ThemedDevice&) = delete;
-
-    // Starts the device with what the root holds by now; false when it did not.
-    bool Start()
-    {
-        device_ = std::make_unique<dev::TestDevice>(options_);
-        if (!device_->ok()) return false;
-        program_ = testing_platform::ConnectProgram(device_->socketPath(), root_ + "/Windows/bench.exe");
-        return program_ != nullptr;
-    }
+    bool ok() const { return program_ != nullptr; }
     const std::string& root() const { return root_; }
 
 private:
     std::string root_;
-    dev::DeviceOptions options_;
     std::unique_ptr<dev::TestDevice> device_;
     ProcessContext* program_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "foundation/helpers.h"
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
+#include "platform/cursor.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/gdi.h"
@@ -155,10 +156,12 @@ void LoadPictureList(BYTE resortOnly)
         // The worker never walks a list that is being rebuilt.
         StopThumbnailWorker();
         grid.pictures.clear();
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
         RegisterFolderWatch();
         ListFolder();
     }
     if (!grid.pictures.empty()) SortPictures(grid.pictures, grid.sortByTime, grid.ascending);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     LayOutRows();
     MakeGridBackground(grid.surfaceHeight);
     RenderGridTitle();

@@ -21,7 +21,7 @@ bool ReadFlag(HKEY key, SuiteOption option, BYTE& value)
 {
     BYTE data = 0;
     DWORD type = REG_NONE, size = sizeof data;
-    if (RegQueryValueEx(key, OptionRow(option).name, nullptr, &type, &data, &size) != ERROR_SUCCESS ||
+    if (RegQueryValueEx(key, SuiteRow(option).name, nullptr, &type, &data, &size) != ERROR_SUCCESS ||
         type != REG_BINARY || size != sizeof data)
         return false;
     value = data;
@@ -64,6 +64,6 @@ LONG ReadBrowserSettings()
     settings.ascendingGlyph[0] = u'\u25B2';
     settings.descendingGlyph[0] = u'\u25BC';
     RegCloseKey(key);
-    ReadSuiteText(OptionRow(SuiteOption::TimeFormat).name, settings.TimeFormat, std::size(settings.TimeFormat));
+    ReadSuiteText(SuiteRow(SuiteOption::TimeFormat).name, settings.TimeFormat, std::size(settings.TimeFormat));
     return ERROR_SUCCESS;
 }

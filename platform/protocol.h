@@ -112,6 +112,7 @@ enum class Family : uint8_t {
     X(ScreenPower, 152, ScreenPower, Program)                             \
     X(ScreenFullScreen, 153, ScreenFullScreen, Program)                   \
     X(ScreenAllKeys, 154, ScreenAllKeys, Program)                         \
+    X(ScreenCursor, 155, ScreenCursor, Program)                           \
     /* input and the shell (platform/protocol_input.h) */                 \
     X(SetKeyboardHook, 180, SetKeyboardHook, Program)                     \
     X(UnhookKeyboardHook, 181, UnhookKeyboardHook, Program)               \

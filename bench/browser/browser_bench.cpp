@@ -186,9 +186,9 @@ Scan RunScan(const Profile& profile, const std::vector<std::string>& photos)
 {
     Scan scan;
     // The program folder is where this process's executable is: \Windows.
-    ThemedDevice device(profile.name, "Windows", "");
+    ThemedDevice device(profile.name, {}, "Windows");
+    if (!device.ok()) return scan;
     LinkPhotos(device, photos);
-    if (!device.Start()) return scan;
     MakeServiceWindow();
     browser = BrowserState();
     logEnabled = 0;
@@ -241,9 +241,9 @@ Scan RunScan(const Profile& profile, const std::vector<std::string>& photos)
 // took here and a second more.
 void PrintPeakMemory(const std::vector<std::string>& photos, double scanSeconds)
 {
-    ThemedDevice device("vga", "Program Files/Kelvo", "KelvoC.exe");
+    ThemedDevice device("vga", {"KelvoC.exe"});
+    if (!device.ok() || MakeServiceWindow() == nullptr) return;
     LinkPhotos(device, photos);
-    if (!device.Start() || MakeServiceWindow() == nullptr) return;
     PROCESS_INFORMATION pi{};
     std::u16string line;
     if (!CreateProcess(u"\\Program Files\\Kelvo\\KelvoC.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,

@@ -4,6 +4,7 @@
 // DirectDraw, each timed beside a plain 565 copy of the screen in the same
 // run; then the peak resident memory (VmHWM) of the real kelvo program
 // showing its lock screen on a 480x640 device. Prints a table with the goals.
+#include "bench/frame_table.h"
 #include "bench/table_reporter.h"
 #include "bench/themed_device.h"
 #include "device/server/server.h"
@@ -43,20 +44,9 @@
 
 namespace {
 
-struct ScreenSize {
-    const char* profile;
-    LONG width, height;
-};
-const ScreenSize Sizes[] = {{"qvga", 240, 320}, {"vga", 480, 640}};
-
 enum class Operation { PlainCopy, FrameDrawn, FramePresented };
 
-struct OperationInfo {
-    Operation operation;
-    const char* name;
-    double goal;  // at most this many plain copies; 0 for the copy itself
-};
-const OperationInfo Operations[] = {
+const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
     {Operation::FrameDrawn, "lock frame, drawn", 0},
     {Operation::FramePresented, "lock frame, presented", 25},
@@ -104,10 +94,10 @@ void TearDownLockScreen()
     mainDisplay.Shutdown();
 }
 
-void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
+void RunOperation(benchmark::State& state, Operation operation, FrameScreen size)
 {
-    ThemedDevice device(size.profile, "Program Files/Kelvo", "");
-    if (!device.Start() || !SetUpLockScreen()) {
+    ThemedDevice device(size.profile, {"kelvo.exe"});
+    if (!device.ok() || !SetUpLockScreen()) {
         state.SkipWithError("no lock screen on the device");
         TearDownLockScreen();
         return;
@@ -140,35 +130,6 @@ void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
     TearDownLockScreen();
 }
 
-std::string BenchmarkName(const OperationInfo& info, ScreenSize size)
-{
-    return std::string(info.name) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
-void PrintTable(const TableReporter& reporter)
-{
-    std::printf("\n%-10s %-24s %10s %12s %8s\n", "screen", "what", "ms/frame", "x 565 copy", "goal");
-    for (ScreenSize size : Sizes) {
-        auto copyTime = reporter.secondsPerRun.find(BenchmarkName(Operations[0], size));
-        if (copyTime == reporter.secondsPerRun.end()) continue;
-        for (const OperationInfo& info : Operations) {
-            auto time = reporter.secondsPerRun.find(BenchmarkName(info, size));
-            if (time == reporter.secondsPerRun.end()) continue;
-            const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
-            if (time->second <= 0.0 || copyTime->second <= 0.0) {
-                std::printf("%-10s %-24s %10s\n", screen.c_str(), info.name, "skipped");
-                continue;
-            }
-            const double ratio = time->second / copyTime->second;
-            std::printf("%-10s %-24s %10.3f %12.1f", screen.c_str(), info.name, time->second * 1e3, ratio);
-            // The goal is set for the large screen.
-            if (info.goal > 0 && size.width == 480)
-                std::printf(" %7.0fx  %s\n", info.goal, ratio <= info.goal ? "met" : "MISSED");
-            else std::printf("\n");
-        }
-    }
-}
-
 LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProc(window, message, wParam, lParam);
@@ -179,8 +140,8 @@ LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // the credit line scrolls; its peak resident size is read before it ends.
 void PrintPeakMemory()
 {
-    ThemedDevice device("vga", "Program Files/Kelvo", "kelvo.exe");
-    if (!device.Start()) return;
+    ThemedDevice device("vga", {"kelvo.exe"});
+    if (!device.ok()) return;
     WNDCLASS serviceClass{};
     serviceClass.lpfnWndProc = ServiceProc;
     serviceClass.lpszClassName = suite::kServiceWindow;
@@ -217,16 +178,13 @@ void PrintPeakMemory()
 
 int main(int argc, char** argv)
 {
-    for (ScreenSize size : Sizes)
-        for (const OperationInfo& info : Operations)
-            benchmark::RegisterBenchmark(BenchmarkName(info, size).c_str(), RunOperation, info.operation, size)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
+    RegisterFrameBenchmarks(FrameScreens, Operations, RunOperation);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintTable(reporter);
+    // The goal is set for the large screen.
+    PrintFrameTable(reporter, FrameScreens, Operations, 480);
     PrintPeakMemory();
     benchmark::Shutdown();
     return 0;

@@ -159,7 +159,7 @@ protected:
     // asleep and the clock is stepped until it wakes.
     void Settle()
     {
-        if (!fixture::SettleThreadOf(device, kelvoc.window(), 5))
+        if (!fixture::Settle(device, kelvoc, 5, 12000))
             ADD_FAILURE() << "the browser's thread does not come back to its message loop";
     }
     // Device time: every frame and timer that falls due runs.

@@ -258,7 +258,7 @@ Answer Trace(Device& d, const std::vector<std::string>& args, bool json)
 
 Answer Registry(Device& d, const std::vector<std::string>& args, bool json)
 {
-    if (args.size() < 3) return Fail("usage: reg get|set|delete|export KEY [VALUE [TYPE DATA]]");
+    if (args.size() < 3) return Fail("usage: reg get|set|delete|export|deny|allow KEY [VALUE [TYPE DATA]]");
     const std::string& verb = args[1];
     std::u16string key = WideFromUtf8(args[2]);
     if (verb == "get") {
@@ -290,6 +290,11 @@ Answer Registry(Device& d, const std::vector<std::string>& args, bool json)
         uint32_t result = args.size() == 4 ? RegistryDelete(d, key, WideFromUtf8(args[3])) : RegistryDeleteKey(d, key);
         if (result != 0)
             return Answer{result, "nothing to delete at " + args[2] + (args.size() == 4 ? " " + args[3] : "")};
+        return Answer{};
+    }
+    if (verb == "deny" || verb == "allow") {
+        if (args.size() != 3) return Fail("usage: reg " + verb + " KEY");
+        if (!RegistryDeny(d, key, verb == "deny")) return Fail("no such key root in " + args[2]);
         return Answer{};
     }
     if (verb == "export") {

@@ -286,6 +286,9 @@ struct Device {
     uint32_t nextKeyId = 16;
     std::vector<RegWatch> watches;
     uint32_t nextWatch = 0x100;
+    // Keys whose programs' writes are refused (`reg deny`): folded paths as
+    // the watches keep them. Not kept across a restart.
+    std::vector<std::u16string> deniedKeys;
     sqlite3* db = nullptr;
     RegistryStatements* store = nullptr;
 
@@ -424,6 +427,11 @@ uint32_t RegistryDeleteKey(Device& d, const std::u16string& path);
 std::string RegistryExport(Device& d, const std::u16string& path, bool json);
 // The names of a key's sub-keys, in the order RegEnumKeyEx gives them.
 uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names);
+// While a key is denied, a program's RegCreateKeyEx of it or of a key below
+// it, and every write of a value or delete under it, fail with
+// ERROR_ACCESS_DENIED; reading and RegOpenKeyEx go on. False for an unknown
+// root.
+bool RegistryDeny(Device& d, const std::u16string& path, bool denied);
 // Registry data as the device's models write and read it: a DWORD in its
 // four bytes, a text in UTF-16LE with its terminator.
 std::vector<uint8_t> DwordBytes(uint32_t value);

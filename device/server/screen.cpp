@@ -56,6 +56,19 @@ uint32_t AllKeysPid(Device& d)
 
 ControlAnswer Fail(const std::string& message) { return ControlAnswer{ERROR_INVALID_PARAMETER, message}; }
 
+// The cursor of the program whose window is in front.
+std::string FrontCursor(Device& d)
+{
+    const Window* front = FindWindow(d, d.foreground);
+    if (front == nullptr) return "none";
+    std::erase_if(d.screen->cursors, [&](const auto& entry) { return FindProcess(d, entry.first) == nullptr; });
+    auto it = d.screen->cursors.find(front->pid);
+    const uint32_t cursor = it == d.screen->cursors.end() ? 0 : it->second;
+    if (cursor == 32512) return "arrow";
+    if (cursor == 32514) return "wait";
+    return cursor == 0 ? "none" : Formatted("%u", cursor);
+}
+
 std::string ShellPieces(uint32_t flags, bool json)
 {
     bool taskbar = (flags & kHideTaskbar) == 0, sip = (flags & kHideSipButton) == 0,
@@ -296,6 +309,16 @@ proto::ScreenAllKeys::Reply Handle(Device& d, Process& p, const proto::ScreenAll
     return reply;
 }
 
+proto::ScreenCursor::Reply Handle(Device& d, Process& p, const proto::ScreenCursor& m)
+{
+    proto::ScreenCursor::Reply reply;
+    if (!d.screen) return reply;
+    uint32_t& shown = d.screen->cursors[p.pid];
+    reply.previous = shown;
+    shown = m.cursor;
+    return reply;
+}
+
 ControlAnswer RotateCommand(Device& d, const std::vector<std::string>& args, bool json)
 {
     if (args.size() != 2) return Fail("usage: rotate 0|90|180|270");
@@ -344,17 +367,19 @@ std::string ScreenStatus(Device& d, bool json)
     const FramebufferHeader& header = *d.screen->header;
     uint32_t flags = ForegroundFullScreenFlags(d);
     std::string keys = AllKeysPid(d) != 0 ? ProcessName(d, AllKeysPid(d)) : std::string();
+    const std::string cursor = FrontCursor(d);
     if (json) {
         return Formatted(
             ", \"screen\": {\"width\": %d, \"height\": %d, \"rotation\": %u, \"format\": %u, "
-            "\"display\": \"%s\", %s, \"allKeys\": %s}",
+            "\"display\": \"%s\", %s, \"allKeys\": %s, \"cursor\": %s}",
             ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
             header.displayOn.load() ? "on" : "off", ShellPieces(flags, true).c_str(),
-            keys.empty() ? "null" : JsonQuote(keys).c_str());
+            keys.empty() ? "null" : JsonQuote(keys).c_str(), JsonQuote(cursor).c_str());
     }
-    return Formatted("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\n", ScreenWidth(d),
-                     ScreenHeight(d), header.rotation.load(), header.format, header.displayOn.load() ? "on" : "off",
-                     ShellPieces(flags, false).c_str(), keys.empty() ? "off" : ("on (" + keys + ")").c_str());
+    return Formatted("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\ncursor %s\n",
+                     ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
+                     header.displayOn.load() ? "on" : "off", ShellPieces(flags, false).c_str(),
+                     keys.empty() ? "off" : ("on (" + keys + ")").c_str(), cursor.c_str());
 }
 
 }  // namespace dev

@@ -28,6 +28,7 @@ struct ScreenState {
     std::map<uint32_t, uint32_t> fullScreen;  // hwnd -> the SHFS_* flags it asked for last
     uint32_t allKeysPid = 0;                  // the program that holds all keys, 0: none
     bool barsGiveWay = false;                 // the shell's bars are under a full-screen front window
+    std::map<uint32_t, uint32_t> cursors;     // pid -> the system cursor it shows
     WindowMapState map;                       // which window shows at each pixel
 };
 

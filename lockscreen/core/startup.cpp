@@ -1,5 +1,6 @@
 #include "lockscreen/core/startup.h"
 
+#include "foundation/credit_line.h"
 #include "foundation/gfx_display.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
@@ -44,7 +45,7 @@ bool StartsWith(LPCWSTR text, LPCWSTR word) { return _wcsnicmp(text, word, wcsle
 void LogStart()
 {
     if (!logEnabled) return;
-    LogPrintf(u"%s 0x%0X", ProgramVersion, GetTickCount());
+    LogPrintf(u"%s 0x%0X", kSuiteVersion, GetTickCount());
     WCHAR oem[256] = {};
     SystemParametersInfo(SPI_GETOEMINFO, sizeof oem, oem, 0);
     LogPrintf(u"%s", oem);

@@ -19,8 +19,6 @@ struct ProgramState {
 extern ProgramState& program;
 
 inline constexpr const WCHAR* ProgramName = u"Kelvo";
-// The name and the version, as the log and the credit line show them.
-inline constexpr const WCHAR* ProgramVersion = u"Kelvo 1.0";
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
 // 1 to enter the message loop, 0 to end at once.

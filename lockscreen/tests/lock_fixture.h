@@ -74,13 +74,11 @@ protected:
         Settle();
     }
     // Waits until everything is idle with the lock screen's thread back in
-    // its message loop. A transition sleeps its steps on the device clock,
-    // which moves only when a test steps it: a probe posted to an idle
-    // thread that it does not take finds it asleep, and the clock is
-    // stepped until it wakes and takes it.
+    // its message loop, stepping the clock through any transition; a minute
+    // of device time is far longer than any transition.
     void Settle()
     {
-        if (!fixture::SettleThreadOf(device, kelvo.window(), TransitionStepTime))
+        if (!fixture::Settle(device, kelvo, TransitionStepTime, 1200))
             ADD_FAILURE() << "the lock screen's thread does not come back to its message loop";
     }
     // The messages the service's window received since the last call.

@@ -258,23 +258,6 @@ private:
     std::vector<std::unique_ptr<Program>> programs_;
 };
 
-// A recording window of the program whose class and title are both name,
-// recorded as recordedName.
-inline HWND NamedRecorder(Device& device, Program& program, const char16_t* name, const std::string& recordedName)
-{
-    HWND window = nullptr;
-    program.Run([&] {
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = RecordingProc;
-        windowClass.lpszClassName = name;
-        RegisterClass(&windowClass);
-        window = CreateWindowEx(0, name, name, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        std::lock_guard<std::mutex> guard(device.recorder().lock);
-        device.recorder().names[window] = recordedName;
-    });
-    return window;
-}
-
 // The suite's default theme of the profile's density and lang.ini in a
 // program folder of a device root, as the device installs them.
 inline void InstallTheme(const std::string& folder, const std::string& profile)
@@ -285,31 +268,6 @@ inline void InstallTheme(const std::string& folder, const std::string& profile)
     fs::copy(source / "gfx" / (profile.rfind("qvga", 0) != 0 ? "dpi192" : "dpi96"), fs::path(folder) / "gfx",
              fs::copy_options::recursive);
     fs::copy_file(source / "lang" / "lang.ini", fs::path(folder) / "lang.ini");
-}
-
-// Waits until everything is idle with the thread of the window back in its
-// message loop. A thread that sleeps its steps on the device clock (a
-// transition) does not take a probe posted to it while idle, so the clock is
-// stepped by stepMs until it wakes and takes it. False when it does not come
-// back within a minute of device time.
-inline bool SettleThreadOf(Device& device, HWND window, int stepMs)
-{
-    for (;;) {
-        device.Idle();
-        // The probe outlives a test that gives up on it.
-        auto taken = std::make_shared<std::atomic<bool>>(false);
-        auto* probe = new std::function<void()>([taken] { *taken = true; });
-        device.UseDriver();
-        PostMessage(window, kRunMessage, 0, reinterpret_cast<LPARAM>(probe));
-        device.Idle();
-        int steps = 0;
-        for (; !*taken; ++steps) {
-            if (steps * stepMs >= 60000) return false;
-            device.Advance(stepMs);
-        }
-        delete probe;
-        if (steps == 0) return true;
-    }
 }
 
 inline Program::Program(Device& device, const std::string& name) : device_(device), name_(name)
@@ -370,6 +328,48 @@ inline HWND Program::NewWindow(const std::string& name, DWORD style, DWORD exSty
         if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     });
     return hwnd;
+}
+
+// Waits until everything is idle with the program's thread back in its
+// message loop. A program that sleeps on the device clock (a transition's
+// steps) wakes only when a test steps it: a probe posted to an idle thread
+// that it does not take finds it asleep, and the clock is stepped until it
+// wakes and takes it. False when that takes more than steps of stepMs.
+inline bool Settle(Device& device, Program& program, int stepMs, int steps)
+{
+    for (;;) {
+        device.Idle();
+        // The probe outlives a test that gives up on it.
+        auto taken = std::make_shared<std::atomic<bool>>(false);
+        auto* probe = new std::function<void()>([taken] { *taken = true; });
+        device.UseDriver();
+        PostMessage(program.window(), kRunMessage, 0, reinterpret_cast<LPARAM>(probe));
+        device.Idle();
+        int stepped = 0;
+        for (; !*taken; ++stepped) {
+            if (stepped == steps) return false;
+            device.Advance(stepMs);
+        }
+        delete probe;
+        if (stepped == 0) return true;
+    }
+}
+
+// A recording window whose class and title are both name, as the suite's
+// programs find each other.
+inline HWND NamedRecorder(Device& device, Program& program, const char16_t* name, const std::string& recordedName)
+{
+    HWND window = nullptr;
+    program.Run([&] {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = RecordingProc;
+        windowClass.lpszClassName = name;
+        RegisterClass(&windowClass);
+        window = CreateWindowEx(0, name, name, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        std::lock_guard<std::mutex> guard(device.recorder().lock);
+        device.recorder().names[window] = recordedName;
+    });
+    return window;
 }
 
 }  // namespace fixture
