@@ -130,28 +130,6 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
     TearDownLockScreen();
 }
 
-// The host process id of the device program of that name; 0 when none.
-int HostPidOf(const std::string& name)
-{
-    std::string listing;
-    if (!testing_platform::Control({"ps"}, listing, true)) return 0;
-    const size_t at = listing.find("\"name\": \"" + name + "\"");
-    if (at == std::string::npos) return 0;
-    const size_t field = listing.find("\"hostPid\": ", at);
-    if (field == std::string::npos) return 0;
-    return std::atoi(listing.c_str() + field + 11);
-}
-
-// VmHWM of a host process in kB; 0 when it cannot be read.
-long PeakResidentKiB(int hostPid)
-{
-    std::ifstream status("/proc/" + std::to_string(hostPid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProc(window, message, wParam, lParam);

@@ -267,7 +267,13 @@ Answer Registry(Device& d, const std::vector<std::string>& args, bool json)
         std::vector<uint8_t> data;
         uint32_t error = RegistryGet(d, key, WideFromUtf8(args[3]), type, data);
         if (error != 0) return Answer{error, "no value " + args[3] + " under " + args[2]};
-        return Answer{0, RegDataText(type, data, json) + (json ? "" : "\n")};
+        if (json) {
+            // The byte count as stored: a text's terminator is part of it.
+            std::string text = RegDataText(type, data, true);
+            text.insert(text.size() - 1, Formatted(", \"bytes\": %zu", data.size()));
+            return Answer{0, text};
+        }
+        return Answer{0, RegDataText(type, data, false) + "\n"};
     }
     if (verb == "set") {
         if (args.size() < 5) return Fail("usage: reg set KEY VALUE binary|dword|sz DATA");
@@ -388,6 +394,7 @@ constexpr Command kCommands[] = {
     {"power", PowerCommand},
     {"music", MusicCommand},
     {"notify", NotifyCommand},
+    {"attrib", AttribCommand},
 };
 
 }  // namespace
@@ -419,6 +426,8 @@ void Handle(Device& d, Connection& c, uint32_t seq, const proto::ControlQuery& m
             return;
         }
     }
+    // What the host changed in watched folders comes before the command.
+    TakeInHostFileChanges(d);
     const std::string& command = m.args[0];
     Answer answer;
     const Command* known = nullptr;

@@ -188,6 +188,25 @@ uint32_t ForegroundFullScreenFlags(Device& d)
     return it == d.screen->fullScreen.end() ? 0 : it->second;
 }
 
+bool IsShellBar(const Window& w) { return w.className == u"HHTaskBar" || w.className == u"menu_worker"; }
+
+bool GivesWayToFullScreen(Device& d, const Window& w)
+{
+    return d.screen && d.screen->barsGiveWay && IsShellBar(w) && w.hwnd != d.foreground;
+}
+
+void FollowFullScreen(Device& d)
+{
+    if (!d.screen) return;
+    const bool giveWay = (ForegroundFullScreenFlags(d) & kHideTaskbar) != 0;
+    if (giveWay == d.screen->barsGiveWay) return;
+    d.screen->barsGiveWay = giveWay;
+    UpdateWindowMap(d);
+    if (giveWay) return;
+    for (auto& [hwnd, w] : d.windows)
+        if (IsShellBar(w) && w.visible && !w.minimized) ExposeWindow(d, hwnd);
+}
+
 proto::Rect ScreenRectOf(Device& d, const Window& w)
 {
     proto::Rect r = w.rect;
@@ -275,6 +294,7 @@ proto::ScreenFullScreen::Reply Handle(Device& d, Process&, const proto::ScreenFu
         if (m.flags & hide) hidden |= hide;
         else if (m.flags & show) hidden &= ~hide;
     }
+    FollowFullScreen(d);
     return reply;
 }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -256,6 +257,18 @@ private:
     Recorder recorder_;
     std::vector<std::unique_ptr<Program>> programs_;
 };
+
+// The suite's default theme of the profile's density and lang.ini in a
+// program folder of a device root, as the device installs them.
+inline void InstallTheme(const std::string& folder, const std::string& profile)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = KELVO_SOURCE_DIR;
+    fs::create_directories(folder);
+    fs::copy(source / "gfx" / (profile.rfind("qvga", 0) != 0 ? "dpi192" : "dpi96"), fs::path(folder) / "gfx",
+             fs::copy_options::recursive);
+    fs::copy_file(source / "lang" / "lang.ini", fs::path(folder) / "lang.ini");
+}
 
 inline Program::Program(Device& device, const std::string& name) : device_(device), name_(name)
 {

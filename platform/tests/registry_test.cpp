@@ -224,6 +224,19 @@ TEST_F(Registry, ShellHelpersReadAndWriteInOneCall)
     EXPECT_NE(RegistryGetDWORD(HKEY_CURRENT_USER, kKey, u"Owner", &value), S_OK);
 }
 
+TEST_F(Registry, TheControlInterfaceShowsAValuesByteCount)
+{
+    ASSERT_EQ(Set(u"Path", REG_SZ, Text(u"\\a\\", true)), ERROR_SUCCESS);
+    ASSERT_EQ(Set(u"Flag", REG_BINARY, {1}), ERROR_SUCCESS);
+    std::string out;
+    ASSERT_TRUE(testing_platform::Control({"reg", "get", "HKCU\\Software\\Holvane\\Kelvo", "Path"}, out, true));
+    EXPECT_EQ(out, "{\"type\": \"REG_SZ\", \"data\": \"\\\\a\\\\\", \"bytes\": 8}");
+    ASSERT_TRUE(testing_platform::Control({"reg", "get", "HKCU\\Software\\Holvane\\Kelvo", "Flag"}, out, true));
+    EXPECT_EQ(out, "{\"type\": \"REG_BINARY\", \"data\": \"01\", \"bytes\": 1}");
+    ASSERT_TRUE(testing_platform::Control({"reg", "get", "HKCU\\Software\\Holvane\\Kelvo", "Path"}, out));
+    EXPECT_EQ(out, "REG_SZ \\a\\\n") << "the plain form as it was";
+}
+
 // Notifications: wParam is the new DWORD value AND the mask, lParam the user data.
 struct NotifyStep {
     const char* what;
