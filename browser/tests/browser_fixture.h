@@ -83,10 +83,11 @@ inline void ResetBrowserPictures()
                             &okLabel,       &cancelLabel,     &closeLabel,        &noPictureLabel,  &corruptThumbnail,
                             &dialogTitle,   &leftButtonLabel, &middleButtonLabel, &nameLabel,       &operatorImage,
                             &clockImage,    &listTitle,       &introShot,         &capturedScreen,  &gridSurface,
-                            &thumbImage};
+                            &thumbImage,    &zoomSource,      &zoomImage,         &wallpaperImage};
     for (GfxImage* picture : pictures) picture->Reset(true);
     for (GfxImage& label : menuRowLabels) label.Reset(true);
     for (GfxImage& slot : viewSlots) slot.Reset(true);
+    for (GfxImage& row : rowRing) row.Reset(true);
 }
 
 class Browser : public ::testing::Test {
