@@ -103,7 +103,7 @@ int GfxSaveImageBmp(const GfxImage& image, const GfxDisplay& display, LPCWSTR pa
     CloseHandle(file);
     if (whole) {
         whole = GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES ? DeleteAndRenameFile(path, temporary)
-                                                                  : MoveFile(temporary, path);
+                                                                   : MoveFile(temporary, path);
         if (whole) return 1;
     } else {
         SetLastError(error);

@@ -23,7 +23,7 @@ WORD At(const GfxImage& image, LONG x, LONG y) { return image.pixels[y * image.w
 struct AngleCase {
     const char* name;
     int degrees;
-    LONG width, height;    // of the box
+    LONG width, height;     // of the box
     LONG originX, originY;  // the box pixel showing source (0, 0)
 };
 
@@ -96,15 +96,15 @@ TEST_P(CropWindowTable, TheRectangleOfTheUnturnedPicture)
     EXPECT_EQ(window.height, c.want.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CropWindowTable,
-                         ::testing::Values(CropCase{"Upright", ScreenRotation0, 960, -100, {960, 1280, 100, 200, 480, 640}},
-                                           CropCase{"Quarter", ScreenRotation90, 960, -100, {1280, 960, 200, 380, 640, 480}},
-                                           CropCase{"Half", ScreenRotation180, 960, -100, {960, 1280, 380, 440, 480, 640}},
-                                           CropCase{"ThreeQuarters", ScreenRotation270, 960, -100,
-                                                    {1280, 960, 440, 100, 640, 480}},
-                                           // Narrower than the screen: its whole width.
-                                           CropCase{"Narrow", ScreenRotation0, 300, 90, {300, 1280, 0, 200, 300, 640}}),
-                         [](const ::testing::TestParamInfo<CropCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, CropWindowTable,
+    ::testing::Values(CropCase{"Upright", ScreenRotation0, 960, -100, {960, 1280, 100, 200, 480, 640}},
+                      CropCase{"Quarter", ScreenRotation90, 960, -100, {1280, 960, 200, 380, 640, 480}},
+                      CropCase{"Half", ScreenRotation180, 960, -100, {960, 1280, 380, 440, 480, 640}},
+                      CropCase{"ThreeQuarters", ScreenRotation270, 960, -100, {1280, 960, 440, 100, 640, 480}},
+                      // Narrower than the screen: its whole width.
+                      CropCase{"Narrow", ScreenRotation0, 300, 90, {300, 1280, 0, 200, 300, 640}}),
+    [](const ::testing::TestParamInfo<CropCase>& info) { return info.param.name; });
 
 TEST(CropWindowLimits, AWindowPannedOffThePictureIsRefused)
 {

@@ -82,11 +82,10 @@ TEST_P(CacheName, IsOneFlatName)
     EXPECT_EQ(std::u16string(name), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CacheName,
-                         ::testing::Values(NameCase{u"\\My Documents\\My Pictures\\a.jpg",
-                                                    u"_My Documents_My Pictures_a.jpg.zqv"},
-                                           NameCase{u"a\\b", u"_\\b.zqv"}, NameCase{u"ab\\a", u"_b\\_.zqv"},
-                                           NameCase{u"", u".zqv"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CacheName,
+    ::testing::Values(NameCase{u"\\My Documents\\My Pictures\\a.jpg", u"_My Documents_My Pictures_a.jpg.zqv"},
+                      NameCase{u"a\\b", u"_\\b.zqv"}, NameCase{u"ab\\a", u"_b\\_.zqv"}, NameCase{u"", u".zqv"}));
 
 TEST(CacheNameLimits, APathTooLongForTheNameGivesNone)
 {

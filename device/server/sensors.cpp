@@ -95,9 +95,9 @@ std::string SensorStatus(Device& d, bool json)
         if (s.gsensor)
             out += Formatted(", \"gsensor\": {\"state\": \"%s\", \"value\": %u}", GSensorState(s), s.lastValue);
         if (s.navWheel)
-            out += wheel != nullptr ? Formatted(", \"wheel\": {\"window\": \"0x%08x\", \"mode\": %u}", s.wheelWindow,
-                                                s.wheelMode)
-                                    : std::string(", \"wheel\": {\"window\": null}");
+            out += wheel != nullptr
+                       ? Formatted(", \"wheel\": {\"window\": \"0x%08x\", \"mode\": %u}", s.wheelWindow, s.wheelMode)
+                       : std::string(", \"wheel\": {\"window\": null}");
         return out;
     }
     std::string out;
@@ -113,11 +113,13 @@ ControlAnswer GSensorCommand(Device& d, const std::vector<std::string>& args, bo
     SensorState& s = Sn(d);
     if (!s.gsensor) return Fail(ERROR_NOT_SUPPORTED, "this phone has no G-sensor (start with --profile vga,gsensor)");
     if (args.size() == 1) {
-        if (json) return ControlAnswer{0, Formatted("{\"state\": \"%s\", \"value\": %u}", GSensorState(s), s.lastValue)};
+        if (json)
+            return ControlAnswer{0, Formatted("{\"state\": \"%s\", \"value\": %u}", GSensorState(s), s.lastValue)};
         return ControlAnswer{0, Formatted("%s, value 0x%x\n", GSensorState(s), s.lastValue)};
     }
     uint32_t value = 0;
-    if (args.size() != 2 || !ParseNumber(args[1], value)) return Fail(ERROR_INVALID_PARAMETER, "usage: gsensor [VALUE]");
+    if (args.size() != 2 || !ParseNumber(args[1], value))
+        return Fail(ERROR_INVALID_PARAMETER, "usage: gsensor [VALUE]");
     if (!s.reporting)
         return Fail(ERROR_DEVICE_NOT_AVAILABLE, "the G-sensor service is stopped: no program has started it");
     if (RegistrySet(d, kGSensorKey, kGSensorValue, REG_DWORD, DwordBytes(value)) != 0)
@@ -130,7 +132,8 @@ ControlAnswer WheelCommand(Device& d, const std::vector<std::string>& args, bool
 {
     SensorState& s = Sn(d);
     const char* usage = "usage: wheel cw|ccw [N]";
-    if (!s.navWheel) return Fail(ERROR_NOT_SUPPORTED, "this phone has no navigation wheel (start with --profile vga,navwheel)");
+    if (!s.navWheel)
+        return Fail(ERROR_NOT_SUPPORTED, "this phone has no navigation wheel (start with --profile vga,navwheel)");
     if (args.size() < 2 || args.size() > 3 || (args[1] != "cw" && args[1] != "ccw"))
         return Fail(ERROR_INVALID_PARAMETER, usage);
     uint32_t turns = 1;
