@@ -140,12 +140,12 @@ void DrawRows(int position, bool folders)
             // Under the title bar.
             if (top <= ScaleValue(32)) continue;
             if (!folders) {
-                row.DrawWhole(mainDisplay, ScaleValue(6), top, DrawCopy, 32);
+                row.DrawWhole(mainDisplay, ScaleValue(6), top, DrawColorKey, 32);
                 continue;
             }
             folderIcon.DrawWhole(mainDisplay, ScaleValue(6), top + (row.height - folderIcon.height) / 2, DrawColorKey,
                                  32);
-            row.DrawWhole(mainDisplay, ScaleValue(6) + folderIcon.width, top, DrawCopy, 32);
+            row.DrawWhole(mainDisplay, ScaleValue(6) + folderIcon.width, top, DrawColorKey, 32);
             if (lists.ringHasSubFolders[slot])
                 subFolderMarker.DrawWhole(mainDisplay, screenWidth - ScaleValue(10) - subFolderMarker.width,
                                           top + (row.height - subFolderMarker.height) / 2, DrawColorKey, 32);
