@@ -15,6 +15,7 @@
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
+#include "foundation/shell_sounds.h"
 #include "foundation/status.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
@@ -126,6 +127,7 @@ protected:
             // Each test's phone has its own density; the process reads it once.
             scaleShift = ScaleShiftForDpi(GetScreenDeviceCaps(LOGPIXELSX));
             if (!StartThumbnailWorker()) return;
+            LoadSoundFunctions();
             started = InitInstance(nullptr, commandLine.c_str());
         });
         Settle();
