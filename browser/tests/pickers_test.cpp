@@ -36,8 +36,8 @@ std::string Le(uint32_t value, int bytes)
 // A 16-bit mono 8 kHz WAV of ms milliseconds.
 std::string Wave(uint32_t ms)
 {
-    const std::string format = "fmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) + Le(8000, 4) + Le(16000, 4) + Le(2, 2) +
-                               Le(16, 2);
+    const std::string format =
+        "fmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) + Le(8000, 4) + Le(16000, 4) + Le(2, 2) + Le(16, 2);
     const std::string data = "data" + Le(ms * 16, 4) + std::string(ms * 16, '\x10');
     return "RIFF" + Le(static_cast<uint32_t>(4 + format.size() + data.size()), 4) + "WAVE" + format + data;
 }
