@@ -1,9 +1,11 @@
 // The lock-screen frame with the default theme (wallpaper, curtains, slider
-// bar, credit line and whatever the panels draw so far) at 240x320 and
-// 480x640, drawn only and drawn and presented on a device through
-// DirectDraw, each timed beside a plain 565 copy of the screen in the same
-// run; then the peak resident memory (VmHWM) of the real kelvo program
-// showing its lock screen on a 480x640 device. Prints a table with the goals.
+// bar, credit line, status bar, clock, date and alarm line, and whatever the
+// other panels draw so far) at 240x320 and 480x640, drawn only and drawn and
+// presented on a device through DirectDraw, each timed beside a plain 565
+// copy of the screen in the same run, and the analog clock's one-second
+// step (its second hand loaded and turned) beside one drawn frame; then the
+// peak resident memory (VmHWM) of the real kelvo program showing its lock
+// screen on a 480x640 device. Prints a table with the goals.
 #include "bench/table_reporter.h"
 #include "device/server/server.h"
 #include "foundation/log.h"
@@ -19,7 +21,12 @@
 #include "lockscreen/core/startup.h"
 #include "lockscreen/core/texts.h"
 #include "lockscreen/core/wallpaper.h"
+#include "lockscreen/panels/alarm.h"
+#include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/status_bar.h"
+#include "foundation/status.h"
+#include "platform/registry.h"
+#include "platform/timeconv.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
@@ -50,17 +57,19 @@ struct ScreenSize {
 };
 const ScreenSize Sizes[] = {{"qvga", 240, 320}, {"vga", 480, 640}};
 
-enum class Operation { PlainCopy, FrameDrawn, FramePresented };
+enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond };
 
 struct OperationInfo {
     Operation operation;
     const char* name;
-    double goal;  // at most this many plain copies; 0 for the copy itself
+    Operation baseline;  // the operation the time is compared with
+    double goal;         // at most this many of the baseline; 0 for none
 };
 const OperationInfo Operations[] = {
-    {Operation::PlainCopy, "plain 565 copy", 0},
-    {Operation::FrameDrawn, "lock frame, drawn", 0},
-    {Operation::FramePresented, "lock frame, presented", 25},
+    {Operation::PlainCopy, "plain 565 copy", Operation::PlainCopy, 0},
+    {Operation::FrameDrawn, "lock frame, drawn", Operation::PlainCopy, 0},
+    {Operation::FramePresented, "lock frame, presented", Operation::PlainCopy, 25},
+    {Operation::AnalogSecond, "analog clock second", Operation::FrameDrawn, 1},
 };
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
@@ -108,6 +117,47 @@ private:
     ProcessContext* program_ = nullptr;
 };
 
+// The shell's next alarm two hours and a few minutes from now.
+void SetNextAlarm()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    FILETIME file{};
+    SystemTimeToFileTime(&now, &file);
+    ULONGLONG alarm = (static_cast<ULONGLONG>(file.dwHighDateTime) << 32 | file.dwLowDateTime) + 7500ull * 10000000;
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, u"System\\State\\Shell\\Alarms", 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    RegSetValueEx(key, u"Next", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&alarm), sizeof alarm);
+    RegCloseKey(key);
+}
+
+// The panels with something to show: Bluetooth and Wi-Fi on, a battery
+// report, the clock, the date and the next alarm.
+void ShowPanels()
+{
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", 1);
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Wifi", 3);
+    SetNextAlarm();
+    UpdateStatusIcons();
+    UpdateOperatorName();
+    UpdateBattery(60, 0);
+    UpdateStatusTime();
+    UpdateClock(0);
+    LoadNextAlarm();
+}
+
+// The analog clock with second hands, at half a minute so that every step
+// turns the second hand's picture.
+void UseAnalogClock()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    now.wSecond = 30;
+    SetLocalTime(&now);
+    wcscpy(lockSettings.ClockPath, u"clockA\\");
+    ReloadClock();
+}
+
 // The lock screen's set-up as the program does it at start, on this thread.
 bool SetUpLockScreen()
 {
@@ -134,6 +184,7 @@ bool SetUpLockScreen()
     mainDisplay.Resume();
     LoadLockGraphics();
     LoadLockTexts();
+    ShowPanels();
     LayoutLockScreen();
     LayoutInfoColumn();
     LoadWallpaper();
@@ -160,6 +211,7 @@ void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
         TearDownLockScreen();
         return;
     }
+    if (operation == Operation::AnalogSecond) UseAnalogClock();
     for (auto _ : state) {
         // The credit line stays on the screen, as in the first seconds.
         lockFrame.creditPosition = 50.0;
@@ -176,6 +228,11 @@ void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
             DrawStatusBar();
             break;
         case Operation::FramePresented: RedrawScreen(32, 32); break;
+        case Operation::AnalogSecond:
+            // A new second: the text differs, so the second hand is loaded again.
+            lockClock.lastClockText[0] = 0;
+            UpdateClock(1);
+            break;
         }
         benchmark::ClobberMemory();
     }
@@ -190,23 +247,22 @@ std::string BenchmarkName(const OperationInfo& info, ScreenSize size)
 
 void PrintTable(const TableReporter& reporter)
 {
-    std::printf("\n%-10s %-24s %10s %12s %8s\n", "screen", "what", "ms/frame", "x 565 copy", "goal");
+    std::printf("\n%-10s %-24s %10s %12s %8s\n", "screen", "what", "ms/frame", "x baseline", "goal");
     for (ScreenSize size : Sizes) {
-        auto copyTime = reporter.secondsPerRun.find(BenchmarkName(Operations[0], size));
-        if (copyTime == reporter.secondsPerRun.end()) continue;
         for (const OperationInfo& info : Operations) {
             auto time = reporter.secondsPerRun.find(BenchmarkName(info, size));
             if (time == reporter.secondsPerRun.end()) continue;
+            const OperationInfo& base = Operations[static_cast<int>(info.baseline)];
+            auto baseTime = reporter.secondsPerRun.find(BenchmarkName(base, size));
             const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
-            if (time->second <= 0.0 || copyTime->second <= 0.0) {
+            if (baseTime == reporter.secondsPerRun.end() || time->second <= 0.0 || baseTime->second <= 0.0) {
                 std::printf("%-10s %-24s %10s\n", screen.c_str(), info.name, "skipped");
                 continue;
             }
-            const double ratio = time->second / copyTime->second;
-            std::printf("%-10s %-24s %10.3f %12.1f", screen.c_str(), info.name, time->second * 1e3, ratio);
-            // The goal is set for the large screen.
-            if (info.goal > 0 && size.width == 480)
-                std::printf(" %7.0fx  %s\n", info.goal, ratio <= info.goal ? "met" : "MISSED");
+            const double ratio = time->second / baseTime->second;
+            std::printf("%-10s %-24s %10.3f %12.2f", screen.c_str(), info.name, time->second * 1e3, ratio);
+            if (info.goal > 0)
+                std::printf(" %7.0fx  %s (of %s)\n", info.goal, ratio <= info.goal ? "met" : "MISSED", base.name);
             else std::printf("\n");
         }
     }

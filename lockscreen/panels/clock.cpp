@@ -110,20 +110,30 @@ void BuildDigitClock(LPCWSTR text, WORD hour)
     }
 }
 
-// One hand of the analog clock: the picture of value % 15 as drawn for the
-// first quarter, turned by the quarter value / 15 is in. A hand whose
-// picture is missing keeps the one it had.
+// The picture of a hand for the first quarter hour, value % 15; null when
+// it is missing. The second hand's are kept once loaded.
+const GfxImage* HandPicture(LPCWSTR prefix, int value, AnalogPicture hand)
+{
+    const int number = value % 15;
+    const bool kept = hand == AnalogSecondHand;
+    GfxImage& picture = kept ? clockPictures.secondHands[number] : clockPictures.scratch;
+    if (kept && picture.HasPixels()) return &picture;
+    WCHAR name[16];
+    FormatString(name, 16, u"%s%d.png", prefix, number);
+    return LoadClockPicture(picture, name) ? &picture : nullptr;
+}
+
+// One hand of the analog clock: its picture turned clockwise by the quarter
+// value / 15 is in. A hand whose picture is missing keeps the one it had.
 void LoadHand(LPCWSTR prefix, int value, AnalogPicture hand, int& x)
 {
-    WCHAR name[16];
-    FormatString(name, 16, u"%s%d.png", prefix, value % 15);
-    GfxImage& scratch = clockPictures.scratch;
-    if (!LoadClockPicture(scratch, name)) return;
+    const GfxImage* picture = HandPicture(prefix, value, hand);
+    if (picture == nullptr) return;
     GfxImage& target = clockPictures.glyphs[hand];
     constexpr ScreenRotation turns[] = {ScreenRotation90, ScreenRotation180, ScreenRotation270};
     const int quarter = value / 15 % 4;
-    if (quarter == 0) CopyPicture(target, scratch);
-    else target.Rotate(scratch, turns[quarter - 1]);
+    if (quarter == 0) CopyPicture(target, *picture);
+    else target.Rotate(*picture, turns[quarter - 1]);
     x = Centred(target);
 }
 
@@ -248,6 +258,7 @@ void LoadClockStyle()
     if (logEnabled) LogPrintf(u"Load clock");
     clockPictures.background.Reset(true);
     clockPictures.amPm.Reset(true);
+    for (GfxImage& hand : clockPictures.secondHands) hand.Reset(true);
     clock.showsAmPm = 0;
     clock.hasLeadingGlyph = 0;
     if (ClockFileExists(u"0.png")) {

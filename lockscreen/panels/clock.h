@@ -55,8 +55,11 @@ struct ClockState {
 struct ClockPictures {
     GfxImage glyphs[ClockGlyphCount];  // borrowed by the PIN pad and the call lines
     GfxImage scratch;                  // a hand as loaded, before it is copied or turned
-    GfxImage background;               // "bg.png" of a digit clock on a background
-    GfxImage amPm;                     // "a.png" or "p.png" of such a clock
+    // The second hand's pictures of the first quarter, kept once loaded: the
+    // hand turns every second.
+    GfxImage secondHands[15];
+    GfxImage background;  // "bg.png" of a digit clock on a background
+    GfxImage amPm;        // "a.png" or "p.png" of such a clock
     GfxImage dateLine;
     GfxImage statusTime;  // the small time of the status bar and the other screens
 };

@@ -121,12 +121,12 @@ TEST_P(NoAlarmLine, ForAValueThatIsNoAlarm)
     EXPECT_FALSE(LineShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, NoAlarmLine,
-    ::testing::Values(BadNext{"Missing", {}}, BadNext{"Dword", {"dword", "12345"}},
-                      BadNext{"Text", {"sz", "7:30"}}, BadNext{"SevenBytes", {"binary", "00 97 83 5f 38 7e dc"}},
-                      BadNext{"NineBytes", {"binary", "00 97 83 5f 38 7e dc 01 00"}},
-                      BadNext{"BeyondTheCalendar", {"binary", "ff ff ff ff ff ff ff ff"}}),
-    [](const ::testing::TestParamInfo<BadNext>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, NoAlarmLine,
+                         ::testing::Values(BadNext{"Missing", {}}, BadNext{"Dword", {"dword", "12345"}},
+                                           BadNext{"Text", {"sz", "7:30"}},
+                                           BadNext{"SevenBytes", {"binary", "00 97 83 5f 38 7e dc"}},
+                                           BadNext{"NineBytes", {"binary", "00 97 83 5f 38 7e dc 01 00"}},
+                                           BadNext{"BeyondTheCalendar", {"binary", "ff ff ff ff ff ff ff ff"}}),
+                         [](const ::testing::TestParamInfo<BadNext>& info) { return std::string(info.param.name); });
 
 }  // namespace

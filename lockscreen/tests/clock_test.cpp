@@ -28,20 +28,24 @@ protected:
         auto copy = [&](const char* from, const char* to, const std::function<bool(const std::string&)>& dropped) {
             fs::create_directories(gfx / to);
             for (const auto& entry : fs::directory_iterator(gfx / from))
-                if (!dropped(entry.path().filename().string())) fs::copy_file(entry.path(), gfx / to / entry.path().filename());
+                if (!dropped(entry.path().filename().string()))
+                    fs::copy_file(entry.path(), gfx / to / entry.path().filename());
         };
         copy("clockD", "clockBg", [](const std::string& name) { return name == "b.png"; });
         copy("clockA", "clockNoSeconds", [](const std::string& name) { return name.rfind("cs", 0) == 0; });
         copy("clockA", "clockGap", [](const std::string& name) { return name == "cs3.png"; });
         fs::create_directories(gfx / "clockNone");
     }
-    // The style and the time format as a tap on the clock sets them.
+    // The style and the time format as a tap on the clock sets them, and the
+    // layout that follows.
     void UseStyle(const char16_t* folder, const char16_t* format)
     {
         OnKelvo([&] {
             wcscpy(lockSettings.ClockPath, folder);
             wcscpy(lockSettings.clockTimeFormat, format);
             ReloadClock();
+            LayoutLockScreen();
+            LayoutInfoColumn();
         });
     }
 };
@@ -78,7 +82,8 @@ TEST_P(ClockStyles, LoadThePicturesOfTheTimeInOrder)
         bool face = false;
         int clockX = 0, width = 0;
         kelvo.Run([&] {
-            face = clockPictures.glyphs[AnalogFace].HasPixels() && IsPicture(clockPictures.glyphs[AnalogFace], folder + u"cc.png");
+            face = clockPictures.glyphs[AnalogFace].HasPixels() &&
+                   IsPicture(clockPictures.glyphs[AnalogFace], folder + u"cc.png");
             clockX = lockLayout.clockX;
             width = clockPictures.glyphs[AnalogFace].width;
         });
@@ -103,45 +108,223 @@ TEST_P(ClockStyles, LoadThePicturesOfTheTimeInOrder)
     EXPECT_EQ(clockX, (width_ + S(3) - sum) / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClockStyles,
-    ::testing::Values(
-        StyleCase{"Digits", "vga", u"clock\\", "2026-01-05T09:05:00", u"H':'mm", ClockDigits, u"H':'mm",
-                  {u"9.png", u"C.png", u"0.png", u"5.png"}, nullptr},
-        StyleCase{"DigitsQvga", "qvga", u"clock\\", "2026-01-05T09:05:00", u"H':'mm", ClockDigits, u"H':'mm",
-                  {u"9.png", u"C.png", u"0.png", u"5.png"}, nullptr},
-        StyleCase{"LeadingZeroWithoutItsPicture", "vga", u"clock\\", "2026-01-05T09:05:00", u"HH':'mm", ClockDigits,
-                  u"HH':'mm", {u"0.png", u"9.png", u"C.png", u"0.png", u"5.png"}, nullptr},
-        StyleCase{"LeadingZeroPicture", "vga", u"clockH\\", "2026-01-05T09:05:00", u"HH':'mm", ClockDigits,
-                  u"HH':'mm", {u"b.png", u"9.png", u"C.png", u"0.png", u"5.png"}, nullptr},
-        StyleCase{"NoLeadingZero", "vga", u"clockH\\", "2026-01-05T10:05:00", u"HH':'mm", ClockDigits, u"HH':'mm",
-                  {u"1.png", u"0.png", u"C.png", u"0.png", u"5.png"}, nullptr},
-        StyleCase{"AmPmLettersAndTheBlank", "vga", u"clock\\", "2026-01-05T21:05:00", u"h':'mm tt", ClockDigits,
-                  u"h':'mm tt", {u"9.png", u"C.png", u"0.png", u"5.png", u"S.png", u"P.png", u"M.png"}, nullptr},
-        StyleCase{"BackgroundIn24Hours", "vga", u"clockD\\", "2026-01-05T09:05:00", u"H':'mm",
-                  ClockDigitsOnBackground, u"HH':'mm", {u"b.png", u"9.png", u"D.png", u"0.png", u"5.png"}, nullptr},
-        StyleCase{"BackgroundQvga", "qvga", u"clockD\\", "2026-01-05T09:05:00", u"H':'mm", ClockDigitsOnBackground,
-                  u"HH':'mm", {u"b.png", u"9.png", u"D.png", u"0.png", u"5.png"}, nullptr},
-        StyleCase{"BackgroundInTheEvening", "vga", u"clockD\\", "2026-01-05T21:05:00", u"h':'mm",
-                  ClockDigitsOnBackground, u"hh':'mm", {u"b.png", u"9.png", u"D.png", u"0.png", u"5.png"}, u"p.png"},
-        StyleCase{"BackgroundInTheMorning", "vga", u"clockD\\", "2026-01-05T09:05:00", u"h:mm",
-                  ClockDigitsOnBackground, u"hh':'mm", {u"b.png", u"9.png", u"D.png", u"0.png", u"5.png"}, u"a.png"},
-        StyleCase{"BackgroundWithoutLeadingPicture", "vga", u"clockBg\\", "2026-01-05T09:05:00", u"H':'mm",
-                  ClockDigitsOnBackground, u"HH':'mm", {u"0.png", u"9.png", u"D.png", u"0.png", u"5.png"}, nullptr},
-        StyleCase{"AnalogWithSeconds", "vga", u"clockA\\", "2026-01-05T09:05:00", u"H':'mm", ClockAnalog, u"Hmmss",
-                  {u"cc.png"}, nullptr},
-        StyleCase{"LightAnalogQvga", "qvga", u"clockS\\", "2026-01-05T09:05:00", u"H':'mm", ClockAnalog, u"Hmmss",
-                  {u"cc.png"}, nullptr},
-        StyleCase{"AnalogWithoutSeconds", "vga", u"clockNoSeconds\\", "2026-01-05T09:05:00", u"HH':'mm",
-                  ClockAnalog, u"H':'mm", {u"cc.png"}, nullptr},
-        StyleCase{"NeitherDigitsNorFace", "vga", u"clockNone\\", "2026-01-05T09:05:00", u"H':'mm", ClockAnalog,
-                  u"H':'mm", {}, nullptr}),
-    [](const ::testing::TestParamInfo<StyleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ClockStyles,
+                         ::testing::Values(StyleCase{"Digits",
+                                                     "vga",
+                                                     u"clock\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"H':'mm",
+                                                     ClockDigits,
+                                                     u"H':'mm",
+                                                     {u"9.png", u"C.png", u"0.png", u"5.png"},
+                                                     nullptr},
+                                           StyleCase{"DigitsQvga",
+                                                     "qvga",
+                                                     u"clock\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"H':'mm",
+                                                     ClockDigits,
+                                                     u"H':'mm",
+                                                     {u"9.png", u"C.png", u"0.png", u"5.png"},
+                                                     nullptr},
+                                           StyleCase{"LeadingZeroWithoutItsPicture",
+                                                     "vga",
+                                                     u"clock\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"HH':'mm",
+                                                     ClockDigits,
+                                                     u"HH':'mm",
+                                                     {u"0.png", u"9.png", u"C.png", u"0.png", u"5.png"},
+                                                     nullptr},
+                                           StyleCase{"LeadingZeroPicture",
+                                                     "vga",
+                                                     u"clockH\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"HH':'mm",
+                                                     ClockDigits,
+                                                     u"HH':'mm",
+                                                     {u"b.png", u"9.png", u"C.png", u"0.png", u"5.png"},
+                                                     nullptr},
+                                           StyleCase{"NoLeadingZero",
+                                                     "vga",
+                                                     u"clockH\\",
+                                                     "2026-01-05T10:05:00",
+                                                     u"HH':'mm",
+                                                     ClockDigits,
+                                                     u"HH':'mm",
+                                                     {u"1.png", u"0.png", u"C.png", u"0.png", u"5.png"},
+                                                     nullptr},
+                                           StyleCase{
+                                               "AmPmLettersAndTheBlank",
+                                               "vga",
+                                               u"clock\\",
+                                               "2026-01-05T21:05:00",
+                                               u"h':'mm tt",
+                                               ClockDigits,
+                                               u"h':'mm tt",
+                                               {u"9.png", u"C.png", u"0.png", u"5.png", u"S.png", u"P.png", u"M.png"},
+                                               nullptr},
+                                           StyleCase{"BackgroundIn24Hours",
+                                                     "vga",
+                                                     u"clockD\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"H':'mm",
+                                                     ClockDigitsOnBackground,
+                                                     u"HH':'mm",
+                                                     {u"b.png", u"9.png", u"D.png", u"0.png", u"5.png"},
+                                                     nullptr},
+                                           StyleCase{"BackgroundQvga",
+                                                     "qvga",
+                                                     u"clockD\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"H':'mm",
+                                                     ClockDigitsOnBackground,
+                                                     u"HH':'mm",
+                                                     {u"b.png", u"9.png", u"D.png", u"0.png", u"5.png"},
+                                                     nullptr},
+                                           StyleCase{"BackgroundInTheEvening",
+                                                     "vga",
+                                                     u"clockD\\",
+                                                     "2026-01-05T21:05:00",
+                                                     u"h':'mm",
+                                                     ClockDigitsOnBackground,
+                                                     u"hh':'mm",
+                                                     {u"b.png", u"9.png", u"D.png", u"0.png", u"5.png"},
+                                                     u"p.png"},
+                                           StyleCase{"BackgroundInTheMorning",
+                                                     "vga",
+                                                     u"clockD\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"h:mm",
+                                                     ClockDigitsOnBackground,
+                                                     u"hh':'mm",
+                                                     {u"b.png", u"9.png", u"D.png", u"0.png", u"5.png"},
+                                                     u"a.png"},
+                                           StyleCase{"BackgroundWithoutLeadingPicture",
+                                                     "vga",
+                                                     u"clockBg\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"H':'mm",
+                                                     ClockDigitsOnBackground,
+                                                     u"HH':'mm",
+                                                     {u"0.png", u"9.png", u"D.png", u"0.png", u"5.png"},
+                                                     nullptr},
+                                           StyleCase{"AnalogWithSeconds",
+                                                     "vga",
+                                                     u"clockA\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"H':'mm",
+                                                     ClockAnalog,
+                                                     u"Hmmss",
+                                                     {u"cc.png"},
+                                                     nullptr},
+                                           StyleCase{"LightAnalogQvga",
+                                                     "qvga",
+                                                     u"clockS\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"H':'mm",
+                                                     ClockAnalog,
+                                                     u"Hmmss",
+                                                     {u"cc.png"},
+                                                     nullptr},
+                                           StyleCase{"AnalogWithoutSeconds",
+                                                     "vga",
+                                                     u"clockNoSeconds\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"HH':'mm",
+                                                     ClockAnalog,
+                                                     u"H':'mm",
+                                                     {u"cc.png"},
+                                                     nullptr},
+                                           StyleCase{"NeitherDigitsNorFace",
+                                                     "vga",
+                                                     u"clockNone\\",
+                                                     "2026-01-05T09:05:00",
+                                                     u"H':'mm",
+                                                     ClockAnalog,
+                                                     u"H':'mm",
+                                                     {},
+                                                     nullptr}),
+                         [](const ::testing::TestParamInfo<StyleCase>& info) { return std::string(info.param.name); });
+
+// The theme's five styles on the screen at both densities: the clock 7
+// scaled below the top curtain, its pictures centred as a row 3 scaled
+// apart, on the centred background, or centred on the face, and the date
+// line centred below. The reference draws each picture where the rules put
+// it, over the one before.
+class ClockOnScreen : public ClockScreen,
+                      public ::testing::WithParamInterface<std::tuple<const char*, const char16_t*>> {
+protected:
+    ClockOnScreen() : ClockScreen(std::get<0>(GetParam())) {}
+};
+
+TEST_P(ClockOnScreen, EveryPictureInItsPlace)
+{
+    const char16_t* folder = std::get<1>(GetParam());
+    SetTime("2026-01-05T15:41:20");
+    UseStyle(folder, u"h':'mm");
+    const std::string name = "clock_" + std::string(std::get<0>(GetParam())) + "_" +
+                             std::string(folder, folder + std::char_traits<char16_t>::length(folder) - 1);
+    const shot::Image drawn = Frame(
+        [] {
+            DrawClock(32);
+            DrawDateLine(32);
+        },
+        name);
+    int top = 0, bottom = 0;
+    const shot::Image expected = Frame([&] {
+        const GfxImage* glyphs = clockPictures.glyphs;
+        const int W = screenWidth;
+        top = ScaleValue(16) + ScaleValue(7);
+        auto put = [](const GfxImage& image, int x, int y) { image.DrawWhole(mainDisplay, x, y, DrawColorKey, 32); };
+        if (lockClock.kind == ClockAnalog) {
+            const GfxImage& face = glyphs[AnalogFace];
+            put(face, (W - face.width) / 2, top);
+            put(glyphs[AnalogAmPm], (W - glyphs[AnalogAmPm].width) / 2,
+                top + face.height - 2 * glyphs[AnalogAmPm].height);
+            for (int hand = AnalogHourHand; hand <= AnalogSecondHand; ++hand)
+                put(glyphs[hand], (W - glyphs[hand].width) / 2, top + (face.height - glyphs[hand].height) / 2);
+            bottom = top + face.height;
+        } else {
+            const int gap = ScaleValue(3);
+            int sum = 0;
+            for (int i = 0; i < lockClock.glyphCount; ++i) sum += glyphs[i].width + gap;
+            int x = (W + gap - sum) / 2;
+            int y = top;
+            if (lockClock.kind == ClockDigitsOnBackground) {
+                const GfxImage& background = clockPictures.background;
+                put(background, (W - background.width) / 2, top);
+                y += (background.height - glyphs[0].height) / 2;
+                if (lockClock.showsAmPm) put(clockPictures.amPm, x, y + glyphs[0].height - clockPictures.amPm.height);
+            }
+            for (int i = 0; i < lockClock.glyphCount; ++i) {
+                put(glyphs[i], x, y);
+                x += glyphs[i].width + gap;
+            }
+            bottom = top + lockLayout.clockHeight;
+        }
+        const GfxImage& date = clockPictures.dateLine;
+        put(date, (W - date.width) / 2, ScaleValue(28) + lockLayout.clockHeight);
+    });
+    ASSERT_GT(Lit(drawn, 0, top, width_, bottom), 0);
+    EXPECT_TRUE(SameIn(drawn, expected, 0, 0, width_, height_));
+    EXPECT_EQ(Lit(drawn, 0, 0, width_, top), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ClockOnScreen,
+                         ::testing::Combine(::testing::Values("qvga", "vga"),
+                                            ::testing::Values(u"clock\\", u"clockH\\", u"clockD\\", u"clockA\\",
+                                                              u"clockS\\")),
+                         [](const auto& info) {
+                             const char16_t* folder = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param)) +
+                                    std::string(folder, folder + std::char_traits<char16_t>::length(folder) - 1);
+                         });
 
 TEST_F(ClockScreen, AFolderWithoutDigitsOrFaceDrawsNoClock)
 {
     UseStyle(u"clockNone\\", u"H':'mm");
-    const std::vector<WORD> frame = Frame([] { DrawClock(32); });
+    const shot::Image frame = Frame([] { DrawClock(32); });
     EXPECT_EQ(Lit(frame, 0, 0, width_, height_), 0);
 }
 
@@ -211,13 +394,13 @@ TEST_P(AnalogHands, PictureAndQuarterTurn)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AnalogHands,
-    ::testing::Values(HandsCase{"Afternoon", "2026-01-05T15:40:14", 3, 1, 10, 2, 14, 0, u"cp.png"},
-                      HandsCase{"LastQuarters", "2026-01-05T09:45:50", 3, 3, 0, 3, 5, 3, u"ca.png"},
-                      HandsCase{"Midnight", "2026-01-05T00:00:00", 0, 0, 0, 0, 0, 0, u"ca.png"},
-                      HandsCase{"Noon", "2026-01-05T12:20:35", 1, 0, 5, 1, 5, 2, u"cp.png"}),
-    [](const ::testing::TestParamInfo<HandsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, AnalogHands,
+                         ::testing::Values(HandsCase{"Afternoon", "2026-01-05T15:40:14", 3, 1, 10, 2, 14, 0, u"cp.png"},
+                                           HandsCase{"LastQuarters", "2026-01-05T09:45:50", 3, 3, 0, 3, 5, 3,
+                                                     u"ca.png"},
+                                           HandsCase{"Midnight", "2026-01-05T00:00:00", 0, 0, 0, 0, 0, 0, u"ca.png"},
+                                           HandsCase{"Noon", "2026-01-05T12:20:35", 1, 0, 5, 1, 5, 2, u"cp.png"}),
+                         [](const ::testing::TestParamInfo<HandsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ClockScreen, AMissingHandPictureKeepsTheLastHand)
 {
@@ -259,7 +442,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Rebuilds,
                                            RebuildCase{"OnABackground", u"clockD\\", u"H':'mm", 2},
                                            RebuildCase{"AnalogWithSeconds", u"clockA\\", u"H':'mm", 120},
                                            RebuildCase{"AnalogWithoutSeconds", u"clockNoSeconds\\", u"H':'mm", 2}),
-                         [](const ::testing::TestParamInfo<RebuildCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RebuildCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ClockScreen, TheDateLineChangesWithTheDayAndAsksForTheCalendar)
 {

@@ -1,8 +1,8 @@
 // The status bar, clock and alarm panels on a themed phone: the pictures,
 // texts and layout loaded as at start-up, the device's local time set, a
-// panel drawn over a black back buffer and read back, a panel's picture
-// compared with a picture file of the theme, and the lines the lock screen
-// logged.
+// panel drawn over a black screen and read back from a screenshot, a
+// panel's picture compared with a picture file of the theme, and the lines
+// the lock screen logged.
 #pragma once
 
 #include "lockscreen/tests/pad_fixture.h"
@@ -16,20 +16,12 @@
 
 namespace lockfixture {
 
-// The channels of a 565 pixel, each widened to 8 bits.
-struct Rgb {
-    int r, g, b;
-};
-inline Rgb Channels(WORD pixel)
+// A screenshot pixel's colour, drawn at alpha 0..32 over black, within
+// what the 16-bit pixels and the blend lose.
+inline bool Near(uint32_t rgb, int red, int green, int blue, int alpha)
 {
-    return Rgb{(pixel >> 11 & 0x1F) * 255 / 31, (pixel >> 5 & 0x3F) * 255 / 63, (pixel & 0x1F) * 255 / 31};
-}
-// A colour drawn at alpha 0..32 over black, within what 565 and the blend lose.
-inline bool Near(WORD pixel, int red, int green, int blue, int alpha)
-{
-    const Rgb c = Channels(pixel);
     auto close = [alpha](int got, int full) { return std::abs(got - full * alpha / 32) <= 14; };
-    return close(c.r, red) && close(c.g, green) && close(c.b, blue);
+    return close(rgb >> 16 & 0xFF, red) && close(rgb >> 8 & 0xFF, green) && close(rgb & 0xFF, blue);
 }
 
 class PanelScreen : public PadScreen {
@@ -53,35 +45,30 @@ protected:
     void SetTime(const std::string& local) { device.Control({"clock", "set", local}); }
     int S(int base) const { return base * scale_; }
 
-    // The back buffer after draw ran over black.
-    std::vector<WORD> Frame(const std::function<void()>& draw)
+    // The screen after draw ran over black.
+    shot::Image Frame(const std::function<void()>& draw, const std::string& name = "panel")
     {
-        std::vector<WORD> pixels;
-        kelvo.Run([&] {
-            mainDisplay.Clear(0);
-            draw();
-            pixels.assign(mainDisplay.backBuffer, mainDisplay.backBuffer + mainDisplay.pixelCount);
-        });
-        return pixels;
-    }
-    WORD At(const std::vector<WORD>& frame, int x, int y) const
-    {
-        return frame[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+        return Show(
+            [&] {
+                mainDisplay.Clear(0);
+                draw();
+            },
+            name);
     }
     // The pixels of a rectangle (right and bottom exclusive) that are not black.
-    int Lit(const std::vector<WORD>& frame, int left, int top, int right, int bottom) const
+    static int Lit(const shot::Image& frame, int left, int top, int right, int bottom)
     {
         int lit = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) lit += At(frame, x, y) != 0;
+            for (int x = left; x < right; ++x) lit += frame.At(x, y) != 0;
         return lit;
     }
-    // Two frames agree within the rectangle.
-    bool SameIn(const std::vector<WORD>& a, const std::vector<WORD>& b, int left, int top, int right, int bottom) const
+    // Two screens agree within the rectangle.
+    static bool SameIn(const shot::Image& a, const shot::Image& b, int left, int top, int right, int bottom)
     {
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
-                if (At(a, x, y) != At(b, x, y)) return false;
+                if (a.At(x, y) != b.At(x, y)) return false;
         return true;
     }
 

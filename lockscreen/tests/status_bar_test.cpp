@@ -10,6 +10,8 @@
 #include "lockscreen/panels/status_bar.h"
 #include "lockscreen/tests/laid_out_fixture.h"
 #include "lockscreen/tests/panel_fixture.h"
+#include "platform/format.h"
+#include "platform/gdi.h"
 
 #include <filesystem>
 
@@ -26,7 +28,7 @@ constexpr const char* PhoneKey = "HKLM\\System\\State\\Phone";
 struct Place {
     int x, width;
 };
-constexpr Place Glyphs[] = {{0, 21},  {23, 18},  {45, 18},  {66, 18},  {89, 13},
+constexpr Place Glyphs[] = {{0, 21},   {23, 18},  {45, 18},  {66, 18},  {89, 13},
                             {110, 21}, {152, 17}, {170, 18}, {188, 17}, {206, 17}};
 
 class StatusBar : public PanelScreen {
@@ -41,7 +43,7 @@ protected:
             UpdateOperatorName();
         });
     }
-    std::vector<WORD> Bar()
+    shot::Image Bar()
     {
         return Frame([] {
             DrawStatusBarBack(0);
@@ -50,7 +52,7 @@ protected:
         });
     }
     // glyph drawn alone at x, as the bar draws its glyphs.
-    std::vector<WORD> GlyphAt(BYTE glyph, int x)
+    shot::Image GlyphAt(BYTE glyph, int x)
     {
         return Frame([&] {
             statusBarPictures.glyphs.DrawPart(mainDisplay, x, 0, ScaleValue(Glyphs[glyph].width), 0,
@@ -110,43 +112,71 @@ const std::string LongName(130, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Table, Operator,
     ::testing::Values(
-        OperatorCase{"TwelveShowWhole", {{"state", "operator", "Kelvo Mobile"}}, nullptr, Shows::Text,
-                     u"Kelvo Mobile", true},
-        OperatorCase{"ThirteenAreCut", {{"state", "operator", "Kelvo Mobile2"}}, nullptr, Shows::Text,
-                     u"Kelvo Mobi...", true},
+        OperatorCase{
+            "TwelveShowWhole", {{"state", "operator", "Kelvo Mobile"}}, nullptr, Shows::Text, u"Kelvo Mobile", true},
+        OperatorCase{
+            "ThirteenAreCut", {{"state", "operator", "Kelvo Mobile2"}}, nullptr, Shows::Text, u"Kelvo Mobi...", true},
         OperatorCase{"NineWithTheDataGlyph",
                      {{"state", "operator", "Kelvo Mobile"}, {"state", "data", "on"}},
-                     nullptr, Shows::Text, u"Kelvo M...", true},
+                     nullptr,
+                     Shows::Text,
+                     u"Kelvo M...",
+                     true},
         OperatorCase{"NineWithANetworkType",
                      {{"state", "operator", "Kelvo Mobile"}, {"state", "network", "3"}},
-                     nullptr, Shows::Text, u"Kelvo M...", true},
+                     nullptr,
+                     Shows::Text,
+                     u"Kelvo M...",
+                     true},
         OperatorCase{"NineFitWithTheDataGlyph",
                      {{"state", "operator", "Kelvo Net"}, {"state", "data", "on"}},
-                     nullptr, Shows::Text, u"Kelvo Net", true},
-        OperatorCase{"BlanksTrimmed", {{"reg", "set", PhoneKey, "Current Operator Name", "sz", "  Kelvo  "}}, nullptr,
-                     Shows::Text, u"Kelvo", true},
+                     nullptr,
+                     Shows::Text,
+                     u"Kelvo Net",
+                     true},
+        OperatorCase{"BlanksTrimmed",
+                     {{"reg", "set", PhoneKey, "Current Operator Name", "sz", "  Kelvo  "}},
+                     nullptr,
+                     Shows::Text,
+                     u"Kelvo",
+                     true},
         OperatorCase{"CutToTwentyNineThenShortened",
                      {{"state", "operator", "Kelvo Mobile Far Away Network Name"}},
-                     nullptr, Shows::Text, u"Kelvo Mobi...", true},
+                     nullptr,
+                     Shows::Text,
+                     u"Kelvo Mobi...",
+                     true},
         OperatorCase{"Missing", {{"state", "operator", "--none"}}, nullptr, Shows::Text, u"No Service", false},
-        OperatorCase{"TooLongToRead", {{"state", "operator", LongName}}, nullptr, Shows::Text, u"No Service",
+        OperatorCase{"TooLongToRead", {{"state", "operator", LongName}}, nullptr, Shows::Text, u"No Service", false},
+        OperatorCase{"NotAText",
+                     {{"reg", "set", PhoneKey, "Current Operator Name", "dword", "5"}},
+                     nullptr,
+                     Shows::Text,
+                     u"No Service",
                      false},
-        OperatorCase{"NotAText", {{"reg", "set", PhoneKey, "Current Operator Name", "dword", "5"}}, nullptr,
-                     Shows::Text, u"No Service", false},
         OperatorCase{"Logo", {{"state", "operator", "Logo Net"}}, "Logo Net.png", Shows::Logo, u"Logo Net", true},
         OperatorCase{"LogoOfALongName",
                      {{"state", "operator", "Kelvo Mobile Network"}},
-                     "Kelvo Mobile Network.png", Shows::Logo, u"Kelvo Mobile Network", true},
-        OperatorCase{"NameLeavingTheLogoFolder", {{"state", "operator", "..\\flight"}}, nullptr, Shows::Text,
-                     u"..\\flight", true},
+                     "Kelvo Mobile Network.png",
+                     Shows::Logo,
+                     u"Kelvo Mobile Network",
+                     true},
+        OperatorCase{"NameLeavingTheLogoFolder",
+                     {{"state", "operator", "..\\flight"}},
+                     nullptr,
+                     Shows::Text,
+                     u"..\\flight",
+                     true},
         OperatorCase{"NameWithAFolder", {{"state", "operator", "op/x"}}, "op/x.png", Shows::Text, u"op/x", true},
         OperatorCase{"NameWithADrive", {{"state", "operator", "C:x"}}, nullptr, Shows::Text, u"C:x", true},
-        OperatorCase{"HiddenName", {{"state", "operator", ".hidden"}}, ".hidden.png", Shows::Text, u".hidden",
-                     true},
+        OperatorCase{"HiddenName", {{"state", "operator", ".hidden"}}, ".hidden.png", Shows::Text, u".hidden", true},
         OperatorCase{"FlightPicture", {{"state", "radio", "off"}}, nullptr, Shows::Flight, u" ", false},
         OperatorCase{"StatusNotANumber",
                      {{"reg", "set", PhoneKey, "Status", "sz", "16"}, {"state", "operator", "Kelvo"}},
-                     nullptr, Shows::Text, u"Kelvo", true}),
+                     nullptr,
+                     Shows::Text,
+                     u"Kelvo",
+                     true}),
     [](const ::testing::TestParamInfo<OperatorCase>& info) { return std::string(info.param.name); });
 
 class FlightWithoutPicture : public StatusBar {
@@ -172,26 +202,33 @@ TEST_P(StatusBarAtDensity, SignalBarsByLevel)
     ReadPhone();
     for (const auto& [raw, level] : {std::pair<DWORD, int>{0, 0}, {15, 1}, {55, 3}, {100, 5}, {251, 5}}) {
         OnKelvo([raw = raw] { SetSignalLevel(raw); });
-        const std::vector<WORD> bar = Bar();
+        const shot::Image bar = Bar();
         for (int i = 0; i < 5; ++i) {
             const int x = S(1) + S(4) * i;
             const int top = i < level ? S(10 - 2 * i) : S(11);
             for (int dx = 0; dx < S(3); ++dx) {
-                EXPECT_TRUE(Near(At(bar, x + dx, top), 230, 230, 230, 29)) << raw << " bar " << i;
-                EXPECT_TRUE(Near(At(bar, x + dx, S(12) - 1), 230, 230, 230, 29)) << raw << " bar " << i;
-                EXPECT_EQ(At(bar, x + dx, top - 1), 0) << raw << " bar " << i;
-                EXPECT_EQ(At(bar, x + dx, S(12)), 0) << raw << " bar " << i;
+                EXPECT_TRUE(Near(bar.At(x + dx, top), 230, 230, 230, 29)) << raw << " bar " << i;
+                EXPECT_TRUE(Near(bar.At(x + dx, S(12) - 1), 230, 230, 230, 29)) << raw << " bar " << i;
+                EXPECT_EQ(bar.At(x + dx, top - 1), 0u) << raw << " bar " << i;
+                EXPECT_EQ(bar.At(x + dx, S(12)), 0u) << raw << " bar " << i;
             }
             EXPECT_EQ(Lit(bar, x + S(3), 0, x + S(4), S(16)), 0) << "between bars " << i;
         }
     }
 }
 
+TEST_F(StatusBar, ASignalOfAnotherTypeReadsAsNoBars)
+{
+    device.Control({"reg", "set", PhoneKey, "Signal Strength Raw", "sz", "80"});
+    ReadPhone();
+    EXPECT_EQ(Read(statusBar).signalLevel, 0);
+}
+
 TEST_P(StatusBarAtDensity, FlightModeShowsItsPictureAndNoBars)
 {
     device.Control({"state", "radio", "off"});
     ReadPhone();
-    const std::vector<WORD> bar = Bar();
+    const shot::Image bar = Bar();
     EXPECT_GT(Lit(bar, S(1), 0, S(17), S(16)), 0);  // the 16 x 16 picture
     // Where the bars would be, after the picture: nothing.
     EXPECT_EQ(Lit(bar, S(17), S(2), S(22), S(12)), 0);
@@ -214,15 +251,15 @@ TEST_P(Battery, FillByLevelAndPower)
     const BatteryCase& c = std::get<1>(GetParam());
     OnKelvo([&] { UpdateBattery(c.percent, c.power); });
     EXPECT_EQ(Read(statusBar).powerState, c.powerState);
-    const std::vector<WORD> bar = Bar();
-    const std::vector<WORD> outline = Frame([] { DrawStatusBarBack(0); });
+    const shot::Image bar = Bar();
+    const shot::Image outline = Frame([] { DrawStatusBarBack(0); });
     const int x = BatteryX();
     const int fill = c.alpha == 0 ? 0 : (c.percent + 2) * S(7) / 50;
     // Inside the outline's left stroke, rows 5 to 10, the fill's colour;
     // right of it the outline alone.
     for (int row = S(5); row < S(11); ++row)
         for (int dx = S(1); dx < fill; ++dx)
-            EXPECT_TRUE(Near(At(bar, x + dx, row), c.red, c.green, c.blue, c.alpha)) << dx << "," << row;
+            EXPECT_TRUE(Near(bar.At(x + dx, row), c.red, c.green, c.blue, c.alpha)) << dx << "," << row;
     EXPECT_TRUE(SameIn(bar, outline, x + fill, S(5), width_, S(11)));
 }
 
@@ -240,30 +277,74 @@ INSTANTIATE_TEST_SUITE_P(
                                          BatteryCase{"Unknown", 255, 0, 0, 0, 0, 0, 0})),
     [](const auto& info) { return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name; });
 
-TEST_P(StatusBarAtDensity, DigitalBatteryWritesThePercentAtTheRightEdge)
+// DigitalBattery writes the percent in the battery's colour at the right
+// edge, 2 scaled down, in a smaller font at 100 %, and nothing above 100 %.
+struct DigitalCase {
+    const char* name;
+    int percent, power;
+    int red, green, blue;
+    int fontHeight;  // base; 0 for no text
+};
+
+class DigitalBattery : public StatusBar, public ::testing::WithParamInterface<std::tuple<const char*, DigitalCase>> {
+protected:
+    DigitalBattery() : StatusBar(std::get<0>(GetParam())) {}
+};
+
+TEST_P(DigitalBattery, WritesThePercentAtTheRightEdge)
 {
-    OnKelvo([] {
+    const DigitalCase& c = std::get<1>(GetParam());
+    LONG textWidth = 0, textHeight = 0, probeWidth = 0, probeHeight = 0;
+    OnKelvo([&] {
         lockSettings.DigitalBattery = 1;
-        UpdateBattery(15, 0);
-    });
-    LONG textWidth = 0, textHeight = 0;
-    kelvo.Run([&] {
+        UpdateBattery(c.percent, c.power);
         textWidth = statusBarPictures.batteryText.width;
         textHeight = statusBarPictures.batteryText.height;
+        WCHAR text[8];
+        FormatString(text, 8, u"%d%%", c.percent);
+        GfxImage probe;
+        probe.RenderText(mainDisplay, ScaleValue(c.fontHeight == 0 ? 12 : c.fontHeight), FW_NORMAL, 0xFFFFFF, text,
+                         DT_SINGLELINE, 0, 0, 0, 0, false, 0);
+        probeWidth = probe.width;
+        probeHeight = probe.height;
     });
-    ASSERT_GT(textWidth, 0);
-    const std::vector<WORD> bar = Bar();
-    // Red text from the right edge, S(2) down; no outline left of it.
-    int red = 0;
+    const shot::Image bar = Bar();
+    if (c.fontHeight == 0) {
+        EXPECT_EQ(Lit(bar, width_ / 2 + S(4), 0, width_, S(16)), 0);
+        return;
+    }
+    EXPECT_EQ(textWidth, probeWidth);
+    EXPECT_EQ(textHeight, probeHeight);
+    // Pixels of the text's hue, whatever the smoothing of its edges.
+    auto tinted = [&c](uint32_t rgb) {
+        const int got[3] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                            static_cast<int>(rgb & 0xFF)};
+        const int wanted[3] = {c.red, c.green, c.blue};
+        const int most = std::max({got[0], got[1], got[2]});
+        if (most < 100) return false;
+        for (int i = 0; i < 3; ++i)
+            if (wanted[i] < 100 ? got[i] > most / 3 : got[i] < most * 2 / 3) return false;
+        return true;
+    };
+    int coloured = 0;
     for (int y = S(2); y < S(2) + textHeight; ++y)
-        for (int x = width_ - textWidth; x < width_; ++x) {
-            const lockfixture::Rgb c = lockfixture::Channels(At(bar, x, y));
-            red += c.r > 100 && c.g < 60 && c.b < 60;
-        }
-    EXPECT_GT(red, 5);
-    EXPECT_EQ(Lit(bar, BatteryX(), 0, width_ - textWidth, S(16)), 0);
+        for (int x = width_ - textWidth; x < width_; ++x) coloured += tinted(bar.At(x, y));
+    EXPECT_GT(coloured, 5);
+    // No outline, nothing above the text or left of it.
+    EXPECT_EQ(Lit(bar, width_ / 2 + S(4), 0, width_ - textWidth, S(16)), 0);
     EXPECT_EQ(Lit(bar, width_ - textWidth, 0, width_, S(2)), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DigitalBattery,
+                         ::testing::Combine(::testing::Values("qvga", "vga"),
+                                            ::testing::Values(DigitalCase{"Low", 15, 0, 230, 0, 0, 12},
+                                                              DigitalCase{"Half", 50, 0, 230, 230, 230, 12},
+                                                              DigitalCase{"Charging", 55, 1, 0, 230, 20, 12},
+                                                              DigitalCase{"FullInASmallerFont", 100, 1, 0, 230, 20, 11},
+                                                              DigitalCase{"Unknown", 255, 0, 0, 0, 0, 0})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
 
 // The sound profile, Bluetooth, Wi-Fi and headset glyphs stand leftwards
 // from the battery, each moving the place left by its width and a scale
@@ -284,12 +365,12 @@ TEST_P(Icons, FromTheBatteryLeftwards)
     OnKelvo([&] {
         for (int i = 0; i < 4; ++i) statusIcons[i] = c.icons[i];
     });
-    const std::vector<WORD> bar = Bar();
+    const shot::Image bar = Bar();
     int x = BatteryX();
     for (BYTE glyph : c.icons) {
         if (glyph == 0) continue;
         x -= S(Glyphs[glyph].width + S(1));
-        const std::vector<WORD> alone = GlyphAt(glyph, x);
+        const shot::Image alone = GlyphAt(glyph, x);
         EXPECT_TRUE(SameIn(bar, alone, x, 0, x + S(Glyphs[glyph].width), S(16))) << int(glyph);
         EXPECT_GT(Lit(alone, x, 0, x + S(Glyphs[glyph].width), S(16)), 0) << int(glyph);
     }
@@ -314,13 +395,13 @@ TEST_P(StatusBarAtDensity, TheDataGlyphOrTheNetworkGlyphFollowsTheName)
     LONG nameWidth = 0;
     kelvo.Run([&] { nameWidth = statusBarPictures.operatorImage.width; });
     const int x = S(22) + static_cast<int>(nameWidth) + S(1);
-    std::vector<WORD> bar = Bar();
+    shot::Image bar = Bar();
     EXPECT_TRUE(SameIn(bar, GlyphAt(GlyphData, x), x, 0, x + S(18), S(16)));
     device.Control({"state", "network", "3"});
     ReadPhone();
     bar = Bar();
     int glyphWidth = 0;
-    const std::vector<WORD> network = Frame([&] {
+    const shot::Image network = Frame([&] {
         glyphWidth = lockLayout.networkGlyphWidth;
         statusBarPictures.networkGlyphs.DrawPart(mainDisplay, x, ScaleValue(1), glyphWidth, 0, glyphWidth * 2, 0,
                                                  DrawColorKey, 29);
@@ -335,8 +416,8 @@ TEST_P(StatusBarAtDensity, TheCentreShowsTheLockGlyphOrWithTheKnobFrozenTheTime)
     SetTime("2026-01-05T09:41:00");
     OnKelvo([] { UpdateStatusTime(); });
     const int centre = width_ / 2;
-    std::vector<WORD> bar = Bar();
-    const std::vector<WORD> glyph = Frame([] {
+    shot::Image bar = Bar();
+    const shot::Image glyph = Frame([] {
         statusBarPictures.glyphs.DrawPart(mainDisplay, screenWidth / 2 - ScaleValue(4), 0, ScaleValue(8), 0,
                                           ScaleValue(132), 0, DrawColorKey, 29);
     });
@@ -346,7 +427,7 @@ TEST_P(StatusBarAtDensity, TheCentreShowsTheLockGlyphOrWithTheKnobFrozenTheTime)
     OnKelvo([] { slider.knobFrozen = 1; });
     bar = Bar();
     LONG w = 0, h = 0;
-    const std::vector<WORD> time = Frame([&] {
+    const shot::Image time = Frame([&] {
         const GfxImage& image = clockPictures.statusTime;
         w = image.width;
         h = image.height;
@@ -359,6 +440,35 @@ TEST_P(StatusBarAtDensity, TheCentreShowsTheLockGlyphOrWithTheKnobFrozenTheTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Density, StatusBarAtDensity, ::testing::Values("qvga", "vga"));
+
+// Without the glyph strips the bar still has its texts and fills.
+class WithoutGlyphs : public StatusBar {
+protected:
+    WithoutGlyphs() : StatusBar("vga")
+    {
+        for (const char* name : {"gfx/system.png", "gfx/conicon.png"})
+            fs::remove(lockfixture::InProgramFolder(device, name));
+        kelvo.Run([] { LoadLockGraphics(); });
+    }
+};
+
+TEST_F(WithoutGlyphs, DrawsTheTextsAndTheBatteryLevel)
+{
+    device.Control({"state", "operator", "Kelvo"});
+    device.Control({"state", "network", "3"});
+    ReadPhone();
+    OnKelvo([] {
+        statusIcons[IconSoundProfile] = GlyphRing;
+        UpdateBattery(50, 0);
+    });
+    LONG nameWidth = 0;
+    kelvo.Run([&] { nameWidth = statusBarPictures.operatorImage.width; });
+    const shot::Image bar = Bar();
+    EXPECT_GT(Lit(bar, S(22), 0, S(22) + nameWidth, S(16)), 0);
+    EXPECT_TRUE(Near(bar.At(BatteryX() + S(2), S(8)), 230, 230, 230, 29));
+    // No glyph: nothing after the name, around the centre or left of the battery.
+    EXPECT_EQ(Lit(bar, S(22) + nameWidth, 0, BatteryX(), S(16)), 0);
+}
 
 // A turned screen: the bar runs along the top of the landscape layout.
 class TurnedStatusBar : public StatusBar, public ::testing::WithParamInterface<const char*> {
@@ -473,14 +583,15 @@ TEST_P(BatteryCountdown, RestartsOnlyWhenThePowerLineChanges)
     EXPECT_EQ(Read(lockTimers).lastActivityTick != before, c.restarts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BatteryCountdown,
-    ::testing::Values(CountdownCase{"PluggedIn", {{50, 0}}, {50, 1}, true},
-                      CountdownCase{"Unplugged", {{50, 1}}, {50, 0}, true},
-                      CountdownCase{"UnpluggedWhenFull", {{100, 1}}, {100, 0}, true},
-                      CountdownCase{"FullOnPowerAgain", {{100, 1}}, {100, 1}, false},
-                      CountdownCase{"ChargingOn", {{60, 1}}, {61, 1}, false},
-                      CountdownCase{"LevelOnBattery", {{50, 0}}, {49, 0}, false}),
-    [](const ::testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, BatteryCountdown,
+                         ::testing::Values(CountdownCase{"PluggedIn", {{50, 0}}, {50, 1}, true},
+                                           CountdownCase{"Unplugged", {{50, 1}}, {50, 0}, true},
+                                           CountdownCase{"UnpluggedWhenFull", {{100, 1}}, {100, 0}, true},
+                                           CountdownCase{"FullOnPowerAgain", {{100, 1}}, {100, 1}, false},
+                                           CountdownCase{"ChargingOn", {{60, 1}}, {61, 1}, false},
+                                           CountdownCase{"LevelOnBattery", {{50, 0}}, {49, 0}, false}),
+                         [](const ::testing::TestParamInfo<CountdownCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
