@@ -74,7 +74,10 @@ protected:
         phone.Must({"screenshot", file});
         return shot::Read(file);
     }
-    Picture Gfx(const std::string& name) const { return ReadPicture(phone.root() + "/Program Files/Kelvo/gfx/" + name); }
+    Picture Gfx(const std::string& name) const
+    {
+        return ReadPicture(phone.root() + "/Program Files/Kelvo/gfx/" + name);
+    }
     // Every opaque pixel of the picture shows at x, y.
     static bool ShowsAt(const shot::Image& screen, const Picture& picture, int x, int y)
     {
