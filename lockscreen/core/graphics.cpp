@@ -6,6 +6,7 @@
 #include "lockscreen/core/frame.h"
 #include "lockscreen/core/globals.h"
 #include "lockscreen/core/input.h"
+#include "lockscreen/core/layout.h"
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
@@ -17,15 +18,23 @@
 #include "platform/gdi.h"
 #include "platform/time.h"
 
+#include <algorithm>
+
 namespace {
 
-// The program's name and version, then the web address when one is set.
+// The program's name and version, then the web address when one is set: in
+// its own row below the slider bar, smaller where that row is not as high as
+// the small text.
 void RenderCreditLine()
 {
-    const LONG height = smallTextHeight;
     const BYTE shadow = lockSettings.shadowFlag;
-    const LONG offset = lockSettings.shadowOffset;
+    const LONG offset = shadow != 0 ? std::max<LONG>(lockSettings.shadowOffset, 0) : 0;
+    const LONG height = std::min<LONG>(smallTextHeight, CreditRowHeight() - offset);
     lockLayout.creditTailWidth = 0;
+    if (height <= 0) {
+        framePictures.creditLine.Reset(false);
+        return;
+    }
     WCHAR text[MAX_PATH];
     if (lockSettings.CreditURL[0] != 0) {
         GfxImage tail;
@@ -62,7 +71,6 @@ int LoadGfxImage(GfxImage& image, LPCWSTR name)
 void LoadLockGraphics()
 {
     if (logEnabled) LogPrintf(u"Start loading gfx");
-    RenderCreditLine();
 
     LoadGfxImage(framePictures.topBar, u"topbar.png");
     LoadGfxImage(musicPictures.buttons[MusicPressedPicture], u"ppressed.png");
@@ -79,6 +87,7 @@ void LoadLockGraphics()
         LoadGfxImage(sliderPictures.bar, u"sliden.png");
         MakeBottomCurtain(ScaleValue(60));
     }
+    RenderCreditLine();
 
     SetBrush(statusBarPictures.curtainBrush, 0, 0, 0);
     SetBrush(statusBarPictures.signalBrush, 230, 230, 230);

@@ -10,6 +10,7 @@
 #include "lockscreen/core/pad_texts.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/texts.h"
+#include "lockscreen/tests/screen_areas.h"
 #include "lockscreen/tests/theme_fixture.h"
 #include "platform/tests/screenshot_reader.h"
 #include "platform/time.h"
