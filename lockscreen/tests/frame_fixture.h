@@ -65,7 +65,7 @@ protected:
     {
         const std::string file = device.root() + "/" + name + ".png";
         device.Control({"screenshot", file});
-        return shot::Read(file);
+        return ReadShot(file, name);
     }
     void SetUp() override
     {

@@ -82,11 +82,7 @@ protected:
         });
         const std::string path = device.root() + "/" + name + ".png";
         device.Control({"screenshot", path});
-        // For a look at the screens: KELVO_SHOTS names a folder to keep them in.
-        if (const char* keep = std::getenv("KELVO_SHOTS"))
-            std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        return shot::Read(path);
+        return ReadShot(path, name);
     }
     int Filled()
     {

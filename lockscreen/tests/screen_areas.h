@@ -1,11 +1,15 @@
-// Areas of the screen for the lock screen's tests: a rectangle, and where
-// two screenshots of the same screen differ.
+// Screenshots for the lock screen's tests: a rectangle, where two
+// screenshots of the same screen differ, and a copy of each screenshot for a
+// look at it.
 #pragma once
 
 #include "platform/tests/screenshot_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace lockfixture {
 
@@ -44,6 +48,16 @@ inline Area Differing(const shot::Image& a, const shot::Image& b, Area within = 
             box.bottom = std::max(box.bottom, y + 1);
         }
     return box.Empty() ? Area{} : box;
+}
+
+// Reads the screenshot at path; KELVO_SHOTS names a folder to keep a copy in
+// as name.png.
+inline shot::Image ReadShot(const std::string& path, const std::string& name)
+{
+    if (const char* keep = std::getenv("KELVO_SHOTS"))
+        std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    return shot::Read(path);
 }
 
 }  // namespace lockfixture
