@@ -102,7 +102,9 @@ void LayoutLockScreen()
 {
     LockScreenLayout& l = lockLayout;
     if (logEnabled) LogPrintf(u"PA %d CA %d", static_cast<int>(l.laidOutRotation), static_cast<int>(layoutRotation));
-    if (l.laidOutRotation != layoutRotation && IsLandscape(l.laidOutRotation) != IsLandscape(layoutRotation)) {
+    const bool turned =
+        l.laidOutRotation != layoutRotation && IsLandscape(l.laidOutRotation) != IsLandscape(layoutRotation);
+    if (turned) {
         const int width = screenWidth;
         screenWidth = screenHeight;
         screenHeight = width;
@@ -158,7 +160,7 @@ void LayoutLockScreen()
     }
     LayoutPanel(W, H);
     // The pad and the dialer shown now are laid out for the turned screen too.
-    if (IsPadMode(lockState.screenMode)) LayoutPadScreen();
+    if (turned && IsPadMode(lockState.screenMode)) LayoutPadScreen();
 }
 
 void LayoutInfoColumn()

@@ -90,11 +90,13 @@ void RenderUnreadCount(BYTE slot)
     if (slot >= UnreadSlotCount || unreadRow.counts[slot] == 0) return;
     WCHAR count[12];
     FormatString(count, 12, u"%u", static_cast<unsigned>(unreadRow.counts[slot]));
-    // A count wider than its bubble shows the widest of these that fits.
+    // A count wider than its bubble (its icon in a theme without bubbles)
+    // shows the widest of these that fits.
+    const int room = lockLayout.countBubbleWidth > 0 ? lockLayout.countBubbleWidth : lockLayout.unreadIconWidth;
     LPCWSTR candidates[] = {count, u"99+", u"9+"};
     GfxImage& image = unreadRowPictures.counts[slot];
     for (LPCWSTR text : candidates) {
-        if (MeasureTahomaText(countTextHeight, FW_SEMIBOLD, text) > lockLayout.countBubbleWidth) continue;
+        if (MeasureTahomaText(countTextHeight, FW_SEMIBOLD, text) > room) continue;
         RenderCountText(image, text);
         return;
     }
