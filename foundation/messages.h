@@ -106,6 +106,14 @@ constexpr UINT PIM_ITEM_CREATED_REMOTE = 0x8105;
 constexpr UINT PIM_ITEM_DELETED_REMOTE = 0x8106;
 constexpr UINT PIM_ITEM_CHANGED_REMOTE = 0x8107;
 
+// The settings window's own registry watches: to KelvoSettings' window
+// these numbers mean its watches, not the service's messages of the same
+// numbers (WM_CHANGE_WALLPAPERPATH is the same value under both).
+constexpr UINT WM_CHANGE_LOCKSOUND = 0x8028;       // watch "LockSound" -> S; /
+constexpr UINT WM_CHANGE_UNLOCKSOUND = 0x8029;     // watch "UnlockSound" -> S; /
+constexpr UINT WM_CHANGE_WALLPAPERLPATH = 0x802B;  // watch "WallpaperL" -> S; /
+constexpr UINT WM_CHANGE_LOCKRECORD = 0x8070;      // watch of the service's lock record -> S; /
+
 // Messages for windows outside the four programs.
 constexpr UINT WM_PhoneDialKey = 0x8003;       // K -> "MSCprog"; key character ('w' as '*', 'x' as '#') / 0
 constexpr UINT WM_PhoneShowCallLog = 0x801A;   // K -> "MSCprog"; 0 / 0: opens the call log

@@ -21,7 +21,7 @@ bool SetUtc(const SYSTEMTIME& utc)
     proto::SetTime request;
     request.utcMs = ms;
     proto::SetTime::Reply reply;
-    return rt::Call(proto::Kind::SetTime, request, reply) && reply.error == 0;
+    return rt::Call(request, reply) && reply.error == 0;
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ const proto::ScreenProfile::Reply& Profile()
             return it->second.profile;
     }
     ProgramScreen screen{p.hello.pid, p.hello.framebufferFile, {}};
-    if (!rt::Call(p, proto::kScreenProfile, proto::ScreenProfile{}, screen.profile)) {
+    if (!rt::Call(p, proto::ScreenProfile{}, screen.profile)) {
         screen.profile = proto::ScreenProfile::Reply{};
         screen.profile.hasDirectDraw = false;
         screen.profile.hasRawFrameBuffer = false;
@@ -168,7 +168,7 @@ LONG ChangeDisplaySettingsEx(LPCWSTR, DEVMODE* mode, HWND, DWORD flags, LPVOID)
     default: return DISP_CHANGE_BADMODE;
     }
     proto::ScreenResult reply;
-    if (!rt::Call(proto::kScreenRotate, request, reply) || reply.error != 0) return DISP_CHANGE_FAILED;
+    if (!rt::Call(request, reply) || reply.error != 0) return DISP_CHANGE_FAILED;
     return DISP_CHANGE_SUCCESSFUL;
 }
 
@@ -214,7 +214,7 @@ int ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int outputSize, L
         proto::ScreenPower request;
         request.on = power.PowerState == VideoPowerOn;
         proto::ScreenResult reply;
-        return rt::Call(proto::kScreenPower, request, reply) && reply.error == 0 ? 1 : -1;
+        return rt::Call(request, reply) && reply.error == 0 ? 1 : -1;
     }
     case GETPOWERMANAGEMENT: {
         if (output == nullptr || outputSize < static_cast<int>(sizeof(VIDEO_POWER_MANAGEMENT))) return -1;

@@ -157,7 +157,7 @@ int OpenFlags(DWORD access, DWORD creation, bool& valid)
 void ReleaseShare(uint32_t token)
 {
     proto::FileClose::Reply reply;
-    if (token != 0) rt::Call(proto::Kind::FileClose, proto::FileClose{token}, reply);
+    if (token != 0) rt::Call(proto::FileClose{token}, reply);
 }
 
 }  // namespace
@@ -209,7 +209,7 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_AT
         request.access = access;
         request.share = shareMode;
         proto::FileOpen::Reply reply;
-        if (!rt::Call(proto::Kind::FileOpen, request, reply) || reply.error != 0) {
+        if (!rt::Call(request, reply) || reply.error != 0) {
             SetLastError(reply.error != 0 ? reply.error : ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
@@ -463,7 +463,7 @@ BOOL DeleteFile(LPCWSTR path)
     probe.access = GENERIC_READ | GENERIC_WRITE;
     probe.share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     proto::FileOpen::Reply reply;
-    if (rt::Call(proto::Kind::FileOpen, probe, reply)) {
+    if (rt::Call(probe, reply)) {
         if (reply.error != 0) {
             SetLastError(ERROR_SHARING_VIOLATION);
             return FALSE;

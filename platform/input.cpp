@@ -44,29 +44,8 @@ LRESULT RunHookCall(HWND, UINT, WPARAM, LPARAM callId)
         HookCalls().erase(it);
     }
     LRESULT result = call.procedure(call.code, call.wParam, reinterpret_cast<LPARAM>(&call.data));
-    rt::SendAsync(p, proto::kKeyboardHookAnswer, proto::KeyboardHookAnswer{static_cast<uint64_t>(callId), result});
+    rt::SendAsync(p, proto::KeyboardHookAnswer{static_cast<uint64_t>(callId), result});
     return result;
-}
-
-// Waits for the device's answer to send id, running the hook calls and
-// other sends that come for this thread meanwhile (a next hook may be one
-// of this thread's own).
-LRESULT AwaitAnswer(ProcessContext& p, rt::ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id)
-{
-    for (;;) {
-        auto it = t.results.find(id);
-        if (it != t.results.end()) {
-            LRESULT result = it->second.result;
-            t.results.erase(it);
-            return result;
-        }
-        if (!t.sent.empty()) {
-            rt::ServeSentLocked(p, t, lock);
-            continue;
-        }
-        if (!rt::WaitLocked(p, t, lock, rt::kNoDeadline, [&] { return t.results.count(id) != 0 || !t.sent.empty(); }))
-            return 0;
-    }
 }
 
 uint32_t HookNumber(HHOOK hook) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hook)); }
@@ -75,10 +54,8 @@ uint32_t HookNumber(HHOOK hook) { return static_cast<uint32_t>(reinterpret_cast<
 
 namespace rt {
 
-void FileKeyboardHookCallLocked(ProcessContext& p, const std::vector<uint8_t>& payload)
+void FileLocked(ProcessContext& p, const proto::DeliverKeyboardHook& m)
 {
-    proto::DeliverKeyboardHook m;
-    if (!wire::DecodePayload(payload, m)) return;
     ThreadState* t = FindThreadState(p, m.tid);
     if (t == nullptr || m.procAddress == 0) return;
     HookCall call;
@@ -95,7 +72,7 @@ void FileKeyboardHookCallLocked(ProcessContext& p, const std::vector<uint8_t>& p
     s.procAddress = reinterpret_cast<uint64_t>(&RunHookCall);
     s.lParam = static_cast<LPARAM>(m.callId);
     t->sent.push_back(s);
-    t->wake.notify_all();
+    NotifyLocked(*t);
 }
 
 }  // namespace rt
@@ -110,7 +87,7 @@ HHOOK SetWindowsHookEx(int idHook, HOOKPROC procedure, HINSTANCE, DWORD threadId
     request.tid = rt::Self().tid;
     request.procAddress = reinterpret_cast<uint64_t>(procedure);
     proto::SetKeyboardHook::Reply reply;
-    if (!rt::Call(proto::kSetKeyboardHook, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
     }
@@ -122,7 +99,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook)
     proto::UnhookKeyboardHook request;
     request.hook = HookNumber(hook);
     proto::UnhookKeyboardHook::Reply reply;
-    if (!rt::Call(proto::kUnhookKeyboardHook, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_DEVICE_NOT_AVAILABLE);
         return FALSE;
     }
@@ -143,8 +120,10 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
     request.code = code;
     request.wParam = wParam;
     request.data = proto::KeyboardData{data->vkCode, data->scanCode, data->flags, data->time, data->dwExtraInfo};
-    if (!rt::SendAsync(p, proto::kCallNextKeyboardHook, request)) return 0;
-    return AwaitAnswer(p, t, lock, request.sendId);
+    if (!rt::SendAsync(p, request)) return 0;
+    // The hook calls that come meanwhile run too: the next hook may be one
+    // of this thread's own.
+    return rt::AwaitResult(p, t, lock, request.sendId).result;
 }
 
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo)
@@ -154,7 +133,7 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo)
     event.scan = scan;
     event.flags = flags;
     event.extraInfo = extraInfo;
-    rt::SendAsync(rt::Context(), proto::kKeybdEvent, event);
+    rt::SendAsync(rt::Context(), event);
 }
 
 BYTE VirtualKeyNamed(std::string_view name)

@@ -190,13 +190,3 @@ BYTE VirtualKeyNamed(std::string_view name);
 // The printed name of a key: the table's first name, the character for
 // digits and letters, else "0xNN".
 std::string VirtualKeyName(BYTE vk);
-
-// ---- the platform's own machinery ------------------------------------------
-
-struct ProcessContext;
-
-namespace rt {
-// Files a hook call the device sent for one of this program's threads (the
-// receiver thread, with p.lock held).
-void FileKeyboardHookCallLocked(ProcessContext& p, const std::vector<uint8_t>& payload);
-}  // namespace rt

@@ -12,7 +12,7 @@ BOOL NLedGetDeviceInfo(UINT infoId, void* output)
     proto::LedGetInfo request;
     if (infoId == NLED_SETTINGS_INFO_ID) request.led = static_cast<NLED_SETTINGS_INFO*>(output)->LedNum;
     proto::LedGetInfo::Reply reply;
-    if (!rt::Call(proto::kLedGetInfo, request, reply)) {
+    if (!rt::Call(request, reply)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -50,7 +50,7 @@ BOOL NLedSetDevice(UINT deviceId, void* input)
     request.settings.metaCycleOn = settings->MetaCycleOn;
     request.settings.metaCycleOff = settings->MetaCycleOff;
     proto::PowerResult reply;
-    if (!rt::Call(proto::kLedSet, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_HANDLE);
         return FALSE;
     }

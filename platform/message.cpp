@@ -135,7 +135,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         b.wParam = wParam;
         b.lParam = lParam;
         proto::Broadcast::Reply reply;
-        return rt::Call(p, proto::Kind::Broadcast, b, reply) ? TRUE : FALSE;
+        return rt::Call(p, b, reply) ? TRUE : FALSE;
     }
     {
         std::lock_guard<std::mutex> guard(p.lock);
@@ -148,7 +148,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     post.wParam = wParam;
     post.lParam = lParam;
     proto::Post::Reply reply;
-    if (!rt::Call(p, proto::Kind::Post, post, reply) || reply.error != 0) {
+    if (!rt::Call(p, post, reply) || reply.error != 0) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -177,7 +177,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         b.lParam = lParam;
         b.send = true;
         proto::Broadcast::Reply reply;
-        rt::Call(proto::Kind::Broadcast, b, reply);
+        rt::Call(b, reply);
         return 0;
     }
     rt::SendResult r = rt::SendTo(window, message, wParam, lParam);

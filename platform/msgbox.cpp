@@ -200,7 +200,7 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     request.buttons = buttons.names;
     request.buttonIds = buttons.ids;
     proto::DialogRegister::Reply reply;
-    rt::Call(proto::Kind::DialogRegister, request, reply);
+    rt::Call(request, reply);
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);
     MSG msg;

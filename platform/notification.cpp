@@ -76,7 +76,7 @@ HRESULT SHNotificationAdd(SHNOTIFICATIONDATA* data)
     request.id = data->dwID;
     if (!TakeContent(*data, request.content)) return E_INVALIDARG;
     proto::NotifyAdd::Reply reply;
-    bool reached = rt::Call(proto::kNotifyAdd, request, reply);
+    bool reached = rt::Call(request, reply);
     return ResultOf(reached, reply.error);
 }
 
@@ -93,7 +93,7 @@ HRESULT SHNotificationUpdate(DWORD updateMask, SHNOTIFICATIONDATA* data)
     if (!(updateMask & SHNUM_HTML)) named.pszHTML = nullptr;
     if (!TakeContent(named, request.content)) return E_INVALIDARG;
     proto::NotifyUpdate::Reply reply;
-    bool reached = rt::Call(proto::kNotifyUpdate, request, reply);
+    bool reached = rt::Call(request, reply);
     return ResultOf(reached, reply.error);
 }
 
@@ -104,7 +104,7 @@ HRESULT SHNotificationRemove(const CLSID* clsid, DWORD id)
     request.clsid = ClassText(*clsid);
     request.id = id;
     proto::NotifyRemove::Reply reply;
-    bool reached = rt::Call(proto::kNotifyRemove, request, reply);
+    bool reached = rt::Call(request, reply);
     return ResultOf(reached, reply.error);
 }
 
@@ -115,7 +115,7 @@ HRESULT SHNotificationGetData(const CLSID* clsid, DWORD id, SHNOTIFICATIONDATA* 
     request.clsid = ClassText(*clsid);
     request.id = id;
     proto::NotifyGetData::Reply reply;
-    bool reached = rt::Call(proto::kNotifyGetData, request, reply);
+    bool reached = rt::Call(request, reply);
     HRESULT result = ResultOf(reached, reply.error);
     if (FAILED(result)) return result;
     LPWSTR title = LocalCopy(reply.content.title);

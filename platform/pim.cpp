@@ -16,7 +16,7 @@ HRESULT IItem::OpenProperty(CEPROPID property, DWORD, IStream** stream)
     proto::PimReadPicture request;
     request.contactId = contactId;
     proto::PimReadPicture::Reply reply;
-    if (!rt::Call(proto::kPimReadPicture, request, reply) || reply.error != 0) return E_FAIL;
+    if (!rt::Call(request, reply) || reply.error != 0) return E_FAIL;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, reply.picture.size());
     if (block == nullptr) return E_OUTOFMEMORY;
     if (!reply.picture.empty()) std::memcpy(GlobalLock(block), reply.picture.data(), reply.picture.size());
@@ -73,7 +73,7 @@ HRESULT FindMatchingContact(IPOutlookApp* application, LPCWSTR text, DWORD flags
     proto::PimFindContact request;
     request.number = text;
     proto::PimFindContact::Reply reply;
-    if (!rt::Call(proto::kPimFindContact, request, reply) || reply.error != 0 || reply.contactId == 0) return E_FAIL;
+    if (!rt::Call(request, reply) || reply.error != 0 || reply.contactId == 0) return E_FAIL;
     auto* found = new (std::nothrow) IItem;
     if (found == nullptr) return E_OUTOFMEMORY;
     found->contactId = reply.contactId;

@@ -8,10 +8,10 @@
 namespace {
 
 // A request that answers with an error code; a lost device counts as one.
-template <typename Request> DWORD Ask(proto::Kind kind, const Request& request)
+template <typename Request> DWORD Ask(const Request& request)
 {
     proto::PowerResult reply;
-    if (!rt::Call(kind, request, reply)) return ERROR_INVALID_HANDLE;
+    if (!rt::Call(request, reply)) return ERROR_INVALID_HANDLE;
     return reply.error;
 }
 
@@ -23,7 +23,7 @@ HANDLE RequestPowerNotifications(HANDLE msgQueue, DWORD flags)
     request.queue = rt::FromHandle(msgQueue);
     request.flags = flags;
     proto::PowerRequestNotifications::Reply reply;
-    if (!rt::Call(proto::kPowerRequestNotifications, request, reply)) {
+    if (!rt::Call(request, reply)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -38,7 +38,7 @@ DWORD StopPowerNotifications(HANDLE notifications)
 {
     proto::PowerStopNotifications request;
     request.handle = rt::FromHandle(notifications);
-    return Ask(proto::kPowerStopNotifications, request);
+    return Ask(request);
 }
 
 DWORD SetSystemPowerState(LPCWSTR state, DWORD flags, DWORD)
@@ -46,7 +46,7 @@ DWORD SetSystemPowerState(LPCWSTR state, DWORD flags, DWORD)
     proto::PowerSetState request;
     if (state != nullptr) request.name = state;
     request.flags = flags;
-    return Ask(proto::kPowerSetState, request);
+    return Ask(request);
 }
 
 BOOL PowerPolicyNotify(DWORD message, DWORD data)
@@ -54,7 +54,7 @@ BOOL PowerPolicyNotify(DWORD message, DWORD data)
     proto::PowerPolicyNotify request;
     request.message = message;
     request.data = data;
-    DWORD error = Ask(proto::kPowerPolicyNotify, request);
+    DWORD error = Ask(request);
     if (error != 0) {
         SetLastError(error);
         return FALSE;
@@ -62,7 +62,7 @@ BOOL PowerPolicyNotify(DWORD message, DWORD data)
     return TRUE;
 }
 
-void SystemIdleTimerReset() { Ask(proto::kPowerIdleReset, proto::PowerIdleReset{}); }
+void SystemIdleTimerReset() { Ask(proto::PowerIdleReset{}); }
 
 DWORD GetSystemPowerStatusEx2(SYSTEM_POWER_STATUS_EX2* status, DWORD length, BOOL)
 {
@@ -71,7 +71,7 @@ DWORD GetSystemPowerStatusEx2(SYSTEM_POWER_STATUS_EX2* status, DWORD length, BOO
         return 0;
     }
     proto::PowerGetStatus::Reply reply;
-    if (!rt::Call(proto::kPowerGetStatus, proto::PowerGetStatus{}, reply)) {
+    if (!rt::Call(proto::PowerGetStatus{}, reply)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }

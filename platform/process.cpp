@@ -19,7 +19,7 @@ bool Start(LPCWSTR exePath, LPCWSTR arguments, PROCESS_INFORMATION* information)
     request.exePath = exePath;
     if (arguments != nullptr) request.commandLine = arguments;
     proto::CreateProcess::Reply reply;
-    if (!rt::Call(proto::Kind::CreateProcess, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_FILE_NOT_FOUND);
         return false;
     }
@@ -112,7 +112,7 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode)
     request.handle = rt::FromHandle(process);
     request.exitCode = exitCode;
     proto::TerminateProcess::Reply reply;
-    if (!rt::Call(proto::Kind::TerminateProcess, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -124,7 +124,7 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode)
     proto::GetExitCode request;
     request.handle = rt::FromHandle(process);
     proto::GetExitCode::Reply reply;
-    if (exitCode == nullptr || !rt::Call(proto::Kind::GetExitCode, request, reply) || reply.error != 0) {
+    if (exitCode == nullptr || !rt::Call(request, reply) || reply.error != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -135,7 +135,7 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode)
 void ExitProcess(UINT exitCode)
 {
     ProcessContext& p = rt::Context();
-    rt::SendAsync(p, proto::Kind::ExitProcess, proto::ExitProcess{exitCode});
+    rt::SendAsync(p, proto::ExitProcess{exitCode});
     std::fflush(nullptr);
     _exit(static_cast<int>(exitCode));
 }
@@ -161,7 +161,7 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
         return INVALID_HANDLE_VALUE;
     }
     proto::Snapshot::Reply reply;
-    if (!rt::Call(proto::Kind::Snapshot, proto::Snapshot{}, reply)) return INVALID_HANDLE_VALUE;
+    if (!rt::Call(proto::Snapshot{}, reply)) return INVALID_HANDLE_VALUE;
     return Snapshots().Add(Snapshot{std::move(reply.processes), 0});
 }
 

@@ -5,9 +5,20 @@
 // pushes to a program on its own (messages, send results, clock moves); each
 // carries the program's delivery count in seq, which the program echoes in
 // its Block reports so the server can tell when everything is idle.
+//
+// Adding a request takes three things: its struct in the header of its
+// service, carrying its kKind, its fields with Fields(), its Reply (unless a
+// delivery answers it or nothing does) and, when its fields must agree with
+// each other, a Valid() check; one row in KELVO_REQUESTS below, with a
+// number free in its service's range; and its handler in the device's file
+// of that service, of the form its family gives (device/server/requests.h).
+// The device decodes the frame and drops a client whose frame is malformed
+// before the handler runs. A program then calls rt::Call(request, reply),
+// or rt::SendAsync for a request without a reply.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,91 +28,176 @@ constexpr uint16_t kRpc = 1;  // frame flag: a Reply is expected
 constexpr uint16_t kReplyKind = 0x7FFF;
 constexpr int64_t kNoDeadline = -1;
 
-enum class Kind : uint16_t {
-    // Connection and threads
-    Hello = 1,
-    ThreadHello,
-    ThreadExit,
-    Block,
-    Unblock,
-    // Windows
-    CreateWindow = 20,
-    DestroyWindow,
-    ShowWindow,
-    SetWindowPos,
-    GetWindowInfo,
-    SetWindowText,
-    SetWindowLong,
-    SetWindowProc,
-    EnableWindow,
-    FindWindow,
-    ListWindows,
-    SetForeground,
-    GetForeground,
-    GetDesktop,
-    SetFocus,
-    // Messages
-    Post = 40,
-    Send,
-    SendReply,
-    CallProc,
-    Broadcast,
-    // Kernel objects
-    CreateEvent = 60,
-    OpenEvent,
-    EventSet,
-    Wait,
-    CloseHandle,
-    CreateThreadObject,
-    GetExitCode,
-    CreateMsgQueue,
-    WriteMsgQueue,
-    ReadMsgQueue,
-    // Processes
-    CreateProcess = 80,
-    TerminateProcess,
-    Snapshot,
-    ExitProcess,
-    // Registry
-    RegOpenKey = 100,
-    RegCloseKey,
-    RegQueryValue,
-    RegSetValue,
-    RegDeleteValue,
-    RegDeleteKey,
-    RegEnumKey,
-    RegEnumValue,
-    RegQueryInfoKey,
-    RegFlushKey,
-    RegNotify,
-    RegNotifyClose,
-    RegBatch,
-    // Files shared between programs
-    FileOpen = 120,
-    FileClose,
-    // Clock
-    SetTime = 130,
-    // Modal boxes
-    DialogRegister = 140,
-    // 150..179: the screen (platform/protocol_screen.h)
-    // 180..199: input and the shell (platform/protocol_input.h)
-    // Control interface: the command name and its arguments
-    Control = 200,
-    // 210..219: sound (platform/protocol_sound.h)
-    // 220..239: power, LED, wave output, radio (platform/protocol_power.h)
-    // 240..249: the shell's notifications (platform/protocol_notify.h)
-    // 250..269: telephony, SIM, messaging, call log (later)
-    // 270..279: the personal information store: contacts, later the calendar (platform/protocol_pim.h)
-    // Deliveries, server to program
-    DeliverPost = 0x4000,
-    DeliverSend,
-    DeliverSendResult,
-    DeliverClock,
-    DeliverProcChanged,
-    DeliverTerminate,
-    // 0x4010..0x401F: screen deliveries, 0x4020..0x402F: input deliveries,
-    // 0x4030..0x403F: sound, 0x4040..0x404F: power
+// Who sends a request, and how the device answers it.
+enum class Family : uint8_t {
+    Connect,          // the first frame of a connection
+    Program,          // from a program; answered at once
+    ProgramDeferred,  // from a program; answered later, by a delivery, or not at all
+    Control,          // from a control client (the viewer, a sound listener)
+    Any,              // from a program or a control client
 };
+
+// Every request: X(name, number, struct, family).
+#define KELVO_REQUESTS(X)                                                 \
+    /* connection and threads */                                          \
+    X(Hello, 1, Hello, Connect)                                           \
+    X(ThreadHello, 2, ThreadHello, Program)                               \
+    X(ThreadExit, 3, ThreadExit, ProgramDeferred)                         \
+    X(Block, 4, Block, ProgramDeferred)                                   \
+    X(Unblock, 5, Unblock, ProgramDeferred)                               \
+    /* windows */                                                         \
+    X(CreateWindow, 20, CreateWindow, Program)                            \
+    X(DestroyWindow, 21, DestroyWindow, Program)                          \
+    X(ShowWindow, 22, ShowWindow, Program)                                \
+    X(SetWindowPos, 23, SetWindowPos, Program)                            \
+    X(GetWindowInfo, 24, GetWindowInfo, Program)                          \
+    X(SetWindowText, 25, SetWindowText, Program)                          \
+    X(SetWindowLong, 26, SetWindowLong, Program)                          \
+    X(SetWindowProc, 27, SetWindowProc, Program)                          \
+    X(EnableWindow, 28, EnableWindow, Program)                            \
+    X(FindWindow, 29, FindWindow, Program)                                \
+    X(ListWindows, 30, ListWindows, Program)                              \
+    X(SetForeground, 31, SetForeground, Program)                          \
+    X(GetForeground, 32, GetForeground, Program)                          \
+    X(GetDesktop, 33, GetDesktop, Program)                                \
+    X(SetFocus, 34, SetFocus, Program)                                    \
+    /* messages */                                                        \
+    X(Post, 40, Post, Program)                                            \
+    X(Send, 41, Send, ProgramDeferred)                                    \
+    X(SendReply, 42, SendReply, ProgramDeferred)                          \
+    X(CallProc, 43, CallProc, ProgramDeferred)                            \
+    X(Broadcast, 44, Broadcast, Program)                                  \
+    /* kernel objects */                                                  \
+    X(CreateEvent, 60, CreateEvent, Program)                              \
+    X(OpenEvent, 61, OpenEvent, Program)                                  \
+    X(EventSet, 62, EventSet, Program)                                    \
+    X(Wait, 63, Wait, ProgramDeferred)                                    \
+    X(CloseHandle, 64, CloseHandle, Program)                              \
+    X(CreateThreadObject, 65, CreateThreadObject, Program)                \
+    X(GetExitCode, 66, GetExitCode, Program)                              \
+    X(CreateMsgQueue, 67, CreateMsgQueue, Program)                        \
+    X(WriteMsgQueue, 68, WriteMsgQueue, ProgramDeferred)                  \
+    X(ReadMsgQueue, 69, ReadMsgQueue, ProgramDeferred)                    \
+    /* processes */                                                       \
+    X(CreateProcess, 80, CreateProcess, Program)                          \
+    X(TerminateProcess, 81, TerminateProcess, Program)                    \
+    X(Snapshot, 82, Snapshot, Program)                                    \
+    X(ExitProcess, 83, ExitProcess, ProgramDeferred)                      \
+    /* registry */                                                        \
+    X(RegOpenKey, 100, RegOpenKey, Program)                               \
+    X(RegCloseKey, 101, RegCloseKey, Program)                             \
+    X(RegQueryValue, 102, RegQueryValue, Program)                         \
+    X(RegSetValue, 103, RegSetValue, Program)                             \
+    X(RegDeleteValue, 104, RegDeleteValue, Program)                       \
+    X(RegDeleteKey, 105, RegDeleteKey, Program)                           \
+    X(RegEnumKey, 106, RegEnumKey, Program)                               \
+    X(RegEnumValue, 107, RegEnumValue, Program)                           \
+    X(RegQueryInfoKey, 108, RegQueryInfoKey, Program)                     \
+    X(RegFlushKey, 109, RegFlushKey, Program)                             \
+    X(RegNotify, 110, RegNotify, Program)                                 \
+    X(RegNotifyClose, 111, RegNotifyClose, Program)                       \
+    X(RegBatch, 112, RegBatch, Program)                                   \
+    /* files shared between programs */                                   \
+    X(FileOpen, 120, FileOpen, Program)                                   \
+    X(FileClose, 121, FileClose, Program)                                 \
+    /* clock */                                                           \
+    X(SetTime, 130, SetTime, Program)                                     \
+    /* modal boxes */                                                     \
+    X(DialogRegister, 140, DialogRegister, Program)                       \
+    /* the screen (platform/protocol_screen.h) */                         \
+    X(ScreenProfile, 150, ScreenProfile, Program)                         \
+    X(ScreenRotate, 151, ScreenRotate, Program)                           \
+    X(ScreenPower, 152, ScreenPower, Program)                             \
+    X(ScreenFullScreen, 153, ScreenFullScreen, Program)                   \
+    X(ScreenAllKeys, 154, ScreenAllKeys, Program)                         \
+    X(ScreenCursor, 155, ScreenCursor, Program)                           \
+    /* input and the shell (platform/protocol_input.h) */                 \
+    X(SetKeyboardHook, 180, SetKeyboardHook, Program)                     \
+    X(UnhookKeyboardHook, 181, UnhookKeyboardHook, Program)               \
+    X(KeyboardHookAnswer, 182, KeyboardHookAnswer, ProgramDeferred)       \
+    X(CallNextKeyboardHook, 183, CallNextKeyboardHook, ProgramDeferred)   \
+    X(KeybdEvent, 184, KeybdEvent, ProgramDeferred)                       \
+    X(ViewerPen, 185, ViewerPen, Control)                                 \
+    X(ViewerKey, 186, ViewerKey, Control)                                 \
+    /* the control interface: a command and its arguments */              \
+    X(Control, 200, ControlQuery, Any)                                    \
+    /* sound (platform/protocol_sound.h) */                               \
+    X(SoundPlay, 210, SoundPlay, Program)                                 \
+    X(SoundStop, 211, SoundStop, Program)                                 \
+    X(SoundListen, 212, SoundListen, Control)                             \
+    /* power, LEDs, wave output, radios (platform/protocol_power.h) */    \
+    X(PowerRequestNotifications, 220, PowerRequestNotifications, Program) \
+    X(PowerStopNotifications, 221, PowerStopNotifications, Program)       \
+    X(PowerGetStatus, 222, PowerGetStatus, Program)                       \
+    X(PowerSetState, 223, PowerSetState, Program)                         \
+    X(PowerPolicyNotify, 224, PowerPolicyNotify, Program)                 \
+    X(PowerIdleReset, 225, PowerIdleReset, Program)                       \
+    X(LedGetInfo, 226, LedGetInfo, Program)                               \
+    X(LedSet, 227, LedSet, Program)                                       \
+    X(WaveOpen, 228, WaveOpen, Program)                                   \
+    X(WaveWrite, 229, WaveWrite, Program)                                 \
+    X(WaveReset, 230, WaveReset, Program)                                 \
+    X(WaveClose, 231, WaveClose, Program)                                 \
+    X(WaveGetVolume, 232, WaveGetVolume, Program)                         \
+    X(WaveSetVolume, 233, WaveSetVolume, Program)                         \
+    X(RadioList, 234, RadioList, Program)                                 \
+    X(RadioSet, 235, RadioSet, Program)                                   \
+    /* the shell's notifications (platform/protocol_notify.h) */          \
+    X(NotifyAdd, 240, NotifyAdd, Program)                                 \
+    X(NotifyUpdate, 241, NotifyUpdate, Program)                           \
+    X(NotifyRemove, 242, NotifyRemove, Program)                           \
+    X(NotifyGetData, 243, NotifyGetData, Program)                         \
+    /* the personal information store (platform/protocol_pim.h) */        \
+    X(PimFindContact, 270, PimFindContact, Program)                       \
+    X(PimReadPicture, 271, PimReadPicture, Program)
+
+// Every delivery, device to program: X(name, number, struct).
+#define KELVO_DELIVERIES(X)                             \
+    X(DeliverPost, 0x4000, DeliverPost)                 \
+    X(DeliverSend, 0x4001, DeliverSend)                 \
+    X(DeliverSendResult, 0x4002, DeliverSendResult)     \
+    X(DeliverClock, 0x4003, DeliverClock)               \
+    X(DeliverProcChanged, 0x4004, DeliverProcChanged)   \
+    X(DeliverTerminate, 0x4005, DeliverTerminate)       \
+    X(DeliverInvalidate, 0x4010, DeliverInvalidate)     \
+    X(DeliverKeyboardHook, 0x4020, DeliverKeyboardHook) \
+    X(DeliverSoundStarted, 0x4030, DeliverSoundStarted) \
+    X(DeliverSoundCut, 0x4031, DeliverSoundCut)
+
+enum class Kind : uint16_t {
+#define KELVO_KIND(name, number, ...) name = number,
+    KELVO_REQUESTS(KELVO_KIND) KELVO_DELIVERIES(KELVO_KIND)
+#undef KELVO_KIND
+};
+
+namespace detail {
+#define KELVO_NUMBER(name, number, ...) number,
+constexpr uint16_t kNumbers[] = {KELVO_REQUESTS(KELVO_NUMBER) KELVO_DELIVERIES(KELVO_NUMBER)};
+#undef KELVO_NUMBER
+constexpr bool NumbersAreUnique()
+{
+    for (size_t i = 0; i < std::size(kNumbers); ++i) {
+        if (kNumbers[i] == kReplyKind) return false;
+        for (size_t j = i + 1; j < std::size(kNumbers); ++j)
+            if (kNumbers[i] == kNumbers[j]) return false;
+    }
+    return true;
+}
+}  // namespace detail
+static_assert(detail::NumbersAreUnique(), "two rows of the protocol share a number");
+
+// Whether the device answers a request at once (its caller may look for
+// the reply before sleeping).
+constexpr bool AnsweredAtOnce(Kind kind)
+{
+    switch (kind) {
+#define KELVO_AT_ONCE(name, number, type, family) \
+    case Kind::name: return Family::family == Family::Program;
+        KELVO_REQUESTS(KELVO_AT_ONCE)
+#undef KELVO_AT_ONCE
+    default: return false;
+    }
+}
 
 // ---- shared records -------------------------------------------------------
 
@@ -139,6 +235,7 @@ struct ErrorReply {
 enum class ClientKind : uint8_t { Program = 1, Control = 2 };
 
 struct Hello {
+    static constexpr Kind kKind = Kind::Hello;
     ClientKind clientKind = ClientKind::Program;
     uint32_t hostPid = 0;
     std::string launchToken;  // given by the device to the processes it starts
@@ -175,6 +272,7 @@ struct Hello {
 };
 
 struct ThreadHello {
+    static constexpr Kind kKind = Kind::ThreadHello;
     template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t tid = 0;
@@ -183,6 +281,7 @@ struct ThreadHello {
 };
 
 struct ThreadExit {
+    static constexpr Kind kKind = Kind::ThreadExit;
     uint32_t tid = 0;
     uint32_t exitCode = 0;
     template <class IO> void Fields(IO& io) { io(tid, exitCode); }
@@ -192,6 +291,7 @@ struct ThreadExit {
 // seenSeq is the last delivery the program had filed when the thread found
 // nothing to do; deadline is the device tick it wants to be woken at.
 struct Block {
+    static constexpr Kind kKind = Kind::Block;
     uint32_t tid = 0;
     int64_t deadline = kNoDeadline;
     uint32_t seenSeq = 0;
@@ -200,6 +300,7 @@ struct Block {
 
 // Another thread of the program made a blocked thread runnable.
 struct Unblock {
+    static constexpr Kind kKind = Kind::Unblock;
     uint32_t tid = 0;
     template <class IO> void Fields(IO& io) { io(tid); }
 };
@@ -207,6 +308,7 @@ struct Unblock {
 // ---- windows --------------------------------------------------------------
 
 struct CreateWindow {
+    static constexpr Kind kKind = Kind::CreateWindow;
     uint32_t tid = 0;
     std::u16string className;
     std::u16string title;
@@ -227,6 +329,7 @@ struct CreateWindow {
 };
 
 struct DestroyWindow {
+    static constexpr Kind kKind = Kind::DestroyWindow;
     uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
     template <class IO> void Fields(IO& io) { io(tid, hwnd); }
@@ -246,6 +349,7 @@ struct StateReply {
 };
 
 struct ShowWindow {
+    static constexpr Kind kKind = Kind::ShowWindow;
     uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
     int32_t command = 0;
@@ -254,6 +358,7 @@ struct ShowWindow {
 };
 
 struct SetWindowPos {
+    static constexpr Kind kKind = Kind::SetWindowPos;
     uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
     int64_t insertAfter = 0;  // a window, or HWND_TOP/BOTTOM/TOPMOST/NOTOPMOST
@@ -264,6 +369,7 @@ struct SetWindowPos {
 };
 
 struct SetForeground {
+    static constexpr Kind kKind = Kind::SetForeground;
     uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
     bool raiseOwned = false;
@@ -272,6 +378,7 @@ struct SetForeground {
 };
 
 struct SetFocus {
+    static constexpr Kind kKind = Kind::SetFocus;
     uint32_t tid = 0;  // the calling thread runs its own activation messages
     uint32_t hwnd = 0;
     template <class IO> void Fields(IO& io) { io(tid, hwnd); }
@@ -279,6 +386,7 @@ struct SetFocus {
 };
 
 struct EnableWindow {
+    static constexpr Kind kKind = Kind::EnableWindow;
     uint32_t hwnd = 0;
     bool enable = true;
     template <class IO> void Fields(IO& io) { io(hwnd, enable); }
@@ -306,6 +414,7 @@ struct WindowInfo {
 };
 
 struct GetWindowInfo {
+    static constexpr Kind kKind = Kind::GetWindowInfo;
     uint32_t hwnd = 0;
     template <class IO> void Fields(IO& io) { io(hwnd); }
     struct Reply {
@@ -316,6 +425,7 @@ struct GetWindowInfo {
 };
 
 struct SetWindowText {
+    static constexpr Kind kKind = Kind::SetWindowText;
     uint32_t hwnd = 0;
     std::u16string text;
     template <class IO> void Fields(IO& io) { io(hwnd, text); }
@@ -324,6 +434,7 @@ struct SetWindowText {
 
 // GWL_STYLE, GWL_EXSTYLE, GWL_USERDATA, GWL_ID.
 struct SetWindowLong {
+    static constexpr Kind kKind = Kind::SetWindowLong;
     uint32_t hwnd = 0;
     int32_t index = 0;
     int64_t value = 0;
@@ -332,6 +443,7 @@ struct SetWindowLong {
 };
 
 struct SetWindowProc {
+    static constexpr Kind kKind = Kind::SetWindowProc;
     uint32_t hwnd = 0;
     ProcRef proc;
     template <class IO> void Fields(IO& io) { io(hwnd, proc); }
@@ -343,6 +455,7 @@ struct SetWindowProc {
 };
 
 struct FindWindow {
+    static constexpr Kind kKind = Kind::FindWindow;
     bool byClass = false, byTitle = false;
     std::u16string className, title;
     uint32_t parent = 0;  // 0: top-level windows
@@ -356,6 +469,7 @@ struct FindWindow {
 
 // Top-level windows front to back, or the children of a window in order.
 struct ListWindows {
+    static constexpr Kind kKind = Kind::ListWindows;
     uint32_t parent = 0;
     template <class IO> void Fields(IO& io) { io(parent); }
     struct Reply {
@@ -365,6 +479,7 @@ struct ListWindows {
 };
 
 struct GetForeground {
+    static constexpr Kind kKind = Kind::GetForeground;
     template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t hwnd = 0;
@@ -374,6 +489,7 @@ struct GetForeground {
 };
 
 struct GetDesktop {
+    static constexpr Kind kKind = Kind::GetDesktop;
     template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t hwnd = 0;
@@ -384,6 +500,7 @@ struct GetDesktop {
 // ---- messages -------------------------------------------------------------
 
 struct Post {
+    static constexpr Kind kKind = Kind::Post;
     uint32_t hwnd = 0;
     uint32_t message = 0;
     uint64_t wParam = 0;
@@ -395,6 +512,7 @@ struct Post {
 // Asynchronous: the result comes back as DeliverSendResult with the sendId.
 // notifyOnly sends expect no result (activation messages of other programs).
 struct Send {
+    static constexpr Kind kKind = Kind::Send;
     uint32_t tid = 0;
     uint32_t sendId = 0;
     uint32_t hwnd = 0;
@@ -407,6 +525,7 @@ struct Send {
 // Runs a window procedure of another program (subclassing): answered by
 // DeliverSendResult like Send.
 struct CallProc {
+    static constexpr Kind kKind = Kind::CallProc;
     uint32_t tid = 0;
     uint32_t sendId = 0;
     ProcRef proc;
@@ -418,6 +537,7 @@ struct CallProc {
 };
 
 struct SendReply {
+    static constexpr Kind kKind = Kind::SendReply;
     uint64_t serverSendId = 0;
     int64_t result = 0;
     template <class IO> void Fields(IO& io) { io(serverSendId, result); }
@@ -425,6 +545,7 @@ struct SendReply {
 
 // Posts or sends (without waiting) a message to every top-level window.
 struct Broadcast {
+    static constexpr Kind kKind = Kind::Broadcast;
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
@@ -443,6 +564,7 @@ struct HandleReply {
 };
 
 struct CreateEvent {
+    static constexpr Kind kKind = Kind::CreateEvent;
     bool manualReset = false;
     bool initialState = false;
     std::u16string name;
@@ -451,6 +573,7 @@ struct CreateEvent {
 };
 
 struct OpenEvent {
+    static constexpr Kind kKind = Kind::OpenEvent;
     std::u16string name;
     template <class IO> void Fields(IO& io) { io(name); }
     using Reply = HandleReply;
@@ -459,6 +582,7 @@ struct OpenEvent {
 enum class EventOp : uint8_t { Set = 1, Reset = 2, Pulse = 3 };
 
 struct EventSet {
+    static constexpr Kind kKind = Kind::EventSet;
     uint32_t handle = 0;
     EventOp op = EventOp::Set;
     template <class IO> void Fields(IO& io) { io(handle, op); }
@@ -467,6 +591,7 @@ struct EventSet {
 
 // Answered when an object is signalled or the time-out passes.
 struct Wait {
+    static constexpr Kind kKind = Kind::Wait;
     uint32_t tid = 0;
     std::vector<uint32_t> handles;
     bool waitAll = false;
@@ -480,6 +605,7 @@ struct Wait {
 };
 
 struct CloseHandle {
+    static constexpr Kind kKind = Kind::CloseHandle;
     uint32_t handle = 0;
     template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = ErrorReply;
@@ -488,6 +614,7 @@ struct CloseHandle {
 // Registers a thread before it starts, so the device never sees the program
 // idle while the new thread is still on its way.
 struct CreateThreadObject {
+    static constexpr Kind kKind = Kind::CreateThreadObject;
     template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t error = 0;
@@ -498,6 +625,7 @@ struct CreateThreadObject {
 };
 
 struct GetExitCode {
+    static constexpr Kind kKind = Kind::GetExitCode;
     uint32_t handle = 0;
     template <class IO> void Fields(IO& io) { io(handle); }
     struct Reply {
@@ -508,6 +636,7 @@ struct GetExitCode {
 };
 
 struct CreateMsgQueue {
+    static constexpr Kind kKind = Kind::CreateMsgQueue;
     std::u16string name;
     uint32_t maxMessages = 0;
     uint32_t maxMessageSize = 0;
@@ -517,6 +646,7 @@ struct CreateMsgQueue {
 };
 
 struct WriteMsgQueue {
+    static constexpr Kind kKind = Kind::WriteMsgQueue;
     uint32_t tid = 0;
     uint32_t handle = 0;
     std::vector<uint8_t> data;
@@ -527,6 +657,7 @@ struct WriteMsgQueue {
 };
 
 struct ReadMsgQueue {
+    static constexpr Kind kKind = Kind::ReadMsgQueue;
     uint32_t tid = 0;
     uint32_t handle = 0;
     uint32_t bufferSize = 0;
@@ -543,6 +674,7 @@ struct ReadMsgQueue {
 // ---- processes ------------------------------------------------------------
 
 struct CreateProcess {
+    static constexpr Kind kKind = Kind::CreateProcess;
     std::u16string exePath;      // device path
     std::u16string commandLine;  // arguments only
     template <class IO> void Fields(IO& io) { io(exePath, commandLine); }
@@ -557,6 +689,7 @@ struct CreateProcess {
 };
 
 struct TerminateProcess {
+    static constexpr Kind kKind = Kind::TerminateProcess;
     uint32_t handle = 0;
     uint32_t exitCode = 0;
     template <class IO> void Fields(IO& io) { io(handle, exitCode); }
@@ -575,6 +708,7 @@ struct ProcessEntry {
 };
 
 struct Snapshot {
+    static constexpr Kind kKind = Kind::Snapshot;
     template <class IO> void Fields(IO&) {}
     struct Reply {
         std::vector<ProcessEntry> processes;
@@ -583,6 +717,7 @@ struct Snapshot {
 };
 
 struct ExitProcess {
+    static constexpr Kind kKind = Kind::ExitProcess;
     uint32_t exitCode = 0;
     template <class IO> void Fields(IO& io) { io(exitCode); }
 };
@@ -590,6 +725,7 @@ struct ExitProcess {
 // ---- registry -------------------------------------------------------------
 
 struct RegOpenKey {
+    static constexpr Kind kKind = Kind::RegOpenKey;
     uint32_t root = 0;  // a predefined key or an open key handle
     std::u16string subKey;
     bool create = false;
@@ -603,6 +739,7 @@ struct RegOpenKey {
 };
 
 struct RegCloseKey {
+    static constexpr Kind kKind = Kind::RegCloseKey;
     uint32_t key = 0;
     template <class IO> void Fields(IO& io) { io(key); }
     using Reply = ErrorReply;
@@ -610,6 +747,7 @@ struct RegCloseKey {
 
 // bufferSize is the caller's buffer; with wantData false only type and size.
 struct RegQueryValue {
+    static constexpr Kind kKind = Kind::RegQueryValue;
     uint32_t key = 0;
     std::u16string name;
     bool wantData = false;
@@ -625,6 +763,7 @@ struct RegQueryValue {
 };
 
 struct RegSetValue {
+    static constexpr Kind kKind = Kind::RegSetValue;
     uint32_t key = 0;
     std::u16string name;
     uint32_t type = 0;
@@ -634,6 +773,7 @@ struct RegSetValue {
 };
 
 struct RegDeleteValue {
+    static constexpr Kind kKind = Kind::RegDeleteValue;
     uint32_t key = 0;
     std::u16string name;
     template <class IO> void Fields(IO& io) { io(key, name); }
@@ -641,6 +781,7 @@ struct RegDeleteValue {
 };
 
 struct RegDeleteKey {
+    static constexpr Kind kKind = Kind::RegDeleteKey;
     uint32_t key = 0;
     std::u16string subKey;
     template <class IO> void Fields(IO& io) { io(key, subKey); }
@@ -648,6 +789,7 @@ struct RegDeleteKey {
 };
 
 struct RegEnumKey {
+    static constexpr Kind kKind = Kind::RegEnumKey;
     uint32_t key = 0;
     uint32_t index = 0;
     template <class IO> void Fields(IO& io) { io(key, index); }
@@ -659,6 +801,7 @@ struct RegEnumKey {
 };
 
 struct RegEnumValue {
+    static constexpr Kind kKind = Kind::RegEnumValue;
     uint32_t key = 0;
     uint32_t index = 0;
     template <class IO> void Fields(IO& io) { io(key, index); }
@@ -672,6 +815,7 @@ struct RegEnumValue {
 };
 
 struct RegQueryInfoKey {
+    static constexpr Kind kKind = Kind::RegQueryInfoKey;
     uint32_t key = 0;
     template <class IO> void Fields(IO& io) { io(key); }
     struct Reply {
@@ -685,6 +829,7 @@ struct RegQueryInfoKey {
 };
 
 struct RegFlushKey {
+    static constexpr Kind kKind = Kind::RegFlushKey;
     uint32_t key = 0;
     template <class IO> void Fields(IO& io) { io(key); }
     using Reply = ErrorReply;
@@ -693,6 +838,7 @@ struct RegFlushKey {
 // A change notification posted to a window: wParam is the new DWORD value
 // AND the mask (0 for other types and deletions), lParam the user data.
 struct RegNotify {
+    static constexpr Kind kKind = Kind::RegNotify;
     uint32_t root = 0;
     std::u16string subKey;
     std::u16string valueName;
@@ -710,6 +856,7 @@ struct RegNotify {
 };
 
 struct RegNotifyClose {
+    static constexpr Kind kKind = Kind::RegNotifyClose;
     uint32_t handle = 0;
     template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = ErrorReply;
@@ -718,6 +865,7 @@ struct RegNotifyClose {
 // Batches a notification: it fires once the value has been quiet for
 // idleMs, and at the latest maxMs after the first change.
 struct RegBatch {
+    static constexpr Kind kKind = Kind::RegBatch;
     uint32_t handle = 0;
     uint32_t idleMs = 0;
     uint32_t maxMs = 0;
@@ -729,6 +877,7 @@ struct RegBatch {
 
 // Share modes are device-wide: the program asks before it opens a host file.
 struct FileOpen {
+    static constexpr Kind kKind = Kind::FileOpen;
     std::string hostPath;  // resolved, canonical
     uint32_t access = 0;   // GENERIC_READ / GENERIC_WRITE bits
     uint32_t share = 0;    // FILE_SHARE_READ / FILE_SHARE_WRITE bits
@@ -743,6 +892,7 @@ struct FileOpen {
 // Answered once the share is released, so that a program that closed a
 // file knows the others may open it.
 struct FileClose {
+    static constexpr Kind kKind = Kind::FileClose;
     uint32_t token = 0;
     template <class IO> void Fields(IO& io) { io(token); }
     using Reply = ErrorReply;
@@ -751,6 +901,7 @@ struct FileClose {
 // ---- clock ----------------------------------------------------------------
 
 struct SetTime {
+    static constexpr Kind kKind = Kind::SetTime;
     int64_t utcMs = 0;  // milliseconds since 1601-01-01 UTC
     template <class IO> void Fields(IO& io) { io(utcMs); }
     using Reply = ErrorReply;
@@ -759,17 +910,20 @@ struct SetTime {
 // ---- modal boxes ----------------------------------------------------------
 
 struct DialogRegister {
+    static constexpr Kind kKind = Kind::DialogRegister;
     uint32_t hwnd = 0;
     std::u16string text;
     std::vector<std::u16string> buttons;  // names as `dialog press` takes them
     std::vector<uint32_t> buttonIds;      // the command each button sends
     template <class IO> void Fields(IO& io) { io(hwnd, text, buttons, buttonIds); }
+    bool Valid() const { return buttons.size() == buttonIds.size(); }
     using Reply = ErrorReply;
 };
 
 // ---- deliveries -----------------------------------------------------------
 
 struct DeliverPost {
+    static constexpr Kind kKind = Kind::DeliverPost;
     uint32_t tid = 0;
     uint32_t hwnd = 0;
     uint32_t message = 0;
@@ -782,6 +936,7 @@ struct DeliverPost {
 // procedure) or a call of one of its procedures for a subclassed window.
 // serverSendId 0: nobody waits for the result.
 struct DeliverSend {
+    static constexpr Kind kKind = Kind::DeliverSend;
     uint32_t tid = 0;
     uint64_t serverSendId = 0;
     uint32_t hwnd = 0;
@@ -793,6 +948,7 @@ struct DeliverSend {
 };
 
 struct DeliverSendResult {
+    static constexpr Kind kKind = Kind::DeliverSendResult;
     uint32_t tid = 0;
     uint32_t sendId = 0;
     bool ok = false;
@@ -802,17 +958,20 @@ struct DeliverSendResult {
 
 // The clock moved: the listed threads have a deadline that fell due.
 struct DeliverClock {
+    static constexpr Kind kKind = Kind::DeliverClock;
     std::vector<uint32_t> tids;
     template <class IO> void Fields(IO& io) { io(tids); }
 };
 
 struct DeliverProcChanged {
+    static constexpr Kind kKind = Kind::DeliverProcChanged;
     uint32_t hwnd = 0;
     ProcRef proc;
     template <class IO> void Fields(IO& io) { io(hwnd, proc); }
 };
 
 struct DeliverTerminate {
+    static constexpr Kind kKind = Kind::DeliverTerminate;
     uint32_t exitCode = 0;
     template <class IO> void Fields(IO& io) { io(exitCode); }
 };
@@ -828,10 +987,12 @@ struct ControlText {
 // A command of the control interface. From a program's connection (a test
 // driving its own device) tid names the thread that waits for the answer.
 struct ControlQuery {
+    static constexpr Kind kKind = Kind::Control;
     uint32_t tid = 0;
     bool json = false;
     std::vector<std::string> args;
     template <class IO> void Fields(IO& io) { io(tid, json, args); }
+    bool Valid() const { return !args.empty(); }
     using Reply = ControlText;
 };
 
@@ -843,3 +1004,14 @@ struct ControlQuery {
 #include "platform/protocol_pim.h"
 #include "platform/protocol_sound.h"
 #include "platform/protocol_notify.h"
+
+namespace proto {
+
+// Each struct carries the kind of its own row.
+#define KELVO_CHECK_KIND(name, number, type, ...) \
+    static_assert(type::kKind == Kind::name, #type " carries the kind of another row");
+KELVO_REQUESTS(KELVO_CHECK_KIND)
+KELVO_DELIVERIES(KELVO_CHECK_KIND)
+#undef KELVO_CHECK_KIND
+
+}  // namespace proto

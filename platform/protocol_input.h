@@ -1,23 +1,12 @@
 // The input part of the protocol (kinds 180..199, deliveries 0x4020..0x402F):
 // low-level keyboard hooks and their calls, injected key events, and the
 // viewer's stream of pen and key events on its control connection.
+// Part of platform/protocol.h, which declares its kinds; include that.
 #pragma once
 
 #include <cstdint>
 
 namespace proto {
-
-enum class Kind : uint16_t;
-
-constexpr Kind kSetKeyboardHook = static_cast<Kind>(180);
-constexpr Kind kUnhookKeyboardHook = static_cast<Kind>(181);
-constexpr Kind kKeyboardHookAnswer = static_cast<Kind>(182);
-constexpr Kind kCallNextKeyboardHook = static_cast<Kind>(183);
-constexpr Kind kKeybdEvent = static_cast<Kind>(184);
-constexpr Kind kViewerPen = static_cast<Kind>(185);
-constexpr Kind kViewerKey = static_cast<Kind>(186);
-
-constexpr Kind kDeliverKeyboardHook = static_cast<Kind>(0x4020);
 
 // What a low-level keyboard hook procedure is shown of a key event.
 struct KeyboardData {
@@ -31,6 +20,7 @@ struct KeyboardData {
 
 // A hook procedure of the calling thread, which runs the hook's calls.
 struct SetKeyboardHook {
+    static constexpr Kind kKind = Kind::SetKeyboardHook;
     uint32_t tid = 0;
     uint64_t procAddress = 0;
     template <class IO> void Fields(IO& io) { io(tid, procAddress); }
@@ -42,6 +32,7 @@ struct SetKeyboardHook {
 };
 
 struct UnhookKeyboardHook {
+    static constexpr Kind kKind = Kind::UnhookKeyboardHook;
     uint32_t hook = 0;
     template <class IO> void Fields(IO& io) { io(hook); }
     struct Reply {
@@ -52,6 +43,7 @@ struct UnhookKeyboardHook {
 
 // A hook procedure's result for a call the device made (no reply).
 struct KeyboardHookAnswer {
+    static constexpr Kind kKind = Kind::KeyboardHookAnswer;
     uint64_t callId = 0;
     int64_t result = 0;
     template <class IO> void Fields(IO& io) { io(callId, result); }
@@ -60,6 +52,7 @@ struct KeyboardHookAnswer {
 // CallNextHookEx from inside a hook procedure: the device runs the next hook
 // of the chain and answers with DeliverSendResult for sendId.
 struct CallNextKeyboardHook {
+    static constexpr Kind kKind = Kind::CallNextKeyboardHook;
     uint32_t tid = 0;
     uint32_t sendId = 0;
     uint32_t hook = 0;
@@ -71,6 +64,7 @@ struct CallNextKeyboardHook {
 
 // keybd_event: a key event injected by a program (no reply).
 struct KeybdEvent {
+    static constexpr Kind kKind = Kind::KeybdEvent;
     uint8_t vk = 0;
     uint8_t scan = 0;
     uint32_t flags = 0;  // KEYEVENTF_* bits
@@ -81,13 +75,16 @@ struct KeybdEvent {
 // The viewer's pen, in screen coordinates as the user sees the screen now.
 enum class PenPhase : uint8_t { Down = 1, Move = 2, Up = 3 };
 struct ViewerPen {
+    static constexpr Kind kKind = Kind::ViewerPen;
     PenPhase phase = PenPhase::Down;
     int32_t x = 0, y = 0;
     template <class IO> void Fields(IO& io) { io(phase, x, y); }
+    bool Valid() const { return phase == PenPhase::Down || phase == PenPhase::Move || phase == PenPhase::Up; }
 };
 
 // A hardware key pressed or released in the viewer.
 struct ViewerKey {
+    static constexpr Kind kKind = Kind::ViewerKey;
     uint8_t vk = 0;
     bool up = false;
     template <class IO> void Fields(IO& io) { io(vk, up); }
@@ -96,6 +93,7 @@ struct ViewerKey {
 // A call of a hook procedure on the thread that set the hook: run it with
 // the data in a KBDLLHOOKSTRUCT and answer with KeyboardHookAnswer.
 struct DeliverKeyboardHook {
+    static constexpr Kind kKind = Kind::DeliverKeyboardHook;
     uint32_t tid = 0;
     uint64_t callId = 0;
     uint64_t procAddress = 0;

@@ -2,19 +2,13 @@
 // updating, removing and reading one notification of the device's store.
 // A notification is named by its class, a GUID as text in braces, and its
 // id; the device checks and writes the class in one form.
+// Part of platform/protocol.h, which declares its kinds; include that.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace proto {
-
-enum class Kind : uint16_t;
-
-constexpr Kind kNotifyAdd = static_cast<Kind>(240);
-constexpr Kind kNotifyUpdate = static_cast<Kind>(241);
-constexpr Kind kNotifyRemove = static_cast<Kind>(242);
-constexpr Kind kNotifyGetData = static_cast<Kind>(243);
 
 // What a notification shows and how.
 struct NotificationContent {
@@ -26,6 +20,7 @@ struct NotificationContent {
 
 // Fails with ERROR_ALREADY_EXISTS when the class has a notification of the id.
 struct NotifyAdd {
+    static constexpr Kind kKind = Kind::NotifyAdd;
     std::u16string clsid;
     uint32_t id = 0;
     NotificationContent content;
@@ -38,6 +33,7 @@ struct NotifyAdd {
 
 // Changes the parts of the content that the mask (SHNUM_* bits) names.
 struct NotifyUpdate {
+    static constexpr Kind kKind = Kind::NotifyUpdate;
     std::u16string clsid;
     uint32_t id = 0;
     uint32_t mask = 0;
@@ -50,6 +46,7 @@ struct NotifyUpdate {
 };
 
 struct NotifyRemove {
+    static constexpr Kind kKind = Kind::NotifyRemove;
     std::u16string clsid;
     uint32_t id = 0;
     template <class IO> void Fields(IO& io) { io(clsid, id); }
@@ -60,6 +57,7 @@ struct NotifyRemove {
 };
 
 struct NotifyGetData {
+    static constexpr Kind kKind = Kind::NotifyGetData;
     std::u16string clsid;
     uint32_t id = 0;
     template <class IO> void Fields(IO& io) { io(clsid, id); }

@@ -1,5 +1,6 @@
 // The personal information store's part of the protocol (kinds 270..279):
 // the contact a phone number belongs to, and a contact's picture.
+// Part of platform/protocol.h, which declares its kinds; include that.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,9 @@
 
 namespace proto {
 
-constexpr Kind kPimFindContact = static_cast<Kind>(270);
-constexpr Kind kPimReadPicture = static_cast<Kind>(271);
-
 // The contact whose number matches; contactId 0 when none does.
 struct PimFindContact {
+    static constexpr Kind kKind = Kind::PimFindContact;
     std::u16string number;
     template <class IO> void Fields(IO& io) { io(number); }
     struct Reply {
@@ -25,6 +24,7 @@ struct PimFindContact {
 
 // The encoded picture file of a contact; error when it has none.
 struct PimReadPicture {
+    static constexpr Kind kKind = Kind::PimReadPicture;
     uint64_t contactId = 0;
     template <class IO> void Fields(IO& io) { io(contactId); }
     struct Reply {

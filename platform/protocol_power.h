@@ -3,6 +3,7 @@
 // the notification LEDs; wave output streams and volumes; the radios. A
 // finished wave buffer comes back as a posted thread message (WOM_DONE) to
 // the stream's callback thread, so no delivery kind of its own is needed.
+// Part of platform/protocol.h, which declares its kinds; include that.
 #pragma once
 
 #include <cstdint>
@@ -10,25 +11,6 @@
 #include <vector>
 
 namespace proto {
-
-enum class Kind : uint16_t;
-
-constexpr Kind kPowerRequestNotifications = static_cast<Kind>(220);
-constexpr Kind kPowerStopNotifications = static_cast<Kind>(221);
-constexpr Kind kPowerGetStatus = static_cast<Kind>(222);
-constexpr Kind kPowerSetState = static_cast<Kind>(223);
-constexpr Kind kPowerPolicyNotify = static_cast<Kind>(224);
-constexpr Kind kPowerIdleReset = static_cast<Kind>(225);
-constexpr Kind kLedGetInfo = static_cast<Kind>(226);
-constexpr Kind kLedSet = static_cast<Kind>(227);
-constexpr Kind kWaveOpen = static_cast<Kind>(228);
-constexpr Kind kWaveWrite = static_cast<Kind>(229);
-constexpr Kind kWaveReset = static_cast<Kind>(230);
-constexpr Kind kWaveClose = static_cast<Kind>(231);
-constexpr Kind kWaveGetVolume = static_cast<Kind>(232);
-constexpr Kind kWaveSetVolume = static_cast<Kind>(233);
-constexpr Kind kRadioList = static_cast<Kind>(234);
-constexpr Kind kRadioSet = static_cast<Kind>(235);
 
 // The reply of a power request that answers with an error code alone.
 struct PowerResult {
@@ -39,6 +21,7 @@ struct PowerResult {
 // The power broadcasts of the given PBT_* kinds go into the program's
 // message queue (a handle it holds for reading).
 struct PowerRequestNotifications {
+    static constexpr Kind kKind = Kind::PowerRequestNotifications;
     uint32_t queue = 0;
     uint32_t flags = 0;
     template <class IO> void Fields(IO& io) { io(queue, flags); }
@@ -50,6 +33,7 @@ struct PowerRequestNotifications {
 };
 
 struct PowerStopNotifications {
+    static constexpr Kind kKind = Kind::PowerStopNotifications;
     uint32_t handle = 0;
     template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = PowerResult;
@@ -57,6 +41,7 @@ struct PowerStopNotifications {
 
 // The battery and charger as the power manager reports them.
 struct PowerGetStatus {
+    static constexpr Kind kKind = Kind::PowerGetStatus;
     template <class IO> void Fields(IO&) {}
     struct Reply {
         uint8_t acLineStatus = 0;
@@ -69,6 +54,7 @@ struct PowerGetStatus {
 // SetSystemPowerState: a state by name, or by its POWER_STATE_* flags when
 // the name is empty.
 struct PowerSetState {
+    static constexpr Kind kKind = Kind::PowerSetState;
     std::u16string name;
     uint32_t flags = 0;
     template <class IO> void Fields(IO& io) { io(name, flags); }
@@ -77,6 +63,7 @@ struct PowerSetState {
 
 // PowerPolicyNotify: a PPN_* message and its data.
 struct PowerPolicyNotify {
+    static constexpr Kind kKind = Kind::PowerPolicyNotify;
     uint32_t message = 0;
     uint32_t data = 0;
     template <class IO> void Fields(IO& io) { io(message, data); }
@@ -85,6 +72,7 @@ struct PowerPolicyNotify {
 
 // SystemIdleTimerReset.
 struct PowerIdleReset {
+    static constexpr Kind kKind = Kind::PowerIdleReset;
     template <class IO> void Fields(IO&) {}
     using Reply = PowerResult;
 };
@@ -106,6 +94,7 @@ struct LedSettings {
 
 // The LED count, and the settings of one LED.
 struct LedGetInfo {
+    static constexpr Kind kKind = Kind::LedGetInfo;
     uint32_t led = 0;
     template <class IO> void Fields(IO& io) { io(led); }
     struct Reply {
@@ -117,6 +106,7 @@ struct LedGetInfo {
 };
 
 struct LedSet {
+    static constexpr Kind kKind = Kind::LedSet;
     LedSettings settings;
     template <class IO> void Fields(IO& io) { io(settings); }
     using Reply = PowerResult;
@@ -126,6 +116,7 @@ struct LedSet {
 // posted to callbackTid (0: nobody is told). The MIDI fields are the
 // tempo of WAVE_FORMAT_MIDI streams.
 struct WaveOpen {
+    static constexpr Kind kKind = Kind::WaveOpen;
     uint32_t callbackTid = 0;
     uint16_t formatTag = 0;
     uint16_t channels = 0;
@@ -150,6 +141,7 @@ struct WaveOpen {
 // A buffer of length bytes to play; cookie comes back with its WOM_DONE.
 // The device plays PCM by its length alone; MIDI messages travel in data.
 struct WaveWrite {
+    static constexpr Kind kKind = Kind::WaveWrite;
     uint32_t handle = 0;
     uint64_t cookie = 0;
     uint32_t length = 0;
@@ -160,12 +152,14 @@ struct WaveWrite {
 
 // Stops the stream: every buffer still queued is finished at once.
 struct WaveReset {
+    static constexpr Kind kKind = Kind::WaveReset;
     uint32_t handle = 0;
     template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = PowerResult;
 };
 
 struct WaveClose {
+    static constexpr Kind kKind = Kind::WaveClose;
     uint32_t handle = 0;
     template <class IO> void Fields(IO& io) { io(handle); }
     using Reply = PowerResult;
@@ -173,6 +167,7 @@ struct WaveClose {
 
 // The volume of a stream, or of the device itself for handle 0.
 struct WaveGetVolume {
+    static constexpr Kind kKind = Kind::WaveGetVolume;
     uint32_t handle = 0;
     template <class IO> void Fields(IO& io) { io(handle); }
     struct Reply {
@@ -183,6 +178,7 @@ struct WaveGetVolume {
 };
 
 struct WaveSetVolume {
+    static constexpr Kind kKind = Kind::WaveSetVolume;
     uint32_t handle = 0;
     uint32_t volume = 0;
     template <class IO> void Fields(IO& io) { io(handle, volume); }
@@ -198,6 +194,7 @@ struct RadioDevice {
 };
 
 struct RadioList {
+    static constexpr Kind kKind = Kind::RadioList;
     template <class IO> void Fields(IO&) {}
     struct Reply {
         std::vector<RadioDevice> devices;
@@ -206,6 +203,7 @@ struct RadioList {
 };
 
 struct RadioSet {
+    static constexpr Kind kKind = Kind::RadioSet;
     uint32_t type = 0;
     std::u16string name;
     uint32_t state = 0;

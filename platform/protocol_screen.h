@@ -3,6 +3,7 @@
 // power, the shell's full-screen state and the all-keys switch, and the
 // repaint the device asks of a window that was uncovered. The frame buffer
 // itself is shared memory (platform/framebuffer.h), not a request.
+// Part of platform/protocol.h, which declares its kinds; include that.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +11,11 @@
 
 namespace proto {
 
-constexpr Kind kScreenProfile = static_cast<Kind>(150);
-constexpr Kind kScreenRotate = static_cast<Kind>(151);
-constexpr Kind kScreenPower = static_cast<Kind>(152);
-constexpr Kind kScreenFullScreen = static_cast<Kind>(153);
-constexpr Kind kScreenAllKeys = static_cast<Kind>(154);
-constexpr Kind kDeliverInvalidate = static_cast<Kind>(0x4010);
-
 // How DirectDraw describes the frame buffer (the device profile decides).
 enum class SurfaceLayout : uint8_t { Forward = 0, Reversed = 1 };
 
 struct ScreenProfile {
+    static constexpr Kind kKind = Kind::ScreenProfile;
     template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t error = 0;
@@ -47,12 +42,14 @@ struct ScreenResult {
 
 // Turns the screen to 0, 90, 180 or 270 degrees.
 struct ScreenRotate {
+    static constexpr Kind kKind = Kind::ScreenRotate;
     uint32_t degrees = 0;
     template <class IO> void Fields(IO& io) { io(degrees); }
     using Reply = ScreenResult;
 };
 
 struct ScreenPower {
+    static constexpr Kind kKind = Kind::ScreenPower;
     bool on = true;
     template <class IO> void Fields(IO& io) { io(on); }
     using Reply = ScreenResult;
@@ -60,6 +57,7 @@ struct ScreenPower {
 
 // SHFullScreen: the SHFS_* flags a window asked for.
 struct ScreenFullScreen {
+    static constexpr Kind kKind = Kind::ScreenFullScreen;
     uint32_t hwnd = 0;
     uint32_t flags = 0;
     template <class IO> void Fields(IO& io) { io(hwnd, flags); }
@@ -68,13 +66,24 @@ struct ScreenFullScreen {
 
 // The all-keys switch of the calling program; previous is the old state.
 struct ScreenAllKeys {
+    static constexpr Kind kKind = Kind::ScreenAllKeys;
     bool on = false;
     template <class IO> void Fields(IO& io) { io(on); }
     using Reply = ScreenResult;
 };
 
+// SetCursor: the cursor the calling program shows, by its system id (0
+// none); previous is the one it showed before.
+struct ScreenCursor {
+    static constexpr Kind kKind = Kind::ScreenCursor;
+    uint32_t cursor = 0;
+    template <class IO> void Fields(IO& io) { io(cursor); }
+    using Reply = ScreenResult;
+};
+
 // A window of the program was uncovered: it needs painting.
 struct DeliverInvalidate {
+    static constexpr Kind kKind = Kind::DeliverInvalidate;
     uint32_t hwnd = 0;
     template <class IO> void Fields(IO& io) { io(hwnd); }
 };

@@ -2,21 +2,13 @@
 // a program asks the device to play a sound or to stop its sounds; a
 // listener (the viewer, on a control connection) is told of each sound that
 // starts and of each one that is cut, so that it can play them on the host.
+// Part of platform/protocol.h, which declares its kinds; include that.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace proto {
-
-enum class Kind : uint16_t;
-
-constexpr Kind kSoundPlay = static_cast<Kind>(210);
-constexpr Kind kSoundStop = static_cast<Kind>(211);
-constexpr Kind kSoundListen = static_cast<Kind>(212);
-
-constexpr Kind kDeliverSoundStarted = static_cast<Kind>(0x4030);
-constexpr Kind kDeliverSoundCut = static_cast<Kind>(0x4031);
 
 // Where a sound came from: the sounds of one source are stopped together.
 enum class SoundSource : uint8_t {
@@ -28,6 +20,7 @@ enum class SoundSource : uint8_t {
 // A sound the program checked: a WAV file (a device path) of a known
 // length, or a beep of the given type.
 struct SoundPlay {
+    static constexpr Kind kKind = Kind::SoundPlay;
     SoundSource source = SoundSource::Shell;
     std::u16string path;
     uint32_t beepType = 0;
@@ -42,6 +35,7 @@ struct SoundPlay {
 
 // Cuts the program's sounds: every one, or only its PlaySound sound.
 struct SoundStop {
+    static constexpr Kind kKind = Kind::SoundStop;
     bool onlyPlaySound = false;
     template <class IO> void Fields(IO& io) { io(onlyPlaySound); }
     struct Reply {
@@ -54,6 +48,7 @@ struct SoundStop {
 // From a control connection: deliver the sounds to it from now on;
 // answered once it counts as a listener.
 struct SoundListen {
+    static constexpr Kind kKind = Kind::SoundListen;
     template <class IO> void Fields(IO&) {}
     struct Reply {
         uint32_t error = 0;
@@ -62,6 +57,7 @@ struct SoundListen {
 };
 
 struct DeliverSoundStarted {
+    static constexpr Kind kKind = Kind::DeliverSoundStarted;
     uint64_t playId = 0;
     SoundSource source = SoundSource::Shell;
     std::u16string path;  // empty for a beep
@@ -71,6 +67,7 @@ struct DeliverSoundStarted {
 };
 
 struct DeliverSoundCut {
+    static constexpr Kind kKind = Kind::DeliverSoundCut;
     uint64_t playId = 0;
     template <class IO> void Fields(IO& io) { io(playId); }
 };

@@ -38,7 +38,7 @@ HRESULT GetWirelessDevices(RDD** devices, DWORD)
     if (devices == nullptr) return E_INVALIDARG;
     *devices = nullptr;
     proto::RadioList::Reply reply;
-    if (!rt::Call(proto::kRadioList, proto::RadioList{}, reply)) return E_FAIL;
+    if (!rt::Call(proto::RadioList{}, reply)) return E_FAIL;
     if (reply.devices.empty()) return S_OK;
     auto list = std::make_unique<DeviceList>();
     size_t count = reply.devices.size();
@@ -72,7 +72,7 @@ HRESULT ChangeRadioState(RDD* device, DWORD state, SAVEACTION)
     request.name = device->pszDeviceName;
     request.state = state;
     proto::PowerResult reply;
-    if (!rt::Call(proto::kRadioSet, request, reply) || reply.error != 0) return E_FAIL;
+    if (!rt::Call(request, reply) || reply.error != 0) return E_FAIL;
     device->dwState = state;
     device->dwDesired = state;
     return S_OK;

@@ -19,7 +19,7 @@ LONG Open(HKEY key, LPCWSTR subKey, bool create, PHKEY result, LPDWORD dispositi
     if (subKey != nullptr) request.subKey = subKey;
     request.create = create;
     proto::RegOpenKey::Reply reply;
-    if (!rt::Call(proto::Kind::RegOpenKey, request, reply)) return ERROR_CANTOPEN;
+    if (!rt::Call(request, reply)) return ERROR_CANTOPEN;
     if (reply.error != 0) return static_cast<LONG>(reply.error);
     *result = KeyOf(reply.key);
     if (disposition != nullptr) *disposition = reply.disposition;
@@ -56,7 +56,7 @@ LONG RegCloseKey(HKEY key)
     proto::RegCloseKey request;
     request.key = KeyValue(key);
     proto::RegCloseKey::Reply reply;
-    if (!rt::Call(proto::Kind::RegCloseKey, request, reply)) return ERROR_INVALID_HANDLE;
+    if (!rt::Call(request, reply)) return ERROR_INVALID_HANDLE;
     return static_cast<LONG>(reply.error);
 }
 
@@ -69,7 +69,7 @@ LONG RegQueryValueEx(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     request.wantData = data != nullptr;
     request.bufferSize = dataSize != nullptr ? *dataSize : 0;
     proto::RegQueryValue::Reply reply;
-    if (!rt::Call(proto::Kind::RegQueryValue, request, reply)) return ERROR_CANTREAD;
+    if (!rt::Call(request, reply)) return ERROR_CANTREAD;
     if (reply.error != 0 && reply.error != ERROR_MORE_DATA) return static_cast<LONG>(reply.error);
     if (type != nullptr) *type = reply.type;
     if (dataSize != nullptr) *dataSize = reply.size;
@@ -88,7 +88,7 @@ LONG RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* d
     request.type = type;
     if (data != nullptr) request.data.assign(data, data + dataSize);
     proto::RegSetValue::Reply reply;
-    if (!rt::Call(proto::Kind::RegSetValue, request, reply)) return ERROR_CANTWRITE;
+    if (!rt::Call(request, reply)) return ERROR_CANTWRITE;
     return static_cast<LONG>(reply.error);
 }
 
@@ -98,7 +98,7 @@ LONG RegDeleteValue(HKEY key, LPCWSTR valueName)
     request.key = KeyValue(key);
     if (valueName != nullptr) request.name = valueName;
     proto::RegDeleteValue::Reply reply;
-    if (!rt::Call(proto::Kind::RegDeleteValue, request, reply)) return ERROR_CANTWRITE;
+    if (!rt::Call(request, reply)) return ERROR_CANTWRITE;
     return static_cast<LONG>(reply.error);
 }
 
@@ -108,7 +108,7 @@ LONG RegDeleteKey(HKEY key, LPCWSTR subKey)
     request.key = KeyValue(key);
     if (subKey != nullptr) request.subKey = subKey;
     proto::RegDeleteKey::Reply reply;
-    if (!rt::Call(proto::Kind::RegDeleteKey, request, reply)) return ERROR_CANTWRITE;
+    if (!rt::Call(request, reply)) return ERROR_CANTWRITE;
     return static_cast<LONG>(reply.error);
 }
 
@@ -119,7 +119,7 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD,
     request.key = KeyValue(key);
     request.index = index;
     proto::RegEnumKey::Reply reply;
-    if (!rt::Call(proto::Kind::RegEnumKey, request, reply)) return ERROR_CANTREAD;
+    if (!rt::Call(request, reply)) return ERROR_CANTREAD;
     if (reply.error != 0) return static_cast<LONG>(reply.error);
     if (reply.name.size() + 1 > *nameSize) return ERROR_MORE_DATA;
     std::copy(reply.name.begin(), reply.name.end(), name);
@@ -137,7 +137,7 @@ LONG RegEnumValue(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize
     request.key = KeyValue(key);
     request.index = index;
     proto::RegEnumValue::Reply reply;
-    if (!rt::Call(proto::Kind::RegEnumValue, request, reply)) return ERROR_CANTREAD;
+    if (!rt::Call(request, reply)) return ERROR_CANTREAD;
     if (reply.error != 0) return static_cast<LONG>(reply.error);
     if (reply.name.size() + 1 > *valueNameSize) return ERROR_MORE_DATA;
     if (data != nullptr && reply.data.size() > *dataSize) {
@@ -159,7 +159,7 @@ LONG RegQueryInfoKey(HKEY key, LPWSTR, LPDWORD, LPDWORD, LPDWORD subKeys, LPDWOR
     proto::RegQueryInfoKey request;
     request.key = KeyValue(key);
     proto::RegQueryInfoKey::Reply reply;
-    if (!rt::Call(proto::Kind::RegQueryInfoKey, request, reply)) return ERROR_CANTREAD;
+    if (!rt::Call(request, reply)) return ERROR_CANTREAD;
     if (reply.error != 0) return static_cast<LONG>(reply.error);
     if (subKeys != nullptr) *subKeys = reply.subKeys;
     if (maxSubKeyLength != nullptr) *maxSubKeyLength = reply.maxSubKeyLength;
@@ -174,7 +174,7 @@ LONG RegFlushKey(HKEY key)
     proto::RegFlushKey request;
     request.key = KeyValue(key);
     proto::RegFlushKey::Reply reply;
-    if (!rt::Call(proto::Kind::RegFlushKey, request, reply)) return ERROR_CANTWRITE;
+    if (!rt::Call(request, reply)) return ERROR_CANTWRITE;
     return static_cast<LONG>(reply.error);
 }
 
@@ -257,7 +257,7 @@ HRESULT RegistryNotifyWindow(HKEY root, LPCWSTR subKey, LPCWSTR valueName, HWND 
         request.mask = condition->dwMask;
     }
     proto::RegNotify::Reply reply;
-    if (!rt::Call(proto::Kind::RegNotify, request, reply)) return E_FAIL;
+    if (!rt::Call(request, reply)) return E_FAIL;
     if (reply.error != 0) return HRESULT_FROM_WIN32(reply.error);
     *notify = reinterpret_cast<HREGNOTIFY>(static_cast<uintptr_t>(reply.handle));
     return S_OK;
@@ -270,7 +270,7 @@ HRESULT RegistryBatchNotification(HREGNOTIFY notify, DWORD idleMs, DWORD maxMs)
     request.idleMs = idleMs;
     request.maxMs = maxMs;
     proto::RegBatch::Reply reply;
-    if (!rt::Call(proto::Kind::RegBatch, request, reply)) return E_FAIL;
+    if (!rt::Call(request, reply)) return E_FAIL;
     return HRESULT_FROM_WIN32(reply.error);
 }
 
@@ -279,6 +279,6 @@ HRESULT RegistryCloseNotification(HREGNOTIFY notify)
     proto::RegNotifyClose request;
     request.handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(notify));
     proto::RegNotifyClose::Reply reply;
-    if (!rt::Call(proto::Kind::RegNotifyClose, request, reply)) return E_FAIL;
+    if (!rt::Call(request, reply)) return E_FAIL;
     return HRESULT_FROM_WIN32(reply.error);
 }

@@ -3,11 +3,11 @@
 #include "platform/runtime.h"
 #include "platform/clock_page.h"
 #include "platform/error.h"
-#include "platform/input.h"
 #include "platform/locale.h"
 #include "platform/timeconv.h"
 #include "platform/text.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -23,7 +23,8 @@ namespace {
 
 constexpr uint64_t kTokenBase = 0xFFFFF00000000000ull;
 constexpr uint64_t kTokenStep = 16;
-// How long the receiver looks for the next frame before it sleeps.
+// How long the receiver looks for the next frame, while an answer is due,
+// before it sleeps.
 constexpr int kReceiverSpinMicros = 200;
 
 thread_local ProcessContext* currentProcess = nullptr;
@@ -44,88 +45,97 @@ int64_t MonotonicNs()
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// Each delivery filed into the queues of the thread it is for, with
+// p.lock held.
+void FileLocked(ProcessContext& p, const proto::DeliverPost& m)
+{
+    ThreadState* t = FindThreadState(p, m.tid);
+    if (t == nullptr) return;
+    MSG msg{};
+    msg.hwnd = ToHwnd(m.hwnd);
+    msg.message = m.message;
+    msg.wParam = static_cast<WPARAM>(m.wParam);
+    msg.lParam = static_cast<LPARAM>(m.lParam);
+    msg.time = static_cast<DWORD>(Tick(p));
+    t->posted.push_back(msg);
+    NotifyLocked(*t);
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverSend& m)
+{
+    ThreadState* t = FindThreadState(p, m.tid);
+    if (t == nullptr) return;
+    SentMessage s;
+    s.hwnd = ToHwnd(m.hwnd);
+    s.message = m.message;
+    s.wParam = static_cast<WPARAM>(m.wParam);
+    s.lParam = static_cast<LPARAM>(m.lParam);
+    s.procAddress = m.procAddress;
+    s.serverSendId = m.serverSendId;
+    t->sent.push_back(s);
+    NotifyLocked(*t);
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverSendResult& m)
+{
+    ThreadState* t = FindThreadState(p, m.tid);
+    if (t == nullptr) return;
+    t->results[m.sendId] = SendResult{m.ok, static_cast<LRESULT>(m.result)};
+    NotifyLocked(*t);
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverClock& m)
+{
+    for (uint32_t tid : m.tids) {
+        if (ThreadState* t = FindThreadState(p, tid)) {
+            t->reportedBlocked = false;  // the device counts it as running now
+            NotifyLocked(*t);
+        }
+    }
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverProcChanged& m)
+{
+    auto it = p.windows.find(ToHwnd(m.hwnd));
+    if (it != p.windows.end()) it->second.current = m.proc;
+}
+
+void FileLocked(ProcessContext& p, const proto::DeliverTerminate& m)
+{
+    if (p.launched) _exit(static_cast<int>(m.exitCode));
+}
+
+// An uncovered window: painted on its thread's next turn.
+void FileLocked(ProcessContext& p, const proto::DeliverInvalidate& m)
+{
+    auto it = p.windows.find(ToHwnd(m.hwnd));
+    if (it == p.windows.end()) return;
+    it->second.needsPaint = true;
+    NotifyLocked(*it->second.owner);
+}
+
+using rt::FileLocked;  // the hook call's, in input.cpp
+
+template <typename Delivery> void FileAs(ProcessContext& p, const std::vector<uint8_t>& payload)
+{
+    Delivery m;
+    if (wire::DecodePayload(payload, m)) FileLocked(p, m);
+}
+
 void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
 {
     std::lock_guard<std::mutex> guard(p.lock);
     p.deliveriesFiled = h.seq;
-    if (static_cast<proto::Kind>(h.kind) == proto::kDeliverInvalidate) {
-        // An uncovered window: painted on its thread's next turn.
-        proto::DeliverInvalidate m;
-        if (!wire::DecodePayload(payload, m)) return;
-        auto it = p.windows.find(ToHwnd(m.hwnd));
-        if (it == p.windows.end()) return;
-        it->second.needsPaint = true;
-        Notify(*it->second.owner);
-        return;
-    }
     switch (static_cast<proto::Kind>(h.kind)) {
-    case proto::Kind::DeliverPost: {
-        proto::DeliverPost m;
-        if (!wire::DecodePayload(payload, m)) return;
-        ThreadState* t = FindThreadState(p, m.tid);
-        if (t == nullptr) return;
-        MSG msg{};
-        msg.hwnd = ToHwnd(m.hwnd);
-        msg.message = m.message;
-        msg.wParam = static_cast<WPARAM>(m.wParam);
-        msg.lParam = static_cast<LPARAM>(m.lParam);
-        msg.time = static_cast<DWORD>(Tick(p));
-        t->posted.push_back(msg);
-        Notify(*t);
-        return;
-    }
-    case proto::Kind::DeliverSend: {
-        proto::DeliverSend m;
-        if (!wire::DecodePayload(payload, m)) return;
-        ThreadState* t = FindThreadState(p, m.tid);
-        if (t == nullptr) return;
-        SentMessage s;
-        s.hwnd = ToHwnd(m.hwnd);
-        s.message = m.message;
-        s.wParam = static_cast<WPARAM>(m.wParam);
-        s.lParam = static_cast<LPARAM>(m.lParam);
-        s.procAddress = m.procAddress;
-        s.serverSendId = m.serverSendId;
-        t->sent.push_back(s);
-        Notify(*t);
-        return;
-    }
-    case proto::Kind::DeliverSendResult: {
-        proto::DeliverSendResult m;
-        if (!wire::DecodePayload(payload, m)) return;
-        ThreadState* t = FindThreadState(p, m.tid);
-        if (t == nullptr) return;
-        t->results[m.sendId] = SendResult{m.ok, static_cast<LRESULT>(m.result)};
-        Notify(*t);
-        return;
-    }
-    case proto::Kind::DeliverClock: {
-        proto::DeliverClock m;
-        if (!wire::DecodePayload(payload, m)) return;
-        for (uint32_t tid : m.tids) {
-            if (ThreadState* t = FindThreadState(p, tid)) {
-                t->clockWoken = true;
-                t->reportedBlocked = false;  // the device counts it as running now
-                Notify(*t);
-            }
-        }
-        return;
-    }
-    case proto::Kind::DeliverProcChanged: {
-        proto::DeliverProcChanged m;
-        if (!wire::DecodePayload(payload, m)) return;
-        auto it = p.windows.find(ToHwnd(m.hwnd));
-        if (it != p.windows.end()) it->second.current = m.proc;
-        return;
-    }
-    case proto::Kind::DeliverTerminate: {
-        proto::DeliverTerminate m;
-        if (wire::DecodePayload(payload, m) && p.launched) _exit(static_cast<int>(m.exitCode));
-        return;
-    }
-    default:
-        if (static_cast<proto::Kind>(h.kind) == proto::kDeliverKeyboardHook) FileKeyboardHookCallLocked(p, payload);
-        return;
+    case proto::Kind::DeliverPost: return FileAs<proto::DeliverPost>(p, payload);
+    case proto::Kind::DeliverSend: return FileAs<proto::DeliverSend>(p, payload);
+    case proto::Kind::DeliverSendResult: return FileAs<proto::DeliverSendResult>(p, payload);
+    case proto::Kind::DeliverClock: return FileAs<proto::DeliverClock>(p, payload);
+    case proto::Kind::DeliverProcChanged: return FileAs<proto::DeliverProcChanged>(p, payload);
+    case proto::Kind::DeliverTerminate: return FileAs<proto::DeliverTerminate>(p, payload);
+    case proto::Kind::DeliverInvalidate: return FileAs<proto::DeliverInvalidate>(p, payload);
+    case proto::Kind::DeliverKeyboardHook: return FileAs<proto::DeliverKeyboardHook>(p, payload);
+    default: return;  // the viewer's sounds are not for programs
     }
 }
 
@@ -134,7 +144,7 @@ void ReceiverLoop(ProcessContext* p)
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
     for (;;) {
-        wire::SpinUntilReadable(p->fd, kReceiverSpinMicros);
+        if (p->repliesDue.load(std::memory_order_acquire) != 0) wire::SpinUntilReadable(p->fd, kReceiverSpinMicros);
         if (!wire::ReadFrame(p->fd, h, payload)) break;
         if (h.kind == proto::kReplyKind) {
             std::lock_guard<std::mutex> guard(p->lock);
@@ -151,10 +161,10 @@ void ReceiverLoop(ProcessContext* p)
     }
     // The device is gone: a program it started has nothing left to run on.
     if (p->launched) _exit(1);
-    p->dead = true;
     std::lock_guard<std::mutex> guard(p->lock);
+    p->dead = true;
     for (auto& [seq, call] : p->calls) call->wake->notify_all();
-    for (auto& [tid, t] : p->threads) Notify(*t);
+    for (auto& [tid, t] : p->threads) NotifyLocked(*t);
 }
 
 }  // namespace
@@ -184,7 +194,7 @@ std::unique_ptr<ProcessContext> Connect(const std::string& socketPath, const std
     hello.launchToken = launchToken;
     hello.hostExePath = hostExePath;
     hello.commandLine = commandLine;
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Hello), proto::kRpc, 0, hello);
+    auto frame = wire::EncodeMessage(proto::kRpc, 0, hello);
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
     if (!wire::WriteAll(p->fd, frame.data(), frame.size()) || !wire::ReadFrame(p->fd, h, payload) ||
@@ -277,7 +287,7 @@ ThreadState& Self()
     ProcessContext& p = Context();
     if (currentThread != nullptr && currentThread->process == &p) return *currentThread;
     proto::ThreadHello::Reply reply;
-    Call(p, proto::Kind::ThreadHello, proto::ThreadHello{}, reply);
+    Call(p, proto::ThreadHello{}, reply);
     std::lock_guard<std::mutex> guard(p.lock);
     auto state = std::make_unique<ThreadState>();
     state->tid = reply.tid;
@@ -287,7 +297,7 @@ ThreadState& Self()
     return *currentThread;
 }
 
-bool CallRaw(ProcessContext& p, proto::Kind, std::vector<uint8_t> frame, std::vector<uint8_t>& reply)
+bool CallRaw(ProcessContext& p, std::vector<uint8_t> frame, bool replyDueAtOnce, std::vector<uint8_t>& reply)
 {
     if (p.dead) return false;
     uint32_t seq = wire::DecodeHeader(frame.data()).seq;
@@ -296,19 +306,27 @@ bool CallRaw(ProcessContext& p, proto::Kind, std::vector<uint8_t> frame, std::ve
     call.wake = &wake;
     std::unique_lock<std::mutex> lock(p.lock);
     p.calls[seq] = &call;
+    p.repliesDue++;
     {
         std::lock_guard<std::mutex> guard(p.writeLock);
         if (!wire::WriteAll(p.fd, frame.data(), frame.size())) {
             p.calls.erase(seq);
+            p.repliesDue--;
             return false;
         }
     }
-    // Most replies come at once: look for it before sleeping.
-    lock.unlock();
-    SpinFor(kReplySpin, [&] { return call.done.load(std::memory_order_acquire); });
-    lock.lock();
-    while (!call.done && !p.dead) wake.wait_for(lock, kWakeCheck);
+    if (replyDueAtOnce) {
+        // Waking a sleeping thread costs more than the whole exchange: look
+        // for the reply for a while before sleeping.
+        lock.unlock();
+        auto until = std::chrono::steady_clock::now() + kAnswerSpin;
+        while (!call.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        lock.lock();
+    }
+    wake.wait(lock, [&] { return call.done || p.dead; });
     p.calls.erase(seq);
+    p.repliesDue--;
     if (!call.done) return false;
     reply = std::move(call.payload);
     return true;
@@ -321,26 +339,27 @@ bool ManualClock(ProcessContext& p) { return p.clock->manual.load(std::memory_or
 void WakeLocked(ProcessContext& p, ThreadState& t)
 {
     if (&t != currentThread && t.reportedBlocked) {
-        SendAsync(p, proto::Kind::Unblock, proto::Unblock{t.tid});
+        SendAsync(p, proto::Unblock{t.tid});
         t.reportedBlocked = false;
     }
-    Notify(t);
+    NotifyLocked(t);
 }
 
 void ReportBlockLocked(ProcessContext& p, ThreadState& t, int64_t deadline)
 {
     if (t.reportedBlocked && t.reportedSeq == p.deliveriesFiled && t.reportedDeadline == deadline) return;
-    SendAsync(p, proto::Kind::Block, proto::Block{t.tid, deadline, p.deliveriesFiled});
+    SendAsync(p, proto::Block{t.tid, deadline, p.deliveriesFiled});
     t.reportedBlocked = true;
     t.reportedSeq = p.deliveriesFiled;
     t.reportedDeadline = deadline;
 }
 
-void ReportRunningLocked(ProcessContext& p, ThreadState& t)
+void ReportRunningLocked(ThreadState& t)
 {
-    // On a real clock a thread may wake by its own time-out, which the
-    // device does not see; on a manual clock every wake is known to it.
-    if (t.reportedBlocked && !ManualClock(p)) SendAsync(p, proto::Kind::Unblock, proto::Unblock{t.tid});
+    // The device knows without being told: it woke the thread (a delivery,
+    // a manual clock's deadline), another thread told it (WakeLocked), or
+    // the thread's real-clock deadline has passed, which the device counts
+    // as running. The next wait reports anew.
     t.reportedBlocked = false;
 }
 
@@ -364,33 +383,34 @@ void ServeSentLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mu
             s.localSender->results[s.localSendId] = SendResult{known, result};
             WakeLocked(p, *s.localSender);
         } else if (s.serverSendId != 0) {
-            SendAsync(p, proto::Kind::SendReply, proto::SendReply{s.serverSendId, static_cast<int64_t>(result)});
+            SendAsync(p, proto::SendReply{s.serverSendId, static_cast<int64_t>(result)});
         }
     }
 }
 
-namespace {
-
-// Waits for the result of send id, serving this thread's own sends.
 SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id)
 {
+    p.repliesDue++;
+    SendResult result;
     for (;;) {
         auto it = t.results.find(id);
         if (it != t.results.end()) {
-            SendResult r = it->second;
+            result = it->second;
             t.results.erase(it);
-            return r;
+            break;
         }
         if (!t.sent.empty()) {
             ServeSentLocked(p, t, lock);
             continue;
         }
-        if (!WaitLocked(p, t, lock, kNoDeadline, [&] { return t.results.count(id) != 0 || !t.sent.empty(); }))
-            return SendResult{};
+        if (!WaitLocked(
+                p, t, lock, kNoDeadline, [&] { return t.results.count(id) != 0 || !t.sent.empty(); },
+                Expect::AnswerAtOnce))
+            break;
     }
+    p.repliesDue--;
+    return result;
 }
-
-}  // namespace
 
 SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -422,7 +442,7 @@ SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         s.message = message;
         s.wParam = wParam;
         s.lParam = lParam;
-        if (!SendAsync(p, proto::Kind::Send, s)) return SendResult{};
+        if (!SendAsync(p, s)) return SendResult{};
     }
     return AwaitResult(p, t, lock, id);
 }
@@ -441,7 +461,7 @@ SendResult CallForeignProc(const proto::ProcRef& proc, HWND hwnd, UINT message, 
     c.message = message;
     c.wParam = wParam;
     c.lParam = lParam;
-    if (!SendAsync(p, proto::Kind::CallProc, c)) return SendResult{};
+    if (!SendAsync(p, c)) return SendResult{};
     return AwaitResult(p, t, lock, id);
 }
 

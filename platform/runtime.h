@@ -59,7 +59,7 @@ struct ThreadState {
     uint32_t tid = 0;
     ProcessContext* process = nullptr;
     std::condition_variable wake;
-    std::atomic<uint32_t> wakes{0};  // counts every wake-up, for waits that spin first
+    std::atomic<uint32_t> notified{0};  // counts NotifyLocked, for a wait that looks before it sleeps
     std::deque<MSG> posted;
     std::deque<SentMessage> sent;
     std::map<uint32_t, SendResult> results;  // by send id
@@ -67,7 +67,6 @@ struct ThreadState {
     std::vector<Timer> timers;
     bool quit = false;
     int quitCode = 0;
-    bool clockWoken = false;
     // What the device was last told: blocked since which delivery, until when.
     bool reportedBlocked = false;
     uint32_t reportedSeq = 0;
@@ -111,6 +110,7 @@ struct ProcessContext {
     uint32_t deliveriesFiled = 0;
     std::atomic<uint32_t> nextSeq{1};
     std::map<uint32_t, rt::PendingCall*> calls;
+    std::atomic<int> repliesDue{0};  // calls and sends that wait for their answer now
     std::map<uint32_t, std::unique_ptr<rt::ThreadState>> threads;
     std::map<HWND, rt::WindowRecord> windows;
     std::map<std::u16string, rt::ClassRecord> classes;  // folded name
@@ -137,31 +137,32 @@ std::unique_ptr<ProcessContext> Connect(const std::string& socketPath, const std
                                         std::string& error);
 void Disconnect(ProcessContext& p);
 
-// Sends a frame without waiting.
-template <typename Message> bool SendAsync(ProcessContext& p, proto::Kind kind, const Message& m)
+// Sends a request (or a report) without waiting for anything.
+template <typename Message> bool SendAsync(ProcessContext& p, const Message& m)
 {
     if (p.dead) return false;
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, m);
+    auto frame = wire::EncodeMessage(0, 0, m);
     std::lock_guard<std::mutex> guard(p.writeLock);
     return wire::WriteAll(p.fd, frame.data(), frame.size());
 }
 
-bool CallRaw(ProcessContext& p, proto::Kind kind, std::vector<uint8_t> frame, std::vector<uint8_t>& reply);
+// Writes a request frame and waits for its reply. A reply that is due at
+// once is looked for before the thread sleeps.
+bool CallRaw(ProcessContext& p, std::vector<uint8_t> frame, bool replyDueAtOnce, std::vector<uint8_t>& reply);
 
 // A request and its reply; false when the device is gone or the reply is
 // malformed.
-template <typename Request>
-bool Call(ProcessContext& p, proto::Kind kind, const Request& request, typename Request::Reply& reply)
+template <typename Request> bool Call(ProcessContext& p, const Request& request, typename Request::Reply& reply)
 {
     uint32_t seq = p.nextSeq++;
     std::vector<uint8_t> payload;
-    if (!CallRaw(p, kind, wire::EncodeFrame(static_cast<uint16_t>(kind), proto::kRpc, seq, request), payload))
-        return false;
+    auto frame = wire::EncodeMessage(proto::kRpc, seq, request);
+    if (!CallRaw(p, std::move(frame), proto::AnsweredAtOnce(Request::kKind), payload)) return false;
     return wire::DecodePayload(payload, reply);
 }
-template <typename Request> bool Call(proto::Kind kind, const Request& request, typename Request::Reply& reply)
+template <typename Request> bool Call(const Request& request, typename Request::Reply& reply)
 {
-    return Call(Context(), kind, request, reply);
+    return Call(Context(), request, reply);
 }
 
 // The device tick in milliseconds.
@@ -170,20 +171,29 @@ int64_t Tick();
 bool ManualClock(ProcessContext& p);
 
 // Makes a thread of this program run again (a post, a timer, a send for it).
-// Call with p.lock held.
+// Call with p.lock held, right after the change the thread waits for.
 void WakeLocked(ProcessContext& p, ThreadState& t);
-// Wakes a thread for a delivery the device already counts for it.
-inline void Notify(ThreadState& t)
+// Wakes a thread for a delivery the device already counts for it. Call with
+// p.lock held: a change made or announced outside it can slip between a
+// waiter's check and its sleep, and that wake-up would be lost.
+inline void NotifyLocked(ThreadState& t)
 {
-    t.wakes.fetch_add(1, std::memory_order_release);
+    t.notified.fetch_add(1, std::memory_order_release);
     t.wake.notify_all();
 }
 
 // The one wait of the platform. With p.lock held through `lock`, blocks the
 // calling thread until ready() or the deadline, telling the device first.
-// Returns false on the deadline (or a lost device).
+// Returns false on the deadline (or a lost device). A wait for an answer
+// that is due at once looks for its wake-up for a while before it sleeps.
+enum class Expect { Nothing, AnswerAtOnce };
 template <typename Ready>
-bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, int64_t deadline, Ready ready);
+bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, int64_t deadline, Ready ready,
+                Expect expect = Expect::Nothing);
+
+// Files a hook call the device sent for one of this program's threads as a
+// sent message that runs the hook (input.cpp; the receiver, p.lock held).
+void FileLocked(ProcessContext& p, const proto::DeliverKeyboardHook& m);
 
 // Runs the messages sent to this thread that are waiting; p.lock held, and
 // released while each runs.
@@ -193,6 +203,9 @@ void ServeSentLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mu
 LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the activation messages the device handed back for this thread.
 void RunLocalMessages(const std::vector<proto::LocalMessage>& local);
+// Waits for the result of send id, serving this thread's own sends (and
+// hook calls) meanwhile; ok false when the device is gone.
+SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id);
 // A send to a window (any program), serving this thread's own sends while
 // it waits. ok false when the window or its program is gone.
 SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,74 +1,73 @@
 // The platform's one wait (see runtime.h), kept in a header of its own
 // because every blocking call instantiates it with its own condition.
+//
+// A waiting thread tells the device that it blocks, then sleeps on its
+// condition variable until it is woken or its deadline comes: nothing wakes
+// it on a period. That is sound because everything a waiter checks (its
+// queues, timers, results, the device's death) changes only under p.lock
+// and is followed by NotifyLocked or WakeLocked under that same lock.
 #pragma once
 
 #include "platform/clock_page.h"
 
-#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace rt {
 
-constexpr std::chrono::milliseconds kWakeCheck{20};
-// A wait first looks for its wake-up for a while without telling the
-// device, which most waits never need: a spin, then a short sleep.
-constexpr std::chrono::microseconds kWakeSpin{200};
-constexpr std::chrono::microseconds kReplySpin{200};
-constexpr std::chrono::microseconds kQuietWait{500};
-
-// Spins until done() or the time passes; true when done.
-template <typename Done> bool SpinFor(std::chrono::microseconds time, Done done)
-{
-    auto until = std::chrono::steady_clock::now() + time;
-    do {
-        if (done()) return true;
-    } while (std::chrono::steady_clock::now() < until);
-    return done();
-}
+// How long a wait for an answer due at once looks for it before sleeping:
+// waking a sleeping thread costs more than the whole exchange. The look
+// yields its core at each turn, to the thread that will answer if that one
+// waits for it.
+constexpr std::chrono::microseconds kAnswerSpin{200};
 
 void ReportBlockLocked(ProcessContext& p, ThreadState& t, int64_t deadline);
-void ReportRunningLocked(ProcessContext& p, ThreadState& t);
+void ReportRunningLocked(ThreadState& t);
+
+// The host time at which the real clock reaches a device tick.
+inline std::chrono::steady_clock::time_point HostTimeOfTick(const ProcessContext& p, int64_t tick)
+{
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(p.clock->realBaseNs + tick * 1000000));
+}
 
 template <typename Ready>
-bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, int64_t deadline, Ready ready)
+bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, int64_t deadline, Ready ready,
+                Expect expect)
 {
-    bool reported = false;
-    auto quietUntil = std::chrono::steady_clock::now() + kQuietWait;
-    auto hostDeadline = [&] {
-        return std::chrono::steady_clock::time_point(
-            std::chrono::nanoseconds(p.clock->realBaseNs + deadline * 1000000));
-    };
+    bool woken = true;
+    bool looked = expect == Expect::Nothing;
     for (;;) {
         if (ready()) break;
-        if (p.dead) return false;
-        if (deadline != kNoDeadline && Tick(p) >= deadline) {
-            if (reported) ReportRunningLocked(p, t);
-            return false;
-        }
-        if (!reported && std::chrono::steady_clock::now() < quietUntil) {
-            uint32_t seen = t.wakes.load(std::memory_order_acquire);
+        if (!looked) {
+            // Every wake-up is counted under the lock: one that comes after
+            // the count is read is seen here or finds the thread asleep.
+            looked = true;
+            uint32_t seen = t.notified.load(std::memory_order_acquire);
             lock.unlock();
-            bool woken = SpinFor(kWakeSpin, [&] { return t.wakes.load(std::memory_order_acquire) != seen; });
+            auto until = std::chrono::steady_clock::now() + kAnswerSpin;
+            while (t.notified.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
             lock.lock();
-            if (!woken && t.wakes.load(std::memory_order_acquire) == seen) {
-                auto at = quietUntil;
-                if (!ManualClock(p) && deadline != kNoDeadline) at = std::min(at, hostDeadline());
-                t.wake.wait_until(lock, at);
-            }
             continue;
         }
+        if (p.dead) {
+            woken = false;
+            break;
+        }
+        if (deadline != kNoDeadline && Tick(p) >= deadline) {
+            woken = false;
+            break;
+        }
         ReportBlockLocked(p, t, deadline);
-        reported = true;
-        t.clockWoken = false;
-        // Never sleep unbounded: the host's condition variables can lose a
-        // wake-up under heavy signalling, and the condition is re-checked
-        // anyway.
-        auto at = std::chrono::steady_clock::now() + kWakeCheck;
-        if (!ManualClock(p) && deadline != kNoDeadline) at = std::min(at, hostDeadline());
-        t.wake.wait_until(lock, at);
+        // A manual clock's deadline comes as a delivery from the device.
+        if (deadline == kNoDeadline || ManualClock(p)) {
+            t.wake.wait(lock);
+        } else {
+            t.wake.wait_until(lock, HostTimeOfTick(p, deadline));
+        }
     }
-    if (reported) ReportRunningLocked(p, t);
-    return true;
+    ReportRunningLocked(t);
+    return woken;
 }
 
 }  // namespace rt

@@ -9,7 +9,7 @@ BOOL SHFullScreen(HWND window, DWORD state)
     request.hwnd = rt::FromHwnd(window);
     request.flags = state;
     proto::ScreenResult reply;
-    if (window == nullptr || !rt::Call(proto::kScreenFullScreen, request, reply) || reply.error != 0) {
+    if (window == nullptr || !rt::Call(request, reply) || reply.error != 0) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -21,6 +21,6 @@ BOOL AllKeys(BOOL on)
     proto::ScreenAllKeys request;
     request.on = on != FALSE;
     proto::ScreenResult reply;
-    if (!rt::Call(proto::kScreenAllKeys, request, reply)) return FALSE;
+    if (!rt::Call(request, reply)) return FALSE;
     return reply.previous != 0 ? TRUE : FALSE;
 }

@@ -79,7 +79,7 @@ bool AskToPlay(proto::SoundSource source, const std::u16string& path, uint32_t b
     request.beepType = beepType;
     request.lengthMs = lengthMs;
     proto::SoundPlay::Reply reply;
-    if (!rt::Call(proto::kSoundPlay, request, reply)) return false;
+    if (!rt::Call(request, reply)) return false;
     if (reply.error != 0) SetLastError(reply.error);
     return reply.error == 0;
 }
@@ -89,7 +89,7 @@ bool AskToStop(bool onlyPlaySound)
     proto::SoundStop request;
     request.onlyPlaySound = onlyPlaySound;
     proto::SoundStop::Reply reply;
-    return rt::Call(proto::kSoundStop, request, reply) && reply.error == 0;
+    return rt::Call(request, reply) && reply.error == 0;
 }
 
 const LibraryExport kSoundExports[] = {

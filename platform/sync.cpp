@@ -20,7 +20,7 @@ bool EventOp(HANDLE event, proto::EventOp op)
     request.handle = FromHandle(event);
     request.op = op;
     proto::EventSet::Reply reply;
-    if (!rt::Call(proto::Kind::EventSet, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
@@ -46,7 +46,7 @@ HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, L
     request.initialState = initialState != FALSE;
     if (name != nullptr) request.name = name;
     proto::HandleReply reply;
-    bool sent = rt::Call(proto::Kind::CreateEvent, request, reply);
+    bool sent = rt::Call(request, reply);
     return HandleResult(reply, sent);
 }
 
@@ -59,7 +59,7 @@ HANDLE OpenEvent(DWORD, BOOL, LPCWSTR name)
     proto::OpenEvent request;
     request.name = name;
     proto::HandleReply reply;
-    bool sent = rt::Call(proto::Kind::OpenEvent, request, reply);
+    bool sent = rt::Call(request, reply);
     return HandleResult(reply, sent);
 }
 
@@ -77,7 +77,7 @@ BOOL CloseHandle(HANDLE object)
     proto::CloseHandle request;
     request.handle = FromHandle(object);
     proto::CloseHandle::Reply reply;
-    if (!rt::Call(proto::Kind::CloseHandle, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -101,7 +101,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
     request.waitAll = waitAll != FALSE;
     request.timeout = milliseconds;
     proto::Wait::Reply reply;
-    if (!rt::Call(proto::Kind::Wait, request, reply)) {
+    if (!rt::Call(request, reply)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
@@ -118,7 +118,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, 
     }
     ProcessContext& p = rt::Context();
     proto::CreateThreadObject::Reply reply;
-    if (!rt::Call(p, proto::Kind::CreateThreadObject, proto::CreateThreadObject{}, reply) || reply.error != 0) {
+    if (!rt::Call(p, proto::CreateThreadObject{}, reply) || reply.error != 0) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -140,7 +140,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, 
             p.threads.erase(tid);
         }
         rt::BindThread(nullptr, nullptr);
-        rt::SendAsync(p, proto::Kind::ThreadExit, proto::ThreadExit{tid, code});
+        rt::SendAsync(p, proto::ThreadExit{tid, code});
     }).detach();
     if (threadId != nullptr) *threadId = reply.tid;
     return ToHandle(reply.handle);
@@ -151,7 +151,7 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode)
     proto::GetExitCode request;
     request.handle = FromHandle(thread);
     proto::GetExitCode::Reply reply;
-    if (exitCode == nullptr || !rt::Call(proto::Kind::GetExitCode, request, reply) || reply.error != 0) {
+    if (exitCode == nullptr || !rt::Call(request, reply) || reply.error != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -171,7 +171,7 @@ HANDLE CreateMsgQueue(LPCWSTR name, MSGQUEUEOPTIONS* options)
     request.maxMessageSize = options->cbMaxMessage;
     request.readAccess = options->bReadAccess != FALSE;
     proto::HandleReply reply;
-    bool sent = rt::Call(proto::Kind::CreateMsgQueue, request, reply);
+    bool sent = rt::Call(request, reply);
     return HandleResult(reply, sent);
 }
 
@@ -187,7 +187,7 @@ BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
     request.bufferSize = bufferSize;
     request.timeout = timeout;
     proto::ReadMsgQueue::Reply reply;
-    if (!rt::Call(proto::Kind::ReadMsgQueue, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -211,7 +211,7 @@ BOOL WriteMsgQueue(HANDLE queue, LPVOID buffer, DWORD size, DWORD timeout, DWORD
     request.timeout = timeout;
     request.flags = flags;
     proto::WriteMsgQueue::Reply reply;
-    if (!rt::Call(proto::Kind::WriteMsgQueue, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -61,7 +61,7 @@ bool Control(const std::vector<std::string>& args, std::string& output, bool jso
     query.json = json;
     query.args = args;
     proto::ControlText reply;
-    if (!rt::Call(proto::Kind::Control, query, reply)) {
+    if (!rt::Call(query, reply)) {
         output = "no device";
         return false;
     }

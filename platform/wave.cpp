@@ -113,7 +113,7 @@ MMRESULT waveOutOpen(HWAVEOUT* hwo, UINT deviceId, const WAVEFORMATEX* format, D
     }
     request.callbackTid = stream.threadId;
     proto::WaveOpen::Reply reply;
-    bool sent = rt::Call(proto::kWaveOpen, request, reply);
+    bool sent = rt::Call(request, reply);
     if (!sent || reply.error != MMSYSERR_NOERROR) {
         EndThread(stream.thread, stream.threadId, WM_QUIT, 0);
         return sent ? reply.error : MMSYSERR_ERROR;
@@ -164,7 +164,7 @@ MMRESULT waveOutWrite(HWAVEOUT hwo, WAVEHDR* header, UINT size)
     }
     header->dwFlags = (header->dwFlags & ~static_cast<DWORD>(WHDR_DONE)) | WHDR_INQUEUE;
     proto::PowerResult reply;
-    bool sent = rt::Call(proto::kWaveWrite, request, reply);
+    bool sent = rt::Call(request, reply);
     if (!sent || reply.error != MMSYSERR_NOERROR) {
         header->dwFlags &= ~static_cast<DWORD>(WHDR_INQUEUE);
         return sent ? reply.error : MMSYSERR_ERROR;
@@ -177,7 +177,7 @@ MMRESULT waveOutReset(HWAVEOUT hwo)
     proto::WaveReset request;
     request.handle = HandleOf(hwo);
     proto::PowerResult reply;
-    if (!rt::Call(proto::kWaveReset, request, reply)) return MMSYSERR_ERROR;
+    if (!rt::Call(request, reply)) return MMSYSERR_ERROR;
     return reply.error;
 }
 
@@ -188,7 +188,7 @@ MMRESULT waveOutClose(HWAVEOUT hwo)
     proto::WaveClose request;
     request.handle = HandleOf(hwo);
     proto::PowerResult reply;
-    if (!rt::Call(proto::kWaveClose, request, reply)) return MMSYSERR_ERROR;
+    if (!rt::Call(request, reply)) return MMSYSERR_ERROR;
     if (reply.error != MMSYSERR_NOERROR) return reply.error;
     {
         std::lock_guard<std::mutex> guard(streamsLock);
@@ -206,7 +206,7 @@ MMRESULT waveOutGetVolume(HWAVEOUT hwo, DWORD* volume)
     proto::WaveGetVolume request;
     request.handle = HandleOf(hwo);
     proto::WaveGetVolume::Reply reply;
-    if (!rt::Call(proto::kWaveGetVolume, request, reply)) return MMSYSERR_ERROR;
+    if (!rt::Call(request, reply)) return MMSYSERR_ERROR;
     if (reply.error == MMSYSERR_NOERROR) *volume = reply.volume;
     return reply.error;
 }
@@ -217,6 +217,6 @@ MMRESULT waveOutSetVolume(HWAVEOUT hwo, DWORD volume)
     request.handle = HandleOf(hwo);
     request.volume = volume;
     proto::PowerResult reply;
-    if (!rt::Call(proto::kWaveSetVolume, request, reply)) return MMSYSERR_ERROR;
+    if (!rt::Call(request, reply)) return MMSYSERR_ERROR;
     return reply.error;
 }

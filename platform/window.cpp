@@ -20,7 +20,7 @@ bool Info(HWND window, proto::WindowInfo& info)
     proto::GetWindowInfo request;
     request.hwnd = FromHwnd(window);
     proto::GetWindowInfo::Reply reply;
-    if (window == nullptr || !rt::Call(proto::Kind::GetWindowInfo, request, reply) || reply.error != 0) {
+    if (window == nullptr || !rt::Call(request, reply) || reply.error != 0) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
@@ -45,7 +45,7 @@ std::vector<uint32_t> ListOf(HWND parent)
     proto::ListWindows request;
     request.parent = FromHwnd(parent);
     proto::ListWindows::Reply reply;
-    rt::Call(proto::Kind::ListWindows, request, reply);
+    rt::Call(request, reply);
     return reply.windows;
 }
 
@@ -136,7 +136,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     else request.owner = FromHwnd(parent);
     request.procAddress = reinterpret_cast<uint64_t>(cls.procedure);
     proto::CreateWindow::Reply reply;
-    if (!rt::Call(proto::Kind::CreateWindow, request, reply) || reply.error != 0) {
+    if (!rt::Call(request, reply) || reply.error != 0) {
         SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
@@ -189,7 +189,7 @@ BOOL DestroyWindow(HWND window)
     request.tid = t.tid;
     request.hwnd = FromHwnd(window);
     proto::DestroyWindow::Reply reply;
-    bool sent = rt::Call(proto::Kind::DestroyWindow, request, reply);
+    bool sent = rt::Call(request, reply);
     {
         std::lock_guard<std::mutex> guard(p.lock);
         for (HWND h : gone) {
@@ -211,7 +211,7 @@ BOOL ShowWindow(HWND window, int command)
     request.hwnd = FromHwnd(window);
     request.command = command;
     proto::StateReply reply;
-    bool sent = rt::Call(proto::Kind::ShowWindow, request, reply);
+    bool sent = rt::Call(request, reply);
     return Finish(reply, sent) > 0 ? TRUE : FALSE;
 }
 
@@ -227,7 +227,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     request.cy = height;
     request.flags = flags;
     proto::StateReply reply;
-    bool sent = rt::Call(proto::Kind::SetWindowPos, request, reply);
+    bool sent = rt::Call(request, reply);
     return Finish(reply, sent) >= 0 ? TRUE : FALSE;
 }
 
@@ -283,7 +283,7 @@ LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value)
         if (!rt::ProcOfToken(p, procedure, request.proc))
             request.proc = proto::ProcRef{p.hello.pid, t.tid, static_cast<uint64_t>(value)};
         proto::SetWindowProc::Reply reply;
-        if (!rt::Call(proto::Kind::SetWindowProc, request, reply) || reply.error != 0) {
+        if (!rt::Call(request, reply) || reply.error != 0) {
             SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_WINDOW_HANDLE);
             return 0;
         }
@@ -300,7 +300,7 @@ LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value)
     request.index = index;
     request.value = value;
     proto::StateReply reply;
-    bool sent = rt::Call(proto::Kind::SetWindowLong, request, reply);
+    bool sent = rt::Call(request, reply);
     if (!sent || reply.error != 0) {
         SetLastError(sent ? reply.error : ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -314,7 +314,7 @@ BOOL EnableWindow(HWND window, BOOL enable)
     request.hwnd = FromHwnd(window);
     request.enable = enable != FALSE;
     proto::StateReply reply;
-    bool sent = rt::Call(proto::Kind::EnableWindow, request, reply);
+    bool sent = rt::Call(request, reply);
     return Finish(reply, sent) > 0 ? TRUE : FALSE;
 }
 
@@ -336,7 +336,7 @@ HWND FindWindowEx(HWND parent, HWND after, LPCWSTR className, LPCWSTR windowName
     request.parent = FromHwnd(parent);
     request.after = FromHwnd(after);
     proto::FindWindow::Reply reply;
-    if (!rt::Call(proto::Kind::FindWindow, request, reply)) return nullptr;
+    if (!rt::Call(request, reply)) return nullptr;
     return ToHwnd(reply.hwnd);
 }
 
@@ -433,7 +433,7 @@ BOOL SetWindowText(HWND window, LPCWSTR text)
     request.hwnd = FromHwnd(window);
     request.text = text != nullptr ? text : u"";
     proto::StateReply reply;
-    bool sent = rt::Call(proto::Kind::SetWindowText, request, reply);
+    bool sent = rt::Call(request, reply);
     return Finish(reply, sent) >= 0 ? TRUE : FALSE;
 }
 
@@ -462,7 +462,7 @@ BOOL IsIconic(HWND window)
 HWND GetForegroundWindow()
 {
     proto::GetForeground::Reply reply;
-    if (!rt::Call(proto::Kind::GetForeground, proto::GetForeground{}, reply)) return nullptr;
+    if (!rt::Call(proto::GetForeground{}, reply)) return nullptr;
     return ToHwnd(reply.hwnd);
 }
 
@@ -474,7 +474,7 @@ BOOL SetForegroundWindow(HWND window)
     request.hwnd = static_cast<uint32_t>(value & ~static_cast<uintptr_t>(1));
     request.raiseOwned = (value & 1) != 0;
     proto::StateReply reply;
-    bool sent = rt::Call(proto::Kind::SetForeground, request, reply);
+    bool sent = rt::Call(request, reply);
     return Finish(reply, sent) >= 0 ? TRUE : FALSE;
 }
 
@@ -500,7 +500,7 @@ BOOL BringWindowToTop(HWND window) { return SetWindowPos(window, HWND_TOP, 0, 0,
 HWND GetFocus()
 {
     proto::GetForeground::Reply reply;
-    if (!rt::Call(proto::Kind::GetForeground, proto::GetForeground{}, reply)) return nullptr;
+    if (!rt::Call(proto::GetForeground{}, reply)) return nullptr;
     ProcessContext& p = rt::Context();
     rt::ThreadState& t = rt::Self();
     std::lock_guard<std::mutex> guard(p.lock);
@@ -514,7 +514,7 @@ HWND SetFocus(HWND window)
     request.tid = rt::Self().tid;
     request.hwnd = FromHwnd(window);
     proto::StateReply reply;
-    bool sent = rt::Call(proto::Kind::SetFocus, request, reply);
+    bool sent = rt::Call(request, reply);
     int64_t previous = Finish(reply, sent);
     return previous > 0 ? ToHwnd(static_cast<uint32_t>(previous)) : nullptr;
 }
@@ -522,7 +522,7 @@ HWND SetFocus(HWND window)
 HWND GetDesktopWindow()
 {
     proto::GetDesktop::Reply reply;
-    if (!rt::Call(proto::Kind::GetDesktop, proto::GetDesktop{}, reply)) return nullptr;
+    if (!rt::Call(proto::GetDesktop{}, reply)) return nullptr;
     return ToHwnd(reply.hwnd);
 }
 

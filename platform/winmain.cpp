@@ -23,7 +23,7 @@ int PlatformMain(int argc, char** argv, WinMainFunction winMain)
     buffer.push_back(0);
     auto instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x10000));
     int code = winMain(instance, nullptr, buffer.data(), SW_SHOW);
-    rt::SendAsync(p, proto::Kind::ExitProcess, proto::ExitProcess{static_cast<uint32_t>(code)});
+    rt::SendAsync(p, proto::ExitProcess{static_cast<uint32_t>(code)});
     // A normal exit: the program's static objects end as it expects (the
     // log writes its last line).
     std::exit(code);

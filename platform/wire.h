@@ -202,6 +202,12 @@ std::vector<uint8_t> EncodeFrame(uint16_t kind, uint16_t flags, uint32_t seq, co
     return std::move(w.bytes);
 }
 
+// Encodes a frame of a message that carries its own kind (kKind).
+template <typename Message> std::vector<uint8_t> EncodeMessage(uint16_t flags, uint32_t seq, const Message& message)
+{
+    return EncodeFrame(static_cast<uint16_t>(Message::kKind), flags, seq, message);
+}
+
 inline FrameHeader DecodeHeader(const uint8_t* h)
 {
     auto get = [](const uint8_t* at, size_t n) {

@@ -97,7 +97,7 @@ void PostRepeatLock(UINT message, DWORD count)
 void RegisterClient(HWND window)
 {
     if (window == nullptr || !IsWindow(window)) return;
-    for (HWND& slot : service.clientWindows) {
+    for (Shared<HWND>& slot : service.clientWindows) {
         if (slot == nullptr) {
             slot = window;
             return;
@@ -108,7 +108,7 @@ void RegisterClient(HWND window)
 void UnregisterClient(HWND window)
 {
     if (window == nullptr) return;
-    for (HWND& slot : service.clientWindows) {
+    for (Shared<HWND>& slot : service.clientWindows) {
         if (slot == window) {
             slot = nullptr;
             return;
@@ -126,7 +126,7 @@ void BroadcastBattery()
     FindKelvoWindow();
     SendBatteryTo(service.kelvoWindow);
     for (size_t slot = 0; slot < kClientSlots; ++slot) {
-        HWND& client = service.clientWindows[slot];
+        Shared<HWND>& client = service.clientWindows[slot];
         if (client != nullptr &&
             !PostMessage(client, suite::WM_UpdateBattery, service.batteryLevel, service.acOnline)) {
             client = nullptr;

@@ -39,9 +39,16 @@ constexpr WPARAM kRejectSoftKey = 0x71;
 constexpr BYTE kActionUnlock = 1;
 constexpr BYTE kActionLock = 2;
 
-// Set when the service itself dimmed the display for the music: that idle
-// transition is not a blank to lock on.
-BYTE idleForMusic = 0;
+// What the thread keeps for itself from one notification to the next.
+struct PowerThreadState {
+    // The AC state last seen; the window thread gets it with the battery.
+    BYTE acOnline = 0;
+    // The last "on" transition the thread looked at.
+    DWORD lastOnTick = 0;
+    // Set when the service itself dimmed the display for the music: that
+    // idle transition is not a blank to lock on.
+    BYTE idleForMusic = 0;
+};
 
 // Waits on the thread's stop event; true when the thread must end.
 bool StopWithin(DWORD milliseconds)
@@ -51,11 +58,11 @@ bool StopWithin(DWORD milliseconds)
 
 bool Elapsed(DWORD since, DWORD now, DWORD milliseconds) { return since == 0 || now - since >= milliseconds; }
 
-void OnPowerInfo(const POWER_BROADCAST_POWER_INFO& info)
+void OnPowerInfo(PowerThreadState& thread, const POWER_BROADCAST_POWER_INFO& info)
 {
     BYTE online = info.bACLineStatus == AC_LINE_ONLINE ? 1 : 0;
-    if (online != service.acOnline) {
-        service.acOnline = online;
+    if (online != thread.acOnline) {
+        thread.acOnline = online;
         if (online) {
             service.delayedUnlockCharger = 1;
             if (settings.actionOnAc == kActionUnlock) {
@@ -65,28 +72,26 @@ void OnPowerInfo(const POWER_BROADCAST_POWER_INFO& info)
             }
         }
     }
-    service.batteryLevel = info.bBatteryLifePercent;
-    DebugLog(u"Battery: %d(%d)", service.batteryLevel, service.acOnline);
-    BroadcastBattery();
+    PostMessage(service.serviceWindow, WM_PowerStatus, info.bBatteryLifePercent, online);
 }
 
 // The display came on.
-void OnDisplayOn(DWORD flags)
+void OnDisplayOn(PowerThreadState& thread, DWORD flags)
 {
     service.passwordStateSeen = 0;
-    idleForMusic = 0;
+    thread.idleForMusic = 0;
     if (service.displayOff == 0) {
         DebugLog(u"LCD is ON");
         return;
     }
     service.displayOff = 0;
     DWORD now = GetTickCount();
-    if (!Elapsed(service.lastOnTick, now, kRepeatedOnMs)) {
-        DebugLog(u"PS: %0X ignored (%d - %d)", flags, now, service.lastOnTick);
-        service.lastOnTick = now;
+    if (!Elapsed(thread.lastOnTick, now, kRepeatedOnMs)) {
+        DebugLog(u"PS: %0X ignored (%d - %d)", flags, now, thread.lastOnTick);
+        thread.lastOnTick = now;
         return;
     }
-    service.lastOnTick = now;
+    thread.lastOnTick = now;
     if (!Elapsed(service.lastDisconnectTick, now, kAfterCallMs)) {
         DebugLog(u"DS: %0X ignored (%d - %d)", flags, now, service.lastDisconnectTick);
         return;
@@ -114,13 +119,13 @@ void OnDisplayOn(DWORD flags)
 }
 
 // The display went dark by itself.
-void OnIdle()
+void OnIdle(PowerThreadState& thread)
 {
     service.displayOff = 1;
     if (CallActivity()) return;
     if (service.volumeOverlayShown) PostToKelvo(WM_VolumeControl, 0);
-    if (idleForMusic) {
-        idleForMusic = 0;
+    if (thread.idleForMusic) {
+        thread.idleForMusic = 0;
         return;
     }
     if (KelvoInFront() || !settings.blankStart || ExceptionIsRunning()) return;
@@ -129,7 +134,7 @@ void OnIdle()
 }
 
 // The power button turned the display off.
-void OnUnattended()
+void OnUnattended(PowerThreadState& thread)
 {
     if (service.delayedUnlockPending) {
         DebugLog(u"DelayUnlocking");
@@ -149,7 +154,7 @@ void OnUnattended()
     if (MusicIsRunning()) {
         // The music plays on with the display dark and nothing locked.
         StopUnattendedMode();
-        idleForMusic = 1;
+        thread.idleForMusic = 1;
         SetSystemPowerState(nullptr, POWER_STATE_IDLE, POWER_FORCE);
         return;
     }
@@ -166,7 +171,7 @@ void OnUnattended()
 }
 
 // The device woke into its password state.
-void OnPasswordState()
+void OnPasswordState(const PowerThreadState& thread)
 {
     service.passwordStateSeen = 1;
     if (CallActivity()) return;
@@ -174,33 +179,33 @@ void OnPasswordState()
         PostToKelvo(WM_BACKLIGHT_OFF, 0);
         return;
     }
-    bool wanted = (settings.idleStart && !service.acOnline) || (settings.acIdleStart && service.acOnline == 1);
+    bool wanted = (settings.idleStart && !thread.acOnline) || (settings.acIdleStart && thread.acOnline == 1);
     if (wanted && !ExceptionIsRunning()) AwakeKelvo(WhileLocked::FrontOnly, KelvoStart::Visible);
 }
 
 bool NameBegins(const WCHAR* name, const WCHAR* prefix) { return _wcsnicmp(name, prefix, wcslen(prefix)) == 0; }
 
-void OnTransition(DWORD flags, const WCHAR* name)
+void OnTransition(PowerThreadState& thread, DWORD flags, const WCHAR* name)
 {
     DebugLog(u"Power State: 0x%0X %s LCDOff=%d", flags, name, service.displayOff);
     if (NameBegins(name, u"resuming")) {
         if (service.delayedUnlockPending) service.displayOff = 0;
     } else if (NameBegins(name, u"on")) {
-        OnDisplayOn(flags);
+        OnDisplayOn(thread, flags);
     } else if (flags == kIdleFlags) {
-        OnIdle();
+        OnIdle(thread);
     } else if (flags == kSuspendFlags) {
         service.displayOff = 1;
     } else if (flags == kUnattendedFlags) {
-        OnUnattended();
+        OnUnattended(thread);
     } else if (flags == kPasswordFlags) {
-        OnPasswordState();
+        OnPasswordState(thread);
     }
 }
 
 // One record as read from the queue; records of other kinds, transitions
 // without a name and records shorter than they say are ignored.
-void OnBroadcast(const BYTE* record, DWORD size)
+void OnBroadcast(PowerThreadState& thread, const BYTE* record, DWORD size)
 {
     if (size < kPowerBroadcastHeaderSize) return;
     DWORD kind = 0, flags = 0, length = 0;
@@ -213,15 +218,23 @@ void OnBroadcast(const BYTE* record, DWORD size)
     if (kind == PBT_POWERINFOCHANGE && length >= sizeof(POWER_BROADCAST_POWER_INFO)) {
         POWER_BROADCAST_POWER_INFO info;
         std::memcpy(&info, body, sizeof info);
-        OnPowerInfo(info);
+        OnPowerInfo(thread, info);
     } else if (kind == PBT_TRANSITION && length != 0) {
         WCHAR name[kStateNameLength + 1] = {};
         std::memcpy(name, body, length / sizeof(WCHAR) * sizeof(WCHAR));
-        OnTransition(flags, name);
+        OnTransition(thread, flags, name);
     }
 }
 
 }  // namespace
+
+void OnPowerStatus(WPARAM percent, LPARAM acOnline)
+{
+    service.batteryLevel = static_cast<BYTE>(percent);
+    service.acOnline = static_cast<BYTE>(acOnline);
+    DebugLog(u"Battery: %d(%d)", service.batteryLevel, service.acOnline);
+    BroadcastBattery();
+}
 
 DWORD PowerNotificationThread(LPVOID)
 {
@@ -237,12 +250,14 @@ DWORD PowerNotificationThread(LPVOID)
         if (queue != nullptr) CloseMsgQueue(queue);
         return 0;
     }
+    PowerThreadState thread;
+    thread.acOnline = service.acOnline;  // read at start-up, before this thread
     // The stop event first: a stop wins over the notifications still queued.
     const HANDLE waits[2] = {service.powerStopEvent, queue};
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
         BYTE record[kQueueMessageSize];
         DWORD size = 0, flags = 0;
-        if (ReadMsgQueue(queue, record, sizeof record, &size, 0, &flags)) OnBroadcast(record, size);
+        if (ReadMsgQueue(queue, record, sizeof record, &size, 0, &flags)) OnBroadcast(thread, record, size);
     }
     StopPowerNotifications(notifications);
     CloseMsgQueue(queue);

@@ -1,12 +1,38 @@
 // Tarnel2's run-time state: plain globals of the program, shared by the
 // window thread and the worker threads without locks. Flags are single
 // bytes or words; work crosses threads only by posted messages and window
-// timers.
+// timers. The fields the power thread reads or writes beside the window
+// thread are Shared: each read and write of them is whole. The battery
+// level and the AC state are the window thread's; the power thread hands
+// them over by WM_PowerStatus (service/power_notifications.h).
 #pragma once
 
 #include "foundation/messages.h"
 #include "platform/registry.h"
 #include "platform/types.h"
+
+#include <atomic>
+
+// A flag or word that two threads read and write without a lock. Each read
+// and write is whole (atomic, relaxed), as a byte or word is on the phone:
+// a thread sees a value one of them wrote, and nothing else is ordered by
+// it. Copying the state (a test's reset) copies the value.
+template <typename T> class Shared {
+public:
+    constexpr Shared(T value = T{}) noexcept : value_(value) {}
+    Shared(const Shared& other) noexcept : value_(other.Get()) {}
+    Shared& operator=(const Shared& other) noexcept { return *this = other.Get(); }
+    Shared& operator=(T value) noexcept
+    {
+        value_.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const noexcept { return Get(); }
+    T Get() const noexcept { return value_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> value_;
+};
 
 constexpr size_t kClientSlots = 10;
 constexpr size_t kFlexMailStorages = 10;
@@ -36,7 +62,7 @@ struct RelayedCounters {
 
 struct ServiceState {
     HWND serviceWindow;
-    HWND kelvoWindow;
+    Shared<HWND> kelvoWindow;
     WCHAR kelvoPath[MAX_PATH];
     WCHAR tunaraPath[MAX_PATH];
     // The title of the phone's incoming-call dialog.
@@ -46,23 +72,21 @@ struct ServiceState {
     BYTE batteryLevel;
     BYTE acOnline;
     BYTE bluetoothOn;
-    BYTE launchingKelvo;
-    BYTE lockScreenUp;
-    BYTE displayOff;
+    Shared<BYTE> launchingKelvo;
+    Shared<BYTE> lockScreenUp;
+    Shared<BYTE> displayOff;
     // The device woke into its password state; cleared by the next "on".
-    BYTE passwordStateSeen;
-    // The last "on" transition the power thread looked at, and the last
-    // voice call's end.
-    DWORD lastOnTick;
-    DWORD lastDisconnectTick;
+    Shared<BYTE> passwordStateSeen;
+    // The last voice call's end.
+    Shared<DWORD> lastDisconnectTick;
 
-    HWND clientWindows[kClientSlots];
+    Shared<HWND> clientWindows[kClientSlots];
     RelayedCounters counters;
 
     // Call flags.
-    BYTE incoming;
-    BYTE dialing;
-    BYTE talking;
+    Shared<BYTE> incoming;
+    Shared<BYTE> dialing;
+    Shared<BYTE> talking;
     suite::CallKind callKind;
     BYTE callerScreenPosted;
     BYTE callerScreenActive;
@@ -71,13 +95,13 @@ struct ServiceState {
     BYTE deviceLock;
 
     BYTE dialerActive;
-    BYTE volumeOverlayShown;
-    BYTE powerOffSliderShown;
+    Shared<BYTE> volumeOverlayShown;
+    Shared<BYTE> powerOffSliderShown;
     BYTE stylusOut;
     DWORD reminderTick;
-    DWORD unlockTick;
-    BYTE delayedUnlockPending;
-    BYTE delayedUnlockCharger;
+    Shared<DWORD> unlockTick;
+    Shared<BYTE> delayedUnlockPending;
+    Shared<BYTE> delayedUnlockCharger;
     // When the music guard began: it keeps kelvo in front for a while.
     DWORD musicGuardTick;
 
@@ -90,9 +114,9 @@ struct ServiceState {
     BYTE displayPowerSupported;
 
     // Unattended mode asked of the power manager (0 or 1).
-    BYTE unattendedCount;
+    Shared<BYTE> unattendedCount;
     // The local time in whole minutes of the last wallpaper change.
-    ULONGLONG lastWallpaperMinute;
+    Shared<ULONGLONG> lastWallpaperMinute;
     // The shell's notification options held back while locked.
     DWORD savedOptions[kNotificationOptionClasses];
     BYTE optionsSaved;

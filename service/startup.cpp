@@ -2,6 +2,7 @@
 #include "service/startup.h"
 #include "foundation/helpers.h"
 #include "foundation/messages.h"
+#include "foundation/vibration_led.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/message.h"

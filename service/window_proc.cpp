@@ -601,6 +601,7 @@ LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (wParam == SETTINGCHANGE_SCREEN_ROTATED && settings.unlockOnRotate) DelayedUnlock();
         break;
     case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_PowerStatus: OnPowerStatus(wParam, lParam); return 0;
     default:
         if (OnSuiteMessage(message, wParam)) return 0;
         break;

@@ -6,7 +6,9 @@
 // showing its lock screen on a 480x640 device, with the theme's wallpaper, a
 // photo and a picture far too large to decode whole. Prints a table with the
 // goals.
+#include "bench/frame_table.h"
 #include "bench/table_reporter.h"
+#include "bench/themed_device.h"
 #include "device/server/server.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
@@ -48,22 +50,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ScreenSize {
-    const char* profile;
-    LONG width, height;
-};
-const ScreenSize Sizes[] = {{"qvga", 240, 320}, {"vga", 480, 640}};
-
 enum class Operation { PlainCopy, FrameDrawn, FramePresented };
 
-struct OperationInfo {
-    Operation operation;
-    const char* name;
-    double goal;  // at most this many plain copies; 0 for the copy itself
-};
-const OperationInfo Operations[] = {
+const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
     {Operation::FrameDrawn, "lock frame, drawn", 0},
     {Operation::FramePresented, "lock frame, presented", 25},
@@ -71,49 +60,6 @@ const OperationInfo Operations[] = {
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
 constexpr double PeakMemoryGoalMiB = 16.0;
-
-// A device of the profile whose program folder holds kelvo, the default
-// theme of the density and the texts.
-class ThemedDevice {
-public:
-    explicit ThemedDevice(const std::string& profile)
-    {
-        char pattern[] = "/tmp/kf.XXXXXX";
-        root_ = mkdtemp(pattern);
-        fs::create_directories(root_ + "/.device");
-        const fs::path folder = root_ + "/Program Files/Kelvo";
-        fs::create_directories(folder);
-        const fs::path source = KELVO_SOURCE_DIR;
-        fs::copy(source / "gfx" / (profile == "qvga" ? "dpi96" : "dpi192"), folder / "gfx",
-                 fs::copy_options::recursive);
-        fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
-        fs::copy_file(fs::path(KELVO_BUILD_BIN) / "kelvo.exe", folder / "kelvo.exe");
-        dev::DeviceOptions options;
-        options.root = root_;
-        options.profile = profile;
-        options.install = false;
-        options.runStartup = false;
-        device_ = std::make_unique<dev::TestDevice>(options);
-        if (!device_->ok()) return;
-        program_ = testing_platform::ConnectProgram(device_->socketPath(), root_ + "/Windows/bench.exe");
-    }
-    ~ThemedDevice()
-    {
-        if (program_) {
-            testing_platform::DisconnectProgram(program_);
-            testing_platform::UseProgram(nullptr);
-        }
-        device_.reset();
-        fs::remove_all(root_);
-    }
-    bool ok() const { return program_ != nullptr; }
-    const std::string& root() const { return root_; }
-
-private:
-    std::string root_;
-    std::unique_ptr<dev::TestDevice> device_;
-    ProcessContext* program_ = nullptr;
-};
 
 // The lock screen's set-up as the program does it at start, on this thread.
 bool SetUpLockScreen()
@@ -154,9 +100,9 @@ void TearDownLockScreen()
     mainDisplay.Shutdown();
 }
 
-void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
+void RunOperation(benchmark::State& state, Operation operation, FrameScreen size)
 {
-    ThemedDevice device(size.profile);
+    ThemedDevice device(size.profile, {"kelvo.exe"});
     if (!device.ok() || !SetUpLockScreen()) {
         state.SkipWithError("no lock screen on the device");
         TearDownLockScreen();
@@ -188,35 +134,6 @@ void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
     }
     state.counters["pixels"] = static_cast<double>(mainDisplay.pixelCount);
     TearDownLockScreen();
-}
-
-std::string BenchmarkName(const OperationInfo& info, ScreenSize size)
-{
-    return std::string(info.name) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
-void PrintTable(const TableReporter& reporter)
-{
-    std::printf("\n%-10s %-24s %10s %12s %8s\n", "screen", "what", "ms/frame", "x 565 copy", "goal");
-    for (ScreenSize size : Sizes) {
-        auto copyTime = reporter.secondsPerRun.find(BenchmarkName(Operations[0], size));
-        if (copyTime == reporter.secondsPerRun.end()) continue;
-        for (const OperationInfo& info : Operations) {
-            auto time = reporter.secondsPerRun.find(BenchmarkName(info, size));
-            if (time == reporter.secondsPerRun.end()) continue;
-            const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
-            if (time->second <= 0.0 || copyTime->second <= 0.0) {
-                std::printf("%-10s %-24s %10s\n", screen.c_str(), info.name, "skipped");
-                continue;
-            }
-            const double ratio = time->second / copyTime->second;
-            std::printf("%-10s %-24s %10.3f %12.1f", screen.c_str(), info.name, time->second * 1e3, ratio);
-            // The goal is set for the large screen.
-            if (info.goal > 0 && size.width == 480)
-                std::printf(" %7.0fx  %s\n", info.goal, ratio <= info.goal ? "met" : "MISSED");
-            else std::printf("\n");
-        }
-    }
 }
 
 // The host process id of the device program of that name; 0 when none.
@@ -266,7 +183,7 @@ bool UseWallpaper(Wallpaper wallpaper, const std::string& root)
     const char16_t* devicePath = u"\\Program Files\\Kelvo\\gfx\\wallpaper.jpg";
     if (wallpaper != Wallpaper::Theme) {
         devicePath = u"\\My Documents\\wallpaper.jpg";
-        fs::create_directories(root + "/My Documents");
+        std::filesystem::create_directories(root + "/My Documents");
         pictures::Bytes bytes;
         if (wallpaper == Wallpaper::HugeHeader) {
             bytes = pictures::JpegHeaderSaying(20000, 20000);
@@ -292,7 +209,7 @@ bool UseWallpaper(Wallpaper wallpaper, const std::string& root)
 // is read before it ends.
 void PrintPeakMemory(const WallpaperCase& wallpaperCase)
 {
-    ThemedDevice device("vga");
+    ThemedDevice device("vga", {"kelvo.exe"});
     if (!device.ok()) return;
     std::printf("peak memory of kelvo at 480x640 with %-28s ", wallpaperCase.name);
     if (!UseWallpaper(wallpaperCase.wallpaper, device.root())) {
@@ -333,16 +250,13 @@ void PrintPeakMemory(const WallpaperCase& wallpaperCase)
 
 int main(int argc, char** argv)
 {
-    for (ScreenSize size : Sizes)
-        for (const OperationInfo& info : Operations)
-            benchmark::RegisterBenchmark(BenchmarkName(info, size).c_str(), RunOperation, info.operation, size)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
+    RegisterFrameBenchmarks(FrameScreens, Operations, RunOperation);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintTable(reporter);
+    // The goal is set for the large screen.
+    PrintFrameTable(reporter, FrameScreens, Operations, 480);
     std::printf("\n(VmHWM of the kelvo process after 3 s of lock screen, shared libraries included)\n");
     for (const WallpaperCase& wallpaperCase : Wallpapers) PrintPeakMemory(wallpaperCase);
     benchmark::Shutdown();

@@ -23,7 +23,7 @@ int Connect(const std::string& socketPath)
     }
     proto::Hello hello;
     hello.clientKind = proto::ClientKind::Control;
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Hello), proto::kRpc, 1, hello);
+    auto frame = wire::EncodeMessage(proto::kRpc, 1, hello);
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
     if (!wire::WriteAll(fd, frame.data(), frame.size()) || !wire::ReadFrame(fd, h, payload)) {
@@ -49,7 +49,7 @@ Answer Send(const std::string& socketPath, const std::vector<std::string>& args,
     proto::ControlQuery query;
     query.json = json;
     query.args = args;
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Control), proto::kRpc, 2, query);
+    auto frame = wire::EncodeMessage(proto::kRpc, 2, query);
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
     proto::ControlText reply;

@@ -33,6 +33,7 @@ constexpr const char* kUsage =
     "  windows             its windows, front to back\n"
     "  trace [clear]       the messages between programs, as they passed\n"
     "  reg get KEY VALUE | reg set KEY VALUE binary|dword|sz DATA | reg delete KEY [VALUE] | reg export KEY\n"
+    "  reg deny KEY | reg allow KEY   the programs' writes under KEY refused, or allowed again\n"
     "  dialog list | dialog press BUTTON\n"
     "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"
     "  idle                wait until every program is idle\n"

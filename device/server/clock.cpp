@@ -2,7 +2,7 @@
 // manual clock `clock advance` moves time deadline by deadline: it waits
 // until every program is idle, moves to the earliest deadline of any thread
 // or device timer, lets what fell due run, and repeats up to the target.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "platform/clock_page.h"
 
 #include <chrono>
@@ -190,7 +190,7 @@ void WakeDueThreads(Device& d)
     }
     for (auto& [pid, message] : byProcess) {
         Process* p = FindProcess(d, pid);
-        if (p != nullptr) Deliver(d, *p, 0, proto::Kind::DeliverClock, message);
+        if (p != nullptr) Deliver(d, *p, 0, message);
     }
 }
 
@@ -201,11 +201,16 @@ bool EverythingIdle(Device& d)
         if (!p.started) return false;  // launched, not yet connected
         if (p.connection == nullptr) continue;
     }
+    int64_t now = Now(d);
     for (auto& [tid, t] : d.threads) {
         Process* p = FindProcess(d, t.pid);
         if (p == nullptr || p->connection == nullptr) continue;
         if (t.state == ThreadState::Running) return false;
-        if (t.state == ThreadState::Blocked && t.blockedSeq < t.targetSeq) return false;
+        if (t.state != ThreadState::Blocked) continue;
+        if (t.blockedSeq < t.targetSeq) return false;
+        // On a real clock a thread wakes at its deadline by itself and runs
+        // until it reports blocking again.
+        if (!d.options.manualClock && t.deadline != proto::kNoDeadline && t.deadline <= now) return false;
     }
     return true;
 }
@@ -232,20 +237,10 @@ void ProgressPendingControls(Device& d)
     }
 }
 
-void HandleClockRequest(Device& d, Connection& c, Process&, const wire::FrameHeader& h,
-                        const std::vector<uint8_t>& payload)
+proto::SetTime::Reply Handle(Device& d, Process&, const proto::SetTime& m)
 {
-    if (static_cast<proto::Kind>(h.kind) != proto::Kind::SetTime) {
-        DropConnection(d, c, "unknown clock request");
-        return;
-    }
-    proto::SetTime m;
-    if (!wire::DecodePayload(payload, m)) {
-        DropConnection(d, c, "malformed clock request");
-        return;
-    }
     SetUtcNow(d, m.utcMs);
-    Reply(d, c, h.seq, proto::SetTime::Reply{});
+    return {};
 }
 
 }  // namespace dev

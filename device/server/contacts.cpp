@@ -1,6 +1,7 @@
 // The contact store in device.db: a table of contacts (name, picture) and a
 // table of their numbers with the digits alone, which the lookup compares.
 #include "device/server/contacts.h"
+#include "device/server/requests.h"
 #include "device/server/output.h"
 
 #include "platform/error.h"
@@ -151,34 +152,19 @@ bool ReadContactPicture(Device& d, uint64_t contactId, std::vector<uint8_t>& pic
     return true;
 }
 
-void HandlePimRequest(Device& d, Connection& c, Process&, const wire::FrameHeader& h,
-                      const std::vector<uint8_t>& payload)
+proto::PimFindContact::Reply Handle(Device& d, Process&, const proto::PimFindContact& m)
 {
-    const auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kPimFindContact) {
-        proto::PimFindContact m;
-        if (!wire::DecodePayload(payload, m)) {
-            DropConnection(d, c, "malformed contact request");
-            return;
-        }
-        proto::PimFindContact::Reply reply;
-        reply.contactId = FindContactByNumber(d, m.number, &reply.hasPicture);
-        if (reply.contactId == 0) reply.error = ERROR_FILE_NOT_FOUND;
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    if (kind == proto::kPimReadPicture) {
-        proto::PimReadPicture m;
-        if (!wire::DecodePayload(payload, m)) {
-            DropConnection(d, c, "malformed contact request");
-            return;
-        }
-        proto::PimReadPicture::Reply reply;
-        if (!ReadContactPicture(d, m.contactId, reply.picture)) reply.error = ERROR_FILE_NOT_FOUND;
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    DropConnection(d, c, "unknown contact request");
+    proto::PimFindContact::Reply reply;
+    reply.contactId = FindContactByNumber(d, m.number, &reply.hasPicture);
+    if (reply.contactId == 0) reply.error = ERROR_FILE_NOT_FOUND;
+    return reply;
+}
+
+proto::PimReadPicture::Reply Handle(Device& d, Process&, const proto::PimReadPicture& m)
+{
+    proto::PimReadPicture::Reply reply;
+    if (!ReadContactPicture(d, m.contactId, reply.picture)) reply.error = ERROR_FILE_NOT_FOUND;
+    return reply;
 }
 
 ControlAnswer ContactCommand(Device& d, const std::vector<std::string>& args, bool json)

@@ -23,9 +23,6 @@ uint64_t AddContact(Device& d, const std::u16string& name, const std::u16string&
 uint64_t FindContactByNumber(Device& d, const std::u16string& number, bool* hasPicture);
 bool ReadContactPicture(Device& d, uint64_t contactId, std::vector<uint8_t>& picture);
 
-void HandlePimRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                      const std::vector<uint8_t>& payload);
-
 // contact add NAME NUMBER [--picture FILE] | contact list
 ControlAnswer ContactCommand(Device& d, const std::vector<std::string>& args, bool json);
 

@@ -1,7 +1,7 @@
 // The control interface: the commands a user or a test drives the phone
 // with, answered in plain text or JSON. Commands that wait (idle, clock
 // advance) answer once the device got there.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "device/server/input.h"
 #include "platform/error.h"
 #include "platform/message.h"
@@ -20,7 +20,6 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 namespace dev {
 
@@ -73,7 +72,7 @@ bool ParseRegData(const std::string& type, const std::vector<std::string>& words
             return false;
         }
         regType = REG_DWORD;
-        for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        data = DwordBytes(static_cast<uint32_t>(value));
         return true;
     }
     if (type == "binary") {
@@ -96,13 +95,7 @@ bool ParseRegData(const std::string& type, const std::vector<std::string>& words
         regType = REG_SZ;
         std::string text;
         for (size_t i = 0; i < words.size(); ++i) text += (i ? " " : "") + words[i];
-        std::u16string wide = WideFromUtf8(text);
-        for (char16_t c : wide) {
-            data.push_back(static_cast<uint8_t>(c & 0xFF));
-            data.push_back(static_cast<uint8_t>(c >> 8));
-        }
-        data.push_back(0);
-        data.push_back(0);
+        data = TextBytes(WideFromUtf8(text));
         return true;
     }
     error = "type must be binary, dword or sz";
@@ -119,14 +112,8 @@ std::string RegDataText(uint32_t type, const std::vector<uint8_t>& data, bool js
         text = std::to_string(v);
         if (json) return "{\"type\": \"REG_DWORD\", \"data\": " + text + "}";
     } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
-        std::u16string wide;
-        for (size_t i = 0; i + 1 < data.size(); i += 2) {
-            char16_t c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-            if (c == 0) break;
-            wide += c;
-        }
         typeName = "REG_SZ";
-        text = Utf8FromWide(wide);
+        text = Utf8FromWide(TextOfBytes(data));
         if (json) return "{\"type\": \"REG_SZ\", \"data\": " + JsonQuote(text) + "}";
     } else {
         typeName = type == REG_BINARY ? "REG_BINARY" : Formatted("REG_TYPE_%u", type);
@@ -271,7 +258,7 @@ Answer Trace(Device& d, const std::vector<std::string>& args, bool json)
 
 Answer Registry(Device& d, const std::vector<std::string>& args, bool json)
 {
-    if (args.size() < 3) return Fail("usage: reg get|set|delete|export KEY [VALUE [TYPE DATA]]");
+    if (args.size() < 3) return Fail("usage: reg get|set|delete|export|deny|allow KEY [VALUE [TYPE DATA]]");
     const std::string& verb = args[1];
     std::u16string key = WideFromUtf8(args[2]);
     if (verb == "get") {
@@ -297,6 +284,11 @@ Answer Registry(Device& d, const std::vector<std::string>& args, bool json)
         uint32_t result = args.size() == 4 ? RegistryDelete(d, key, WideFromUtf8(args[3])) : RegistryDeleteKey(d, key);
         if (result != 0)
             return Answer{result, "nothing to delete at " + args[2] + (args.size() == 4 ? " " + args[3] : "")};
+        return Answer{};
+    }
+    if (verb == "deny" || verb == "allow") {
+        if (args.size() != 3) return Fail("usage: reg " + verb + " KEY");
+        if (!RegistryDeny(d, key, verb == "deny")) return Fail("no such key root in " + args[2]);
         return Answer{};
     }
     if (verb == "export") {
@@ -411,11 +403,10 @@ void FinishControl(Device& d, PendingControl& pending, const std::string& text)
         Reply(d, *pending.connection, pending.rpcSeq, reply);
 }
 
-void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
+void Handle(Device& d, Connection& c, uint32_t seq, const proto::ControlQuery& m)
 {
-    proto::ControlQuery m;
-    if (!wire::DecodePayload(payload, m) || m.args.empty()) {
-        DropConnection(d, c, "malformed control request");
+    if (!d.options.controlCommands) {
+        Reply(d, c, seq, proto::ControlText{ERROR_ACCESS_DENIED, "this device runs no control commands"});
         return;
     }
     if (c.kind == proto::ClientKind::Program) {
@@ -424,7 +415,7 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
         Process* p = FindProcess(d, c.pid);
         Thread* t = FindThread(d, m.tid);
         if (p == nullptr || !p->launchToken.empty() || t == nullptr || t->pid != p->pid) {
-            Reply(d, c, h.seq, proto::ControlText{ERROR_ACCESS_DENIED, "control commands are not for programs"});
+            Reply(d, c, seq, proto::ControlText{ERROR_ACCESS_DENIED, "control commands are not for programs"});
             return;
         }
     }
@@ -438,7 +429,7 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
         if (answer.error == 0 && answer.steps) {
             PendingControl pending;
             pending.connection = &c;
-            pending.rpcSeq = h.seq;
+            pending.rpcSeq = seq;
             pending.tid = c.kind == proto::ClientKind::Program ? m.tid : 0;
             pending.json = m.json;
             pending.what = PendingControl::What::Steps;
@@ -453,20 +444,20 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
     } else if (command == "idle" || (command == "clock" && m.args.size() >= 3 && m.args[1] == "advance")) {
         PendingControl pending;
         pending.connection = &c;
-        pending.rpcSeq = h.seq;
+        pending.rpcSeq = seq;
         pending.tid = c.kind == proto::ClientKind::Program ? m.tid : 0;
         pending.json = m.json;
         if (command == "clock") {
             if (!d.options.manualClock) {
                 Reply(
-                    d, c, h.seq,
+                    d, c, seq,
                     proto::ControlText{ERROR_INVALID_PARAMETER, "the clock is not manual (start with --clock manual)"});
                 return;
             }
             char* end = nullptr;
             long long ms = std::strtoll(m.args[2].c_str(), &end, 10);
             if (end == m.args[2].c_str() || *end != 0 || ms < 0) {
-                Reply(d, c, h.seq,
+                Reply(d, c, seq,
                       proto::ControlText{ERROR_INVALID_PARAMETER, "not a number of milliseconds: " + m.args[2]});
                 return;
             }
@@ -498,7 +489,7 @@ void HandleControl(Device& d, Connection& c, uint32_t, const wire::FrameHeader& 
     proto::ControlText reply;
     reply.error = answer.error;
     reply.text = answer.text;
-    Reply(d, c, h.seq, reply);
+    Reply(d, c, seq, reply);
 }
 
 }  // namespace dev

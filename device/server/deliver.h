@@ -5,7 +5,7 @@
 
 namespace dev {
 
-template <typename Message> void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Message& message)
+template <typename Message> void Deliver(Device& d, Process& p, uint32_t tid, const Message& message)
 {
     if (p.connection == nullptr || p.connection->dead) return;
     Connection& c = *p.connection;
@@ -13,16 +13,7 @@ template <typename Message> void Deliver(Device& d, Process& p, uint32_t tid, pr
     if (tid != 0) {
         if (Thread* t = FindThread(d, tid)) t->targetSeq = seq;
     }
-    SendFrame(d, c, wire::EncodeFrame(static_cast<uint16_t>(kind), 0, seq, message));
-}
-
-// Decodes a request's fields; a malformed request drops its client.
-template <typename Message>
-bool DecodeRequest(Device& d, Connection& c, const std::vector<uint8_t>& payload, Message& m)
-{
-    if (wire::DecodePayload(payload, m)) return true;
-    DropConnection(d, c, "malformed request");
-    return false;
+    SendFrame(d, c, wire::EncodeMessage(0, seq, message));
 }
 
 }  // namespace dev

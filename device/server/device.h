@@ -285,6 +285,9 @@ struct Device {
     uint32_t nextKeyId = 16;
     std::vector<RegWatch> watches;
     uint32_t nextWatch = 0x100;
+    // Keys whose programs' writes are refused (`reg deny`): folded paths as
+    // the watches keep them. Not kept across a restart.
+    std::vector<std::u16string> deniedKeys;
     sqlite3* db = nullptr;
     RegistryStatements* store = nullptr;
 
@@ -321,8 +324,13 @@ template <typename Message> void Reply(Device& d, Connection& c, uint32_t seq, c
 {
     SendFrame(d, c, wire::EncodeFrame(proto::kReplyKind, 0, seq, reply));
 }
+// The reply of a request a program made earlier, if it is still connected.
+template <typename Message> void ReplyTo(Device& d, Process& p, uint32_t seq, const Message& reply)
+{
+    if (p.connection != nullptr) Reply(d, *p.connection, seq, reply);
+}
 // Sends a delivery to a process; records it as meant for tid (0: none).
-template <typename Message> void Deliver(Device& d, Process& p, uint32_t tid, proto::Kind kind, const Message& message);
+template <typename Message> void Deliver(Device& d, Process& p, uint32_t tid, const Message& message);
 void Log(Device& d, const char* format, ...) __attribute__((format(printf, 2, 3)));
 Process* FindProcess(Device& d, uint32_t pid);
 Thread* FindThread(Device& d, uint32_t tid);
@@ -334,8 +342,6 @@ void DropConnection(Device& d, Connection& c, const char* why);
 // ---- window.cpp -----------------------------------------------------------
 
 Window* FindWindow(Device& d, uint32_t hwnd);
-void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload);
 void DestroyWindowsOf(Device& d, uint32_t pid);
 // Activation: makes hwnd the foreground window and queues the messages;
 // those for callerTid are appended to local instead.
@@ -343,8 +349,6 @@ void Activate(Device& d, uint32_t hwnd, uint32_t callerTid, std::vector<proto::L
 
 // ---- message.cpp ----------------------------------------------------------
 
-void HandleMessageRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                          const std::vector<uint8_t>& payload);
 // Posts to a window on behalf of the device itself (registry notifications,
 // models); false when the window does not exist.
 bool PostFromDevice(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam, const char* sender);
@@ -360,8 +364,6 @@ uint32_t AddHandle(Device& d, Process& p, uint32_t object);
 Object* ObjectOfHandle(Device& d, Process& p, uint32_t handle);
 void ReleaseObject(Device& d, uint32_t object);
 void SignalObject(Device& d, uint32_t object);
-void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload);
 void CloseHandlesOf(Device& d, Process& p);
 void CancelWaitsOf(Device& d, uint32_t pid);
 void ExpireWaits(Device& d);
@@ -374,8 +376,6 @@ bool WriteQueueFromDevice(Device& d, uint32_t object, std::vector<uint8_t> data)
 
 // ---- process.cpp ----------------------------------------------------------
 
-void HandleProcessRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                          const std::vector<uint8_t>& payload);
 // Starts a device program; error code 0 on success.
 uint32_t LaunchProgram(Device& d, const std::u16string& exePath, const std::u16string& commandLine, uint32_t parentPid,
                        uint32_t& pidOut);
@@ -397,8 +397,6 @@ void StoreValue(Device& d, const RegKey& key, const RegValue& value, size_t orde
 void StoreDeleteValue(Device& d, const RegKey& key, const std::u16string& foldedName);
 void StoreDeleteKey(Device& d, uint32_t keyId);
 void CloseRegistryStore(Device& d);
-void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                           const std::vector<uint8_t>& payload);
 void CloseKeysOf(Device& d, Process& p);
 void RemoveWatchesOf(Device& d, uint32_t pid);
 // Device-side access for the control interface and the device's models.
@@ -412,11 +410,26 @@ uint32_t RegistryDeleteKey(Device& d, const std::u16string& path);
 std::string RegistryExport(Device& d, const std::u16string& path, bool json);
 // The names of a key's sub-keys, in the order RegEnumKeyEx gives them.
 uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names);
+// While a key is denied, a program's RegCreateKeyEx of it or of a key below
+// it, and every write of a value or delete under it, fail with
+// ERROR_ACCESS_DENIED; reading and RegOpenKeyEx go on. False for an unknown
+// root.
+bool RegistryDeny(Device& d, const std::u16string& path, bool denied);
+// Registry data as the device's models write and read it: a DWORD in its
+// four bytes, a text in UTF-16LE with its terminator.
+std::vector<uint8_t> DwordBytes(uint32_t value);
+std::vector<uint8_t> TextBytes(const std::u16string& text);
+// The text of REG_SZ data, up to its terminator.
+std::u16string TextOfBytes(const std::vector<uint8_t>& data);
+// A REG_DWORD value of four bytes; false (value untouched) when it is
+// missing or of another type or size.
+bool RegistryGetDword(Device& d, const std::u16string& path, const std::u16string& name, uint32_t& value);
+// A REG_SZ value's text; false (text untouched) when it is missing or of
+// another type.
+bool RegistryGetText(Device& d, const std::u16string& path, const std::u16string& name, std::u16string& text);
 
 // ---- files.cpp ------------------------------------------------------------
 
-void HandleFileRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                       const std::vector<uint8_t>& payload);
 void CloseFilesOf(Device& d, uint32_t pid);
 
 // ---- clock.cpp ------------------------------------------------------------
@@ -433,8 +446,6 @@ void CancelTimer(Device& d, uint64_t id);
 int RunDueWork(Device& d);
 bool EverythingIdle(Device& d);
 void ProgressPendingControls(Device& d);
-void HandleClockRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                        const std::vector<uint8_t>& payload);
 void WakeDueThreads(Device& d);
 
 // ---- control.cpp ----------------------------------------------------------
@@ -449,14 +460,9 @@ struct ControlAnswer {
     std::function<int64_t(Device&)> steps;
 };
 
-void HandleControl(Device& d, Connection& c, uint32_t tid, const wire::FrameHeader& h,
-                   const std::vector<uint8_t>& payload);
 void FinishControl(Device& d, PendingControl& pending, const std::string& text);
 
 // ---- dialog.cpp -----------------------------------------------------------
-
-void HandleDialogRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload);
 
 // ---- install.cpp ----------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // Share modes across programs: each program asks the device before it opens
 // a host file, so that a file opened without sharing cannot be opened again
 // by anyone until it is closed.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "platform/error.h"
 #include "platform/file.h"
 
@@ -23,45 +23,37 @@ bool Compatible(uint32_t access, uint32_t share, const Device::FileOpenRecord& o
 
 }  // namespace
 
-void HandleFileRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                       const std::vector<uint8_t>& payload)
+proto::FileOpen::Reply Handle(Device& d, Process& p, const proto::FileOpen& m)
 {
-    if (static_cast<proto::Kind>(h.kind) == proto::Kind::FileOpen) {
-        proto::FileOpen m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::FileOpen::Reply reply;
-        auto& opens = d.openFiles[m.hostPath];
-        for (const auto& other : opens) {
-            if (!Compatible(m.access, m.share, other)) {
-                reply.error = ERROR_SHARING_VIOLATION;
-                break;
-            }
+    proto::FileOpen::Reply reply;
+    auto& opens = d.openFiles[m.hostPath];
+    for (const auto& other : opens) {
+        if (!Compatible(m.access, m.share, other)) {
+            reply.error = ERROR_SHARING_VIOLATION;
+            break;
         }
-        if (reply.error == 0) {
-            reply.token = d.nextFileToken++;
-            opens.push_back(Device::FileOpenRecord{reply.token, p.pid, m.access, m.share});
-        } else if (opens.empty()) {
-            d.openFiles.erase(m.hostPath);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
     }
-    if (static_cast<proto::Kind>(h.kind) == proto::Kind::FileClose) {
-        proto::FileClose m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        for (auto it = d.openFiles.begin(); it != d.openFiles.end(); ++it) {
-            auto& opens = it->second;
-            auto before = opens.size();
-            std::erase_if(opens, [&](const auto& r) { return r.token == m.token && r.pid == p.pid; });
-            if (opens.size() != before) {
-                if (opens.empty()) d.openFiles.erase(it);
-                break;
-            }
-        }
-        Reply(d, c, h.seq, proto::FileClose::Reply{});
-        return;
+    if (reply.error == 0) {
+        reply.token = d.nextFileToken++;
+        opens.push_back(Device::FileOpenRecord{reply.token, p.pid, m.access, m.share});
+    } else if (opens.empty()) {
+        d.openFiles.erase(m.hostPath);
     }
-    DropConnection(d, c, "unknown file request");
+    return reply;
+}
+
+proto::FileClose::Reply Handle(Device& d, Process& p, const proto::FileClose& m)
+{
+    for (auto it = d.openFiles.begin(); it != d.openFiles.end(); ++it) {
+        auto& opens = it->second;
+        auto before = opens.size();
+        std::erase_if(opens, [&](const auto& r) { return r.token == m.token && r.pid == p.pid; });
+        if (opens.size() != before) {
+            if (opens.empty()) d.openFiles.erase(it);
+            break;
+        }
+    }
+    return {};
 }
 
 void CloseFilesOf(Device& d, uint32_t pid)

@@ -2,6 +2,7 @@
 // low-level keyboard hook chain and its calls, the key messages, and the
 // control commands that press them.
 #include "device/server/input.h"
+#include "device/server/requests.h"
 #include "device/server/power.h"
 #include "device/server/screen.h"
 #include "platform/error.h"
@@ -105,7 +106,7 @@ void AnswerCaller(Device& d, uint64_t caller, uint32_t callerTid, uint32_t calle
         r.sendId = callerSendId;
         r.ok = true;
         r.result = result;
-        Deliver(d, *p, callerTid, proto::Kind::DeliverSendResult, r);
+        Deliver(d, *p, callerTid, r);
     }
 }
 
@@ -140,7 +141,7 @@ void CallHook(Device& d, size_t index, int32_t code, uint64_t wParam, const prot
         delivery.wParam = wParam;
         delivery.data = data;
         in.calls[call.id] = call;
-        Deliver(d, *p, hook->tid, proto::kDeliverKeyboardHook, delivery);
+        Deliver(d, *p, hook->tid, delivery);
         return;
     }
     AnswerCaller(d, caller, callerTid, callerSendId, 0);
@@ -211,107 +212,6 @@ int64_t RoutingDeadline(Device& d)
 // ---- requests ---------------------------------------------------------------
 
 int32_t Clamp(int32_t value, int32_t size) { return std::clamp(value, 0, std::max(size - 1, 0)); }
-
-void HandleViewerRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
-{
-    if (static_cast<proto::Kind>(h.kind) == proto::kViewerPen) {
-        proto::ViewerPen m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        int32_t x = Clamp(m.x, ScreenWidth(d)), y = Clamp(m.y, ScreenHeight(d));
-        switch (m.phase) {
-        case proto::PenPhase::Down: PenDown(d, x, y); return;
-        case proto::PenPhase::Move: PenMove(d, x, y); return;
-        case proto::PenPhase::Up: PenUp(d, x, y); return;
-        }
-        DropConnection(d, c, "unknown pen phase");
-        return;
-    }
-    if (static_cast<proto::Kind>(h.kind) == proto::kViewerKey) {
-        proto::ViewerKey m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        KeyEvent key;
-        key.vk = m.vk;
-        key.up = m.up;
-        QueueKey(d, key);
-        return;
-    }
-    DropConnection(d, c, "not an input request of the viewer");
-}
-
-void HandleProgramRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                          const std::vector<uint8_t>& payload)
-{
-    InputState& in = In(d);
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kSetKeyboardHook) {
-        proto::SetKeyboardHook m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::SetKeyboardHook::Reply reply;
-        Thread* t = FindThread(d, m.tid);
-        if (t == nullptr || t->pid != p.pid || m.procAddress == 0) {
-            reply.error = ERROR_INVALID_PARAMETER;
-        } else {
-            KeyboardHook hook{in.nextHook++, p.pid, m.tid, m.procAddress};
-            in.hooks.insert(in.hooks.begin(), hook);
-            reply.hook = hook.handle;
-        }
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kUnhookKeyboardHook) {
-        proto::UnhookKeyboardHook m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::UnhookKeyboardHook::Reply reply;
-        auto it = std::find_if(in.hooks.begin(), in.hooks.end(),
-                               [&](const KeyboardHook& hook) { return hook.handle == m.hook && hook.pid == p.pid; });
-        if (it == in.hooks.end()) {
-            reply.error = ERROR_INVALID_HOOK_HANDLE;
-        } else {
-            in.hooks.erase(it);
-        }
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kKeyboardHookAnswer) {
-        proto::KeyboardHookAnswer m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        auto it = in.calls.find(m.callId);
-        // A late answer of a hook that was skipped is dropped.
-        if (it == in.calls.end() || it->second.pid != p.pid || it->second.timer == 0) return;
-        HookCall call = it->second;
-        in.calls.erase(it);
-        CancelTimer(d, call.timer);
-        AnswerCaller(d, call.caller, call.callerTid, call.callerSendId, m.result);
-    } else if (kind == proto::kCallNextKeyboardHook) {
-        proto::CallNextKeyboardHook m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        // The call this thread is running now is the one that passes the key on.
-        auto it = std::find_if(in.calls.begin(), in.calls.end(), [&](const auto& entry) {
-            return entry.second.pid == p.pid && entry.second.tid == m.tid && entry.second.timer != 0;
-        });
-        if (it == in.calls.end()) {
-            proto::DeliverSendResult r;
-            r.tid = m.tid;
-            r.sendId = m.sendId;
-            r.ok = true;
-            Deliver(d, p, m.tid, proto::Kind::DeliverSendResult, r);
-            return;
-        }
-        HookCall& call = it->second;
-        CancelTimer(d, call.timer);
-        call.timer = 0;
-        CallHook(d, call.index + 1, m.code, m.wParam, m.data, call.id, m.tid, m.sendId);
-    } else if (kind == proto::kKeybdEvent) {
-        proto::KeybdEvent m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        KeyEvent key;
-        key.vk = m.vk;
-        key.scan = m.scan;
-        key.up = (m.flags & KEYEVENTF_KEYUP) != 0;
-        key.extended = (m.flags & KEYEVENTF_EXTENDEDKEY) != 0;
-        key.injected = true;
-        key.extraInfo = m.extraInfo;
-        QueueKey(d, key);
-    } else {
-        DropConnection(d, c, "unknown input request");
-    }
-}
 
 // ---- control commands -------------------------------------------------------
 
@@ -419,8 +319,7 @@ bool OpenInput(Device& d, std::string& error)
     uint32_t type = 0;
     std::vector<uint8_t> data;
     if (RegistryGet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, type, data) != 0) {
-        std::vector<uint8_t> in = {STYLUS_IN, 0, 0, 0};
-        if (RegistrySet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, REG_DWORD, in) != 0) {
+        if (RegistrySet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, REG_DWORD, DwordBytes(STYLUS_IN)) != 0) {
             error = "cannot write the stylus value to the registry";
             return false;
         }
@@ -430,18 +329,96 @@ bool OpenInput(Device& d, std::string& error)
 
 void CloseInput(Device& d) { d.input.reset(); }
 
-void HandleInputRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
+void Handle(Device& d, Connection&, uint32_t, const proto::ViewerPen& m)
 {
-    if (c.kind == proto::ClientKind::Control) {
-        HandleViewerRequest(d, c, h, payload);
+    int32_t x = Clamp(m.x, ScreenWidth(d)), y = Clamp(m.y, ScreenHeight(d));
+    switch (m.phase) {
+    case proto::PenPhase::Down: PenDown(d, x, y); return;
+    case proto::PenPhase::Move: PenMove(d, x, y); return;
+    case proto::PenPhase::Up: PenUp(d, x, y); return;
+    }
+}
+
+void Handle(Device& d, Connection&, uint32_t, const proto::ViewerKey& m)
+{
+    KeyEvent key;
+    key.vk = m.vk;
+    key.up = m.up;
+    QueueKey(d, key);
+}
+
+proto::SetKeyboardHook::Reply Handle(Device& d, Process& p, const proto::SetKeyboardHook& m)
+{
+    InputState& in = In(d);
+    proto::SetKeyboardHook::Reply reply;
+    Thread* t = FindThread(d, m.tid);
+    if (t == nullptr || t->pid != p.pid || m.procAddress == 0) {
+        reply.error = ERROR_INVALID_PARAMETER;
+    } else {
+        KeyboardHook hook{in.nextHook++, p.pid, m.tid, m.procAddress};
+        in.hooks.insert(in.hooks.begin(), hook);
+        reply.hook = hook.handle;
+    }
+    return reply;
+}
+
+proto::UnhookKeyboardHook::Reply Handle(Device& d, Process& p, const proto::UnhookKeyboardHook& m)
+{
+    InputState& in = In(d);
+    proto::UnhookKeyboardHook::Reply reply;
+    auto it = std::find_if(in.hooks.begin(), in.hooks.end(),
+                           [&](const KeyboardHook& hook) { return hook.handle == m.hook && hook.pid == p.pid; });
+    if (it == in.hooks.end()) {
+        reply.error = ERROR_INVALID_HOOK_HANDLE;
+    } else {
+        in.hooks.erase(it);
+    }
+    return reply;
+}
+
+void Handle(Device& d, Process& p, uint32_t, proto::KeyboardHookAnswer& m)
+{
+    InputState& in = In(d);
+    auto it = in.calls.find(m.callId);
+    // A late answer of a hook that was skipped is dropped.
+    if (it == in.calls.end() || it->second.pid != p.pid || it->second.timer == 0) return;
+    HookCall call = it->second;
+    in.calls.erase(it);
+    CancelTimer(d, call.timer);
+    AnswerCaller(d, call.caller, call.callerTid, call.callerSendId, m.result);
+}
+
+void Handle(Device& d, Process& p, uint32_t, proto::CallNextKeyboardHook& m)
+{
+    InputState& in = In(d);
+    // The call this thread is running now is the one that passes the key on.
+    auto it = std::find_if(in.calls.begin(), in.calls.end(), [&](const auto& entry) {
+        return entry.second.pid == p.pid && entry.second.tid == m.tid && entry.second.timer != 0;
+    });
+    if (it == in.calls.end()) {
+        proto::DeliverSendResult r;
+        r.tid = m.tid;
+        r.sendId = m.sendId;
+        r.ok = true;
+        Deliver(d, p, m.tid, r);
         return;
     }
-    Process* p = FindProcess(d, c.pid);
-    if (p == nullptr) {
-        DropConnection(d, c, "no process");
-        return;
-    }
-    HandleProgramRequest(d, c, *p, h, payload);
+    HookCall& call = it->second;
+    CancelTimer(d, call.timer);
+    call.timer = 0;
+    CallHook(d, call.index + 1, m.code, m.wParam, m.data, call.id, m.tid, m.sendId);
+}
+
+void Handle(Device& d, Process&, uint32_t, proto::KeybdEvent& m)
+{
+    KeyEvent key;
+    key.vk = m.vk;
+    key.scan = m.scan;
+    key.up = (m.flags & KEYEVENTF_KEYUP) != 0;
+    key.extended = (m.flags & KEYEVENTF_EXTENDEDKEY) != 0;
+    key.injected = true;
+    key.extraInfo = m.extraInfo;
+    QueueKey(d, key);
 }
 
 void ForgetInputOf(Device& d, uint32_t pid)
@@ -648,16 +625,14 @@ ControlAnswer KeyCommand(Device& d, const std::vector<std::string>& args, bool)
 ControlAnswer StylusCommand(Device& d, const std::vector<std::string>& args, bool json)
 {
     if (args.size() == 1) {
-        uint32_t type = 0;
-        std::vector<uint8_t> data;
-        bool out = RegistryGet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, type, data) == 0 && type == REG_DWORD &&
-                   data.size() == 4 && (data[0] | data[1] | data[2] | data[3]) != 0;
+        uint32_t status = STYLUS_IN;
+        bool out = RegistryGetDword(d, kStylusKeyPath, STYLUS_STATUS_VALUE, status) && status != STYLUS_IN;
         const char* state = out ? "out" : "in";
         return ControlAnswer{0, json ? std::string("{\"stylus\": \"") + state + "\"}" : std::string(state) + "\n"};
     }
     if (args.size() != 2 || (args[1] != "in" && args[1] != "out")) return Fail("usage: stylus [in|out]");
-    std::vector<uint8_t> value = {static_cast<uint8_t>(args[1] == "out" ? STYLUS_OUT : STYLUS_IN), 0, 0, 0};
-    uint32_t error = RegistrySet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, REG_DWORD, value);
+    uint32_t error = RegistrySet(d, kStylusKeyPath, STYLUS_STATUS_VALUE, REG_DWORD,
+                                 DwordBytes(args[1] == "out" ? STYLUS_OUT : STYLUS_IN));
     if (error != 0) return ControlAnswer{error, "cannot write the stylus value"};
     return ControlAnswer{};
 }

@@ -71,9 +71,6 @@ struct InputState {
 // none (the stylus is in its silo).
 bool OpenInput(Device& d, std::string& error);
 void CloseInput(Device& d);
-// Kinds 180..199: hooks and keybd_event from programs, the viewer's pen and
-// keys from its control connection.
-void HandleInputRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload);
 // A program ended: its hooks go, and a key waiting for one of them moves on.
 void ForgetInputOf(Device& d, uint32_t pid);
 

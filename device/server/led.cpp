@@ -2,6 +2,7 @@
 // last LED). Each keeps its settings and since when it is on, so that the
 // status can say whether the phone vibrates and for how long.
 #include "device/server/power.h"
+#include "device/server/requests.h"
 #include "device/server/output.h"
 #include "platform/error.h"
 #include "platform/led.h"
@@ -61,26 +62,20 @@ uint32_t Apply(Device& d, const proto::LedSettings& settings)
 
 void OpenLeds(Device& d) { d.power->leds.assign(kLedCount, LedState{}); }
 
-void HandleLedRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
+proto::LedGetInfo::Reply Handle(Device& d, Process&, const proto::LedGetInfo& m)
 {
-    if (static_cast<proto::Kind>(h.kind) == proto::kLedGetInfo) {
-        proto::LedGetInfo m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::LedGetInfo::Reply reply;
-        reply.count = kLedCount;
-        if (m.led < kLedCount) {
-            reply.settings = d.power->leds[m.led].settings;
-            reply.settings.led = m.led;
-        } else {
-            reply.error = ERROR_INVALID_PARAMETER;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
+    proto::LedGetInfo::Reply reply;
+    reply.count = kLedCount;
+    if (m.led < kLedCount) {
+        reply.settings = d.power->leds[m.led].settings;
+        reply.settings.led = m.led;
+    } else {
+        reply.error = ERROR_INVALID_PARAMETER;
     }
-    proto::LedSet m;
-    if (!DecodeRequest(d, c, payload, m)) return;
-    Reply(d, c, h.seq, proto::PowerResult{Apply(d, m.settings)});
+    return reply;
 }
+
+proto::LedSet::Reply Handle(Device& d, Process&, const proto::LedSet& m) { return {Apply(d, m.settings)}; }
 
 std::string LedStatus(Device& d, bool json)
 {

@@ -3,7 +3,7 @@
 // the sender, who keeps serving sends to its own windows meanwhile. Calls
 // into a subclassing program's procedure travel the same way. Every message
 // that crosses programs is recorded in the trace as it passes.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "platform/error.h"
 
 #include <algorithm>
@@ -47,7 +47,7 @@ void SendResultTo(Device& d, uint32_t pid, uint32_t tid, uint32_t sendId, bool o
     r.sendId = sendId;
     r.ok = ok;
     r.result = result;
-    Deliver(d, *p, tid, proto::Kind::DeliverSendResult, r);
+    Deliver(d, *p, tid, r);
 }
 
 bool PostTo(Device& d, Window& w, uint32_t message, uint64_t wParam, int64_t lParam)
@@ -60,7 +60,7 @@ bool PostTo(Device& d, Window& w, uint32_t message, uint64_t wParam, int64_t lPa
     post.message = message;
     post.wParam = wParam;
     post.lParam = lParam;
-    Deliver(d, *owner, w.tid, proto::Kind::DeliverPost, post);
+    Deliver(d, *owner, w.tid, post);
     return true;
 }
 
@@ -86,7 +86,7 @@ void SendNotify(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam, int
     send.message = message;
     send.wParam = wParam;
     send.lParam = lParam;
-    Deliver(d, *owner, w->tid, proto::Kind::DeliverSend, send);
+    Deliver(d, *owner, w->tid, send);
 }
 
 void FailSendsOf(Device& d, uint32_t pid)
@@ -119,112 +119,105 @@ void AddTraceNote(Device& d, const std::string& sender, const std::string& note)
     if (d.trace.size() > kTraceLimit) d.trace.pop_front();
 }
 
-void HandleMessageRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                          const std::vector<uint8_t>& payload)
+proto::Post::Reply Handle(Device& d, Process& p, const proto::Post& m)
 {
-    switch (static_cast<proto::Kind>(h.kind)) {
-    case proto::Kind::Post: {
-        proto::Post m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::Post::Reply reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr || !PostTo(d, *w, m.message, m.wParam, m.lParam)) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else if (w->pid != p.pid) {
-            Record(d, ProcessName(d, p.pid), *w, m.message, m.wParam, m.lParam, false);
+    proto::Post::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr || !PostTo(d, *w, m.message, m.wParam, m.lParam)) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+    } else if (w->pid != p.pid) {
+        Record(d, ProcessName(d, p.pid), *w, m.message, m.wParam, m.lParam, false);
+    }
+    return reply;
+}
+
+namespace {
+
+// Hands a send (or a call of a subclassing program's procedure, when proc
+// is given) to the thread that runs it; its result goes back to the sender
+// as a delivery.
+void StartSend(Device& d, Process& p, uint32_t tid, uint32_t sendId, uint32_t hwnd, uint32_t message, uint64_t wParam,
+               int64_t lParam, const proto::ProcRef* proc)
+{
+    Window* w = FindWindow(d, hwnd);
+    uint32_t targetPid = 0, targetTid = 0;
+    if (w != nullptr && proc == nullptr) {
+        targetPid = w->pid;
+        targetTid = w->tid;
+    } else if (w != nullptr) {
+        bool known = std::any_of(w->procs.begin(), w->procs.end(), [&](const proto::ProcRef& r) {
+            return r.pid == proc->pid && r.address == proc->address;
+        });
+        if (known) {
+            targetPid = proc->pid;
+            targetTid = proc->tid;
         }
-        Reply(d, c, h.seq, reply);
+    }
+    Process* target = FindProcess(d, targetPid);
+    if (target == nullptr || target->connection == nullptr || FindThread(d, targetTid) == nullptr) {
+        SendResultTo(d, p.pid, tid, sendId, false, 0);
         return;
     }
-    case proto::Kind::Send:
-    case proto::Kind::CallProc: {
-        bool call = static_cast<proto::Kind>(h.kind) == proto::Kind::CallProc;
-        proto::CallProc m;
-        if (call) {
-            if (!DecodeRequest(d, c, payload, m)) return;
+    PendingSend s;
+    s.serverSendId = d.nextSend++;
+    s.senderPid = p.pid;
+    s.senderTid = tid;
+    s.senderSendId = sendId;
+    s.targetPid = targetPid;
+    if (proc == nullptr && w->pid != p.pid) {
+        Record(d, ProcessName(d, p.pid), *w, message, wParam, lParam, true);
+        s.traceSerial = d.traceSerial;
+    }
+    proto::DeliverSend send;
+    send.tid = targetTid;
+    send.serverSendId = s.serverSendId;
+    send.hwnd = hwnd;
+    send.message = message;
+    send.wParam = wParam;
+    send.lParam = lParam;
+    send.procAddress = proc != nullptr ? proc->address : 0;
+    d.sends[s.serverSendId] = s;
+    Deliver(d, *target, targetTid, send);
+}
+
+}  // namespace
+
+void Handle(Device& d, Process& p, uint32_t, proto::Send& m)
+{
+    StartSend(d, p, m.tid, m.sendId, m.hwnd, m.message, m.wParam, m.lParam, nullptr);
+}
+
+void Handle(Device& d, Process& p, uint32_t, proto::CallProc& m)
+{
+    StartSend(d, p, m.tid, m.sendId, m.hwnd, m.message, m.wParam, m.lParam, &m.proc);
+}
+
+void Handle(Device& d, Process& p, uint32_t, proto::SendReply& m)
+{
+    auto it = d.sends.find(m.serverSendId);
+    if (it == d.sends.end() || it->second.targetPid != p.pid) return;
+    PendingSend s = it->second;
+    d.sends.erase(it);
+    if (TraceEntry* e = EntryOf(d, s.traceSerial)) {
+        e->answered = true;
+        e->result = m.result;
+    }
+    SendResultTo(d, s.senderPid, s.senderTid, s.senderSendId, true, m.result);
+}
+
+proto::Broadcast::Reply Handle(Device& d, Process& p, const proto::Broadcast& m)
+{
+    for (uint32_t hwnd : std::vector<uint32_t>(d.zOrder)) {
+        Window* w = FindWindow(d, hwnd);
+        if (w == nullptr) continue;
+        if (m.send) {
+            SendNotify(d, hwnd, m.message, m.wParam, m.lParam);
         } else {
-            proto::Send s;
-            if (!DecodeRequest(d, c, payload, s)) return;
-            m.tid = s.tid;
-            m.sendId = s.sendId;
-            m.hwnd = s.hwnd;
-            m.message = s.message;
-            m.wParam = s.wParam;
-            m.lParam = s.lParam;
+            PostTo(d, *w, m.message, m.wParam, m.lParam);
         }
-        Window* w = FindWindow(d, m.hwnd);
-        uint32_t targetPid = 0, targetTid = 0;
-        if (w != nullptr && !call) {
-            targetPid = w->pid;
-            targetTid = w->tid;
-        } else if (w != nullptr) {
-            bool known = std::any_of(w->procs.begin(), w->procs.end(), [&](const proto::ProcRef& r) {
-                return r.pid == m.proc.pid && r.address == m.proc.address;
-            });
-            if (known) {
-                targetPid = m.proc.pid;
-                targetTid = m.proc.tid;
-            }
-        }
-        Process* target = FindProcess(d, targetPid);
-        if (target == nullptr || target->connection == nullptr || FindThread(d, targetTid) == nullptr) {
-            SendResultTo(d, p.pid, m.tid, m.sendId, false, 0);
-            return;
-        }
-        PendingSend s;
-        s.serverSendId = d.nextSend++;
-        s.senderPid = p.pid;
-        s.senderTid = m.tid;
-        s.senderSendId = m.sendId;
-        s.targetPid = targetPid;
-        if (!call && w->pid != p.pid) {
-            Record(d, ProcessName(d, p.pid), *w, m.message, m.wParam, m.lParam, true);
-            s.traceSerial = d.traceSerial;
-        }
-        proto::DeliverSend send;
-        send.tid = targetTid;
-        send.serverSendId = s.serverSendId;
-        send.hwnd = m.hwnd;
-        send.message = m.message;
-        send.wParam = m.wParam;
-        send.lParam = m.lParam;
-        send.procAddress = call ? m.proc.address : 0;
-        d.sends[s.serverSendId] = s;
-        Deliver(d, *target, targetTid, proto::Kind::DeliverSend, send);
-        return;
+        if (w->pid != p.pid) Record(d, ProcessName(d, p.pid), *w, m.message, m.wParam, m.lParam, m.send);
     }
-    case proto::Kind::SendReply: {
-        proto::SendReply m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        auto it = d.sends.find(m.serverSendId);
-        if (it == d.sends.end() || it->second.targetPid != p.pid) return;
-        PendingSend s = it->second;
-        d.sends.erase(it);
-        if (TraceEntry* e = EntryOf(d, s.traceSerial)) {
-            e->answered = true;
-            e->result = m.result;
-        }
-        SendResultTo(d, s.senderPid, s.senderTid, s.senderSendId, true, m.result);
-        return;
-    }
-    case proto::Kind::Broadcast: {
-        proto::Broadcast m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        for (uint32_t hwnd : std::vector<uint32_t>(d.zOrder)) {
-            Window* w = FindWindow(d, hwnd);
-            if (w == nullptr) continue;
-            if (m.send) {
-                SendNotify(d, hwnd, m.message, m.wParam, m.lParam);
-            } else {
-                PostTo(d, *w, m.message, m.wParam, m.lParam);
-            }
-            if (w->pid != p.pid) Record(d, ProcessName(d, p.pid), *w, m.message, m.wParam, m.lParam, m.send);
-        }
-        Reply(d, c, h.seq, proto::Broadcast::Reply{});
-        return;
-    }
-    default: DropConnection(d, c, "unknown message request"); return;
-    }
+    return {};
 }
 
 }  // namespace dev

@@ -7,8 +7,6 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 
-#include <cstring>
-
 namespace dev {
 
 namespace {
@@ -26,35 +24,16 @@ uint32_t PlayerWindow(Device& d)
 
 std::string Text(Device& d, const char16_t* name)
 {
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-    if (RegistryGet(d, kKeyPath, name, type, data) != 0 || type != REG_SZ) return "";
     std::u16string text;
-    for (size_t i = 0; i + 1 < data.size(); i += 2) {
-        char16_t c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-        if (c == 0) break;
-        text += c;
-    }
+    RegistryGetText(d, kKeyPath, name, text);
     return Utf8FromWide(text);
 }
 
-bool Dword(Device& d, const char16_t* name, uint32_t& value)
-{
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-    if (RegistryGet(d, kKeyPath, name, type, data) != 0 || type != REG_DWORD || data.size() != 4) return false;
-    std::memcpy(&value, data.data(), 4);
-    return true;
-}
+bool Dword(Device& d, const char16_t* name, uint32_t& value) { return RegistryGetDword(d, kKeyPath, name, value); }
 
 uint32_t SetText(Device& d, const char16_t* name, const std::string& text)
 {
-    std::vector<uint8_t> data;
-    for (char16_t c : WideFromUtf8(text) + u'\0') {
-        data.push_back(static_cast<uint8_t>(c & 0xFF));
-        data.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return RegistrySet(d, kKeyPath, name, REG_SZ, data);
+    return RegistrySet(d, kKeyPath, name, REG_SZ, TextBytes(WideFromUtf8(text)));
 }
 
 ControlAnswer Fail(uint32_t error, const std::string& message) { return ControlAnswer{error, message}; }

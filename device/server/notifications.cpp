@@ -2,6 +2,7 @@
 // notification calls and the notify command. The registry is the store:
 // nothing is kept beside it, so what a program reads there is all there is.
 #include "device/server/notifications.h"
+#include "device/server/requests.h"
 
 #include "device/server/output.h"
 #include "platform/error.h"
@@ -61,43 +62,18 @@ bool ParseId(const std::u16string& name, uint32_t& id)
     return true;
 }
 
-std::vector<uint8_t> DwordBytes(uint32_t value)
-{
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-            static_cast<uint8_t>(value >> 24)};
-}
-
-std::vector<uint8_t> TextBytes(const std::u16string& text)
-{
-    std::vector<uint8_t> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    return bytes;
-}
-
+// A notification's value, 0 or empty when it is missing or of another form.
 uint32_t ReadDword(Device& d, const std::u16string& path, const char16_t* name)
 {
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-    if (RegistryGet(d, path, name, type, data) != ERROR_SUCCESS || type != REG_DWORD || data.size() != 4) return 0;
-    return static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
+    uint32_t value = 0;
+    RegistryGetDword(d, path, name, value);
+    return value;
 }
 
 std::u16string ReadText(Device& d, const std::u16string& path, const char16_t* name)
 {
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
     std::u16string text;
-    if (RegistryGet(d, path, name, type, data) != ERROR_SUCCESS || type != REG_SZ) return text;
-    for (size_t i = 0; i + 1 < data.size(); i += 2) {
-        auto c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-        if (c == 0) break;
-        text += c;
-    }
+    RegistryGetText(d, path, name, text);
     return text;
 }
 
@@ -370,33 +346,28 @@ std::vector<Notification> ListNotifications(Device& d)
     return all;
 }
 
-void HandleNotifyRequest(Device& d, Connection& c, Process&, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload)
+proto::NotifyAdd::Reply Handle(Device& d, Process&, const proto::NotifyAdd& m)
 {
-    const auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kNotifyAdd) {
-        proto::NotifyAdd m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, proto::NotifyAdd::Reply{AddNotification(d, m.clsid, m.id, m.content)});
-    } else if (kind == proto::kNotifyUpdate) {
-        proto::NotifyUpdate m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, proto::NotifyUpdate::Reply{UpdateNotification(d, m.clsid, m.id, m.mask, m.content)});
-    } else if (kind == proto::kNotifyRemove) {
-        proto::NotifyRemove m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, proto::NotifyRemove::Reply{RemoveNotification(d, m.clsid, m.id)});
-    } else if (kind == proto::kNotifyGetData) {
-        proto::NotifyGetData m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Notification n;
-        proto::NotifyGetData::Reply reply;
-        reply.error = GetNotification(d, m.clsid, m.id, n);
-        reply.content = n.content;
-        Reply(d, c, h.seq, reply);
-    } else {
-        DropConnection(d, c, "unknown notification request");
-    }
+    return {AddNotification(d, m.clsid, m.id, m.content)};
+}
+
+proto::NotifyUpdate::Reply Handle(Device& d, Process&, const proto::NotifyUpdate& m)
+{
+    return {UpdateNotification(d, m.clsid, m.id, m.mask, m.content)};
+}
+
+proto::NotifyRemove::Reply Handle(Device& d, Process&, const proto::NotifyRemove& m)
+{
+    return {RemoveNotification(d, m.clsid, m.id)};
+}
+
+proto::NotifyGetData::Reply Handle(Device& d, Process&, const proto::NotifyGetData& m)
+{
+    Notification n;
+    proto::NotifyGetData::Reply reply;
+    reply.error = GetNotification(d, m.clsid, m.id, n);
+    reply.content = n.content;
+    return reply;
 }
 
 ControlAnswer NotifyCommand(Device& d, const std::vector<std::string>& args, bool json)

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "device/server/device.h"
-#include "platform/protocol_notify.h"
+#include "platform/protocol.h"
 
 #include <string>
 #include <vector>
@@ -44,9 +44,6 @@ uint32_t RemoveNotification(Device& d, const std::u16string& clsid, uint32_t id)
 uint32_t GetNotification(Device& d, const std::u16string& clsid, uint32_t id, Notification& notification);
 // Every notification, class by class in the registry's order, ids rising.
 std::vector<Notification> ListNotifications(Device& d);
-
-void HandleNotifyRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload);
 
 // notify add CLASS --title T --text X [--flags F] | notify list |
 // notify remove CLASS ID; CLASS is a GUID in braces or sms, mms, email,

@@ -3,7 +3,7 @@
 // thread objects that are signalled when they end, and point-to-point
 // message queues. Handles are per process; objects live while any handle or
 // the device itself refers to them.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "platform/error.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -119,6 +119,19 @@ void AddWait(Device& d, WaitRecord w, uint32_t timeout)
     if (Thread* t = FindThread(d, w.tid)) t->state = ThreadState::ServerWait;
     w.id = d.nextWait++;
     d.waits[w.id] = std::move(w);
+}
+
+// A queue read or write of a thread, which waits in the device until it
+// can be done or its time-out passes.
+WaitRecord QueueWait(WaitRecord::What what, Process& p, uint32_t tid, uint32_t seq, const Object& queue)
+{
+    WaitRecord w;
+    w.what = what;
+    w.pid = p.pid;
+    w.tid = tid;
+    w.rpcSeq = seq;
+    w.objects = {queue.id};
+    return w;
 }
 
 // PulseEvent: wake the threads waiting right now, then reset.
@@ -250,218 +263,189 @@ int64_t EarliestWaitDeadline(Device& d)
     return earliest;
 }
 
-void HandleObjectRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload)
+proto::OpenEvent::Reply Handle(Device& d, Process& p, const proto::OpenEvent& m)
 {
-    switch (static_cast<proto::Kind>(h.kind)) {
-    case proto::Kind::CreateEvent: {
-        proto::CreateEvent m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::HandleReply reply;
-        if (!m.name.empty()) {
-            auto named = d.namedObjects.find(Fold(m.name));
-            if (named != d.namedObjects.end()) {
-                if (d.objects[named->second].type != ObjectType::Event) {
-                    reply.error = ERROR_INVALID_HANDLE;
-                } else {
-                    reply.handle = AddHandle(d, p, named->second);
-                    reply.existed = true;
-                }
-                Reply(d, c, h.seq, reply);
-                return;
-            }
-        }
-        uint32_t id = NewObject(d, ObjectType::Event);
-        Object& o = d.objects[id];
-        o.manualReset = m.manualReset;
-        o.signaled = m.initialState;
-        o.name = m.name;
-        if (!m.name.empty()) d.namedObjects[Fold(m.name)] = id;
-        reply.handle = AddHandle(d, p, id);
-        ReleaseObject(d, id);  // the handle holds it now
-        Reply(d, c, h.seq, reply);
-        return;
+    proto::OpenEvent::Reply reply;
+    auto named = d.namedObjects.find(Fold(m.name));
+    if (named == d.namedObjects.end() || d.objects[named->second].type != ObjectType::Event) {
+        reply.error = ERROR_FILE_NOT_FOUND;
+    } else {
+        reply.handle = AddHandle(d, p, named->second);
+        reply.existed = true;
     }
-    case proto::Kind::OpenEvent: {
-        proto::OpenEvent m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::HandleReply reply;
-        auto named = d.namedObjects.find(Fold(m.name));
-        if (named == d.namedObjects.end() || d.objects[named->second].type != ObjectType::Event) {
-            reply.error = ERROR_FILE_NOT_FOUND;
-        } else {
-            reply.handle = AddHandle(d, p, named->second);
+    return reply;
+}
+
+proto::EventSet::Reply Handle(Device& d, Process& p, const proto::EventSet& m)
+{
+    proto::EventSet::Reply reply;
+    Object* o = ObjectOfHandle(d, p, m.handle);
+    if (o == nullptr || o->type != ObjectType::Event) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else if (m.op == proto::EventOp::Set) {
+        SignalObject(d, o->id);
+    } else if (m.op == proto::EventOp::Reset) {
+        o->signaled = false;
+    } else {
+        Pulse(d, o->id);
+    }
+    return reply;
+}
+
+proto::CloseHandle::Reply Handle(Device& d, Process& p, const proto::CloseHandle& m)
+{
+    proto::CloseHandle::Reply reply;
+    auto it = p.handles.find(m.handle);
+    if (it == p.handles.end()) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else {
+        uint32_t object = it->second;
+        p.handles.erase(it);
+        ReleaseObject(d, object);
+    }
+    return reply;
+}
+
+proto::GetExitCode::Reply Handle(Device& d, Process& p, const proto::GetExitCode& m)
+{
+    proto::GetExitCode::Reply reply;
+    Object* o = ObjectOfHandle(d, p, m.handle);
+    if (o == nullptr || (o->type != ObjectType::Process && o->type != ObjectType::Thread)) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else {
+        reply.exitCode = o->exitCode;
+    }
+    return reply;
+}
+
+proto::CreateMsgQueue::Reply Handle(Device& d, Process& p, const proto::CreateMsgQueue& m)
+{
+    proto::CreateMsgQueue::Reply reply;
+    if (m.maxMessageSize == 0 || m.maxMessageSize > kMsgQueueMaxMessageSize) {
+        reply.error = ERROR_INVALID_PARAMETER;
+        return reply;
+    }
+    std::shared_ptr<QueueCore> core;
+    std::u16string key = m.name.empty() ? std::u16string() : u"msgqueue:" + Fold(m.name);
+    if (!key.empty()) {
+        auto named = d.namedObjects.find(key);
+        if (named != d.namedObjects.end()) {
+            core = d.objects[named->second].queue;
             reply.existed = true;
         }
-        Reply(d, c, h.seq, reply);
-        return;
     }
-    case proto::Kind::EventSet: {
-        proto::EventSet m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::EventSet::Reply reply;
-        Object* o = ObjectOfHandle(d, p, m.handle);
-        if (o == nullptr || o->type != ObjectType::Event) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else if (m.op == proto::EventOp::Set) {
-            SignalObject(d, o->id);
-        } else if (m.op == proto::EventOp::Reset) {
-            o->signaled = false;
-        } else {
-            Pulse(d, o->id);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
+    if (!core) {
+        core = std::make_shared<QueueCore>();
+        core->name = m.name;
+        core->maxMessages = m.maxMessages;
+        core->maxMessageSize = m.maxMessageSize;
     }
-    case proto::Kind::Wait: {
-        proto::Wait m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        WaitRecord w;
-        w.pid = p.pid;
-        w.tid = m.tid;
-        w.rpcSeq = h.seq;
-        w.waitAll = m.waitAll;
-        bool valid = !m.handles.empty() && m.handles.size() <= kMaxWaitObjects;
-        for (uint32_t handle : m.handles) {
-            Object* o = ObjectOfHandle(d, p, handle);
-            if (o == nullptr) {
-                valid = false;
-                break;
-            }
-            w.objects.push_back(o->id);
-        }
-        if (!valid) {
-            proto::Wait::Reply reply;
-            reply.error = ERROR_INVALID_HANDLE;
-            reply.result = kWaitFailed;
-            Reply(d, c, h.seq, reply);
-            return;
-        }
-        AddWait(d, std::move(w), m.timeout);
-        return;
+    uint32_t id = NewObject(d, ObjectType::MsgQueue);
+    Object& o = d.objects[id];
+    o.queue = core;
+    o.readAccess = m.readAccess;
+    if (m.readAccess) core->readers++;
+    else core->writers++;
+    if (!key.empty() && !reply.existed) {
+        o.name = key;
+        d.namedObjects[key] = id;
     }
-    case proto::Kind::CloseHandle: {
-        proto::CloseHandle m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::CloseHandle::Reply reply;
-        auto it = p.handles.find(m.handle);
-        if (it == p.handles.end()) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else {
-            uint32_t object = it->second;
-            p.handles.erase(it);
-            ReleaseObject(d, object);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::CreateThreadObject: {
-        Thread& t = NewThread(d, p.pid);
-        proto::CreateThreadObject::Reply reply;
-        reply.tid = t.tid;
-        reply.handle = AddHandle(d, p, t.object);
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::GetExitCode: {
-        proto::GetExitCode m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::GetExitCode::Reply reply;
-        Object* o = ObjectOfHandle(d, p, m.handle);
-        if (o == nullptr || (o->type != ObjectType::Process && o->type != ObjectType::Thread)) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else {
-            reply.exitCode = o->exitCode;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::CreateMsgQueue: {
-        proto::CreateMsgQueue m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::HandleReply reply;
-        if (m.maxMessageSize == 0 || m.maxMessageSize > kMsgQueueMaxMessageSize) {
-            reply.error = ERROR_INVALID_PARAMETER;
-            Reply(d, c, h.seq, reply);
-            return;
-        }
-        std::shared_ptr<QueueCore> core;
-        std::u16string key = m.name.empty() ? std::u16string() : u"msgqueue:" + Fold(m.name);
-        if (!key.empty()) {
-            auto named = d.namedObjects.find(key);
-            if (named != d.namedObjects.end()) {
-                core = d.objects[named->second].queue;
+    reply.handle = AddHandle(d, p, id);
+    ReleaseObject(d, id);
+    return reply;
+}
+
+proto::CreateEvent::Reply Handle(Device& d, Process& p, const proto::CreateEvent& m)
+{
+    proto::CreateEvent::Reply reply;
+    if (!m.name.empty()) {
+        auto named = d.namedObjects.find(Fold(m.name));
+        if (named != d.namedObjects.end()) {
+            if (d.objects[named->second].type != ObjectType::Event) {
+                reply.error = ERROR_INVALID_HANDLE;
+            } else {
+                reply.handle = AddHandle(d, p, named->second);
                 reply.existed = true;
             }
+            return reply;
         }
-        if (!core) {
-            core = std::make_shared<QueueCore>();
-            core->name = m.name;
-            core->maxMessages = m.maxMessages;
-            core->maxMessageSize = m.maxMessageSize;
+    }
+    uint32_t id = NewObject(d, ObjectType::Event);
+    Object& o = d.objects[id];
+    o.manualReset = m.manualReset;
+    o.signaled = m.initialState;
+    o.name = m.name;
+    if (!m.name.empty()) d.namedObjects[Fold(m.name)] = id;
+    reply.handle = AddHandle(d, p, id);
+    ReleaseObject(d, id);  // the handle holds it now
+    return reply;
+}
+
+void Handle(Device& d, Process& p, uint32_t seq, proto::Wait& m)
+{
+    WaitRecord w;
+    w.pid = p.pid;
+    w.tid = m.tid;
+    w.rpcSeq = seq;
+    w.waitAll = m.waitAll;
+    bool valid = !m.handles.empty() && m.handles.size() <= kMaxWaitObjects;
+    for (uint32_t handle : m.handles) {
+        Object* o = ObjectOfHandle(d, p, handle);
+        if (o == nullptr) {
+            valid = false;
+            break;
         }
-        uint32_t id = NewObject(d, ObjectType::MsgQueue);
-        Object& o = d.objects[id];
-        o.queue = core;
-        o.readAccess = m.readAccess;
-        if (m.readAccess) core->readers++;
-        else core->writers++;
-        if (!key.empty() && !reply.existed) {
-            o.name = key;
-            d.namedObjects[key] = id;
-        }
-        reply.handle = AddHandle(d, p, id);
-        ReleaseObject(d, id);
-        Reply(d, c, h.seq, reply);
+        w.objects.push_back(o->id);
+    }
+    if (!valid) {
+        proto::Wait::Reply reply;
+        reply.error = ERROR_INVALID_HANDLE;
+        reply.result = kWaitFailed;
+        ReplyTo(d, p, seq, reply);
         return;
     }
-    case proto::Kind::WriteMsgQueue: {
-        proto::WriteMsgQueue m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Object* o = ObjectOfHandle(d, p, m.handle);
-        if (o == nullptr || o->type != ObjectType::MsgQueue || o->readAccess ||
-            m.data.size() > o->queue->maxMessageSize) {
-            proto::WriteMsgQueue::Reply reply;
-            reply.error =
-                o == nullptr || o->type != ObjectType::MsgQueue ? ERROR_INVALID_HANDLE : ERROR_INSUFFICIENT_BUFFER;
-            Reply(d, c, h.seq, reply);
-            return;
-        }
-        WaitRecord w;
-        w.what = WaitRecord::What::QueueWrite;
-        w.pid = p.pid;
-        w.tid = m.tid;
-        w.rpcSeq = h.seq;
-        w.objects = {o->id};
-        w.data = std::move(m.data);
-        w.flags = m.flags;
-        AddWait(d, std::move(w), m.timeout);
-        RecheckWaits(d);  // a reader may be waiting
+    AddWait(d, std::move(w), m.timeout);
+}
+
+proto::CreateThreadObject::Reply Handle(Device& d, Process& p, const proto::CreateThreadObject&)
+{
+    Thread& t = NewThread(d, p.pid);
+    proto::CreateThreadObject::Reply reply;
+    reply.tid = t.tid;
+    reply.handle = AddHandle(d, p, t.object);
+    return reply;
+}
+
+void Handle(Device& d, Process& p, uint32_t seq, proto::WriteMsgQueue& m)
+{
+    Object* o = ObjectOfHandle(d, p, m.handle);
+    if (o == nullptr || o->type != ObjectType::MsgQueue || o->readAccess || m.data.size() > o->queue->maxMessageSize) {
+        proto::WriteMsgQueue::Reply reply;
+        reply.error =
+            o == nullptr || o->type != ObjectType::MsgQueue ? ERROR_INVALID_HANDLE : ERROR_INSUFFICIENT_BUFFER;
+        ReplyTo(d, p, seq, reply);
         return;
     }
-    case proto::Kind::ReadMsgQueue: {
-        proto::ReadMsgQueue m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Object* o = ObjectOfHandle(d, p, m.handle);
-        if (o == nullptr || o->type != ObjectType::MsgQueue || !o->readAccess) {
-            proto::ReadMsgQueue::Reply reply;
-            reply.error = ERROR_INVALID_HANDLE;
-            Reply(d, c, h.seq, reply);
-            return;
-        }
-        WaitRecord w;
-        w.what = WaitRecord::What::QueueRead;
-        w.pid = p.pid;
-        w.tid = m.tid;
-        w.rpcSeq = h.seq;
-        w.objects = {o->id};
-        w.bufferSize = m.bufferSize;
-        AddWait(d, std::move(w), m.timeout);
-        RecheckWaits(d);  // a writer may be waiting for room
+    WaitRecord w = QueueWait(WaitRecord::What::QueueWrite, p, m.tid, seq, *o);
+    w.data = std::move(m.data);
+    w.flags = m.flags;
+    AddWait(d, std::move(w), m.timeout);
+    RecheckWaits(d);  // a reader may be waiting
+}
+
+void Handle(Device& d, Process& p, uint32_t seq, proto::ReadMsgQueue& m)
+{
+    Object* o = ObjectOfHandle(d, p, m.handle);
+    if (o == nullptr || o->type != ObjectType::MsgQueue || !o->readAccess) {
+        proto::ReadMsgQueue::Reply reply;
+        reply.error = ERROR_INVALID_HANDLE;
+        ReplyTo(d, p, seq, reply);
         return;
     }
-    default: DropConnection(d, c, "unknown object request"); return;
-    }
+    WaitRecord w = QueueWait(WaitRecord::What::QueueRead, p, m.tid, seq, *o);
+    w.bufferSize = m.bufferSize;
+    AddWait(d, std::move(w), m.timeout);
+    RecheckWaits(d);  // a writer may be waiting for room
 }
 
 }  // namespace dev

@@ -18,6 +18,10 @@ struct DeviceOptions {
     std::string sourceDir;   // gfx/ and lang/ of the default theme
     // A client whose unread deliveries pass this is not reading them.
     size_t maxPendingOutput = 32u << 20;
+    // Off: control commands from the clients are refused. They act on the
+    // host (a screenshot writes the file it is given), so a device fed
+    // frames it cannot trust (the request fuzzer) runs none.
+    bool controlCommands = true;
 };
 
 }  // namespace dev

@@ -4,6 +4,7 @@
 // written into the programs' notification queues. Requests 220..239 come
 // here and go on to the LEDs, wave output and radios.
 #include "device/server/power.h"
+#include "device/server/requests.h"
 #include "device/server/input.h"
 #include "device/server/output.h"
 #include "device/server/screen.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstring>
 
 namespace dev {
 
@@ -72,21 +72,6 @@ bool Dark(PowerMode mode)
 }
 bool Awake(PowerMode mode) { return mode == PowerMode::On || mode == PowerMode::Password; }
 
-bool ReadDword(Device& d, const char16_t* key, const char16_t* name, uint32_t& value)
-{
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-    if (RegistryGet(d, key, name, type, data) != 0 || type != REG_DWORD || data.size() != 4) return false;
-    std::memcpy(&value, data.data(), 4);
-    return true;
-}
-
-std::vector<uint8_t> DwordBytes(uint32_t value)
-{
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-            static_cast<uint8_t>(value >> 24)};
-}
-
 // ---- battery ------------------------------------------------------------------
 
 struct Battery {
@@ -100,9 +85,9 @@ Battery ReadBattery(Device& d)
 {
     Battery b;
     uint32_t value = 0;
-    if (ReadDword(d, kBatteryState, kBatteryPercentValue, value))
+    if (RegistryGetDword(d, kBatteryState, kBatteryPercentValue, value))
         b.percent = value <= 100 ? static_cast<uint8_t>(value) : BATTERY_PERCENTAGE_UNKNOWN;
-    if (ReadDword(d, kBatteryState, kAcLineValue, value))
+    if (RegistryGetDword(d, kBatteryState, kAcLineValue, value))
         b.acLineStatus =
             value == AC_LINE_OFFLINE || value == AC_LINE_ONLINE ? static_cast<uint8_t>(value) : AC_LINE_UNKNOWN;
     return b;
@@ -207,7 +192,7 @@ Timeouts ReadTimeouts(Device& d)
     bool ac = OnExternalPower(ReadBattery(d));
     auto ms = [&](const char16_t* key, const char16_t* name) -> int64_t {
         uint32_t seconds = 0;
-        return ReadDword(d, key, name, seconds) ? static_cast<int64_t>(seconds) * 1000 : 0;
+        return RegistryGetDword(d, key, name, seconds) ? static_cast<int64_t>(seconds) * 1000 : 0;
     };
     Timeouts t;
     t.backlight = ms(kBacklightKey, ac ? u"ACTimeout" : u"BatteryTimeout");
@@ -340,71 +325,63 @@ uint32_t SetState(Device& d, const std::u16string& name, uint32_t flags)
     return ERROR_NOT_SUPPORTED;
 }
 
+}  // namespace
+
 // ---- requests -------------------------------------------------------------------
 
-void HandleManagerRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                          const std::vector<uint8_t>& payload)
+proto::PowerRequestNotifications::Reply Handle(Device& d, Process& p, const proto::PowerRequestNotifications& m)
 {
     PowerState& s = Pw(d);
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kPowerRequestNotifications) {
-        proto::PowerRequestNotifications m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::PowerRequestNotifications::Reply reply;
-        Object* queue = ObjectOfHandle(d, p, m.queue);
-        if (queue == nullptr || queue->type != ObjectType::MsgQueue || !queue->readAccess || m.flags == 0) {
-            reply.error = ERROR_INVALID_PARAMETER;
-        } else {
-            reply.handle = s.nextRequest;
-            s.nextRequest += 4;
-            s.requests.push_back(PowerNotifyRequest{reply.handle, p.pid, queue->id, m.flags});
-        }
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kPowerStopNotifications) {
-        proto::PowerStopNotifications m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        size_t removed = std::erase_if(
-            s.requests, [&](const PowerNotifyRequest& r) { return r.handle == m.handle && r.pid == p.pid; });
-        Reply(d, c, h.seq, proto::PowerResult{removed != 0 ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE)});
-    } else if (kind == proto::kPowerGetStatus) {
-        proto::PowerGetStatus m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Battery b = ReadBattery(d);
-        proto::PowerGetStatus::Reply reply;
-        reply.acLineStatus = b.acLineStatus;
-        reply.batteryFlag = BatteryFlagOf(b);
-        reply.batteryLifePercent = b.percent;
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kPowerSetState) {
-        proto::PowerSetState m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        Reply(d, c, h.seq, proto::PowerResult{SetState(d, m.name, m.flags)});
-    } else if (kind == proto::kPowerPolicyNotify) {
-        proto::PowerPolicyNotify m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        uint32_t error = 0;
-        if (m.message != PPN_UNATTENDEDMODE) {
-            error = ERROR_NOT_SUPPORTED;
-        } else {
-            int& count = s.unattended[p.pid];
-            count = m.data != 0 ? count + 1 : std::max(count - 1, 0);
-            Log(d, "process %u %s unattended mode (%d held)", p.pid, m.data != 0 ? "holds" : "releases",
-                UnattendedCount(d));
-            ArmIdle(d);
-        }
-        Reply(d, c, h.seq, proto::PowerResult{error});
-    } else if (kind == proto::kPowerIdleReset) {
-        proto::PowerIdleReset m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        s.lastActivity = Now(d);
-        ArmIdle(d);
-        Reply(d, c, h.seq, proto::PowerResult{});
+    proto::PowerRequestNotifications::Reply reply;
+    Object* queue = ObjectOfHandle(d, p, m.queue);
+    if (queue == nullptr || queue->type != ObjectType::MsgQueue || !queue->readAccess || m.flags == 0) {
+        reply.error = ERROR_INVALID_PARAMETER;
     } else {
-        DropConnection(d, c, "unknown power request");
+        reply.handle = s.nextRequest;
+        s.nextRequest += 4;
+        s.requests.push_back(PowerNotifyRequest{reply.handle, p.pid, queue->id, m.flags});
     }
+    return reply;
 }
 
-}  // namespace
+proto::PowerStopNotifications::Reply Handle(Device& d, Process& p, const proto::PowerStopNotifications& m)
+{
+    size_t removed = std::erase_if(Pw(d).requests,
+                                   [&](const PowerNotifyRequest& r) { return r.handle == m.handle && r.pid == p.pid; });
+    return {removed != 0 ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE)};
+}
+
+proto::PowerGetStatus::Reply Handle(Device& d, Process&, const proto::PowerGetStatus&)
+{
+    Battery b = ReadBattery(d);
+    proto::PowerGetStatus::Reply reply;
+    reply.acLineStatus = b.acLineStatus;
+    reply.batteryFlag = BatteryFlagOf(b);
+    reply.batteryLifePercent = b.percent;
+    return reply;
+}
+
+proto::PowerSetState::Reply Handle(Device& d, Process&, const proto::PowerSetState& m)
+{
+    return {SetState(d, m.name, m.flags)};
+}
+
+proto::PowerPolicyNotify::Reply Handle(Device& d, Process& p, const proto::PowerPolicyNotify& m)
+{
+    if (m.message != PPN_UNATTENDEDMODE) return {ERROR_NOT_SUPPORTED};
+    int& count = Pw(d).unattended[p.pid];
+    count = m.data != 0 ? count + 1 : std::max(count - 1, 0);
+    Log(d, "process %u %s unattended mode (%d held)", p.pid, m.data != 0 ? "holds" : "releases", UnattendedCount(d));
+    ArmIdle(d);
+    return {};
+}
+
+proto::PowerIdleReset::Reply Handle(Device& d, Process&, const proto::PowerIdleReset&)
+{
+    Pw(d).lastActivity = Now(d);
+    ArmIdle(d);
+    return {};
+}
 
 bool OpenPower(Device& d, std::string& error)
 {
@@ -417,7 +394,7 @@ bool OpenPower(Device& d, std::string& error)
     for (const char16_t* notificationClass : kNotificationClasses) {
         std::u16string key = std::u16string(kNotificationsKey) + notificationClass;
         uint32_t options = 0;
-        if (!ReadDword(d, key.c_str(), u"Options", options) &&
+        if (!RegistryGetDword(d, key.c_str(), u"Options", options) &&
             RegistrySet(d, key, u"Options", REG_DWORD, DwordBytes(kDefaultNotificationOptions)) != 0) {
             error = "cannot write the notification options to the registry";
             return false;
@@ -430,22 +407,6 @@ bool OpenPower(Device& d, std::string& error)
 }
 
 void ClosePower(Device& d) { d.power.reset(); }
-
-void HandlePowerRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                        const std::vector<uint8_t>& payload)
-{
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kLedGetInfo || kind == proto::kLedSet) {
-        HandleLedRequest(d, c, h, payload);
-    } else if (h.kind >= static_cast<uint16_t>(proto::kWaveOpen) &&
-               h.kind <= static_cast<uint16_t>(proto::kWaveSetVolume)) {
-        HandleWaveRequest(d, c, p, h, payload);
-    } else if (kind == proto::kRadioList || kind == proto::kRadioSet) {
-        HandleRadioRequest(d, c, h, payload);
-    } else {
-        HandleManagerRequest(d, c, p, h, payload);
-    }
-}
 
 void PowerButton(Device& d)
 {

@@ -82,9 +82,6 @@ struct PowerState {
 // when the registry has none.
 bool OpenPower(Device& d, std::string& error);
 void ClosePower(Device& d);
-// Kinds 220..239.
-void HandlePowerRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                        const std::vector<uint8_t>& payload);
 
 // The input model's part: a press of the power button (VK_OFF down and up
 // that no hook swallowed), and any other input, which restarts the idle
@@ -100,17 +97,13 @@ std::string PowerStatus(Device& d, bool json);
 
 // led.cpp
 void OpenLeds(Device& d);
-void HandleLedRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload);
 std::string LedStatus(Device& d, bool json);
 
 // wave.cpp
 bool OpenWave(Device& d, std::string& error);
-void HandleWaveRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                       const std::vector<uint8_t>& payload);
 std::string WaveStatus(Device& d, bool json);
 
 // radio.cpp
-void HandleRadioRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload);
 std::string RadioStatus(Device& d, bool json);
 
 // Control commands: power [--password] presses the power button (the

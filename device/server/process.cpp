@@ -3,7 +3,7 @@
 // when it connects. The device notices a program's end through its socket
 // and its pidfd, cleans up everything it owned and signals its process
 // object with the exit code.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "device/server/input.h"
 #include "device/server/profile.h"
 #include "platform/error.h"
@@ -308,74 +308,63 @@ void RunStartupList(Device& d)
     }
 }
 
-void HandleProcessRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                          const std::vector<uint8_t>& payload)
+proto::CreateProcess::Reply Handle(Device& d, Process& p, const proto::CreateProcess& m)
 {
-    switch (static_cast<proto::Kind>(h.kind)) {
-    case proto::Kind::CreateProcess: {
-        proto::CreateProcess m;
-        if (!wire::DecodePayload(payload, m)) break;
-        proto::CreateProcess::Reply reply;
-        uint32_t pid = 0;
-        reply.error = LaunchProgram(d, m.exePath, m.commandLine, p.pid, pid);
-        if (reply.error == 0) {
-            Process& child = d.processes[pid];
-            reply.pid = pid;
-            reply.processHandle = AddHandle(d, p, child.object);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
+    proto::CreateProcess::Reply reply;
+    uint32_t pid = 0;
+    reply.error = LaunchProgram(d, m.exePath, m.commandLine, p.pid, pid);
+    if (reply.error == 0) {
+        Process& child = d.processes[pid];
+        reply.pid = pid;
+        reply.processHandle = AddHandle(d, p, child.object);
     }
-    case proto::Kind::TerminateProcess: {
-        proto::TerminateProcess m;
-        if (!wire::DecodePayload(payload, m)) break;
-        proto::TerminateProcess::Reply reply;
-        Object* o = ObjectOfHandle(d, p, m.handle);
-        Process* target = o != nullptr && o->type == ObjectType::Process ? FindProcess(d, o->pid) : nullptr;
-        if (target == nullptr) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else if (target->exited) {
-            reply.error = ERROR_ACCESS_DENIED;
-        } else if (target->hostPid <= 0 || target->launchToken.empty()) {
-            reply.error = ERROR_ACCESS_DENIED;
-        } else {
-            target->exitCode = m.exitCode;
-            target->exitCodeSet = true;
-            ::kill(target->hostPid, SIGKILL);
-            Log(d, "process %u terminated by %u", target->pid, p.pid);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
+    return reply;
+}
+
+proto::TerminateProcess::Reply Handle(Device& d, Process& p, const proto::TerminateProcess& m)
+{
+    proto::TerminateProcess::Reply reply;
+    Object* o = ObjectOfHandle(d, p, m.handle);
+    Process* target = o != nullptr && o->type == ObjectType::Process ? FindProcess(d, o->pid) : nullptr;
+    if (target == nullptr) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else if (target->exited) {
+        reply.error = ERROR_ACCESS_DENIED;
+    } else if (target->hostPid <= 0 || target->launchToken.empty()) {
+        reply.error = ERROR_ACCESS_DENIED;
+    } else {
+        target->exitCode = m.exitCode;
+        target->exitCodeSet = true;
+        ::kill(target->hostPid, SIGKILL);
+        Log(d, "process %u terminated by %u", target->pid, p.pid);
     }
-    case proto::Kind::Snapshot: {
-        proto::Snapshot::Reply reply;
-        for (auto& [pid, proc] : d.processes) {
-            if (proc.exited) continue;
-            proto::ProcessEntry e;
-            e.pid = pid;
-            e.parentPid = proc.parentPid;
-            e.exePath = proc.exePath;
-            size_t slash = proc.exePath.find_last_of(u'\\');
-            e.exeName = slash == std::u16string::npos ? proc.exePath : proc.exePath.substr(slash + 1);
-            e.commandLine = proc.commandLine;
-            e.hostPid = static_cast<uint32_t>(proc.hostPid);
-            for (auto& [tid, t] : d.threads)
-                if (t.pid == pid) e.threads++;
-            reply.processes.push_back(std::move(e));
-        }
-        Reply(d, c, h.seq, reply);
-        return;
+    return reply;
+}
+
+proto::Snapshot::Reply Handle(Device& d, Process&, const proto::Snapshot&)
+{
+    proto::Snapshot::Reply reply;
+    for (auto& [pid, proc] : d.processes) {
+        if (proc.exited) continue;
+        proto::ProcessEntry e;
+        e.pid = pid;
+        e.parentPid = proc.parentPid;
+        e.exePath = proc.exePath;
+        size_t slash = proc.exePath.find_last_of(u'\\');
+        e.exeName = slash == std::u16string::npos ? proc.exePath : proc.exePath.substr(slash + 1);
+        e.commandLine = proc.commandLine;
+        e.hostPid = static_cast<uint32_t>(proc.hostPid);
+        for (auto& [tid, t] : d.threads)
+            if (t.pid == pid) e.threads++;
+        reply.processes.push_back(std::move(e));
     }
-    case proto::Kind::ExitProcess: {
-        proto::ExitProcess m;
-        if (!wire::DecodePayload(payload, m)) break;
-        p.exitCode = m.exitCode;
-        p.exitCodeSet = true;
-        return;
-    }
-    default: break;
-    }
-    DropConnection(d, c, "malformed process request");
+    return reply;
+}
+
+void Handle(Device&, Process& p, uint32_t, proto::ExitProcess& m)
+{
+    p.exitCode = m.exitCode;
+    p.exitCodeSet = true;
 }
 
 }  // namespace dev

@@ -2,6 +2,7 @@
 // the bits of the state broker's values that the programs read, so their
 // watches see the change. The phone radio does not go off during a call.
 #include "device/server/power.h"
+#include "device/server/requests.h"
 #include "device/server/output.h"
 #include "device/server/state.h"
 #include "platform/error.h"
@@ -9,8 +10,6 @@
 #include "platform/radio.h"
 #include "platform/registry.h"
 #include "platform/text.h"
-
-#include <cstring>
 
 namespace dev {
 
@@ -39,10 +38,8 @@ constexpr Radio kRadios[] = {
 
 uint32_t Bits(Device& d, const Radio& radio)
 {
-    uint32_t type = 0, value = 0;
-    std::vector<uint8_t> data;
-    if (RegistryGet(d, radio.key, radio.value, type, data) == 0 && type == REG_DWORD && data.size() == 4)
-        std::memcpy(&value, data.data(), 4);
+    uint32_t value = 0;
+    RegistryGetDword(d, radio.key, radio.value, value);
     return value;
 }
 
@@ -61,30 +58,25 @@ uint32_t Switch(Device& d, uint32_t type, const std::u16string& name, uint32_t s
     if (on != radio->bitMeansOff) bits |= radio->onBit;
     else bits &= ~radio->onBit;
     if (!on) bits &= ~radio->clearedWhenOff;
-    std::vector<uint8_t> data(4);
-    std::memcpy(data.data(), &bits, 4);
-    uint32_t error = RegistrySet(d, radio->key, radio->value, REG_DWORD, data);
+    uint32_t error = RegistrySet(d, radio->key, radio->value, REG_DWORD, DwordBytes(bits));
     if (error == 0) AddTraceNote(d, "device", "radio " + Utf8FromWide(radio->name) + (on ? " on" : " off"));
     return error;
 }
 
 }  // namespace
 
-void HandleRadioRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
+proto::RadioList::Reply Handle(Device& d, Process&, const proto::RadioList&)
 {
-    if (static_cast<proto::Kind>(h.kind) == proto::kRadioList) {
-        proto::RadioList m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RadioList::Reply reply;
-        for (const Radio& radio : kRadios)
-            reply.devices.push_back(proto::RadioDevice{static_cast<uint32_t>(radio.type), radio.name, radio.name,
-                                                       IsOn(d, radio) ? 1u : 0u});
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    proto::RadioSet m;
-    if (!DecodeRequest(d, c, payload, m)) return;
-    Reply(d, c, h.seq, proto::PowerResult{Switch(d, m.type, m.name, m.state)});
+    proto::RadioList::Reply reply;
+    for (const Radio& radio : kRadios)
+        reply.devices.push_back(
+            proto::RadioDevice{static_cast<uint32_t>(radio.type), radio.name, radio.name, IsOn(d, radio) ? 1u : 0u});
+    return reply;
+}
+
+proto::RadioSet::Reply Handle(Device& d, Process&, const proto::RadioSet& m)
+{
+    return {Switch(d, m.type, m.name, m.state)};
 }
 
 std::string RadioStatus(Device& d, bool json)

@@ -2,7 +2,7 @@
 // to device.db, the open-key handles of each program, and the change
 // notifications that post a message to a window when a watched value is
 // created, changed or deleted by any program or by the device itself.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "device/server/output.h"
 #include "device/server/power.h"
 #include "platform/error.h"
@@ -230,6 +230,28 @@ RegKey* KeyOfPath(Device& d, std::u16string_view path, bool create)
     return nullptr;
 }
 
+// The folded path below base, as PathOf writes it; empty when the parts
+// cannot be split.
+std::u16string PathBelow(Device& d, const RegKey& base, std::u16string_view subKey)
+{
+    std::vector<std::u16string> parts;
+    if (!SplitKeyPath(subKey, parts)) return std::u16string();
+    std::u16string path = PathOf(d, base);
+    for (const auto& part : parts) path += u'\\' + Fold(part);
+    return path;
+}
+
+bool IsDeniedPath(const Device& d, const std::u16string& path)
+{
+    for (const std::u16string& denied : d.deniedKeys)
+        if (path == denied || (path.size() > denied.size() && path.compare(0, denied.size(), denied) == 0 &&
+                               path[denied.size()] == u'\\'))
+            return true;
+    return false;
+}
+
+bool IsDenied(Device& d, const RegKey& key) { return IsDeniedPath(d, PathOf(d, key)); }
+
 std::string Hex(const std::vector<uint8_t>& data, const char* separator)
 {
     static const char* digits = "0123456789abcdef";
@@ -350,6 +372,54 @@ uint32_t RegistryDeleteKey(Device& d, const std::u16string& path)
     return ERROR_SUCCESS;
 }
 
+std::vector<uint8_t> DwordBytes(uint32_t value)
+{
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 24)};
+}
+
+std::vector<uint8_t> TextBytes(const std::u16string& text)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve((text.size() + 1) * 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::u16string TextOfBytes(const std::vector<uint8_t>& data)
+{
+    std::u16string text;
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+        auto c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
+        if (c == 0) break;
+        text += c;
+    }
+    return text;
+}
+
+bool RegistryGetDword(Device& d, const std::u16string& path, const std::u16string& name, uint32_t& value)
+{
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    if (RegistryGet(d, path, name, type, data) != ERROR_SUCCESS || type != REG_DWORD || data.size() != 4) return false;
+    value = static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16) | static_cast<uint32_t>(data[3]) << 24;
+    return true;
+}
+
+bool RegistryGetText(Device& d, const std::u16string& path, const std::u16string& name, std::u16string& text)
+{
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    if (RegistryGet(d, path, name, type, data) != ERROR_SUCCESS || type != REG_SZ) return false;
+    text = TextOfBytes(data);
+    return true;
+}
+
 uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names)
 {
     names.clear();
@@ -358,6 +428,21 @@ uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std:
     for (auto& [folded, id] : key->children)
         if (const RegKey* child = KeyById(d, id)) names.push_back(child->name);
     return ERROR_SUCCESS;
+}
+
+bool RegistryDeny(Device& d, const std::u16string& path, bool denied)
+{
+    size_t slash = path.find(u'\\');
+    std::u16string root = Fold(path.substr(0, slash));
+    const std::u16string rest = slash == std::u16string::npos ? std::u16string() : path.substr(slash + 1);
+    for (int i = 0; i < 4; ++i) {
+        if (root != Fold(kRootNames[i]) && root != Fold(kRootShort[i])) continue;
+        const std::u16string folded = PathBelow(d, *KeyById(d, kRootIds[i]), rest);
+        std::erase(d.deniedKeys, folded);
+        if (denied && !folded.empty()) d.deniedKeys.push_back(folded);
+        return !folded.empty();
+    }
+    return false;
 }
 
 std::string RegistryExport(Device& d, const std::u16string& path, bool json)
@@ -371,232 +456,220 @@ std::string RegistryExport(Device& d, const std::u16string& path, bool json)
     return out;
 }
 
-void HandleRegistryRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                           const std::vector<uint8_t>& payload)
+proto::RegOpenKey::Reply Handle(Device& d, Process& p, const proto::RegOpenKey& m)
 {
-    switch (static_cast<proto::Kind>(h.kind)) {
-    case proto::Kind::RegOpenKey: {
-        proto::RegOpenKey m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegOpenKey::Reply reply;
-        RegKey* base = KeyOfHandle(d, &p, m.root);
-        bool created = false;
-        RegKey* key = base == nullptr ? nullptr : Walk(d, base, m.subKey, m.create, &created);
-        if (base == nullptr) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else if (key == nullptr) {
-            std::vector<std::u16string> parts;
-            reply.error = SplitKeyPath(m.subKey, parts) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_PARAMETER;
-        } else {
-            reply.key = p.nextKey;
-            p.nextKey += 4;
-            p.keys[reply.key] = key->id;
-            reply.disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegCloseKey: {
-        proto::RegCloseKey m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegCloseKey::Reply reply;
-        if (m.key >= kPredefinedBase && m.key < kPredefinedBase + 4) {
-            reply.error = ERROR_SUCCESS;
-        } else if (p.keys.erase(m.key) == 0) {
-            reply.error = ERROR_INVALID_HANDLE;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegQueryValue: {
-        proto::RegQueryValue m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegQueryValue::Reply reply;
-        RegKey* key = KeyOfHandle(d, &p, m.key);
-        RegValue* v = key == nullptr ? nullptr : ValueOf(*key, m.name);
-        if (key == nullptr) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else if (v == nullptr) {
-            reply.error = ERROR_FILE_NOT_FOUND;
-        } else {
-            reply.type = v->type;
-            reply.size = static_cast<uint32_t>(v->data.size());
-            if (m.wantData) {
-                if (v->data.size() > m.bufferSize) {
-                    reply.error = ERROR_MORE_DATA;
-                } else {
-                    reply.data = v->data;
-                }
-            }
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegSetValue: {
-        proto::RegSetValue m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegSetValue::Reply reply;
-        RegKey* key = KeyOfHandle(d, &p, m.key);
-        reply.error = key == nullptr ? ERROR_INVALID_HANDLE : SetValue(d, *key, m.name, m.type, m.data);
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegDeleteValue: {
-        proto::RegDeleteValue m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegDeleteValue::Reply reply;
-        RegKey* key = KeyOfHandle(d, &p, m.key);
-        reply.error = key == nullptr ? ERROR_INVALID_HANDLE : DeleteValue(d, *key, m.name);
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegDeleteKey: {
-        proto::RegDeleteKey m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegDeleteKey::Reply reply;
-        RegKey* base = KeyOfHandle(d, &p, m.key);
-        RegKey* key = base == nullptr || m.subKey.empty() ? nullptr : Walk(d, base, m.subKey, false, nullptr);
-        if (base == nullptr) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else if (key == nullptr) {
-            reply.error = m.subKey.empty() ? ERROR_INVALID_PARAMETER : ERROR_FILE_NOT_FOUND;
-        } else {
-            if (RegKey* parent = KeyById(d, key->parent)) parent->children.erase(Fold(key->name));
-            DeleteTree(d, *key);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegEnumKey: {
-        proto::RegEnumKey m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegEnumKey::Reply reply;
-        RegKey* key = KeyOfHandle(d, &p, m.key);
-        if (key == nullptr) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else if (m.index >= key->children.size()) {
-            reply.error = ERROR_NO_MORE_ITEMS;
-        } else {
-            auto it = key->children.begin();
-            std::advance(it, m.index);
-            reply.name = d.keys[it->second].name;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegEnumValue: {
-        proto::RegEnumValue m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegEnumValue::Reply reply;
-        RegKey* key = KeyOfHandle(d, &p, m.key);
-        if (key == nullptr) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else if (m.index >= key->values.size()) {
-            reply.error = ERROR_NO_MORE_ITEMS;
-        } else {
-            const RegValue& v = key->values[m.index];
-            reply.name = v.name;
-            reply.type = v.type;
-            reply.data = v.data;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegQueryInfoKey: {
-        proto::RegQueryInfoKey m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegQueryInfoKey::Reply reply;
-        RegKey* key = KeyOfHandle(d, &p, m.key);
-        if (key == nullptr) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else {
-            reply.subKeys = static_cast<uint32_t>(key->children.size());
-            for (auto& [folded, id] : key->children)
-                reply.maxSubKeyLength =
-                    std::max<uint32_t>(reply.maxSubKeyLength, static_cast<uint32_t>(d.keys[id].name.size()));
-            reply.values = static_cast<uint32_t>(key->values.size());
-            for (const RegValue& v : key->values) {
-                reply.maxValueNameLength =
-                    std::max<uint32_t>(reply.maxValueNameLength, static_cast<uint32_t>(v.name.size()));
-                reply.maxValueLength = std::max<uint32_t>(reply.maxValueLength, static_cast<uint32_t>(v.data.size()));
-            }
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegFlushKey: {
-        proto::RegFlushKey m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegFlushKey::Reply reply;
-        // Every change is already written through.
-        if (KeyOfHandle(d, &p, m.key) == nullptr) reply.error = ERROR_INVALID_HANDLE;
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::RegNotify: {
-        proto::RegNotify m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegNotify::Reply reply;
-        RegKey* root = KeyOfHandle(d, &p, m.root);
+    proto::RegOpenKey::Reply reply;
+    RegKey* base = KeyOfHandle(d, &p, m.root);
+    const bool refused = base != nullptr && m.create && IsDeniedPath(d, PathBelow(d, *base, m.subKey));
+    bool created = false;
+    RegKey* key = base == nullptr || refused ? nullptr : Walk(d, base, m.subKey, m.create, &created);
+    if (base == nullptr) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else if (refused) {
+        reply.error = ERROR_ACCESS_DENIED;
+    } else if (key == nullptr) {
         std::vector<std::u16string> parts;
-        if (root == nullptr) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else if (!SplitKeyPath(m.subKey, parts) || m.valueName.size() > REGISTRY_MAX_VALUE_NAME) {
-            reply.error = ERROR_INVALID_PARAMETER;
-        } else if (FindWindow(d, m.hwnd) == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else {
-            RegWatch w;
-            w.handle = d.nextWatch++;
-            w.pid = p.pid;
-            w.keyPath = PathOf(d, *root);
-            for (const auto& part : parts) w.keyPath += u'\\' + Fold(part);
-            w.valueName = Fold(m.valueName);
-            w.anyValue = m.anyValue;
-            w.hwnd = m.hwnd;
-            w.message = m.message;
-            w.userData = m.userData;
-            w.mask = m.mask;
-            RegKey* key = Walk(d, root, m.subKey, false, nullptr);
-            w.lastValue = key == nullptr ? 0 : DwordOf(ValueOf(*key, m.valueName)) & m.mask;
-            reply.handle = w.handle;
-            d.watches.push_back(std::move(w));
+        reply.error = SplitKeyPath(m.subKey, parts) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_PARAMETER;
+    } else {
+        reply.key = p.nextKey;
+        p.nextKey += 4;
+        p.keys[reply.key] = key->id;
+        reply.disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    }
+    return reply;
+}
+
+proto::RegCloseKey::Reply Handle(Device&, Process& p, const proto::RegCloseKey& m)
+{
+    proto::RegCloseKey::Reply reply;
+    if (m.key >= kPredefinedBase && m.key < kPredefinedBase + 4) {
+        reply.error = ERROR_SUCCESS;
+    } else if (p.keys.erase(m.key) == 0) {
+        reply.error = ERROR_INVALID_HANDLE;
+    }
+    return reply;
+}
+
+proto::RegQueryValue::Reply Handle(Device& d, Process& p, const proto::RegQueryValue& m)
+{
+    proto::RegQueryValue::Reply reply;
+    RegKey* key = KeyOfHandle(d, &p, m.key);
+    RegValue* v = key == nullptr ? nullptr : ValueOf(*key, m.name);
+    if (key == nullptr) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else if (v == nullptr) {
+        reply.error = ERROR_FILE_NOT_FOUND;
+    } else {
+        reply.type = v->type;
+        reply.size = static_cast<uint32_t>(v->data.size());
+        if (m.wantData) {
+            if (v->data.size() > m.bufferSize) {
+                reply.error = ERROR_MORE_DATA;
+            } else {
+                reply.data = v->data;
+            }
         }
-        Reply(d, c, h.seq, reply);
-        return;
     }
-    case proto::Kind::RegNotifyClose: {
-        proto::RegNotifyClose m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegNotifyClose::Reply reply;
-        auto it = std::find_if(d.watches.begin(), d.watches.end(),
-                               [&](const RegWatch& w) { return w.handle == m.handle && w.pid == p.pid; });
-        if (it == d.watches.end()) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else {
-            if (it->batchTimer != 0) CancelTimer(d, it->batchTimer);
-            d.watches.erase(it);
+    return reply;
+}
+
+proto::RegSetValue::Reply Handle(Device& d, Process& p, const proto::RegSetValue& m)
+{
+    proto::RegSetValue::Reply reply;
+    RegKey* key = KeyOfHandle(d, &p, m.key);
+    if (key == nullptr) reply.error = ERROR_INVALID_HANDLE;
+    else if (IsDenied(d, *key)) reply.error = ERROR_ACCESS_DENIED;
+    else reply.error = SetValue(d, *key, m.name, m.type, m.data);
+    return reply;
+}
+
+proto::RegDeleteValue::Reply Handle(Device& d, Process& p, const proto::RegDeleteValue& m)
+{
+    proto::RegDeleteValue::Reply reply;
+    RegKey* key = KeyOfHandle(d, &p, m.key);
+    if (key == nullptr) reply.error = ERROR_INVALID_HANDLE;
+    else if (IsDenied(d, *key)) reply.error = ERROR_ACCESS_DENIED;
+    else reply.error = DeleteValue(d, *key, m.name);
+    return reply;
+}
+
+proto::RegDeleteKey::Reply Handle(Device& d, Process& p, const proto::RegDeleteKey& m)
+{
+    proto::RegDeleteKey::Reply reply;
+    RegKey* base = KeyOfHandle(d, &p, m.key);
+    RegKey* key = base == nullptr || m.subKey.empty() ? nullptr : Walk(d, base, m.subKey, false, nullptr);
+    if (base == nullptr) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else if (key == nullptr) {
+        reply.error = m.subKey.empty() ? ERROR_INVALID_PARAMETER : ERROR_FILE_NOT_FOUND;
+    } else if (IsDenied(d, *key)) {
+        reply.error = ERROR_ACCESS_DENIED;
+    } else {
+        if (RegKey* parent = KeyById(d, key->parent)) parent->children.erase(Fold(key->name));
+        DeleteTree(d, *key);
+    }
+    return reply;
+}
+
+proto::RegEnumKey::Reply Handle(Device& d, Process& p, const proto::RegEnumKey& m)
+{
+    proto::RegEnumKey::Reply reply;
+    RegKey* key = KeyOfHandle(d, &p, m.key);
+    if (key == nullptr) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else if (m.index >= key->children.size()) {
+        reply.error = ERROR_NO_MORE_ITEMS;
+    } else {
+        auto it = key->children.begin();
+        std::advance(it, m.index);
+        reply.name = d.keys[it->second].name;
+    }
+    return reply;
+}
+
+proto::RegEnumValue::Reply Handle(Device& d, Process& p, const proto::RegEnumValue& m)
+{
+    proto::RegEnumValue::Reply reply;
+    RegKey* key = KeyOfHandle(d, &p, m.key);
+    if (key == nullptr) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else if (m.index >= key->values.size()) {
+        reply.error = ERROR_NO_MORE_ITEMS;
+    } else {
+        const RegValue& v = key->values[m.index];
+        reply.name = v.name;
+        reply.type = v.type;
+        reply.data = v.data;
+    }
+    return reply;
+}
+
+proto::RegQueryInfoKey::Reply Handle(Device& d, Process& p, const proto::RegQueryInfoKey& m)
+{
+    proto::RegQueryInfoKey::Reply reply;
+    RegKey* key = KeyOfHandle(d, &p, m.key);
+    if (key == nullptr) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else {
+        reply.subKeys = static_cast<uint32_t>(key->children.size());
+        for (auto& [folded, id] : key->children)
+            reply.maxSubKeyLength =
+                std::max<uint32_t>(reply.maxSubKeyLength, static_cast<uint32_t>(d.keys[id].name.size()));
+        reply.values = static_cast<uint32_t>(key->values.size());
+        for (const RegValue& v : key->values) {
+            reply.maxValueNameLength =
+                std::max<uint32_t>(reply.maxValueNameLength, static_cast<uint32_t>(v.name.size()));
+            reply.maxValueLength = std::max<uint32_t>(reply.maxValueLength, static_cast<uint32_t>(v.data.size()));
         }
-        Reply(d, c, h.seq, reply);
-        return;
     }
-    case proto::Kind::RegBatch: {
-        proto::RegBatch m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::RegBatch::Reply reply;
-        auto it = std::find_if(d.watches.begin(), d.watches.end(),
-                               [&](const RegWatch& w) { return w.handle == m.handle && w.pid == p.pid; });
-        if (it == d.watches.end()) {
-            reply.error = ERROR_INVALID_HANDLE;
-        } else {
-            it->idleMs = m.idleMs;
-            it->maxMs = std::max(m.maxMs, m.idleMs);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
+    return reply;
+}
+
+proto::RegNotify::Reply Handle(Device& d, Process& p, const proto::RegNotify& m)
+{
+    proto::RegNotify::Reply reply;
+    RegKey* root = KeyOfHandle(d, &p, m.root);
+    std::vector<std::u16string> parts;
+    if (root == nullptr) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else if (!SplitKeyPath(m.subKey, parts) || m.valueName.size() > REGISTRY_MAX_VALUE_NAME) {
+        reply.error = ERROR_INVALID_PARAMETER;
+    } else if (FindWindow(d, m.hwnd) == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+    } else {
+        RegWatch w;
+        w.handle = d.nextWatch++;
+        w.pid = p.pid;
+        w.keyPath = PathOf(d, *root);
+        for (const auto& part : parts) w.keyPath += u'\\' + Fold(part);
+        w.valueName = Fold(m.valueName);
+        w.anyValue = m.anyValue;
+        w.hwnd = m.hwnd;
+        w.message = m.message;
+        w.userData = m.userData;
+        w.mask = m.mask;
+        RegKey* key = Walk(d, root, m.subKey, false, nullptr);
+        w.lastValue = key == nullptr ? 0 : DwordOf(ValueOf(*key, m.valueName)) & m.mask;
+        reply.handle = w.handle;
+        d.watches.push_back(std::move(w));
     }
-    default: DropConnection(d, c, "unknown registry request"); return;
+    return reply;
+}
+
+proto::RegNotifyClose::Reply Handle(Device& d, Process& p, const proto::RegNotifyClose& m)
+{
+    proto::RegNotifyClose::Reply reply;
+    auto it = std::find_if(d.watches.begin(), d.watches.end(),
+                           [&](const RegWatch& w) { return w.handle == m.handle && w.pid == p.pid; });
+    if (it == d.watches.end()) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else {
+        if (it->batchTimer != 0) CancelTimer(d, it->batchTimer);
+        d.watches.erase(it);
     }
+    return reply;
+}
+
+proto::RegBatch::Reply Handle(Device& d, Process& p, const proto::RegBatch& m)
+{
+    proto::RegBatch::Reply reply;
+    auto it = std::find_if(d.watches.begin(), d.watches.end(),
+                           [&](const RegWatch& w) { return w.handle == m.handle && w.pid == p.pid; });
+    if (it == d.watches.end()) {
+        reply.error = ERROR_INVALID_HANDLE;
+    } else {
+        it->idleMs = m.idleMs;
+        it->maxMs = std::max(m.maxMs, m.idleMs);
+    }
+    return reply;
+}
+
+proto::RegFlushKey::Reply Handle(Device& d, Process& p, const proto::RegFlushKey& m)
+{
+    proto::RegFlushKey::Reply reply;
+    // Every change is already written through.
+    if (KeyOfHandle(d, &p, m.key) == nullptr) reply.error = ERROR_INVALID_HANDLE;
+    return reply;
 }
 
 }  // namespace dev

@@ -2,6 +2,7 @@
 // shell's full-screen state and the all-keys switch, and the repaint of
 // uncovered windows.
 #include "device/server/screen.h"
+#include "device/server/requests.h"
 #include "device/server/output.h"
 #include "device/server/profile.h"
 #include "platform/error.h"
@@ -54,6 +55,19 @@ uint32_t AllKeysPid(Device& d)
 }
 
 ControlAnswer Fail(const std::string& message) { return ControlAnswer{ERROR_INVALID_PARAMETER, message}; }
+
+// The cursor of the program whose window is in front.
+std::string FrontCursor(Device& d)
+{
+    const Window* front = FindWindow(d, d.foreground);
+    if (front == nullptr) return "none";
+    std::erase_if(d.screen->cursors, [&](const auto& entry) { return FindProcess(d, entry.first) == nullptr; });
+    auto it = d.screen->cursors.find(front->pid);
+    const uint32_t cursor = it == d.screen->cursors.end() ? 0 : it->second;
+    if (cursor == 32512) return "arrow";
+    if (cursor == 32514) return "wait";
+    return cursor == 0 ? "none" : Formatted("%u", cursor);
+}
 
 std::string ShellPieces(uint32_t flags, bool json)
 {
@@ -194,7 +208,7 @@ void ExposeArea(Device& d, const proto::Rect& area, uint32_t except)
         if (InSubtree(d, w, except) || !OnScreen(d, w) || !Intersects(ScreenRectOf(d, w), area)) continue;
         Process* owner = FindProcess(d, w.pid);
         if (owner == nullptr) continue;
-        Deliver(d, *owner, w.tid, proto::kDeliverInvalidate, proto::DeliverInvalidate{hwnd});
+        Deliver(d, *owner, w.tid, proto::DeliverInvalidate{hwnd});
     }
 }
 
@@ -207,77 +221,82 @@ void ExposeWindow(Device& d, uint32_t hwnd)
         Window* at = FindWindow(d, shown.back());
         shown.pop_back();
         if (at == nullptr || !at->visible || at->minimized) continue;
-        if (Process* owner = FindProcess(d, at->pid))
-            Deliver(d, *owner, at->tid, proto::kDeliverInvalidate, proto::DeliverInvalidate{at->hwnd});
+        if (Process* owner = FindProcess(d, at->pid)) Deliver(d, *owner, at->tid, proto::DeliverInvalidate{at->hwnd});
         shown.insert(shown.end(), at->children.begin(), at->children.end());
     }
 }
 
-void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload)
+proto::ScreenProfile::Reply Handle(Device& d, Process&, const proto::ScreenProfile&)
 {
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kScreenProfile) {
-        proto::ScreenProfile m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        const DeviceProfile& profile = ProfileNamed(d.options.profile);
-        proto::ScreenProfile::Reply reply;
-        reply.dpi = static_cast<uint32_t>(profile.dpi);
-        reply.oemInfo = profile.oemInfo;
-        reply.platformType = profile.platformType;
-        reply.osMajor = profile.osMajor;
-        reply.osMinor = profile.osMinor;
-        reply.osBuild = profile.osBuild;
-        reply.surfaceLayout = profile.surfaceLayout;
-        reply.hasDirectDraw = profile.hasDirectDraw;
-        reply.hasRawFrameBuffer = profile.hasRawFrameBuffer;
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kScreenRotate) {
-        proto::ScreenRotate m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::ScreenResult reply;
-        reply.previous = ScreenRotationDegrees(d);
-        if (!RotateScreen(d, static_cast<int>(m.degrees))) reply.error = ERROR_INVALID_PARAMETER;
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kScreenPower) {
-        proto::ScreenPower m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::ScreenResult reply;
-        reply.previous = DisplayOn(d) ? 1 : 0;
-        SetDisplayPower(d, m.on);
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kScreenFullScreen) {
-        proto::ScreenFullScreen m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::ScreenResult reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr || !d.screen) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else {
-            ForegroundFullScreenFlags(d);  // forgets the windows that are gone
-            uint32_t& hidden = d.screen->fullScreen[m.hwnd];
-            reply.previous = hidden;
-            const uint32_t pairs[][2] = {
-                {kShowTaskbar, kHideTaskbar}, {kShowSipButton, kHideSipButton}, {kShowStartIcon, kHideStartIcon}};
-            for (const auto& [show, hide] : pairs) {
-                if (m.flags & hide) hidden |= hide;
-                else if (m.flags & show) hidden &= ~hide;
-            }
-        }
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kScreenAllKeys) {
-        proto::ScreenAllKeys m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::ScreenResult reply;
-        if (d.screen) {
-            reply.previous = d.screen->allKeysPid == p.pid ? 1 : 0;
-            if (m.on) d.screen->allKeysPid = p.pid;
-            else if (d.screen->allKeysPid == p.pid) d.screen->allKeysPid = 0;
-        }
-        Reply(d, c, h.seq, reply);
-    } else {
-        DropConnection(d, c, "unknown screen request");
+    const DeviceProfile& profile = ProfileNamed(d.options.profile);
+    proto::ScreenProfile::Reply reply;
+    reply.dpi = static_cast<uint32_t>(profile.dpi);
+    reply.oemInfo = profile.oemInfo;
+    reply.platformType = profile.platformType;
+    reply.osMajor = profile.osMajor;
+    reply.osMinor = profile.osMinor;
+    reply.osBuild = profile.osBuild;
+    reply.surfaceLayout = profile.surfaceLayout;
+    reply.hasDirectDraw = profile.hasDirectDraw;
+    reply.hasRawFrameBuffer = profile.hasRawFrameBuffer;
+    return reply;
+}
+
+proto::ScreenRotate::Reply Handle(Device& d, Process&, const proto::ScreenRotate& m)
+{
+    proto::ScreenRotate::Reply reply;
+    reply.previous = ScreenRotationDegrees(d);
+    if (!RotateScreen(d, static_cast<int>(m.degrees))) reply.error = ERROR_INVALID_PARAMETER;
+    return reply;
+}
+
+proto::ScreenPower::Reply Handle(Device& d, Process&, const proto::ScreenPower& m)
+{
+    proto::ScreenPower::Reply reply;
+    reply.previous = DisplayOn(d) ? 1 : 0;
+    SetDisplayPower(d, m.on);
+    return reply;
+}
+
+proto::ScreenFullScreen::Reply Handle(Device& d, Process&, const proto::ScreenFullScreen& m)
+{
+    proto::ScreenFullScreen::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr || !d.screen) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        return reply;
     }
+    ForegroundFullScreenFlags(d);  // forgets the windows that are gone
+    uint32_t& hidden = d.screen->fullScreen[m.hwnd];
+    reply.previous = hidden;
+    const uint32_t pairs[][2] = {
+        {kShowTaskbar, kHideTaskbar}, {kShowSipButton, kHideSipButton}, {kShowStartIcon, kHideStartIcon}};
+    for (const auto& [show, hide] : pairs) {
+        if (m.flags & hide) hidden |= hide;
+        else if (m.flags & show) hidden &= ~hide;
+    }
+    return reply;
+}
+
+proto::ScreenAllKeys::Reply Handle(Device& d, Process& p, const proto::ScreenAllKeys& m)
+{
+    proto::ScreenAllKeys::Reply reply;
+    if (d.screen) {
+        reply.previous = d.screen->allKeysPid == p.pid ? 1 : 0;
+        if (m.on) d.screen->allKeysPid = p.pid;
+        else if (d.screen->allKeysPid == p.pid) d.screen->allKeysPid = 0;
+    }
+    return reply;
+}
+
+proto::ScreenCursor::Reply Handle(Device& d, Process& p, const proto::ScreenCursor& m)
+{
+    proto::ScreenCursor::Reply reply;
+    if (!d.screen) return reply;
+    uint32_t& shown = d.screen->cursors[p.pid];
+    reply.previous = shown;
+    shown = m.cursor;
+    return reply;
 }
 
 ControlAnswer RotateCommand(Device& d, const std::vector<std::string>& args, bool json)
@@ -328,17 +347,19 @@ std::string ScreenStatus(Device& d, bool json)
     const FramebufferHeader& header = *d.screen->header;
     uint32_t flags = ForegroundFullScreenFlags(d);
     std::string keys = AllKeysPid(d) != 0 ? ProcessName(d, AllKeysPid(d)) : std::string();
+    const std::string cursor = FrontCursor(d);
     if (json) {
         return Formatted(
             ", \"screen\": {\"width\": %d, \"height\": %d, \"rotation\": %u, \"format\": %u, "
-            "\"display\": \"%s\", %s, \"allKeys\": %s}",
+            "\"display\": \"%s\", %s, \"allKeys\": %s, \"cursor\": %s}",
             ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
             header.displayOn.load() ? "on" : "off", ShellPieces(flags, true).c_str(),
-            keys.empty() ? "null" : JsonQuote(keys).c_str());
+            keys.empty() ? "null" : JsonQuote(keys).c_str(), JsonQuote(cursor).c_str());
     }
-    return Formatted("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\n", ScreenWidth(d),
-                     ScreenHeight(d), header.rotation.load(), header.format, header.displayOn.load() ? "on" : "off",
-                     ShellPieces(flags, false).c_str(), keys.empty() ? "off" : ("on (" + keys + ")").c_str());
+    return Formatted("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\ncursor %s\n",
+                     ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
+                     header.displayOn.load() ? "on" : "off", ShellPieces(flags, false).c_str(),
+                     keys.empty() ? "off" : ("on (" + keys + ")").c_str(), cursor.c_str());
 }
 
 }  // namespace dev

@@ -27,6 +27,7 @@ struct ScreenState {
     std::string path;
     std::map<uint32_t, uint32_t> fullScreen;  // hwnd -> the SHFS_* flags it asked for last
     uint32_t allKeysPid = 0;                  // the program that holds all keys, 0: none
+    std::map<uint32_t, uint32_t> cursors;     // pid -> the system cursor it shows
     WindowMapState map;                       // which window shows at each pixel
 };
 
@@ -62,9 +63,6 @@ void ExposeWindow(Device& d, uint32_t hwnd);
 // A window's rectangle in screen coordinates (children are kept relative to
 // their parent).
 proto::Rect ScreenRectOf(Device& d, const Window& w);
-
-void HandleScreenRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload);
 
 // Control commands: rotate 0|90|180|270, display [power on|off | lose-surface],
 // screenshot FILE.png; and the screen's part of `status`.

@@ -10,6 +10,7 @@
 #include "device/server/contacts.h"
 #include "device/server/notifications.h"
 #include "device/server/state.h"
+#include "device/server/requests.h"
 #include "device/server/server.h"
 #include "device/server/sound.h"
 #include "platform/text.h"
@@ -72,8 +73,24 @@ bool FlushOutput(Device& d, Connection& c)
     return true;
 }
 
-void HandleHello(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload);
-void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload);
+// Runs the whole frames of a client's input and keeps the rest for later.
+void HandleInput(Device& d, Connection& c)
+{
+    size_t offset = 0;
+    while (!c.dead && c.doomed == nullptr && c.input.size() - offset >= wire::kHeaderSize) {
+        wire::FrameHeader h = wire::DecodeHeader(c.input.data() + offset);
+        if (h.length > wire::kMaxFrame) {
+            DropConnection(d, c, "oversized frame");
+            return;
+        }
+        if (c.input.size() - offset - wire::kHeaderSize < h.length) break;
+        const uint8_t* start = c.input.data() + offset + wire::kHeaderSize;
+        std::vector<uint8_t> payload(start, start + h.length);
+        offset += wire::kHeaderSize + h.length;
+        HandleFrame(d, c, h, payload);
+    }
+    if (!c.dead) c.input.erase(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(offset));
+}
 
 void ReadInput(Device& d, Connection& c)
 {
@@ -93,20 +110,7 @@ void ReadInput(Device& d, Connection& c)
         c.input.insert(c.input.end(), buffer, buffer + n);
         if (static_cast<size_t>(n) < sizeof buffer) break;
     }
-    size_t offset = 0;
-    while (!c.dead && c.doomed == nullptr && c.input.size() - offset >= wire::kHeaderSize) {
-        wire::FrameHeader h = wire::DecodeHeader(c.input.data() + offset);
-        if (h.length > wire::kMaxFrame) {
-            DropConnection(d, c, "oversized frame");
-            return;
-        }
-        if (c.input.size() - offset - wire::kHeaderSize < h.length) break;
-        const uint8_t* start = c.input.data() + offset + wire::kHeaderSize;
-        std::vector<uint8_t> payload(start, start + h.length);
-        offset += wire::kHeaderSize + h.length;
-        HandleFrame(d, c, h, payload);
-    }
-    if (!c.dead) c.input.erase(c.input.begin(), c.input.begin() + static_cast<std::ptrdiff_t>(offset));
+    HandleInput(d, c);
 }
 
 void Accept(Device& d)
@@ -155,193 +159,6 @@ std::u16string DevicePathOfHost(Device& d, const std::string& hostPath)
     for (char& ch : device)
         if (ch == '/') ch = '\\';
     return WideFromUtf8(device);
-}
-
-void HandleHello(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
-{
-    proto::Hello hello;
-    if (!wire::DecodePayload(payload, hello)) {
-        DropConnection(d, c, "malformed hello");
-        return;
-    }
-    c.kind = hello.clientKind;
-    c.helloDone = true;
-    proto::Hello::Reply reply;
-    reply.root = d.options.root;
-    if (c.kind == proto::ClientKind::Control) {
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    Process* p = nullptr;
-    if (!hello.launchToken.empty()) {
-        for (auto& [pid, proc] : d.processes) {
-            if (!proc.started && !proc.exited && proc.launchToken == hello.launchToken) {
-                p = &proc;
-                break;
-            }
-        }
-    }
-    if (p == nullptr) {
-        // A program started outside the device (a test, a debugger run).
-        uint32_t pid = d.nextPid;
-        d.nextPid += 4;
-        p = &d.processes[pid];
-        p->pid = pid;
-        p->hostPid = static_cast<int>(hello.hostPid);
-        p->hostExePath = hello.hostExePath;
-        p->exePath = DevicePathOfHost(d, hello.hostExePath);
-        p->commandLine = hello.commandLine;
-        p->object = NewObject(d, ObjectType::Process);
-        d.objects[p->object].pid = pid;
-    }
-    p->started = true;
-    p->connection = &c;
-    c.pid = p->pid;
-    Thread& t = NewThread(d, p->pid);
-    p->mainTid = t.tid;
-
-    reply.pid = p->pid;
-    reply.mainTid = t.tid;
-    reply.exePath = p->exePath;
-    reply.commandLine = p->commandLine;
-    reply.clockFile = d.deviceDir + "/clock";
-    reply.framebufferFile = d.screen ? d.screen->path : std::string();
-    const DeviceProfile& profile = ProfileNamed(d.options.profile);
-    reply.profile = profile.name;
-    reply.screenWidth = static_cast<uint32_t>(d.screen ? ScreenWidth(d) : profile.width);
-    reply.screenHeight = static_cast<uint32_t>(d.screen ? ScreenHeight(d) : profile.height);
-    reply.dpi = static_cast<uint32_t>(profile.dpi);
-    reply.systemLocale = profile.systemLocale;
-    reply.userLocale = profile.userLocale;
-    TIME_ZONE_INFORMATION zone = TimeZoneOf(profile);
-    reply.tzBias = zone.Bias;
-    reply.tzStandardBias = zone.StandardBias;
-    reply.tzDaylightBias = zone.DaylightBias;
-    reply.tzStandardName = zone.StandardName;
-    reply.tzDaylightName = zone.DaylightName;
-    auto words = [](const SYSTEMTIME& t) {
-        return std::vector<uint16_t>{t.wYear, t.wMonth,  t.wDayOfWeek, t.wDay,
-                                     t.wHour, t.wMinute, t.wSecond,    t.wMilliseconds};
-    };
-    reply.tzStandardDate = words(zone.StandardDate);
-    reply.tzDaylightDate = words(zone.DaylightDate);
-    reply.emergencyNumbers = profile.emergencyNumbers;
-    reply.missingLibraries = profile.missingLibraries;
-    reply.memoryTotal = profile.memoryTotal;
-    reply.memoryAvailable = profile.memoryAvailable;
-    Reply(d, c, h.seq, reply);
-    Log(d, "process %u started: %s", p->pid, Utf8FromWide(p->exePath).c_str());
-}
-
-void HandleThreadRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload)
-{
-    switch (static_cast<proto::Kind>(h.kind)) {
-    case proto::Kind::ThreadHello: {
-        Thread& t = NewThread(d, p.pid);
-        proto::ThreadHello::Reply reply;
-        reply.tid = t.tid;
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::ThreadExit: {
-        proto::ThreadExit m;
-        if (!wire::DecodePayload(payload, m)) break;
-        auto it = d.threads.find(m.tid);
-        if (it == d.threads.end() || it->second.pid != p.pid) return;
-        uint32_t object = it->second.object;
-        d.threads.erase(it);
-        if (Object* o = &d.objects[object]) {
-            o->exitCode = m.exitCode;
-            SignalObject(d, object);
-            ReleaseObject(d, object);
-        }
-        return;
-    }
-    case proto::Kind::Block: {
-        proto::Block m;
-        if (!wire::DecodePayload(payload, m)) break;
-        Thread* t = FindThread(d, m.tid);
-        if (t == nullptr || t->pid != p.pid) return;
-        t->state = ThreadState::Blocked;
-        t->deadline = m.deadline;
-        t->blockedSeq = m.seenSeq;
-        return;
-    }
-    case proto::Kind::Unblock: {
-        proto::Unblock m;
-        if (!wire::DecodePayload(payload, m)) break;
-        Thread* t = FindThread(d, m.tid);
-        if (t != nullptr && t->pid == p.pid && t->state == ThreadState::Blocked) t->state = ThreadState::Running;
-        return;
-    }
-    default: break;
-    }
-    DropConnection(d, c, "malformed thread request");
-}
-
-void HandleFrame(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
-{
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (!c.helloDone) {
-        if (kind == proto::Kind::Hello) {
-            HandleHello(d, c, h, payload);
-        } else {
-            DropConnection(d, c, "request before hello");
-        }
-        return;
-    }
-    if (kind == proto::Kind::Control) {
-        HandleControl(d, c, 0, h, payload);
-        return;
-    }
-    if (h.kind >= 180 && h.kind < 200) {
-        HandleInputRequest(d, c, h, payload);
-        return;
-    }
-    if (h.kind >= 210 && h.kind < 220) {
-        HandleSoundRequest(d, c, h, payload);
-        return;
-    }
-    if (c.kind != proto::ClientKind::Program) {
-        DropConnection(d, c, "program request on a control connection");
-        return;
-    }
-    Process* p = FindProcess(d, c.pid);
-    if (p == nullptr) {
-        DropConnection(d, c, "no process");
-        return;
-    }
-    unsigned k = h.kind;
-    if (k >= 2 && k < 20) {
-        HandleThreadRequest(d, c, *p, h, payload);
-    } else if (k >= 20 && k < 40) {
-        HandleWindowRequest(d, c, *p, h, payload);
-    } else if (k >= 40 && k < 60) {
-        HandleMessageRequest(d, c, *p, h, payload);
-    } else if (k >= 60 && k < 80) {
-        HandleObjectRequest(d, c, *p, h, payload);
-    } else if (k >= 80 && k < 100) {
-        HandleProcessRequest(d, c, *p, h, payload);
-    } else if (k >= 100 && k < 120) {
-        HandleRegistryRequest(d, c, *p, h, payload);
-    } else if (k >= 120 && k < 130) {
-        HandleFileRequest(d, c, *p, h, payload);
-    } else if (k >= 130 && k < 140) {
-        HandleClockRequest(d, c, *p, h, payload);
-    } else if (k >= 140 && k < 150) {
-        HandleDialogRequest(d, c, *p, h, payload);
-    } else if (k >= 150 && k < 180) {
-        HandleScreenRequest(d, c, *p, h, payload);
-    } else if (k >= 220 && k < 240) {
-        HandlePowerRequest(d, c, *p, h, payload);
-    } else if (k >= 240 && k < 250) {
-        HandleNotifyRequest(d, c, *p, h, payload);
-    } else if (k >= 270 && k < 280) {
-        HandlePimRequest(d, c, *p, h, payload);
-    } else {
-        DropConnection(d, c, "unknown request");
-    }
 }
 
 bool OpenSocket(Device& d, std::string& error)
@@ -478,6 +295,112 @@ void ShutDevice(Device& d)
 }
 
 }  // namespace
+
+void Handle(Device& d, Connection& c, uint32_t seq, const proto::Hello& hello)
+{
+    c.kind = hello.clientKind;
+    c.helloDone = true;
+    proto::Hello::Reply reply;
+    reply.root = d.options.root;
+    if (c.kind == proto::ClientKind::Control) {
+        Reply(d, c, seq, reply);
+        return;
+    }
+    Process* p = nullptr;
+    if (!hello.launchToken.empty()) {
+        for (auto& [pid, proc] : d.processes) {
+            if (!proc.started && !proc.exited && proc.launchToken == hello.launchToken) {
+                p = &proc;
+                break;
+            }
+        }
+    }
+    if (p == nullptr) {
+        // A program started outside the device (a test, a debugger run).
+        uint32_t pid = d.nextPid;
+        d.nextPid += 4;
+        p = &d.processes[pid];
+        p->pid = pid;
+        p->hostPid = static_cast<int>(hello.hostPid);
+        p->hostExePath = hello.hostExePath;
+        p->exePath = DevicePathOfHost(d, hello.hostExePath);
+        p->commandLine = hello.commandLine;
+        p->object = NewObject(d, ObjectType::Process);
+        d.objects[p->object].pid = pid;
+    }
+    p->started = true;
+    p->connection = &c;
+    c.pid = p->pid;
+    Thread& t = NewThread(d, p->pid);
+    p->mainTid = t.tid;
+
+    reply.pid = p->pid;
+    reply.mainTid = t.tid;
+    reply.exePath = p->exePath;
+    reply.commandLine = p->commandLine;
+    reply.clockFile = d.deviceDir + "/clock";
+    reply.framebufferFile = d.screen ? d.screen->path : std::string();
+    const DeviceProfile& profile = ProfileNamed(d.options.profile);
+    reply.profile = profile.name;
+    reply.screenWidth = static_cast<uint32_t>(d.screen ? ScreenWidth(d) : profile.width);
+    reply.screenHeight = static_cast<uint32_t>(d.screen ? ScreenHeight(d) : profile.height);
+    reply.dpi = static_cast<uint32_t>(profile.dpi);
+    reply.systemLocale = profile.systemLocale;
+    reply.userLocale = profile.userLocale;
+    TIME_ZONE_INFORMATION zone = TimeZoneOf(profile);
+    reply.tzBias = zone.Bias;
+    reply.tzStandardBias = zone.StandardBias;
+    reply.tzDaylightBias = zone.DaylightBias;
+    reply.tzStandardName = zone.StandardName;
+    reply.tzDaylightName = zone.DaylightName;
+    auto words = [](const SYSTEMTIME& t) {
+        return std::vector<uint16_t>{t.wYear, t.wMonth,  t.wDayOfWeek, t.wDay,
+                                     t.wHour, t.wMinute, t.wSecond,    t.wMilliseconds};
+    };
+    reply.tzStandardDate = words(zone.StandardDate);
+    reply.tzDaylightDate = words(zone.DaylightDate);
+    reply.emergencyNumbers = profile.emergencyNumbers;
+    reply.missingLibraries = profile.missingLibraries;
+    reply.memoryTotal = profile.memoryTotal;
+    reply.memoryAvailable = profile.memoryAvailable;
+    Reply(d, c, seq, reply);
+    Log(d, "process %u started: %s", p->pid, Utf8FromWide(p->exePath).c_str());
+}
+
+proto::ThreadHello::Reply Handle(Device& d, Process& p, const proto::ThreadHello&)
+{
+    proto::ThreadHello::Reply reply;
+    reply.tid = NewThread(d, p.pid).tid;
+    return reply;
+}
+
+void Handle(Device& d, Process& p, uint32_t, proto::ThreadExit& m)
+{
+    auto it = d.threads.find(m.tid);
+    if (it == d.threads.end() || it->second.pid != p.pid) return;
+    uint32_t object = it->second.object;
+    d.threads.erase(it);
+    if (Object* o = &d.objects[object]) {
+        o->exitCode = m.exitCode;
+        SignalObject(d, object);
+        ReleaseObject(d, object);
+    }
+}
+
+void Handle(Device& d, Process& p, uint32_t, proto::Block& m)
+{
+    Thread* t = FindThread(d, m.tid);
+    if (t == nullptr || t->pid != p.pid) return;
+    t->state = ThreadState::Blocked;
+    t->deadline = m.deadline;
+    t->blockedSeq = m.seenSeq;
+}
+
+void Handle(Device& d, Process& p, uint32_t, proto::Unblock& m)
+{
+    Thread* t = FindThread(d, m.tid);
+    if (t != nullptr && t->pid == p.pid && t->state == ThreadState::Blocked) t->state = ThreadState::Running;
+}
 
 void SendFrame(Device& d, Connection& c, std::vector<uint8_t> frame)
 {
@@ -619,6 +542,52 @@ void TestDevice::Stop()
     if (::write(impl_->device.wakeFd, &one, sizeof one) < 0) {}
     impl_->thread.join();
     ShutDevice(impl_->device);
+}
+
+struct DirectDevice::Impl {
+    Device device;
+};
+
+DirectDevice::DirectDevice(const std::string& root) : impl_(std::make_unique<Impl>())
+{
+    DeviceOptions& options = impl_->device.options;
+    options.root = root;
+    options.manualClock = true;
+    options.install = false;
+    options.runStartup = false;
+    options.controlCommands = false;
+    std::string error;
+    ok_ = StartDevice(impl_->device, error);
+    if (!ok_) std::fprintf(stderr, "direct device: %s\n", error.c_str());
+    // Thousands of short clients would fill the log with their comings and goings.
+    impl_->device.logPath.clear();
+}
+
+DirectDevice::~DirectDevice() { ShutDevice(impl_->device); }
+
+void DirectDevice::Feed(const uint8_t* data, size_t size)
+{
+    if (!ok_) return;
+    Device& d = impl_->device;
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0) return;
+    auto owned = std::make_unique<Connection>();
+    Connection& c = *owned;
+    c.fd = fds[0];
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = reinterpret_cast<uint64_t>(&c);
+    epoll_ctl(d.epollFd, EPOLL_CTL_ADD, c.fd, &ev);
+    d.connections.push_back(std::move(owned));
+    c.input.assign(data, data + size);
+    HandleInput(d, c);
+    // The client hangs up, unless the device dropped it already; then what
+    // fell due meanwhile runs.
+    if (!c.dead && c.doomed == nullptr) DropConnection(d, c, nullptr);
+    RemoveDeadConnections(d);
+    RunDueWork(d);
+    ProgressPendingControls(d);
+    ::close(fds[1]);
 }
 
 }  // namespace dev

@@ -5,6 +5,8 @@
 
 #include "device/server/options.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,27 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string root_;
+    bool ok_ = false;
+};
+
+// A device run by the calling thread and fed a client's bytes directly (the
+// request fuzzer and the tests of what it found): each Feed is a client
+// that connects, sends the bytes at once and hangs up. Its clients are not
+// trusted: it runs no control commands. It has a manual clock, and nothing
+// is installed or started in its root.
+class DirectDevice {
+public:
+    explicit DirectDevice(const std::string& root);
+    ~DirectDevice();
+    DirectDevice(const DirectDevice&) = delete;
+    DirectDevice& operator=(const DirectDevice&) = delete;
+
+    bool ok() const { return ok_; }
+    void Feed(const uint8_t* data, size_t size);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
     bool ok_ = false;
 };
 

@@ -1,6 +1,7 @@
 // What the device plays: the sounds programs start and cut, their trace
 // notes, the listeners that hear them, and `sound` / `status`.
 #include "device/server/sound.h"
+#include "device/server/requests.h"
 #include "device/server/output.h"
 #include "platform/error.h"
 #include "platform/registry.h"
@@ -19,11 +20,10 @@ SoundState& Sounds(Device& d)
     return *d.sound;
 }
 
-template <typename Message> void TellListeners(Device& d, proto::Kind kind, const Message& message)
+template <typename Message> void TellListeners(Device& d, const Message& message)
 {
     for (auto& c : d.connections) {
-        if (c->soundListener && !c->dead)
-            SendFrame(d, *c, wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, message));
+        if (c->soundListener && !c->dead) SendFrame(d, *c, wire::EncodeMessage(0, 0, message));
     }
 }
 
@@ -50,7 +50,7 @@ uint32_t CutSounds(Device& d, uint32_t pid, bool onlyPlaySound)
         }
         CancelTimer(d, it->timer);
         AddTraceNote(d, it->process, "sound stop " + Describe(*it));
-        TellListeners(d, proto::kDeliverSoundCut, proto::DeliverSoundCut{it->id});
+        TellListeners(d, proto::DeliverSoundCut{it->id});
         it = playing.erase(it);
         ++cut;
     }
@@ -89,7 +89,7 @@ uint32_t Play(Device& d, Process& p, const proto::SoundPlay& m, uint64_t& id)
     started.path = s.path;
     started.beepType = s.beepType;
     started.lengthMs = m.lengthMs;
-    TellListeners(d, proto::kDeliverSoundStarted, started);
+    TellListeners(d, started);
     return 0;
 }
 
@@ -106,39 +106,24 @@ const char* ProfileName(Device& d)
 
 }  // namespace
 
-void HandleSoundRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
+void Handle(Device& d, Connection& c, uint32_t seq, const proto::SoundListen&)
 {
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (c.kind == proto::ClientKind::Control) {
-        proto::SoundListen m;
-        if (kind != proto::kSoundListen) {
-            DropConnection(d, c, "program request on a control connection");
-        } else if (DecodeRequest(d, c, payload, m)) {
-            c.soundListener = true;
-            Reply(d, c, h.seq, proto::SoundListen::Reply{});
-        }
-        return;
-    }
-    Process* p = FindProcess(d, c.pid);
-    if (p == nullptr) {
-        DropConnection(d, c, "no process");
-        return;
-    }
-    if (kind == proto::kSoundPlay) {
-        proto::SoundPlay m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::SoundPlay::Reply reply;
-        reply.error = Play(d, *p, m, reply.playId);
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kSoundStop) {
-        proto::SoundStop m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::SoundStop::Reply reply;
-        reply.cut = CutSounds(d, p->pid, m.onlyPlaySound);
-        Reply(d, c, h.seq, reply);
-    } else {
-        DropConnection(d, c, "unknown sound request");
-    }
+    c.soundListener = true;
+    Reply(d, c, seq, proto::SoundListen::Reply{});
+}
+
+proto::SoundPlay::Reply Handle(Device& d, Process& p, const proto::SoundPlay& m)
+{
+    proto::SoundPlay::Reply reply;
+    reply.error = Play(d, p, m, reply.playId);
+    return reply;
+}
+
+proto::SoundStop::Reply Handle(Device& d, Process& p, const proto::SoundStop& m)
+{
+    proto::SoundStop::Reply reply;
+    reply.cut = CutSounds(d, p.pid, m.onlyPlaySound);
+    return reply;
 }
 
 std::string SoundStatus(Device& d, bool json)

@@ -34,10 +34,6 @@ struct SoundState {
     uint64_t nextId = 1;
 };
 
-// Kinds 210..219: play and stop from programs, listen from a control
-// connection.
-void HandleSoundRequest(Device& d, Connection& c, const wire::FrameHeader& h, const std::vector<uint8_t>& payload);
-
 // Control command `sound` (what is playing and the profile); and the
 // sound's part of `status`: lines, or JSON members (", \"sound\": {...}").
 ControlAnswer SoundCommand(Device& d, const std::vector<std::string>& args, bool json);

@@ -31,24 +31,6 @@ constexpr char16_t kMode[] = u"Mode";
 constexpr uint32_t kWifiOn = 0x03;  // powered and connected
 constexpr uint32_t kCallBits = kPhoneCallOnHold | kPhoneIncomingCall | kPhoneCallTalking;
 
-std::vector<uint8_t> DwordBytes(uint32_t value)
-{
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-            static_cast<uint8_t>(value >> 24)};
-}
-
-std::vector<uint8_t> TextBytes(const std::u16string& text)
-{
-    std::vector<uint8_t> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    return bytes;
-}
-
 void SetDword(Device& d, const char16_t* key, const char16_t* name, uint32_t value)
 {
     RegistrySet(d, key, name, REG_DWORD, DwordBytes(value));

@@ -4,6 +4,7 @@
 // trace: the tones of a MIDI buffer with their lengths, or a PCM buffer's
 // length; its end is posted to the stream's callback thread as WOM_DONE.
 #include "device/server/power.h"
+#include "device/server/requests.h"
 #include "device/server/output.h"
 #include "platform/registry.h"
 #include "platform/wave.h"
@@ -26,19 +27,14 @@ std::map<uint32_t, WaveStream>& Streams(Device& d) { return d.power->streams; }
 
 uint32_t DeviceVolume(Device& d)
 {
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
     uint32_t volume = kDefaultVolume;
-    if (RegistryGet(d, kVolumeKey, kVolumeValue, type, data) == 0 && type == REG_DWORD && data.size() == 4)
-        std::memcpy(&volume, data.data(), 4);
+    RegistryGetDword(d, kVolumeKey, kVolumeValue, volume);
     return volume;
 }
 
 uint32_t SetDeviceVolume(Device& d, uint32_t volume)
 {
-    std::vector<uint8_t> data(4);
-    std::memcpy(data.data(), &volume, 4);
-    return RegistrySet(d, kVolumeKey, kVolumeValue, REG_DWORD, data);
+    return RegistrySet(d, kVolumeKey, kVolumeValue, REG_DWORD, DwordBytes(volume));
 }
 
 bool ValidFormat(const proto::WaveOpen& f)
@@ -103,7 +99,7 @@ void TellDone(Device& d, const WaveStream& s, uint64_t cookie)
     post.message = WOM_DONE;
     post.wParam = s.handle;
     post.lParam = static_cast<int64_t>(cookie);
-    Deliver(d, *p, s.callbackTid, proto::Kind::DeliverPost, post);
+    Deliver(d, *p, s.callbackTid, post);
 }
 
 void StartNext(Device& d, WaveStream& s);
@@ -162,99 +158,89 @@ bool OpenWave(Device& d, std::string& error)
     return true;
 }
 
-void HandleWaveRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                       const std::vector<uint8_t>& payload)
+proto::WaveOpen::Reply Handle(Device& d, Process& p, const proto::WaveOpen& m)
 {
-    auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kWaveOpen) {
-        proto::WaveOpen m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        ForgetEndedStreams(d);
-        proto::WaveOpen::Reply reply;
-        Thread* callback = m.callbackTid != 0 ? FindThread(d, m.callbackTid) : nullptr;
-        if (m.callbackTid != 0 && (callback == nullptr || callback->pid != p.pid)) {
-            reply.error = MMSYSERR_INVALPARAM;
-        } else if (!ValidFormat(m)) {
-            reply.error = WAVERR_BADFORMAT;
-        } else {
-            WaveStream s;
-            s.handle = d.power->nextStream;
-            d.power->nextStream += 4;
-            s.pid = p.pid;
-            s.callbackTid = m.callbackTid;
-            s.format = m;
-            s.volume = DeviceVolume(d);
-            reply.handle = s.handle;
-            Streams(d)[s.handle] = std::move(s);
-        }
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kWaveWrite) {
-        proto::WaveWrite m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        WaveStream* s = StreamOf(d, p, m.handle);
-        WaveBuffer buffer;
-        buffer.cookie = m.cookie;
-        uint32_t error = MMSYSERR_NOERROR;
-        if (s == nullptr) {
-            error = MMSYSERR_INVALHANDLE;
-        } else if (s->format.formatTag == WAVE_FORMAT_MIDI) {
-            if (m.data.size() != m.length || !ReadMidi(s->format, m.data, buffer)) error = MMSYSERR_INVALPARAM;
-        } else {
-            buffer.durationMs = static_cast<int64_t>(m.length) * 1000 / s->format.avgBytesPerSec;
-            buffer.note = Formatted("wave %" PRId64 " ms", buffer.durationMs);
-        }
-        if (error == MMSYSERR_NOERROR) {
-            s->queued.push_back(std::move(buffer));
-            StartNext(d, *s);
-        }
-        Reply(d, c, h.seq, proto::PowerResult{error});
-    } else if (kind == proto::kWaveReset) {
-        proto::WaveReset m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        WaveStream* s = StreamOf(d, p, m.handle);
-        if (s != nullptr) {
-            if (s->timer != 0) CancelTimer(d, s->timer);
-            s->timer = 0;
-            for (const WaveBuffer& buffer : s->queued) TellDone(d, *s, buffer.cookie);
-            s->queued.clear();
-        }
-        Reply(d, c, h.seq, proto::PowerResult{s != nullptr ? 0u : static_cast<uint32_t>(MMSYSERR_INVALHANDLE)});
-    } else if (kind == proto::kWaveClose) {
-        proto::WaveClose m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        WaveStream* s = StreamOf(d, p, m.handle);
-        uint32_t error = MMSYSERR_NOERROR;
-        if (s == nullptr) error = MMSYSERR_INVALHANDLE;
-        else if (!s->queued.empty()) error = WAVERR_STILLPLAYING;
-        else Streams(d).erase(m.handle);
-        Reply(d, c, h.seq, proto::PowerResult{error});
-    } else if (kind == proto::kWaveGetVolume) {
-        proto::WaveGetVolume m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::WaveGetVolume::Reply reply;
-        if (m.handle == 0) {
-            reply.volume = DeviceVolume(d);
-        } else if (WaveStream* s = StreamOf(d, p, m.handle)) {
-            reply.volume = s->volume;
-        } else {
-            reply.error = MMSYSERR_INVALHANDLE;
-        }
-        Reply(d, c, h.seq, reply);
-    } else if (kind == proto::kWaveSetVolume) {
-        proto::WaveSetVolume m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        uint32_t error = MMSYSERR_NOERROR;
-        if (m.handle == 0) {
-            if (SetDeviceVolume(d, m.volume) != 0) error = MMSYSERR_ERROR;
-        } else if (WaveStream* s = StreamOf(d, p, m.handle)) {
-            s->volume = m.volume;
-        } else {
-            error = MMSYSERR_INVALHANDLE;
-        }
-        Reply(d, c, h.seq, proto::PowerResult{error});
+    ForgetEndedStreams(d);
+    proto::WaveOpen::Reply reply;
+    Thread* callback = m.callbackTid != 0 ? FindThread(d, m.callbackTid) : nullptr;
+    if (m.callbackTid != 0 && (callback == nullptr || callback->pid != p.pid)) {
+        reply.error = MMSYSERR_INVALPARAM;
+    } else if (!ValidFormat(m)) {
+        reply.error = WAVERR_BADFORMAT;
     } else {
-        DropConnection(d, c, "unknown wave request");
+        WaveStream s;
+        s.handle = d.power->nextStream;
+        d.power->nextStream += 4;
+        s.pid = p.pid;
+        s.callbackTid = m.callbackTid;
+        s.format = m;
+        s.volume = DeviceVolume(d);
+        reply.handle = s.handle;
+        Streams(d)[s.handle] = std::move(s);
     }
+    return reply;
+}
+
+proto::WaveWrite::Reply Handle(Device& d, Process& p, const proto::WaveWrite& m)
+{
+    WaveStream* s = StreamOf(d, p, m.handle);
+    WaveBuffer buffer;
+    buffer.cookie = m.cookie;
+    if (s == nullptr) return {MMSYSERR_INVALHANDLE};
+    if (s->format.formatTag == WAVE_FORMAT_MIDI) {
+        if (m.data.size() != m.length || !ReadMidi(s->format, m.data, buffer)) return {MMSYSERR_INVALPARAM};
+    } else {
+        buffer.durationMs = static_cast<int64_t>(m.length) * 1000 / s->format.avgBytesPerSec;
+        buffer.note = Formatted("wave %" PRId64 " ms", buffer.durationMs);
+    }
+    s->queued.push_back(std::move(buffer));
+    StartNext(d, *s);
+    return {MMSYSERR_NOERROR};
+}
+
+proto::WaveReset::Reply Handle(Device& d, Process& p, const proto::WaveReset& m)
+{
+    WaveStream* s = StreamOf(d, p, m.handle);
+    if (s == nullptr) return {MMSYSERR_INVALHANDLE};
+    if (s->timer != 0) CancelTimer(d, s->timer);
+    s->timer = 0;
+    for (const WaveBuffer& buffer : s->queued) TellDone(d, *s, buffer.cookie);
+    s->queued.clear();
+    return {MMSYSERR_NOERROR};
+}
+
+proto::WaveClose::Reply Handle(Device& d, Process& p, const proto::WaveClose& m)
+{
+    WaveStream* s = StreamOf(d, p, m.handle);
+    if (s == nullptr) return {MMSYSERR_INVALHANDLE};
+    if (!s->queued.empty()) return {WAVERR_STILLPLAYING};
+    Streams(d).erase(m.handle);
+    return {MMSYSERR_NOERROR};
+}
+
+proto::WaveGetVolume::Reply Handle(Device& d, Process& p, const proto::WaveGetVolume& m)
+{
+    proto::WaveGetVolume::Reply reply;
+    if (m.handle == 0) {
+        reply.volume = DeviceVolume(d);
+    } else if (WaveStream* s = StreamOf(d, p, m.handle)) {
+        reply.volume = s->volume;
+    } else {
+        reply.error = MMSYSERR_INVALHANDLE;
+    }
+    return reply;
+}
+
+proto::WaveSetVolume::Reply Handle(Device& d, Process& p, const proto::WaveSetVolume& m)
+{
+    if (m.handle == 0) {
+        if (SetDeviceVolume(d, m.volume) != 0) return {MMSYSERR_ERROR};
+        return {MMSYSERR_NOERROR};
+    }
+    WaveStream* s = StreamOf(d, p, m.handle);
+    if (s == nullptr) return {MMSYSERR_INVALHANDLE};
+    s->volume = m.volume;
+    return {MMSYSERR_NOERROR};
 }
 
 std::string WaveStatus(Device& d, bool json)

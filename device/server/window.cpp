@@ -3,12 +3,13 @@
 // and the stacking order of top-level windows, topmost ones in front. It
 // decides foreground and focus and hands the activation messages to the
 // threads that own the windows: the calling thread runs its own at once.
-#include "device/server/device.h"
+#include "device/server/requests.h"
 #include "device/server/screen.h"
 #include "device/server/window_map.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "platform/path.h"
+#include "platform/window.h"
 
 #include <algorithm>
 
@@ -17,6 +18,9 @@ namespace dev {
 namespace {
 
 bool IsTopmost(const Window& w) { return (w.exStyle & WS_EX_TOPMOST) != 0; }
+
+// Whether SetWindowPos's insertAfter is one of the platform's named places.
+bool Names(int64_t insertAfter, HWND place) { return insertAfter == reinterpret_cast<intptr_t>(place); }
 
 uint32_t TopLevelOf(Device& d, uint32_t hwnd)
 {
@@ -253,391 +257,367 @@ void DestroyWindowsOf(Device& d, uint32_t pid)
     Erase(d, removed, 0, none);
 }
 
-void HandleWindowRequest(Device& d, Connection& c, Process& p, const wire::FrameHeader& h,
-                         const std::vector<uint8_t>& payload)
+proto::CreateWindow::Reply Handle(Device& d, Process& p, const proto::CreateWindow& m)
 {
-    switch (static_cast<proto::Kind>(h.kind)) {
-    case proto::Kind::CreateWindow: {
-        proto::CreateWindow m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::CreateWindow::Reply reply;
-        Thread* t = FindThread(d, m.tid);
-        Window* parent = m.parent != 0 ? FindWindow(d, m.parent) : nullptr;
-        if (t == nullptr || t->pid != p.pid) {
-            reply.error = ERROR_INVALID_PARAMETER;
-        } else if (m.parent != 0 && parent == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else if (d.windows.size() >= kWindowMapMaxIds) {
-            reply.error = ERROR_NOT_ENOUGH_MEMORY;  // every window needs its id in the window map
+    proto::CreateWindow::Reply reply;
+    Thread* t = FindThread(d, m.tid);
+    Window* parent = m.parent != 0 ? FindWindow(d, m.parent) : nullptr;
+    if (t == nullptr || t->pid != p.pid) {
+        reply.error = ERROR_INVALID_PARAMETER;
+    } else if (m.parent != 0 && parent == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+    } else if (d.windows.size() >= kWindowMapMaxIds) {
+        reply.error = ERROR_NOT_ENOUGH_MEMORY;  // every window needs its id in the window map
+    } else {
+        uint32_t hwnd = d.nextHwnd;
+        d.nextHwnd += 4;
+        Window& w = d.windows[hwnd];
+        w.hwnd = hwnd;
+        w.pid = p.pid;
+        w.tid = m.tid;
+        w.className = m.className;
+        w.title = m.title;
+        w.style = m.style & ~static_cast<uint32_t>(WS_VISIBLE);
+        w.exStyle = m.exStyle;
+        w.rect = m.rect;
+        w.enabled = (m.style & WS_DISABLED) == 0;
+        w.parent = m.parent;
+        w.owner = m.owner;
+        w.proc = proto::ProcRef{p.pid, m.tid, m.procAddress};
+        w.procs.push_back(w.proc);
+        if (parent != nullptr) {
+            parent->children.insert(parent->children.begin(), hwnd);
         } else {
-            uint32_t hwnd = d.nextHwnd;
-            d.nextHwnd += 4;
-            Window& w = d.windows[hwnd];
-            w.hwnd = hwnd;
-            w.pid = p.pid;
-            w.tid = m.tid;
-            w.className = m.className;
-            w.title = m.title;
-            w.style = m.style & ~static_cast<uint32_t>(WS_VISIBLE);
-            w.exStyle = m.exStyle;
-            w.rect = m.rect;
-            w.enabled = (m.style & WS_DISABLED) == 0;
-            w.parent = m.parent;
-            w.owner = m.owner;
-            w.proc = proto::ProcRef{p.pid, m.tid, m.procAddress};
-            w.procs.push_back(w.proc);
-            if (parent != nullptr) {
-                parent->children.insert(parent->children.begin(), hwnd);
-            } else {
-                RaiseTopLevel(d, w);
-            }
-            if (d.desktop == 0 && m.className == u"DesktopExplorerWindow") d.desktop = hwnd;
-            UpdateWindowMap(d);
-            reply.hwnd = hwnd;
+            RaiseTopLevel(d, w);
         }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::DestroyWindow: {
-        proto::DestroyWindow m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::DestroyWindow::Reply reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else if (w->pid != p.pid) {
-            reply.error = ERROR_ACCESS_DENIED;
-        } else {
-            std::vector<uint32_t> removed;
-            RemoveWindow(d, m.hwnd, removed);
-            Erase(d, removed, m.tid, reply.local);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::ShowWindow: {
-        proto::ShowWindow m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::StateReply reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-            Reply(d, c, h.seq, reply);
-            return;
-        }
-        uint32_t tid = m.tid;
-        reply.previous = w->visible ? 1 : 0;
-        bool topLevel = w->parent == 0;
-        bool wasShown = w->visible && !w->minimized;
-        switch (m.command) {
-        case SW_HIDE: Hide(d, *w, tid, reply.local); break;
-        case SW_SHOWNOACTIVATE:
-        case SW_SHOWNA:
-            w->visible = true;
-            w->minimized = false;
-            UpdateWindowMap(d);
-            break;
-        case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE:
-            w->visible = true;
-            w->minimized = true;
-            if (topLevel) LowerTopLevel(d, *w);
-            UpdateWindowMap(d);
-            if (wasShown) ExposeArea(d, ScreenRectOf(d, *w), w->hwnd);
-            if (d.foreground == w->hwnd && m.command != SW_SHOWMINNOACTIVE) ActivateNext(d, tid, reply.local, w->hwnd);
-            break;
-        default:
-            w->visible = true;
-            w->minimized = false;
-            if (topLevel) {
-                RaiseTopLevel(d, *w);
-                Activate(d, w->hwnd, tid, reply.local);
-            }
-            UpdateWindowMap(d);
-            break;
-        }
-        if (!wasShown && w->visible && !w->minimized) ExposeWindow(d, w->hwnd);
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::SetWindowPos: {
-        proto::SetWindowPos m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::StateReply reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-            Reply(d, c, h.seq, reply);
-            return;
-        }
-        uint32_t tid = m.tid;
-        proto::Rect before = w->rect;
-        proto::Rect beforeOnScreen = ScreenRectOf(d, *w);
-        bool wasShown = w->visible && !w->minimized;
-        if (!(m.flags & SWP_NOMOVE)) {
-            int32_t width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-            w->rect.left = m.x;
-            w->rect.top = m.y;
-            w->rect.right = m.x + width;
-            w->rect.bottom = m.y + height;
-        }
-        if (!(m.flags & SWP_NOSIZE)) {
-            w->rect.right = w->rect.left + m.cx;
-            w->rect.bottom = w->rect.top + m.cy;
-        }
-        bool topLevel = w->parent == 0;
-        if (topLevel && !(m.flags & SWP_NOZORDER)) {
-            if (m.insertAfter == -1) {
-                w->exStyle |= WS_EX_TOPMOST;
-                RaiseTopLevel(d, *w);
-            } else if (m.insertAfter == -2) {
-                w->exStyle &= ~static_cast<uint32_t>(WS_EX_TOPMOST);
-                RaiseTopLevel(d, *w);
-            } else if (m.insertAfter == 0) {
-                RaiseTopLevel(d, *w);
-            } else if (m.insertAfter == 1) {
-                w->exStyle &= ~static_cast<uint32_t>(WS_EX_TOPMOST);
-                LowerTopLevel(d, *w);
-            } else {
-                PlaceAfter(d, *w, static_cast<uint32_t>(m.insertAfter));
-            }
-        }
-        if (m.flags & SWP_SHOWWINDOW) {
-            w->visible = true;
-            w->minimized = false;
-        }
-        SizeMessages(d, *w, before, tid, reply.local);
-        bool moved = before.left != w->rect.left || before.top != w->rect.top || before.right != w->rect.right ||
-                     before.bottom != w->rect.bottom;
+        if (d.desktop == 0 && m.className == u"DesktopExplorerWindow") d.desktop = hwnd;
         UpdateWindowMap(d);
-        if (wasShown && moved) ExposeArea(d, beforeOnScreen, w->hwnd);
-        if (m.flags & SWP_HIDEWINDOW) {
-            Hide(d, *w, tid, reply.local);
-        } else if (topLevel && w->visible && !(m.flags & SWP_NOACTIVATE) &&
-                   (m.insertAfter == 0 || m.insertAfter == -1 || m.insertAfter == -2) && !(m.flags & SWP_NOZORDER)) {
+        reply.hwnd = hwnd;
+    }
+    return reply;
+}
+
+proto::DestroyWindow::Reply Handle(Device& d, Process& p, const proto::DestroyWindow& m)
+{
+    proto::DestroyWindow::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+    } else if (w->pid != p.pid) {
+        reply.error = ERROR_ACCESS_DENIED;
+    } else {
+        std::vector<uint32_t> removed;
+        RemoveWindow(d, m.hwnd, removed);
+        Erase(d, removed, m.tid, reply.local);
+    }
+    return reply;
+}
+
+proto::ShowWindow::Reply Handle(Device& d, Process&, const proto::ShowWindow& m)
+{
+    proto::ShowWindow::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        return reply;
+    }
+    uint32_t tid = m.tid;
+    reply.previous = w->visible ? 1 : 0;
+    bool topLevel = w->parent == 0;
+    bool wasShown = w->visible && !w->minimized;
+    switch (m.command) {
+    case SW_HIDE: Hide(d, *w, tid, reply.local); break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        w->visible = true;
+        w->minimized = false;
+        UpdateWindowMap(d);
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        w->visible = true;
+        w->minimized = true;
+        if (topLevel) LowerTopLevel(d, *w);
+        UpdateWindowMap(d);
+        if (wasShown) ExposeArea(d, ScreenRectOf(d, *w), w->hwnd);
+        if (d.foreground == w->hwnd && m.command != SW_SHOWMINNOACTIVE) ActivateNext(d, tid, reply.local, w->hwnd);
+        break;
+    default:
+        w->visible = true;
+        w->minimized = false;
+        if (topLevel) {
+            RaiseTopLevel(d, *w);
             Activate(d, w->hwnd, tid, reply.local);
         }
-        if (!wasShown && w->visible && !w->minimized) ExposeWindow(d, w->hwnd);
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::GetWindowInfo: {
-        proto::GetWindowInfo m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::GetWindowInfo::Reply reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else {
-            reply.info = InfoOf(d, *w);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::SetWindowText: {
-        proto::SetWindowText m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::StateReply reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else {
-            w->title = m.text;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::SetWindowLong: {
-        proto::SetWindowLong m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::StateReply reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else if (m.index == GWL_STYLE) {
-            reply.previous = w->style | (w->visible ? WS_VISIBLE : 0u);
-            w->style = static_cast<uint32_t>(m.value) & ~static_cast<uint32_t>(WS_VISIBLE);
-            UpdateWindowMap(d);  // WS_CLIPCHILDREN is in the map
-        } else if (m.index == GWL_EXSTYLE) {
-            reply.previous = w->exStyle;
-            bool wasTopmost = IsTopmost(*w);
-            w->exStyle = static_cast<uint32_t>(m.value);
-            if (w->parent == 0 && wasTopmost != IsTopmost(*w)) {
-                RaiseTopLevel(d, *w);
-                UpdateWindowMap(d);
-            }
-        } else if (m.index == GWL_USERDATA) {
-            reply.previous = w->userData;
-            w->userData = m.value;
-        } else if (m.index == GWL_ID) {
-            reply.previous = w->id;
-            w->id = m.value;
-        } else {
-            reply.error = ERROR_INVALID_INDEX;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::SetWindowProc: {
-        proto::SetWindowProc m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::SetWindowProc::Reply reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-            Reply(d, c, h.seq, reply);
-            return;
-        }
-        auto known = std::find_if(w->procs.begin(), w->procs.end(), [&](const proto::ProcRef& r) {
-            return r.pid == m.proc.pid && r.address == m.proc.address;
-        });
-        if (known == w->procs.end()) {
-            // A new procedure can only be one of the caller's own.
-            Thread* t = FindThread(d, m.proc.tid);
-            if (m.proc.pid != p.pid || t == nullptr || t->pid != p.pid || m.proc.address == 0) {
-                reply.error = ERROR_INVALID_PARAMETER;
-                Reply(d, c, h.seq, reply);
-                return;
-            }
-            w->procs.push_back(m.proc);
-            known = w->procs.end() - 1;
-        }
-        reply.previous = w->proc;
-        w->proc = *known;
-        Reply(d, c, h.seq, reply);
-        if (w->pid != p.pid) {
-            if (Process* owner = FindProcess(d, w->pid)) {
-                proto::DeliverProcChanged changed;
-                changed.hwnd = w->hwnd;
-                changed.proc = w->proc;
-                Deliver(d, *owner, 0, proto::Kind::DeliverProcChanged, changed);
-            }
-        }
-        return;
-    }
-    case proto::Kind::EnableWindow: {
-        proto::EnableWindow m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::StateReply reply;
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-        } else {
-            reply.previous = w->enabled ? 0 : 1;
-            w->enabled = m.enable;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::FindWindow: {
-        proto::FindWindow m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::FindWindow::Reply reply;
-        std::vector<uint32_t> list;
-        if (m.parent == 0) {
-            list = d.zOrder;
-        } else if (Window* parent = FindWindow(d, m.parent)) {
-            list = parent->children;
-        }
-        bool started = m.after == 0;
-        for (uint32_t hwnd : list) {
-            if (!started) {
-                started = hwnd == m.after;
-                continue;
-            }
-            Window& w = d.windows[hwnd];
-            if (m.byClass && !NameMatches(w.className, m.className)) continue;
-            if (m.byTitle && !NameMatches(w.title, m.title)) continue;
-            reply.hwnd = hwnd;
-            break;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::ListWindows: {
-        proto::ListWindows m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::ListWindows::Reply reply;
-        if (m.parent == 0) {
-            reply.windows = d.zOrder;
-        } else if (Window* parent = FindWindow(d, m.parent)) {
-            reply.windows = parent->children;
-        }
-        Reply(d, c, h.seq, reply);
-        return;
-    }
-    case proto::Kind::SetForeground: {
-        proto::SetForeground m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::StateReply reply;
-        uint32_t top = TopLevelOf(d, m.hwnd);
-        if (top == 0) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-            Reply(d, c, h.seq, reply);
-            return;
-        }
-        Window& w = d.windows[top];
-        uint32_t tid = m.tid;
-        reply.previous = d.foreground;
-        RaiseTopLevel(d, w);
-        if (m.raiseOwned) {
-            for (auto& [hwnd, other] : d.windows)
-                if (other.owner == top && other.parent == 0) RaiseTopLevel(d, other);
-        }
         UpdateWindowMap(d);
+        break;
+    }
+    if (!wasShown && w->visible && !w->minimized) ExposeWindow(d, w->hwnd);
+    return reply;
+}
+
+proto::SetWindowPos::Reply Handle(Device& d, Process&, const proto::SetWindowPos& m)
+{
+    proto::SetWindowPos::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        return reply;
+    }
+    uint32_t tid = m.tid;
+    proto::Rect before = w->rect;
+    proto::Rect beforeOnScreen = ScreenRectOf(d, *w);
+    bool wasShown = w->visible && !w->minimized;
+    if (!(m.flags & SWP_NOMOVE)) {
+        int32_t width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+        w->rect.left = m.x;
+        w->rect.top = m.y;
+        w->rect.right = m.x + width;
+        w->rect.bottom = m.y + height;
+    }
+    if (!(m.flags & SWP_NOSIZE)) {
+        w->rect.right = w->rect.left + m.cx;
+        w->rect.bottom = w->rect.top + m.cy;
+    }
+    bool topLevel = w->parent == 0;
+    if (topLevel && !(m.flags & SWP_NOZORDER)) {
+        if (Names(m.insertAfter, HWND_TOPMOST)) {
+            w->exStyle |= WS_EX_TOPMOST;
+            RaiseTopLevel(d, *w);
+        } else if (Names(m.insertAfter, HWND_NOTOPMOST)) {
+            w->exStyle &= ~static_cast<uint32_t>(WS_EX_TOPMOST);
+            RaiseTopLevel(d, *w);
+        } else if (Names(m.insertAfter, HWND_TOP)) {
+            RaiseTopLevel(d, *w);
+        } else if (Names(m.insertAfter, HWND_BOTTOM)) {
+            w->exStyle &= ~static_cast<uint32_t>(WS_EX_TOPMOST);
+            LowerTopLevel(d, *w);
+        } else {
+            PlaceAfter(d, *w, static_cast<uint32_t>(m.insertAfter));
+        }
+    }
+    if (m.flags & SWP_SHOWWINDOW) {
+        w->visible = true;
+        w->minimized = false;
+    }
+    SizeMessages(d, *w, before, tid, reply.local);
+    bool moved = before.left != w->rect.left || before.top != w->rect.top || before.right != w->rect.right ||
+                 before.bottom != w->rect.bottom;
+    UpdateWindowMap(d);
+    if (wasShown && moved) ExposeArea(d, beforeOnScreen, w->hwnd);
+    if (m.flags & SWP_HIDEWINDOW) {
+        Hide(d, *w, tid, reply.local);
+    } else if (topLevel && w->visible && !(m.flags & SWP_NOACTIVATE) &&
+               (Names(m.insertAfter, HWND_TOP) || Names(m.insertAfter, HWND_TOPMOST) ||
+                Names(m.insertAfter, HWND_NOTOPMOST)) &&
+               !(m.flags & SWP_NOZORDER)) {
+        Activate(d, w->hwnd, tid, reply.local);
+    }
+    if (!wasShown && w->visible && !w->minimized) ExposeWindow(d, w->hwnd);
+    return reply;
+}
+
+proto::GetWindowInfo::Reply Handle(Device& d, Process&, const proto::GetWindowInfo& m)
+{
+    proto::GetWindowInfo::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+    } else {
+        reply.info = InfoOf(d, *w);
+    }
+    return reply;
+}
+
+proto::SetWindowText::Reply Handle(Device& d, Process&, const proto::SetWindowText& m)
+{
+    proto::SetWindowText::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+    } else {
+        w->title = m.text;
+    }
+    return reply;
+}
+
+proto::SetWindowLong::Reply Handle(Device& d, Process&, const proto::SetWindowLong& m)
+{
+    proto::SetWindowLong::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+    } else if (m.index == GWL_STYLE) {
+        reply.previous = w->style | (w->visible ? WS_VISIBLE : 0u);
+        w->style = static_cast<uint32_t>(m.value) & ~static_cast<uint32_t>(WS_VISIBLE);
+        UpdateWindowMap(d);  // WS_CLIPCHILDREN is in the map
+    } else if (m.index == GWL_EXSTYLE) {
+        reply.previous = w->exStyle;
+        bool wasTopmost = IsTopmost(*w);
+        w->exStyle = static_cast<uint32_t>(m.value);
+        if (w->parent == 0 && wasTopmost != IsTopmost(*w)) {
+            RaiseTopLevel(d, *w);
+            UpdateWindowMap(d);
+        }
+    } else if (m.index == GWL_USERDATA) {
+        reply.previous = w->userData;
+        w->userData = m.value;
+    } else if (m.index == GWL_ID) {
+        reply.previous = w->id;
+        w->id = m.value;
+    } else {
+        reply.error = ERROR_INVALID_INDEX;
+    }
+    return reply;
+}
+
+proto::EnableWindow::Reply Handle(Device& d, Process&, const proto::EnableWindow& m)
+{
+    proto::EnableWindow::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+    } else {
+        reply.previous = w->enabled ? 0 : 1;
+        w->enabled = m.enable;
+    }
+    return reply;
+}
+
+proto::FindWindow::Reply Handle(Device& d, Process&, const proto::FindWindow& m)
+{
+    proto::FindWindow::Reply reply;
+    std::vector<uint32_t> list;
+    if (m.parent == 0) {
+        list = d.zOrder;
+    } else if (Window* parent = FindWindow(d, m.parent)) {
+        list = parent->children;
+    }
+    bool started = m.after == 0;
+    for (uint32_t hwnd : list) {
+        if (!started) {
+            started = hwnd == m.after;
+            continue;
+        }
+        Window& w = d.windows[hwnd];
+        if (m.byClass && !NameMatches(w.className, m.className)) continue;
+        if (m.byTitle && !NameMatches(w.title, m.title)) continue;
+        reply.hwnd = hwnd;
+        break;
+    }
+    return reply;
+}
+
+proto::ListWindows::Reply Handle(Device& d, Process&, const proto::ListWindows& m)
+{
+    proto::ListWindows::Reply reply;
+    if (m.parent == 0) {
+        reply.windows = d.zOrder;
+    } else if (Window* parent = FindWindow(d, m.parent)) {
+        reply.windows = parent->children;
+    }
+    return reply;
+}
+
+proto::SetForeground::Reply Handle(Device& d, Process&, const proto::SetForeground& m)
+{
+    proto::SetForeground::Reply reply;
+    uint32_t top = TopLevelOf(d, m.hwnd);
+    if (top == 0) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        return reply;
+    }
+    Window& w = d.windows[top];
+    uint32_t tid = m.tid;
+    reply.previous = d.foreground;
+    RaiseTopLevel(d, w);
+    if (m.raiseOwned) {
+        for (auto& [hwnd, other] : d.windows)
+            if (other.owner == top && other.parent == 0) RaiseTopLevel(d, other);
+    }
+    UpdateWindowMap(d);
+    Activate(d, top, tid, reply.local);
+    return reply;
+}
+
+proto::SetFocus::Reply Handle(Device& d, Process&, const proto::SetFocus& m)
+{
+    proto::SetFocus::Reply reply;
+    reply.previous = d.focus;
+    if (m.hwnd == 0) {
+        if (d.focus != 0) Queue(d, m.tid, reply.local, d.focus, WM_KILLFOCUS, 0, 0);
+        d.focus = 0;
+        return reply;
+    }
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        return reply;
+    }
+    uint32_t tid = m.tid;
+    uint32_t top = TopLevelOf(d, m.hwnd);
+    if (top != d.foreground) {
         Activate(d, top, tid, reply.local);
-        Reply(d, c, h.seq, reply);
-        return;
     }
-    case proto::Kind::GetForeground: {
-        proto::GetForeground::Reply reply;
-        reply.hwnd = d.foreground;
-        reply.focus = d.focus;
-        Reply(d, c, h.seq, reply);
-        return;
+    if (d.focus != m.hwnd) {
+        uint32_t old = d.focus;
+        Window* of = FindWindow(d, old);
+        bool sameThread = of != nullptr && of->tid == w->tid;
+        if (old != 0) Queue(d, tid, reply.local, old, WM_KILLFOCUS, sameThread ? m.hwnd : 0, 0);
+        d.focus = m.hwnd;
+        Queue(d, tid, reply.local, m.hwnd, WM_SETFOCUS, sameThread ? old : 0, 0);
     }
-    case proto::Kind::GetDesktop: {
-        proto::GetDesktop::Reply reply;
-        reply.hwnd = d.desktop;
-        Reply(d, c, h.seq, reply);
-        return;
+    return reply;
+}
+
+proto::SetWindowProc::Reply Handle(Device& d, Process& p, const proto::SetWindowProc& m)
+{
+    proto::SetWindowProc::Reply reply;
+    Window* w = FindWindow(d, m.hwnd);
+    if (w == nullptr) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        return reply;
     }
-    case proto::Kind::SetFocus: {
-        proto::SetFocus m;
-        if (!DecodeRequest(d, c, payload, m)) return;
-        proto::StateReply reply;
-        reply.previous = d.focus;
-        if (m.hwnd == 0) {
-            if (d.focus != 0) Queue(d, m.tid, reply.local, d.focus, WM_KILLFOCUS, 0, 0);
-            d.focus = 0;
-            Reply(d, c, h.seq, reply);
-            return;
+    auto known = std::find_if(w->procs.begin(), w->procs.end(), [&](const proto::ProcRef& r) {
+        return r.pid == m.proc.pid && r.address == m.proc.address;
+    });
+    if (known == w->procs.end()) {
+        // A new procedure can only be one of the caller's own.
+        Thread* t = FindThread(d, m.proc.tid);
+        if (m.proc.pid != p.pid || t == nullptr || t->pid != p.pid || m.proc.address == 0) {
+            reply.error = ERROR_INVALID_PARAMETER;
+            return reply;
         }
-        Window* w = FindWindow(d, m.hwnd);
-        if (w == nullptr) {
-            reply.error = ERROR_INVALID_WINDOW_HANDLE;
-            Reply(d, c, h.seq, reply);
-            return;
-        }
-        uint32_t tid = m.tid;
-        uint32_t top = TopLevelOf(d, m.hwnd);
-        if (top != d.foreground) {
-            Activate(d, top, tid, reply.local);
-        }
-        if (d.focus != m.hwnd) {
-            uint32_t old = d.focus;
-            Window* of = FindWindow(d, old);
-            bool sameThread = of != nullptr && of->tid == w->tid;
-            if (old != 0) Queue(d, tid, reply.local, old, WM_KILLFOCUS, sameThread ? m.hwnd : 0, 0);
-            d.focus = m.hwnd;
-            Queue(d, tid, reply.local, m.hwnd, WM_SETFOCUS, sameThread ? old : 0, 0);
-        }
-        Reply(d, c, h.seq, reply);
-        return;
+        w->procs.push_back(m.proc);
+        known = w->procs.end() - 1;
     }
-    default: DropConnection(d, c, "unknown window request"); return;
+    reply.previous = w->proc;
+    w->proc = *known;
+    if (w->pid != p.pid) {
+        if (Process* owner = FindProcess(d, w->pid)) {
+            proto::DeliverProcChanged changed;
+            changed.hwnd = w->hwnd;
+            changed.proc = w->proc;
+            Deliver(d, *owner, 0, changed);
+        }
     }
+    return reply;
+}
+
+proto::GetForeground::Reply Handle(Device& d, Process&, const proto::GetForeground&)
+{
+    proto::GetForeground::Reply reply;
+    reply.hwnd = d.foreground;
+    reply.focus = d.focus;
+    return reply;
+}
+
+proto::GetDesktop::Reply Handle(Device& d, Process&, const proto::GetDesktop&)
+{
+    proto::GetDesktop::Reply reply;
+    reply.hwnd = d.desktop;
+    return reply;
 }
 
 }  // namespace dev

@@ -32,7 +32,7 @@ proto::Hello::Reply RawHello(int fd)
 {
     proto::Hello hello;
     hello.hostExePath = "/nowhere/raw.exe";
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Hello), proto::kRpc, 1, hello);
+    auto frame = wire::EncodeMessage(proto::kRpc, 1, hello);
     EXPECT_TRUE(wire::WriteAll(fd, frame.data(), frame.size()));
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
@@ -48,7 +48,7 @@ uint32_t RawWindow(int fd, uint32_t tid)
     create.tid = tid;
     create.className = u"Raw";
     create.procAddress = 1;
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::CreateWindow), proto::kRpc, 2, create);
+    auto frame = wire::EncodeMessage(proto::kRpc, 2, create);
     wire::WriteAll(fd, frame.data(), frame.size());
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
@@ -116,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](int fd, uint32_t tid) {
                                     proto::Post post;
                                     post.hwnd = tid;
-                                    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Post),
-                                                                   proto::kRpc, 3, post);
+                                    auto frame = wire::EncodeMessage(proto::kRpc, 3, post);
                                     wire::WriteAll(fd, frame.data(), frame.size() / 2);
                                 }},
                       BadClient{"UnknownRequest",

@@ -67,7 +67,7 @@ void StopListening(Audio& audio)
 void HandleReport(Audio& audio, const wire::FrameHeader& h, const std::vector<uint8_t>& payload)
 {
     auto kind = static_cast<proto::Kind>(h.kind);
-    if (kind == proto::kDeliverSoundStarted) {
+    if (kind == proto::Kind::DeliverSoundStarted) {
         proto::DeliverSoundStarted m;
         if (!wire::DecodePayload(payload, m)) return;
         Voice voice;
@@ -81,7 +81,7 @@ void HandleReport(Audio& audio, const wire::FrameHeader& h, const std::vector<ui
         Lock(audio);
         audio.voices.push_back(std::move(voice));
         Unlock(audio);
-    } else if (kind == proto::kDeliverSoundCut) {
+    } else if (kind == proto::Kind::DeliverSoundCut) {
         proto::DeliverSoundCut m;
         if (!wire::DecodePayload(payload, m)) return;
         Lock(audio);
@@ -132,7 +132,7 @@ bool ListenForSounds(Audio& audio, const std::string& root)
     audio.fd = control::Connect(root + "/.device/socket");
     if (audio.fd < 0) return false;
     // Answered once the device counts this connection as a listener.
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(proto::kSoundListen), proto::kRpc, 2, proto::SoundListen{});
+    auto frame = wire::EncodeMessage(proto::kRpc, 2, proto::SoundListen{});
     wire::FrameHeader h;
     std::vector<uint8_t> payload;
     if (!wire::WriteAll(audio.fd, frame.data(), frame.size()) || !wire::ReadFrame(audio.fd, h, payload)) {

@@ -124,10 +124,10 @@ struct Session {
     std::map<SDL_Scancode, uint8_t> keysDown;
 };
 
-template <typename Message> void Send(Session& s, proto::Kind kind, const Message& message)
+template <typename Message> void Send(Session& s, const Message& message)
 {
     if (s.deviceGone) return;
-    auto frame = wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, message);
+    auto frame = wire::EncodeMessage(0, 0, message);
     if (!wire::WriteAll(s.fd, frame.data(), frame.size())) s.deviceGone = true;
 }
 
@@ -136,7 +136,7 @@ void SendPen(Session& s, proto::PenPhase phase, int windowX, int windowY)
     proto::ViewerPen pen;
     pen.phase = phase;
     WindowToScreen(s.layout, windowX, windowY, pen.x, pen.y);
-    Send(s, proto::kViewerPen, pen);
+    Send(s, pen);
 }
 
 void SendKey(Session& s, uint8_t vk, bool up)
@@ -144,7 +144,7 @@ void SendKey(Session& s, uint8_t vk, bool up)
     proto::ViewerKey key;
     key.vk = vk;
     key.up = up;
-    Send(s, proto::kViewerKey, key);
+    Send(s, key);
 }
 
 // Lifts the pen and every key held, as when the window loses them.

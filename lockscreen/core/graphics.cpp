@@ -1,5 +1,6 @@
 #include "lockscreen/core/graphics.h"
 
+#include "foundation/credit_line.h"
 #include "foundation/image_load.h"
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
@@ -22,31 +23,22 @@
 
 namespace {
 
-// The program's name and version, then the web address when one is set: in
-// its own row below the slider bar, smaller where that row is not as high as
-// the small text.
-void RenderCreditLine()
+// The credit line in its own row below the slider bar, smaller where that
+// row is not as high as the small text.
+void RenderLockCreditLine()
 {
-    const BYTE shadow = lockSettings.shadowFlag;
-    const LONG offset = shadow != 0 ? std::max<LONG>(lockSettings.shadowOffset, 0) : 0;
-    const LONG height = std::min<LONG>(smallTextHeight, CreditRowHeight() - offset);
+    const bool shadow = lockSettings.shadowFlag != 0;
+    const LONG offset = shadow ? std::max<LONG>(lockSettings.shadowOffset, 0) : 0;
+    const CreditLineStyle style{.height = std::min<LONG>(smallTextHeight, CreditRowHeight() - offset),
+                                .color = lockSettings.textColor,
+                                .shadow = shadow,
+                                .shadowOffset = lockSettings.shadowOffset};
     lockLayout.creditTailWidth = 0;
-    if (height <= 0) {
+    if (style.height <= 0) {
         framePictures.creditLine.Reset(false);
         return;
     }
-    WCHAR text[MAX_PATH];
-    if (lockSettings.CreditURL[0] != 0) {
-        GfxImage tail;
-        if (tail.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, lockSettings.CreditURL,
-                            DT_SINGLELINE, 0, 0, 0, 0, shadow != 0, offset))
-            lockLayout.creditTailWidth = tail.width;
-        FormatString(text, MAX_PATH, u"%s %s", ProgramVersion, lockSettings.CreditURL);
-    } else {
-        FormatString(text, MAX_PATH, u"%s", ProgramVersion);
-    }
-    framePictures.creditLine.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, text, DT_SINGLELINE, 0,
-                                        0, 0, 0, shadow != 0, offset);
+    lockLayout.creditTailWidth = RenderCreditLine(framePictures.creditLine, mainDisplay, style, lockSettings.CreditURL);
 }
 
 void SetBrush(GfxBrush& brush, int red, int green, int blue)
@@ -58,14 +50,7 @@ void SetBrush(GfxBrush& brush, int red, int green, int blue)
 
 int LoadGfxImage(GfxImage& image, LPCWSTR name)
 {
-    WCHAR path[MAX_PATH];
-    bool truncated = false;
-    FormatStringChecked(path, MAX_PATH, &truncated, u"%s\\gfx\\%s", program.programFolder, name);
-    if (truncated) {
-        image.Reset(false);
-        return 0;
-    }
-    return image.Load(mainDisplay, path, LoadOwnSize, 0, 0, false);
+    return LoadProgramPicture(image, mainDisplay, program.programFolder, name);
 }
 
 void LoadLockGraphics()
@@ -87,7 +72,7 @@ void LoadLockGraphics()
         LoadGfxImage(sliderPictures.bar, u"sliden.png");
         MakeBottomCurtain(ScaleValue(60));
     }
-    RenderCreditLine();
+    RenderLockCreditLine();
 
     SetBrush(statusBarPictures.curtainBrush, 0, 0, 0);
     SetBrush(statusBarPictures.signalBrush, 230, 230, 230);

@@ -1,5 +1,6 @@
 #include "lockscreen/core/startup.h"
 
+#include "foundation/credit_line.h"
 #include "foundation/gfx_display.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
@@ -60,7 +61,7 @@ HMODULE LoadSoundFunctions()
 void LogStart()
 {
     if (!logEnabled) return;
-    LogPrintf(u"%s 0x%0X", ProgramVersion, GetTickCount());
+    LogPrintf(u"%s 0x%0X", kSuiteVersion, GetTickCount());
     WCHAR oem[256] = {};
     SystemParametersInfo(SPI_GETOEMINFO, sizeof oem, oem, 0);
     LogPrintf(u"%s", oem);

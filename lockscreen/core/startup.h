@@ -18,8 +18,6 @@ struct ProgramState {
 extern ProgramState& program;
 
 inline constexpr const WCHAR* ProgramName = u"Kelvo";
-// The name and the version, as the log and the credit line show them.
-inline constexpr const WCHAR* ProgramVersion = u"Kelvo 1.0";
 
 // The shell's sound functions, looked up by name; all empty when the
 // library is missing, and then no lock or unlock sound plays.

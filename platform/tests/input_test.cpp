@@ -687,26 +687,23 @@ public:
         EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
         proto::Hello hello;
         hello.clientKind = proto::ClientKind::Control;
-        Write(wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Hello), proto::kRpc, 1, hello));
+        Write(wire::EncodeMessage(proto::kRpc, 1, hello));
         ReadReply();
     }
     ~ViewerStream() { ::close(fd_); }
-    void Pen(proto::PenPhase phase, int x, int y) { Send(proto::kViewerPen, proto::ViewerPen{phase, x, y}); }
-    void Key(uint8_t vk, bool up) { Send(proto::kViewerKey, proto::ViewerKey{vk, up}); }
+    void Pen(proto::PenPhase phase, int x, int y) { Send(proto::ViewerPen{phase, x, y}); }
+    void Key(uint8_t vk, bool up) { Send(proto::ViewerKey{vk, up}); }
     // Returns once the device has handled everything sent before.
     void Sync()
     {
         proto::ControlQuery query;
         query.args = {"status"};
-        Write(wire::EncodeFrame(static_cast<uint16_t>(proto::Kind::Control), proto::kRpc, 2, query));
+        Write(wire::EncodeMessage(proto::kRpc, 2, query));
         ReadReply();
     }
 
 private:
-    template <typename Message> void Send(proto::Kind kind, const Message& message)
-    {
-        Write(wire::EncodeFrame(static_cast<uint16_t>(kind), 0, 0, message));
-    }
+    template <typename Message> void Send(const Message& message) { Write(wire::EncodeMessage(0, 0, message)); }
     void Write(const std::vector<uint8_t>& frame) { EXPECT_TRUE(wire::WriteAll(fd_, frame.data(), frame.size())); }
     void ReadReply()
     {

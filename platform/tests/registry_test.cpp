@@ -145,6 +145,40 @@ TEST_F(Registry, CreateReportsItsDispositionAndDeleteTakesSubKeys)
     RegCloseKey(key);
 }
 
+// `reg deny` refuses a program's creating opens and writes under the key
+// (for the failure paths of a save) and leaves reading alone.
+TEST_F(Registry, ADeniedKeyRefusesWritesUntilAllowedAgain)
+{
+    ASSERT_EQ(Set(u"Autostart", REG_BINARY, Bytes({1})), ERROR_SUCCESS);
+    device.Control({"reg", "deny", "HKCU\\Software\\Holvane\\Kelvo"});
+    device.UseDriver();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"software\\holvane\\kelvo\\Exceptions", 0, nullptr, 0, 0, nullptr,
+                             &key, nullptr),
+              ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    BYTE value = 0;
+    DWORD size = 1;
+    EXPECT_EQ(RegQueryValueEx(key, u"Autostart", nullptr, nullptr, &value, &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, 1);
+    const BYTE off = 0;
+    EXPECT_EQ(RegSetValueEx(key, u"Autostart", 0, REG_BINARY, &off, 1), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValue(key, u"Autostart"), ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+    // A neighbour and the parent stay writable.
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Holvane", 0, nullptr, 0, 0, nullptr, &parent, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(parent, u"Other", 0, REG_BINARY, &off, 1), ERROR_SUCCESS);
+    RegCloseKey(parent);
+
+    device.Control({"reg", "allow", "HKCU\\Software\\Holvane\\Kelvo"});
+    device.UseDriver();
+    EXPECT_EQ(Set(u"Autostart", REG_BINARY, Bytes({0})), ERROR_SUCCESS);
+}
+
 TEST_F(Registry, EnumeratesKeysByNameAndValuesInCreationOrder)
 {
     for (const char16_t* sub : {u"Tasks", u"appointments", u"SMS"}) {

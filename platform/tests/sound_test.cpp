@@ -292,7 +292,7 @@ TEST_F(Sounds, TheDeviceRefusesAPlayItCannotMakeSenseOf)
             request.path = c.path;
             request.lengthMs = 100;
             proto::SoundPlay::Reply reply;
-            ASSERT_TRUE(rt::Call(proto::kSoundPlay, request, reply));
+            ASSERT_TRUE(rt::Call(request, reply));
             EXPECT_EQ(reply.error, static_cast<uint32_t>(ERROR_INVALID_PARAMETER)) << Utf8FromWide(c.path);
         }
     });

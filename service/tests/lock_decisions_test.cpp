@@ -253,6 +253,23 @@ TEST_P(Decisions, LockUnlockOrNothingAtTheirMoment)
 INSTANTIATE_TEST_SUITE_P(PowerThread, Decisions, ::testing::ValuesIn(kDecisions),
                          [](const ::testing::TestParamInfo<DecisionCase>& info) { return info.param.name; });
 
+// The thread hands each reading to the window thread, which keeps it and
+// tells kelvo: the level and the charger as the power manager reported them.
+TEST(PowerThread, TheBatteryReachesTheWindowThreadAndKelvo)
+{
+    LockablePhone phone;
+    phone.device().Control({"battery", "42", "--ac", "on"});
+    phone.device().Idle();
+    std::vector<fixture::Seen> told;
+    for (const fixture::Seen& s : SuiteMessages(phone.device().Take()))
+        if (s.window == "kelvo" && s.message == WM_UpdateBattery) told.push_back(s);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().wParam, 42u);
+    EXPECT_EQ(told.back().lParam, "1");
+    EXPECT_EQ(service.batteryLevel, 42);
+    EXPECT_EQ(service.acOnline, 1);
+}
+
 }  // namespace
 
 // ---- the moments around a wake ---------------------------------------------------
