@@ -1,11 +1,12 @@
 // The lock-screen frame with the default theme (wallpaper, curtains, slider
-// bar, credit line and whatever the panels draw so far) at 240x320 and
-// 480x640, drawn only and drawn and presented on a device through
-// DirectDraw, each timed beside a plain 565 copy of the screen in the same
-// run. Then the peak resident memory (VmHWM) of the real kelvo program
-// showing its lock screen on a 480x640 device, with the theme's wallpaper, a
-// photo and a picture far too large to decode whole. Prints a table with the
-// goals.
+// bar, credit line, status bar, clock, date and alarm line, and whatever the
+// other panels draw so far) at 240x320 and 480x640, drawn only and drawn and
+// presented on a device through DirectDraw, each timed beside a plain 565
+// copy of the screen in the same run, and the analog clock's one-second
+// step (its second hand turned) beside one drawn frame. Then the peak
+// resident memory (VmHWM) of the real kelvo program showing its lock screen
+// on a 480x640 device, with the theme's wallpaper, a photo and a picture far
+// too large to decode whole. Prints a table with the goals.
 #include "bench/frame_table.h"
 #include "bench/table_reporter.h"
 #include "bench/themed_device.h"
@@ -23,7 +24,12 @@
 #include "lockscreen/core/startup.h"
 #include "lockscreen/core/texts.h"
 #include "lockscreen/core/wallpaper.h"
+#include "lockscreen/panels/alarm.h"
+#include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/status_bar.h"
+#include "foundation/status.h"
+#include "platform/registry.h"
+#include "platform/timeconv.h"
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
@@ -50,16 +56,59 @@
 
 namespace {
 
-enum class Operation { PlainCopy, FrameDrawn, FramePresented };
+enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond };
 
 const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
     {Operation::FrameDrawn, "lock frame, drawn", 0},
     {Operation::FramePresented, "lock frame, presented", 25},
+    // Beside one drawn frame.
+    {Operation::AnalogSecond, "analog clock second", 1, 1},
 };
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
 constexpr double PeakMemoryGoalMiB = 16.0;
+
+// The shell's next alarm two hours and a few minutes from now.
+void SetNextAlarm()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    FILETIME file{};
+    SystemTimeToFileTime(&now, &file);
+    ULONGLONG alarm = (static_cast<ULONGLONG>(file.dwHighDateTime) << 32 | file.dwLowDateTime) + 7500ull * 10000000;
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, u"System\\State\\Shell\\Alarms", 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    RegSetValueEx(key, u"Next", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&alarm), sizeof alarm);
+    RegCloseKey(key);
+}
+
+// The panels with something to show: Bluetooth and Wi-Fi on, a battery
+// report, the clock, the date and the next alarm.
+void ShowPanels()
+{
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", 1);
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Wifi", 3);
+    SetNextAlarm();
+    UpdateStatusIcons();
+    UpdateOperatorName();
+    UpdateBattery(60, 0);
+    UpdateStatusTime();
+    UpdateClock(0);
+    LoadNextAlarm();
+}
+
+// The analog clock with second hands, at half a minute so that every step
+// turns the second hand's picture.
+void UseAnalogClock()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    now.wSecond = 30;
+    SetLocalTime(&now);
+    wcscpy(lockSettings.ClockPath, u"clockA\\");
+    ReloadClock();
+}
 
 // The lock screen's set-up as the program does it at start, on this thread.
 bool SetUpLockScreen()
@@ -87,6 +136,7 @@ bool SetUpLockScreen()
     mainDisplay.Resume();
     LoadLockGraphics();
     LoadLockTexts();
+    ShowPanels();
     LayoutLockScreen();
     LayoutInfoColumn();
     LoadWallpaper();
@@ -113,6 +163,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
         TearDownLockScreen();
         return;
     }
+    if (operation == Operation::AnalogSecond) UseAnalogClock();
     for (auto _ : state) {
         // The credit line stays on the screen, as in the first seconds.
         lockFrame.creditPosition = 50.0;
@@ -129,6 +180,11 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
             DrawStatusBar();
             break;
         case Operation::FramePresented: RedrawScreen(32, 32); break;
+        case Operation::AnalogSecond:
+            // A new second: the text differs, so the second hand is loaded again.
+            lockClock.lastClockText[0] = 0;
+            UpdateClock(1);
+            break;
         }
         benchmark::ClobberMemory();
     }
@@ -233,8 +289,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The goal is set for the large screen.
-    PrintFrameTable(reporter, FrameScreens, Operations, 480);
+    PrintFrameTable(reporter, FrameScreens, Operations, 0);
     std::printf("\n(VmHWM of the kelvo process after 3 s of lock screen, shared libraries included)\n");
     for (const WallpaperCase& wallpaperCase : Wallpapers) PrintPeakMemory(wallpaperCase);
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include "platform/tests/picture_files.h"
 #include "platform/time.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -281,10 +282,15 @@ TEST_P(UncoveringWallpapers, LeaveBlackAroundThemEachFrame)
     });
     const std::string name = std::string("uncovering_") + c.name;
     const shot::Image first = Screen(name);
-    OnKelvo([] { RedrawScreen(32, 32); });
+    int curtainBottom = 0;
+    OnKelvo([&] {
+        curtainBottom = ScaleValue(16) + lockLayout.topCurtainHeight;
+        RedrawScreen(32, 32);
+    });
     const shot::Image second = Screen(name + "_again");
-    // Between the curtains, away from the middle where a tiny picture shows.
-    for (int y = height_ / 4; y < height_ / 2 - 8; y += 9)
+    // Between the curtains (the top one reaches below the clock and date),
+    // away from the middle where a tiny picture shows.
+    for (int y = std::max(height_ / 4, curtainBottom); y < height_ / 2 - 8; y += 9)
         for (int x = 0; x < width_; x += 11) ASSERT_EQ(first.At(x, y), 0u) << x << "," << y;
     EXPECT_TRUE(lockfixture::Differing(first, second).Empty());
 }
