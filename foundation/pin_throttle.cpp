@@ -91,8 +91,7 @@ DWORD PinRefusalMs()
     Throttle t = Read();
     const Throttle before = t;
     const DWORD remaining = Remaining(t);
-    if (t.waitMs != before.waitMs || t.waitStartTick != before.waitStartTick || t.waitBoot != before.waitBoot)
-        Write(t);
+    if (t.waitMs != before.waitMs || t.waitStartTick != before.waitStartTick || t.waitBoot != before.waitBoot) Write(t);
     return remaining;
 }
 

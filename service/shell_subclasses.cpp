@@ -1,10 +1,13 @@
 // The taskbar, the soft-key bar and the shell window subclasses.
 #include "service/shell_subclasses.h"
+#include "foundation/pin.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "platform/time.h"
 #include "platform/window.h"
+#include "service/kelvo_watch.h"
 #include "service/lock_control.h"
+#include "service/lock_cover.h"
 #include "service/service_log.h"
 #include "service/service_state.h"
 #include "service/settings_schema.h"
@@ -26,6 +29,7 @@ struct HiddenBar {
 };
 HiddenBar taskBar{};
 HiddenBar softKeyBar{};
+HiddenBar bubbleCard{};
 
 // A shell window whose procedure the service replaced; 0 = not subclassed.
 struct Subclass {
@@ -36,9 +40,13 @@ Subclass desktop{};
 Subclass homeScreen{};
 Subclass bubble{};
 
+// "DontHideTaskBar" keeps the bars in view only without a PIN: on a
+// PIN-protected phone they would take taps over the lock screen.
+bool KeepBarsInView() { return settings.dontHideTaskBar && !IsPinLockOn(); }
+
 void HideBar(HiddenBar& bar, const WCHAR* className, const WCHAR* logLine)
 {
-    if (settings.dontHideTaskBar || bar.window != nullptr) return;
+    if (bar.window != nullptr) return;
     DebugLog(logLine);
     HWND window = FindWindow(className, nullptr);
     RECT place{};
@@ -168,20 +176,37 @@ LRESULT BubbleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void HideTaskBar() { HideBar(taskBar, kTaskBarClass, u"Hide TaskBar"); }
+void HideTaskBar()
+{
+    if (!KeepBarsInView()) HideBar(taskBar, kTaskBarClass, u"Hide TaskBar");
+}
 
 void ShowTaskBar() { ShowBar(taskBar, u"UnHide TaskBar", FALSE); }
 
-void HideSoftKeyBar() { HideBar(softKeyBar, kSoftKeyBarClass, u"Hide MenuWork"); }
+void HideSoftKeyBar()
+{
+    if (!KeepBarsInView()) HideBar(softKeyBar, kSoftKeyBarClass, u"Hide MenuWork");
+}
 
 void ShowSoftKeyBar() { ShowBar(softKeyBar, u"UnHide MenuWork", TRUE); }
+
+void HideNotificationBubble() { HideBar(bubbleCard, kBubbleWindow, u"Hide Notify"); }
+
+void ShowNotificationBubble() { ShowBar(bubbleCard, u"UnHide Notify", TRUE); }
 
 void BringKelvoToFront()
 {
     HideTaskBar();
     HideSoftKeyBar();
+    if (CoverShown()) {
+        FrontCover();
+        return;
+    }
     RefreshKelvoWindow();
-    if (service.kelvoWindow == nullptr) return;
+    if (service.kelvoWindow == nullptr) {
+        PostMessage(service.serviceWindow, WM_KelvoGone, 0, 0);
+        return;
+    }
     ShowWindow(service.kelvoWindow, SW_SHOW);
     SetForegroundWindow(service.kelvoWindow);
 }
@@ -208,6 +233,7 @@ void SubclassDesktop()
 
 void RestoreDesktop()
 {
+    ShowNotificationBubble();
     ShowSoftKeyBar();
     ShowTaskBar();
     Restore(desktop, GetDesktopWindow());

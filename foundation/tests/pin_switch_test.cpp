@@ -28,10 +28,10 @@ TEST_P(PinSwitch, FailsClosedWhileAPinIsSet)
     const SwitchCase& c = GetParam();
     fixture::Device device;
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    if (c.type != 0)
-        RegSetValueEx(key, kPinSwitchValue, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    if (c.type != 0) RegSetValueEx(key, kPinSwitchValue, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
     const BYTE garbage[3] = {1, 2, 3};
     if (c.pinValue) RegSetValueEx(key, kSavedPasswordValue, 0, REG_BINARY, garbage, sizeof garbage);
     EXPECT_EQ(ReadPinSwitch(key), c.on);
@@ -39,18 +39,18 @@ TEST_P(PinSwitch, FailsClosedWhileAPinIsSet)
     EXPECT_EQ(IsPinLockOn(), c.on);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, PinSwitch,
-    ::testing::Values(SwitchCase{"On", REG_BINARY, {1}, true, true}, SwitchCase{"Off", REG_BINARY, {0}, true, false},
-                      SwitchCase{"OnWithoutAPin", REG_BINARY, {1}, false, true},
-                      SwitchCase{"MissingWithAPin", 0, {}, true, true},
-                      SwitchCase{"MissingWithoutAPin", 0, {}, false, false},
-                      SwitchCase{"DwordWithAPin", REG_DWORD, {0, 0, 0, 0}, true, true},
-                      SwitchCase{"TwoBytesWithAPin", REG_BINARY, {0, 0}, true, true},
-                      SwitchCase{"TextWithAPin", REG_SZ, {'0', 0}, true, true},
-                      SwitchCase{"OneByteOfAnotherTypeWithAPin", REG_DWORD, {0}, true, true},
-                      SwitchCase{"DwordWithoutAPin", REG_DWORD, {1, 0, 0, 0}, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, PinSwitch,
+                         ::testing::Values(SwitchCase{"On", REG_BINARY, {1}, true, true},
+                                           SwitchCase{"Off", REG_BINARY, {0}, true, false},
+                                           SwitchCase{"OnWithoutAPin", REG_BINARY, {1}, false, true},
+                                           SwitchCase{"MissingWithAPin", 0, {}, true, true},
+                                           SwitchCase{"MissingWithoutAPin", 0, {}, false, false},
+                                           SwitchCase{"DwordWithAPin", REG_DWORD, {0, 0, 0, 0}, true, true},
+                                           SwitchCase{"TwoBytesWithAPin", REG_BINARY, {0, 0}, true, true},
+                                           SwitchCase{"TextWithAPin", REG_SZ, {'0', 0}, true, true},
+                                           SwitchCase{"OneByteOfAnotherTypeWithAPin", REG_DWORD, {0}, true, true},
+                                           SwitchCase{"DwordWithoutAPin", REG_DWORD, {1, 0, 0, 0}, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PinSwitch, WithoutTheSuiteKeyThePinIsOff)
 {

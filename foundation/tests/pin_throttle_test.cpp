@@ -59,28 +59,24 @@ TEST_P(Throttle, RefusesForTheWaitLeft)
 using enum Step::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Throttle,
-    ::testing::Values(ThrottleCase{"NoGuessNoWait", {}, 0, 0}, ThrottleCase{"FourWrongNoWait", {{Wrong, 4}}, 0, 4},
-                      ThrottleCase{"FiveWrongThirtySeconds", {{Wrong, 5}}, 30000, 5},
-                      ThrottleCase{"TheWaitRunsDown", {{Wrong, 5}, {Advance, 29000}}, 1000, 5},
-                      ThrottleCase{"TheWaitEnds", {{Wrong, 5}, {Advance, 30000}}, 0, 5},
-                      ThrottleCase{"AWrongPinAfterTheWaitStartsNone", {{Wrong, 5}, {Advance, 30000}, {Wrong, 1}}, 0, 6},
-                      ThrottleCase{"TenWrongSixtySeconds", {{Wrong, 5}, {Advance, 30000}, {Wrong, 5}}, 60000, 10},
-                      ThrottleCase{"FifteenWrongTwoMinutes",
-                                   {{Wrong, 5}, {Advance, 30000}, {Wrong, 5}, {Advance, 60000}, {Wrong, 5}},
-                                   120000,
-                                   15},
-                      ThrottleCase{"TheRightPinEndsCountAndWait", {{Wrong, 7}, {Right}}, 0, 0},
-                      ThrottleCase{"AfterTheRightPinFiveMoreWait", {{Wrong, 3}, {Right}, {Wrong, 5}}, 30000, 5},
-                      ThrottleCase{"AClockSetStartsTheWaitOver", {{Wrong, 5}, {Advance, 20000}, {SetClock}}, 30000, 5},
-                      ThrottleCase{"AClockSetAfterTheWaitWasSeenOverLeavesItOver",
-                                   {{Wrong, 5}, {Advance, 30000}, {Look}, {SetClock}},
-                                   0,
-                                   5},
-                      // Not seen over: it may not have been, so it starts over.
-                      ThrottleCase{"AClockSetBeforeTheEndWasSeenStartsItOver",
-                                   {{Wrong, 5}, {Advance, 30000}, {SetClock}},
-                                   30000,
-                                   5}),
+    ::testing::Values(
+        ThrottleCase{"NoGuessNoWait", {}, 0, 0}, ThrottleCase{"FourWrongNoWait", {{Wrong, 4}}, 0, 4},
+        ThrottleCase{"FiveWrongThirtySeconds", {{Wrong, 5}}, 30000, 5},
+        ThrottleCase{"TheWaitRunsDown", {{Wrong, 5}, {Advance, 29000}}, 1000, 5},
+        ThrottleCase{"TheWaitEnds", {{Wrong, 5}, {Advance, 30000}}, 0, 5},
+        ThrottleCase{"AWrongPinAfterTheWaitStartsNone", {{Wrong, 5}, {Advance, 30000}, {Wrong, 1}}, 0, 6},
+        ThrottleCase{"TenWrongSixtySeconds", {{Wrong, 5}, {Advance, 30000}, {Wrong, 5}}, 60000, 10},
+        ThrottleCase{"FifteenWrongTwoMinutes",
+                     {{Wrong, 5}, {Advance, 30000}, {Wrong, 5}, {Advance, 60000}, {Wrong, 5}},
+                     120000,
+                     15},
+        ThrottleCase{"TheRightPinEndsCountAndWait", {{Wrong, 7}, {Right}}, 0, 0},
+        ThrottleCase{"AfterTheRightPinFiveMoreWait", {{Wrong, 3}, {Right}, {Wrong, 5}}, 30000, 5},
+        ThrottleCase{"AClockSetStartsTheWaitOver", {{Wrong, 5}, {Advance, 20000}, {SetClock}}, 30000, 5},
+        ThrottleCase{
+            "AClockSetAfterTheWaitWasSeenOverLeavesItOver", {{Wrong, 5}, {Advance, 30000}, {Look}, {SetClock}}, 0, 5},
+        // Not seen over: it may not have been, so it starts over.
+        ThrottleCase{"AClockSetBeforeTheEndWasSeenStartsItOver", {{Wrong, 5}, {Advance, 30000}, {SetClock}}, 30000, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PinThrottle, TheRecordHoldsNoDigitAndAMalformedOneIsNoCount)

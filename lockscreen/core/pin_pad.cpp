@@ -1,8 +1,10 @@
 #include "lockscreen/core/pin_pad.h"
 
+#include "foundation/lang.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/pin.h"
+#include "foundation/pin_throttle.h"
 #include "foundation/screen_density.h"
 #include "foundation/text.h"
 #include "lockscreen/core/emergency_dialer.h"
@@ -16,15 +18,18 @@
 #include "lockscreen/core/pad_texts.h"
 #include "lockscreen/core/settings.h"
 #include "lockscreen/core/texts.h"
+#include "lockscreen/core/timer_ids.h"
 #include "lockscreen/core/timers.h"
 #include "lockscreen/core/transitions.h"
 #include "lockscreen/panels/clock.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
+#include "platform/message.h"
 #include "platform/time.h"
 #include "platform/window.h"
 
 #include <algorithm>
+#include <iterator>
 
 PinPadState& pinPad = lockScreen.pinPad;
 PinPadPictures& pinPadPictures = lockScreen.pinPadPictures;
@@ -105,6 +110,20 @@ void SyncCancelKey()
 // The spacing of the four entry boxes.
 int BoxSpacing() { return (screenWidth - PinSlotCount * pinPadPictures.box.width) / 7; }
 
+// The wait the throttle asks, in whole seconds rounded up; false for none.
+bool WaitText(WCHAR (&text)[60])
+{
+    const DWORD refusal = PinRefusalMs();
+    if (refusal == 0) return false;
+    PutNumberInText(lockTexts.pinWaitText, static_cast<int>((refusal + 999) / 1000), text, std::size(text));
+    return true;
+}
+
+void ArmWaitTimer()
+{
+    if (program.mainWindow != nullptr) SetTimer(program.mainWindow, PIN_WAIT_TIMER, PinWaitPeriod, nullptr);
+}
+
 void Wipe(char* digits)
 {
     volatile char* d = digits;
@@ -160,7 +179,7 @@ void LoadPinPad()
         pinPad.titleHeight = pinPad.digitFontHeight;
         pinPad.padGap = static_cast<BYTE>(s(4));
     }
-    RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
+    RenderPadTitle();
     ScalePadPanel(3 * pinPad.padGap + pinPadPictures.box.height + pinPad.titleHeight);
 
     Wipe(pinPad.enteredDigits);
@@ -198,6 +217,7 @@ void UnloadPinPad()
     pinPadPictures.key.Reset(true);
     Wipe(pinPad.enteredDigits);
     SyncCancelKey();
+    if (program.mainWindow != nullptr) KillTimer(program.mainWindow, PIN_WAIT_TIMER);
     SetScreenMode(ModeLock);
     ReloadClock();
     if (program.mainWindow != nullptr) SetWindowLong(program.mainWindow, GWL_EXSTYLE, suite::kKelvoExStyle);
@@ -250,6 +270,11 @@ void PinKey(BYTE code)
     } else if (code == PadKeyEmergency) {
         ToDialer();
     } else if (code <= 9) {
+        if (PinRefusalMs() != 0) {
+            RenderPadTitle();
+            EnsureScreenTimer(0);
+            return;
+        }
         int slot = FilledSlots();
         if (slot >= PinSlotCount) return;
         pinPad.enteredDigits[slot] = static_cast<char>('0' + code);
@@ -267,9 +292,15 @@ void CheckPin()
     bool match = lockSettings.savedPasswordValid &&
                  CheckPinRecord(pinPad.enteredDigits, PinSlotCount, lockSettings.SavedPassword, PinRecordLength);
     if (!match) {
-        ShowWrongPin(lockTexts.wrongPasswordText);
+        RecordWrongPin();
+        // Every fifth wrong PIN in a row makes the pad wait: its title says so.
+        WCHAR wait[60];
+        const bool waiting = WaitText(wait);
+        ShowWrongPin(waiting ? wait : lockTexts.wrongPasswordText);
+        if (waiting) ArmWaitTimer();
         return;
     }
+    RecordRightPin();
     ClearPin();
     UnlockWithAcceptedPin();
 }
@@ -290,6 +321,28 @@ void ShowWrongPin(LPCWSTR text)
 }
 
 void StopWrongPinFlash() { pinPad.wrongPinFlash = 0; }
+
+void RenderPadTitle()
+{
+    WCHAR wait[60];
+    if (WaitText(wait)) {
+        RenderKeypadTitle(wait, 0, FW_SEMIBOLD);
+        ArmWaitTimer();
+    } else {
+        RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
+    }
+}
+
+void PinWaitTick()
+{
+    const ScreenMode mode = lockState.screenMode;
+    if (!IsPadMode(mode) || PinRefusalMs() == 0) KillTimer(program.mainWindow, PIN_WAIT_TIMER);
+    // The dialer keeps its own title; the pad counts down.
+    if (mode != ModePassword) return;
+    StopWrongPinFlash();
+    RenderPadTitle();
+    EnsureScreenTimer(0);
+}
 
 void ClearPin()
 {

@@ -1,7 +1,10 @@
 // The PIN pad: its pictures and layout (or a plain built-in form when the
 // theme lacks the key or box picture), the 4 x 3 keypad that the emergency
 // dialer shares, the entered digits and their check against the stored PIN
-// record, and the shake of a wrong PIN. The digits typed never reach a log.
+// record, the shake of a wrong PIN, and the throttle on guesses
+// (foundation/pin_throttle.h): while it runs the pad takes no digit and its
+// title says how long to wait; the emergency dialer stays open to it. The
+// digits typed never reach a log.
 #pragma once
 
 #include "foundation/gfx_display.h"
@@ -72,6 +75,11 @@ void ShowWrongPin(LPCWSTR text);
 // The red flash of a wrong PIN ends.
 void StopWrongPinFlash();
 void ClearPin();
+// The title of the pad: "Enter Password", or the wait while guesses are
+// throttled, which PIN_WAIT_TIMER then counts down.
+void RenderPadTitle();
+// PIN_WAIT_TIMER.
+void PinWaitTick();
 // A held key: over 200 ms since it went down.
 bool IsKeyHeld();
 // The pen on the keypad: a press marks the key under it, a release over the
