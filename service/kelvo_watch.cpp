@@ -132,6 +132,18 @@ void ForgetKelvoWatch()
     if (HANDLE left = Watch().nextProcess.Exchange(nullptr)) CloseHandle(left);
 }
 
+bool KelvoWindowAtHand()
+{
+    if (CoverShown()) {
+        FrontCover();
+        return false;
+    }
+    RefreshKelvoWindow();
+    if (service.kelvoWindow != nullptr) return true;
+    PostMessage(service.serviceWindow, WM_KelvoGone, 0, 0);
+    return false;
+}
+
 void OnKelvoGone(WPARAM processEnded, LPARAM exitCode)
 {
     if (processEnded) {

@@ -26,6 +26,11 @@ void WatchKelvoProcess(HANDLE process);
 // The process of kelvo's window as found, unless it is watched already.
 void WatchKelvoWindow(HWND window);
 
+// Before kelvo is brought in front on a locked phone, from any thread: true
+// when its window is there; false when the cover shows, which is brought in
+// front instead, or when the window is gone, which the window thread is told
+// (WM_KelvoGone) to start it again.
+bool KelvoWindowAtHand();
 // Window thread: WM_KelvoGone.
 void OnKelvoGone(WPARAM processEnded, LPARAM exitCode);
 // Window thread: the launch guard found no kelvo window after a start.

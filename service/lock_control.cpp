@@ -176,16 +176,7 @@ void AwakeKelvo(WhileLocked whileLocked, KelvoStart start)
     // An incoming call still lets kelvo show its call screen.
     if (start == KelvoStart::Visible && service.incoming == 0 && CallActivity()) return;
     if (frontOnly && service.lockScreenUp) {
-        if (CoverShown()) {
-            FrontCover();
-            return;
-        }
-        RefreshKelvoWindow();
-        if (service.kelvoWindow == nullptr) {
-            // The window thread starts it, counting the starts.
-            PostMessage(service.serviceWindow, WM_KelvoGone, 0, 0);
-            return;
-        }
+        if (!KelvoWindowAtHand()) return;
         if (KelvoInFront()) return;
         DebugLog(u"GW %0X", LogHandle(GetForegroundWindow()));
         SetSlideForeground();

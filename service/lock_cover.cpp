@@ -103,9 +103,9 @@ void ShowCover()
 {
     if (CoverShown()) return;
     ReadCoverText();
-    HWND cover = CreateWindowEx(WS_EX_TOPMOST, kCoverWindow, kCoverWindow, WS_POPUP, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND cover =
+        CreateWindowEx(WS_EX_TOPMOST, kCoverWindow, kCoverWindow, WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                       GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
     if (cover == nullptr) {
         LogPrintf(u"The cover could not be made");
         return;

@@ -7,7 +7,6 @@
 #include "platform/window.h"
 #include "service/kelvo_watch.h"
 #include "service/lock_control.h"
-#include "service/lock_cover.h"
 #include "service/service_log.h"
 #include "service/service_state.h"
 #include "service/settings_schema.h"
@@ -198,15 +197,7 @@ void BringKelvoToFront()
 {
     HideTaskBar();
     HideSoftKeyBar();
-    if (CoverShown()) {
-        FrontCover();
-        return;
-    }
-    RefreshKelvoWindow();
-    if (service.kelvoWindow == nullptr) {
-        PostMessage(service.serviceWindow, WM_KelvoGone, 0, 0);
-        return;
-    }
+    if (!KelvoWindowAtHand()) return;
     ShowWindow(service.kelvoWindow, SW_SHOW);
     SetForegroundWindow(service.kelvoWindow);
 }
