@@ -50,7 +50,6 @@ constexpr DWORD kBootWindowMs = 60000;
 constexpr DWORD kAllCalendarChanges = 3;
 // How long a copy that takes the running service's place waits for it to go.
 constexpr DWORD kTakeOverMs = 10000;
-constexpr DWORD kTakeOverStepMs = 100;
 
 Switch SwitchOf(LPCWSTR commandLine)
 {
@@ -77,12 +76,17 @@ bool ActAsSecondInstance(HWND runningService, Switch what)
     }
     if (IsLockRecorded()) {
         DebugLog(u"Locked: Tarnel2 is started anew, Kelvo stays");
+        // Its process, not only its window, must be gone: the running
+        // service's teardown puts the shell's bars back, which this copy
+        // then moves away again.
+        DWORD processId = 0;
+        GetWindowThreadProcessId(runningService, &processId);
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
         PostMessage(runningService, WM_CLOSE, 0, 0);
-        for (DWORD waited = 0; IsWindow(runningService); waited += kTakeOverStepMs) {
-            if (waited >= kTakeOverMs) return false;
-            Sleep(kTakeOverStepMs);
-        }
-        return true;
+        if (process == nullptr) return false;
+        const bool ended = WaitForSingleObject(process, kTakeOverMs) == WAIT_OBJECT_0;
+        CloseHandle(process);
+        return ended;
     }
     if (kelvo != nullptr) PostMessage(kelvo, WM_CLOSE, 0, 0);
     PostMessage(runningService, WM_CLOSE, what == Switch::NoMessage ? 0 : 1, 0);
