@@ -7,16 +7,35 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr DWORD FadeFrameMs = 50;
 }  // namespace
 
+namespace {
+
+// A run of one colour, a block of it at a time (copies of a fixed size the
+// compiler turns into wide stores).
+void FillRun(WORD* dst, WORD colour, int count)
+{
+    constexpr int BlockPixels = 32;
+    WORD block[BlockPixels];
+    std::fill_n(block, BlockPixels, colour);
+    int i = 0;
+    for (; i + BlockPixels <= count; i += BlockPixels) std::memcpy(dst + i, block, sizeof block);
+    std::fill_n(dst + i, count - i, colour);
+}
+
+}  // namespace
+
 void GfxFillSpan(WORD* dst, std::ptrdiff_t dstStep, WORD colour, unsigned alpha, const GfxBlendForm& form, int count)
 {
     if (alpha >= GfxOpaque) {
-        for (int i = 0; i < count; ++i) dst[i * dstStep] = colour;
+        if (dstStep == 1) FillRun(dst, colour, count);
+        else
+            for (int i = 0; i < count; ++i) dst[i * dstStep] = colour;
         return;
     }
     if (alpha == 0) return;
@@ -155,12 +174,10 @@ int GfxDisplay::FadeOut(int step)
     // A step under 1 would never reach the end of the fade.
     step = std::max(step, 1);
     BeginDraw();
-    const GfxBlendForm form = BlendForm();
     for (int factor = 31; factor > 5; factor -= step) {
         const DWORD started = GetTickCount();
         // Each frame darkens what the last one left, so the fade compounds.
-        for (LONG i = 0; i < pixelCount; ++i)
-            backBuffer[i] = GfxDarken(backBuffer[i], static_cast<unsigned>(factor), form);
+        GfxDimDisplay(*this, factor);
         Present();
         if (factor - step < 5) break;
         const DWORD spent = GetTickCount() - started;
@@ -169,6 +186,65 @@ int GfxDisplay::FadeOut(int step)
     Clear(0);
     Present();
     return EndDraw();
+}
+
+namespace {
+
+// Half of every channel is each pixel shifted right by one with the bit
+// each channel took from the one above it cleared, sixteen pixels at a time.
+[[gnu::always_inline]] inline void HalveRun(WORD* pixels, LONG count, WORD fieldMask)
+{
+    typedef WORD Sixteen __attribute__((vector_size(32)));
+    const Sixteen mask = Sixteen{} + fieldMask;
+    LONG i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Sixteen sixteen;
+        std::memcpy(&sixteen, pixels + i, sizeof sixteen);
+        sixteen = (sixteen >> 1) & mask;
+        std::memcpy(pixels + i, &sixteen, sizeof sixteen);
+    }
+    for (; i < count; ++i) pixels[i] = static_cast<WORD>((pixels[i] >> 1) & fieldMask);
+}
+
+void HalveBaseline(WORD* pixels, LONG count, WORD fieldMask) { HalveRun(pixels, count, fieldMask); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void HalveAvx2(WORD* pixels, LONG count, WORD fieldMask)
+{
+    HalveRun(pixels, count, fieldMask);
+}
+#endif
+
+void HalveAll(WORD* pixels, LONG count, WORD fieldMask)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    if (avx2) {
+        HalveAvx2(pixels, count, fieldMask);
+        return;
+    }
+#endif
+    HalveBaseline(pixels, count, fieldMask);
+}
+
+}  // namespace
+
+// Darkening is blending black over the picture, which the blitter's wide
+// loops do row by row; half, the overlay's, has a shortcut.
+void GfxDimDisplay(GfxDisplay& display, int factor)
+{
+    if (factor == 16 && display.backBuffer != nullptr) {
+        HalveAll(display.backBuffer, display.pixelCount, display.BlendForm().greenMask == 0x07E0 ? 0x7BEF : 0x3DEF);
+        return;
+    }
+    GfxSpanRule rule;
+    const int black = 32 - std::clamp(factor, 0, 32);
+    if (display.backBuffer == nullptr || !GfxChooseSpanRule(DrawBlend, black, false, 0, display.BlendForm(), rule))
+        return;
+    const std::vector<WORD> blackRow(static_cast<size_t>(std::max<LONG>(display.physicalWidth, 0)), 0);
+    for (LONG row = 0; row < display.physicalHeight; ++row)
+        GfxRunSpan(rule, display.backBuffer + static_cast<size_t>(row) * display.physicalWidth, 1, blackRow.data(), 1,
+                   nullptr, static_cast<int>(display.physicalWidth));
 }
 
 void GfxDisplay::Grayscale()

@@ -215,3 +215,7 @@ private:
     void HorizontalRun(long long x1, long long x2, long long y, WORD color, int alpha);
     void VerticalRun(long long x, long long y1, long long y2, WORD color, int alpha);
 };
+
+// Darkens the whole back buffer in place to factor / 32 of each channel
+// (32 leaves it, 16 halves it, 0 makes it black).
+void GfxDimDisplay(GfxDisplay& display, int factor);

@@ -5,6 +5,7 @@
 #include "foundation/screen_density.h"
 
 #include "platform/error.h"
+#include "platform/format.h"
 #include "platform/file.h"
 #include "platform/gdi.h"
 #include "platform/mathutil.h"
@@ -256,4 +257,16 @@ void GfxConvertDrawing(const GfxDisplay& display, const GfxDrawingBitmap& drawin
         WORD* to = image.pixels + static_cast<size_t>(y) * static_cast<size_t>(image.width) + firstColumn;
         for (LONG x = 0; x < columns; ++x, row += 3) to[x] = PackRgb16(row[2], row[1], row[0], redShift, greenShift);
     }
+}
+
+int LoadProgramPicture(GfxImage& image, const GfxDisplay& display, LPCWSTR programFolder, LPCWSTR name)
+{
+    WCHAR path[MAX_PATH];
+    bool truncated = false;
+    FormatStringChecked(path, MAX_PATH, &truncated, u"%s\\gfx\\%s", programFolder, name);
+    if (truncated) {
+        image.Reset(false);
+        return 0;
+    }
+    return image.Load(display, path, LoadOwnSize, 0, 0, false);
 }

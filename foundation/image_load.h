@@ -82,3 +82,8 @@ struct GfxDrawingBitmap {
 // The bitmap's rows into the image's columns from firstColumn on, the
 // bitmap's last row becoming the image's first, in the display's format.
 void GfxConvertDrawing(const GfxDisplay& display, const GfxDrawingBitmap& drawing, GfxImage& image, LONG firstColumn);
+
+// A picture of a program's theme: "%s\gfx\%s" with the program folder, at
+// its own size. 0, the image empty, when the path does not fit MAX_PATH or
+// the picture cannot be loaded.
+int LoadProgramPicture(GfxImage& image, const GfxDisplay& display, LPCWSTR programFolder, LPCWSTR name);

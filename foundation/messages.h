@@ -108,6 +108,19 @@ constexpr UINT PIM_ITEM_CREATED_REMOTE = 0x8105;
 constexpr UINT PIM_ITEM_DELETED_REMOTE = 0x8106;
 constexpr UINT PIM_ITEM_CHANGED_REMOTE = 0x8107;
 
+// The settings window's own registry watches: to KelvoSettings' window
+// these numbers mean its watches, not the service's messages of the same
+// numbers (WM_CHANGE_WALLPAPERPATH is the same value under both).
+constexpr UINT WM_CHANGE_LOCKSOUND = 0x8028;       // watch "LockSound" -> S; /
+constexpr UINT WM_CHANGE_UNLOCKSOUND = 0x8029;     // watch "UnlockSound" -> S; /
+constexpr UINT WM_CHANGE_WALLPAPERLPATH = 0x802B;  // watch "WallpaperL" -> S; /
+constexpr UINT WM_CHANGE_LOCKRECORD = 0x8070;      // watch of the service's lock record -> S; /
+
+// KelvoC's own window: the platform's and the device makers' notifications.
+constexpr UINT WM_NavWheel = 0x4C8;         // the navigation wheel -> B; direction AND 0xF00 / -
+constexpr UINT WM_CHANGE_GSENSOR = 0x803C;  // the G-sensor's watch -> B; orientation value /
+constexpr UINT WM_FILECHANGEINFO = 0x8101;  // shell change notification -> B; - / the event's record
+
 // Messages for windows outside the four programs.
 constexpr UINT WM_PhoneDialKey = 0x8003;       // K -> "MSCprog"; key character ('w' as '*', 'x' as '#') / 0
 constexpr UINT WM_PhoneShowCallLog = 0x801A;   // K -> "MSCprog"; 0 / 0: opens the call log
@@ -149,6 +162,15 @@ enum MusicCommand : WPARAM {
     MusicSetVolume = 304,  // lParam the volume 0..100
     MusicVolumeDone = 305,
     MusicStop = 306,
+};
+
+// WM_PickContent's wParam to KelvoC: the picker asked for.
+enum PickMode : WPARAM {
+    PickWallpaper = 0,
+    PickWallpaperL = 1,
+    PickLockSound = 2,
+    PickUnlockSound = 3,
+    PickTheme = 4,
 };
 
 // kelvo's window: above the start-up screen, never dragged; the service and

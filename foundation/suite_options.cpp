@@ -24,7 +24,7 @@ DWORD InRange(DWORD value, const SuiteOptionRow& row, OptionRange range)
 
 void SetOptionDefault(SuiteOption option, const OptionField& field)
 {
-    const SuiteOptionRow& row = OptionRow(option);
+    const SuiteOptionRow& row = SuiteRow(option);
     switch (row.type) {
     case OptionType::Byte: *field.byteValue = static_cast<BYTE>(row.numberDefault); break;
     case OptionType::Dword: *field.dwordValue = row.numberDefault; break;
@@ -34,7 +34,7 @@ void SetOptionDefault(SuiteOption option, const OptionField& field)
 
 bool ReadOption(HKEY key, SuiteOption option, const OptionField& field, OptionRange range)
 {
-    const SuiteOptionRow& row = OptionRow(option);
+    const SuiteOptionRow& row = SuiteRow(option);
     switch (row.type) {
     case OptionType::Byte: {
         BYTE value = 0;
@@ -55,7 +55,7 @@ bool ReadOption(HKEY key, SuiteOption option, const OptionField& field, OptionRa
 
 LONG WriteOption(HKEY key, SuiteOption option, const OptionField& field)
 {
-    const SuiteOptionRow& row = OptionRow(option);
+    const SuiteOptionRow& row = SuiteRow(option);
     switch (row.type) {
     case OptionType::Byte: return RegSetValueEx(key, row.name, 0, REG_BINARY, field.byteValue, 1);
     case OptionType::Dword:

@@ -259,7 +259,7 @@ static_assert(InOptionOrder(), "one row per option, in the order of SuiteOption"
 
 }  // namespace suite_options_table
 
-constexpr const SuiteOptionRow& OptionRow(SuiteOption option)
+constexpr const SuiteOptionRow& SuiteRow(SuiteOption option)
 {
     return suite_options_table::kRows[static_cast<size_t>(option)];
 }
@@ -287,7 +287,7 @@ template <SuiteOption Option, auto Member>
 OptionField OptionFieldOf(typename MemberPointer<decltype(Member)>::OwnerType& owner)
 {
     using Value = typename MemberPointer<decltype(Member)>::ValueType;
-    constexpr OptionType type = OptionRow(Option).type;
+    constexpr OptionType type = SuiteRow(Option).type;
     if constexpr (std::is_same_v<Value, BYTE>) {
         static_assert(type == OptionType::Byte, "a one-byte field for a flag");
         return {.byteValue = &(owner.*Member)};

@@ -24,8 +24,14 @@ struct OpenFile {
     uint32_t shareToken = 0;
 };
 
+struct FindEntry {
+    std::string host;
+    std::string name;
+    bool hidden = false;
+};
+
 struct FindState {
-    std::vector<std::pair<std::string, std::string>> entries;  // host path, name
+    std::vector<FindEntry> entries;
     size_t next = 0;
 };
 
@@ -58,6 +64,46 @@ DWORD ErrorOfErrno(int error, bool parentMissing)
     case ENOSPC: return ERROR_WRITE_FAULT;
     default: return ERROR_ACCESS_DENIED;
     }
+}
+
+// The phone's access rights are the owner's permission bits of the host
+// file, also when the device runs as root, whom the host would let through.
+bool OwnerMay(const std::string& host, mode_t bits)
+{
+    struct stat st {};
+    return ::stat(host.c_str(), &st) == 0 && (st.st_mode & bits) == bits;
+}
+
+std::string Canonical(const std::string& host)
+{
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::canonical(host, ec);
+    return ec ? host : canonical.string();
+}
+
+// A new entry in the host file's folder needs writing and entering it.
+bool MayChangeFolderOf(const std::string& host)
+{
+    return OwnerMay(std::filesystem::path(host).parent_path().string(), S_IWUSR | S_IXUSR);
+}
+
+// Which of the files the device keeps hidden, one answer a path.
+std::vector<uint8_t> QueryHidden(std::vector<std::string> hostPaths)
+{
+    const size_t count = hostPaths.size();
+    proto::FileQueryHidden request;
+    request.hostPaths = std::move(hostPaths);
+    proto::FileQueryHidden::Reply reply;
+    if (!rt::Call(request, reply) || reply.hidden.size() != count) return std::vector<uint8_t>(count, 0);
+    return reply.hidden;
+}
+
+DWORD AttributesOf(const struct stat& st, bool hidden)
+{
+    DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (hidden) attributes |= FILE_ATTRIBUTE_HIDDEN;
+    return attributes;
 }
 
 bool ParentExists(const std::string& host)
@@ -94,13 +140,13 @@ FILETIME FileTimeOf(const struct timespec& ts)
     return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
 }
 
-void FillFindData(const std::string& host, const std::string& name, WIN32_FIND_DATA* data)
+void FillFindData(const FindEntry& entry, WIN32_FIND_DATA* data)
 {
     std::memset(data, 0, sizeof *data);
+    const std::string& name = entry.name;
     struct stat st {};
-    if (::stat(host.c_str(), &st) == 0) {
-        data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-        if (!(st.st_mode & S_IWUSR)) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if (::stat(entry.host.c_str(), &st) == 0) {
+        data->dwFileAttributes = AttributesOf(st, entry.hidden);
         data->nFileSizeLow = static_cast<DWORD>(st.st_size);
         data->nFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
         data->ftCreationTime = FileTimeOf(st.st_mtim);
@@ -198,7 +244,10 @@ HANDLE CreateFile(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_AT
     }
     struct stat st {};
     bool existed = ::stat(host.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) {
+    const bool deniedRead = existed && (access & GENERIC_READ) && !(st.st_mode & S_IRUSR);
+    const bool deniedWrite = existed && (access & GENERIC_WRITE) && !(st.st_mode & S_IWUSR);
+    const bool deniedCreate = !existed && (flags & O_CREAT) && ParentExists(host) && !MayChangeFolderOf(host);
+    if ((existed && S_ISDIR(st.st_mode)) || deniedRead || deniedWrite || deniedCreate) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -357,25 +406,39 @@ HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
+    // A folder the phone may not read cannot be listed.
+    if (!OwnerMay(host, S_IRUSR | S_IXUSR)) {
+        ::closedir(dir);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     FindState state;
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
+        // A name with a separator in it is no phone's name, a link no phone's file.
+        if (name.find('\\') != std::string::npos) continue;
         std::string path = host + "/" + name;
-        if (IsDeviceInternal(root, path)) continue;
-        if (WildcardMatch(namePattern, WideFromUtf8(name))) state.entries.emplace_back(path, name);
+        struct stat link {};
+        if (IsDeviceInternal(root, path) || (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))) continue;
+        if (WildcardMatch(namePattern, WideFromUtf8(name))) state.entries.push_back(FindEntry{path, name});
     }
     ::closedir(dir);
     // A deterministic order: by name, without case.
     std::sort(state.entries.begin(), state.entries.end(), [](const auto& a, const auto& b) {
-        std::u16string fa = FoldName(WideFromUtf8(a.second)), fb = FoldName(WideFromUtf8(b.second));
-        return fa != fb ? fa < fb : a.second < b.second;
+        std::u16string fa = FoldName(WideFromUtf8(a.name)), fb = FoldName(WideFromUtf8(b.name));
+        return fa != fb ? fa < fb : a.name < b.name;
     });
     if (state.entries.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    FillFindData(state.entries[0].first, state.entries[0].second, data);
+    const std::string canonicalFolder = Canonical(host);
+    std::vector<std::string> canonical;
+    for (const FindEntry& entry : state.entries) canonical.push_back(canonicalFolder + "/" + entry.name);
+    const std::vector<uint8_t> hidden = QueryHidden(std::move(canonical));
+    for (size_t i = 0; i < state.entries.size(); ++i) state.entries[i].hidden = hidden[i] != 0;
+    FillFindData(state.entries[0], data);
     state.next = 1;
     return Finds().Add(std::move(state));
 }
@@ -388,7 +451,7 @@ BOOL FindNextFile(HANDLE find, WIN32_FIND_DATA* data)
                                 SetLastError(ERROR_NO_MORE_FILES);
                                 return false;
                             }
-                            FillFindData(s.entries[s.next].first, s.entries[s.next].second, data);
+                            FillFindData(s.entries[s.next], data);
                             ++s.next;
                             return true;
                         })
@@ -407,9 +470,7 @@ DWORD GetFileAttributes(LPCWSTR path)
         SetLastError(ErrorOfErrno(errno, !ParentExists(host)));
         return INVALID_FILE_ATTRIBUTES;
     }
-    DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
-    return attributes;
+    return AttributesOf(st, QueryHidden({Canonical(host)})[0] != 0);
 }
 
 BOOL SetFileAttributes(LPCWSTR path, DWORD attributes)
@@ -423,13 +484,30 @@ BOOL SetFileAttributes(LPCWSTR path, DWORD attributes)
     }
     mode_t mode =
         (attributes & FILE_ATTRIBUTE_READONLY) ? (st.st_mode & ~static_cast<mode_t>(0222)) : (st.st_mode | S_IWUSR);
-    return ::chmod(host.c_str(), mode) == 0 ? TRUE : FALSE;
+    if (::chmod(host.c_str(), mode) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // The device keeps the hidden bit, which host files do not carry.
+    proto::FileSetHidden request;
+    request.hostPath = Canonical(host);
+    request.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) ? 1 : 0;
+    proto::FileSetHidden::Reply reply;
+    if (!rt::Call(request, reply) || reply.error != 0) {
+        SetLastError(reply.error != 0 ? reply.error : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES)
 {
     std::string host;
     if (!Resolve(path, host)) return FALSE;
+    if (ParentExists(host) && !MayChangeFolderOf(host)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     if (::mkdir(host.c_str(), 0755) != 0) {
         SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : ErrorOfErrno(errno, !ParentExists(host)));
         return FALSE;
@@ -441,6 +519,10 @@ BOOL RemoveDirectory(LPCWSTR path)
 {
     std::string host;
     if (!Resolve(path, host)) return FALSE;
+    if (ParentExists(host) && !MayChangeFolderOf(host)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     if (::rmdir(host.c_str()) != 0) {
         SetLastError(ErrorOfErrno(errno, false));
         return FALSE;
@@ -453,7 +535,7 @@ BOOL DeleteFile(LPCWSTR path)
     std::string host;
     if (!Resolve(path, host)) return FALSE;
     struct stat st {};
-    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if ((::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || (ParentExists(host) && !MayChangeFolderOf(host))) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -484,6 +566,10 @@ BOOL MoveFile(LPCWSTR from, LPCWSTR to)
     struct stat st {};
     if (::stat(b.c_str(), &st) == 0) {
         SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if ((ParentExists(a) && !MayChangeFolderOf(a)) || (ParentExists(b) && !MayChangeFolderOf(b))) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (::rename(a.c_str(), b.c_str()) != 0) {

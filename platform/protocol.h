@@ -101,6 +101,8 @@ enum class Family : uint8_t {
     /* files shared between programs */                                   \
     X(FileOpen, 120, FileOpen, Program)                                   \
     X(FileClose, 121, FileClose, Program)                                 \
+    X(FileSetHidden, 122, FileSetHidden, Program)                         \
+    X(FileQueryHidden, 123, FileQueryHidden, Program)                     \
     /* clock */                                                           \
     X(SetTime, 130, SetTime, Program)                                     \
     /* modal boxes */                                                     \
@@ -111,6 +113,7 @@ enum class Family : uint8_t {
     X(ScreenPower, 152, ScreenPower, Program)                             \
     X(ScreenFullScreen, 153, ScreenFullScreen, Program)                   \
     X(ScreenAllKeys, 154, ScreenAllKeys, Program)                         \
+    X(ScreenCursor, 155, ScreenCursor, Program)                           \
     /* input and the shell (platform/protocol_input.h) */                 \
     X(SetKeyboardHook, 180, SetKeyboardHook, Program)                     \
     X(UnhookKeyboardHook, 181, UnhookKeyboardHook, Program)               \
@@ -149,7 +152,10 @@ enum class Family : uint8_t {
     X(NotifyGetData, 243, NotifyGetData, Program)                         \
     /* the personal information store (platform/protocol_pim.h) */        \
     X(PimFindContact, 270, PimFindContact, Program)                       \
-    X(PimReadPicture, 271, PimReadPicture, Program)
+    X(PimReadPicture, 271, PimReadPicture, Program)                       \
+    /* the shell's change notifications (platform/protocol_shell.h) */    \
+    X(ShellNotifyRegister, 280, ShellNotifyRegister, Program)             \
+    X(ShellNotifyDeregister, 281, ShellNotifyDeregister, Program)
 
 // Every delivery, device to program: X(name, number, struct).
 #define KELVO_DELIVERIES(X)                             \
@@ -162,7 +168,8 @@ enum class Family : uint8_t {
     X(DeliverInvalidate, 0x4010, DeliverInvalidate)     \
     X(DeliverKeyboardHook, 0x4020, DeliverKeyboardHook) \
     X(DeliverSoundStarted, 0x4030, DeliverSoundStarted) \
-    X(DeliverSoundCut, 0x4031, DeliverSoundCut)
+    X(DeliverSoundCut, 0x4031, DeliverSoundCut)         \
+    X(DeliverFileChange, 0x4050, DeliverFileChange)
 
 enum class Kind : uint16_t {
 #define KELVO_KIND(name, number, ...) name = number,
@@ -906,6 +913,29 @@ struct FileClose {
     using Reply = ErrorReply;
 };
 
+// The hidden attribute, which the device keeps for the files of its root:
+// host files carry no such bit. It holds for the file as long as it is that
+// file (the same inode at the same path).
+struct FileSetHidden {
+    static constexpr Kind kKind = Kind::FileSetHidden;
+    std::string hostPath;  // resolved, canonical
+    uint8_t hidden = 0;
+    template <class IO> void Fields(IO& io) { io(hostPath, hidden); }
+    using Reply = ErrorReply;
+};
+
+// Which of the files are hidden, one answer a path, in order.
+struct FileQueryHidden {
+    static constexpr Kind kKind = Kind::FileQueryHidden;
+    std::vector<std::string> hostPaths;  // resolved, canonical
+    template <class IO> void Fields(IO& io) { io(hostPaths); }
+    struct Reply {
+        uint32_t error = 0;
+        std::vector<uint8_t> hidden;
+        template <class IO> void Fields(IO& io) { io(error, hidden); }
+    };
+};
+
 // ---- clock ----------------------------------------------------------------
 
 struct SetTime {
@@ -1012,6 +1042,7 @@ struct ControlQuery {
 #include "platform/protocol_pim.h"
 #include "platform/protocol_sound.h"
 #include "platform/protocol_notify.h"
+#include "platform/protocol_shell.h"
 
 namespace proto {
 

@@ -72,6 +72,15 @@ struct ScreenAllKeys {
     using Reply = ScreenResult;
 };
 
+// SetCursor: the cursor the calling program shows, by its system id (0
+// none); previous is the one it showed before.
+struct ScreenCursor {
+    static constexpr Kind kKind = Kind::ScreenCursor;
+    uint32_t cursor = 0;
+    template <class IO> void Fields(IO& io) { io(cursor); }
+    using Reply = ScreenResult;
+};
+
 // A window of the program was uncovered: it needs painting.
 struct DeliverInvalidate {
     static constexpr Kind kKind = Kind::DeliverInvalidate;

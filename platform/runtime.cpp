@@ -135,6 +135,7 @@ void FileDelivery(ProcessContext& p, const wire::FrameHeader& h, const std::vect
     case proto::Kind::DeliverTerminate: return FileAs<proto::DeliverTerminate>(p, payload);
     case proto::Kind::DeliverInvalidate: return FileAs<proto::DeliverInvalidate>(p, payload);
     case proto::Kind::DeliverKeyboardHook: return FileAs<proto::DeliverKeyboardHook>(p, payload);
+    case proto::Kind::DeliverFileChange: return FileAs<proto::DeliverFileChange>(p, payload);
     default: return;  // the viewer's sounds are not for programs
     }
 }

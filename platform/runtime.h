@@ -194,6 +194,9 @@ bool WaitLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>&
 // Files a hook call the device sent for one of this program's threads as a
 // sent message that runs the hook (input.cpp; the receiver, p.lock held).
 void FileLocked(ProcessContext& p, const proto::DeliverKeyboardHook& m);
+// An event of a folder the shell watches for a window (shell_notify.cpp):
+// posted as WM_FILECHANGEINFO with its record.
+void FileLocked(ProcessContext& p, const proto::DeliverFileChange& m);
 
 // Runs the messages sent to this thread that are waiting; p.lock held, and
 // released while each runs.

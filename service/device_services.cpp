@@ -3,6 +3,7 @@
 #include "foundation/messages.h"
 #include "foundation/service_key.h"
 #include "foundation/status.h"
+#include "foundation/vibration_led.h"
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr BYTE kNoLed = 255;
 constexpr DWORD kMinutesToMs = 60000;
 constexpr ULONGLONG kFileTimeUnitsPerMinute = 600000000;
 constexpr UINT kOverdueWallpaperMs = 2000;
@@ -139,13 +139,6 @@ void ArmWallpaper(UINT milliseconds) { SetTimer(service.serviceWindow, WALLPAPER
 
 }  // namespace
 
-BYTE GetLedCount()
-{
-    NLED_COUNT_INFO count{};
-    if (!NLedGetDeviceInfo(NLED_COUNT_INFO_ID, &count) || count.cLeds == 0 || count.cLeds > kNoLed) return kNoLed;
-    return static_cast<BYTE>(count.cLeds - 1);
-}
-
 void PlayDtmf(WCHAR key)
 {
     const DtmfPair* pair = PairOf(key);
@@ -187,7 +180,7 @@ void PlayDtmf(WCHAR key)
 
 void Vibrate(DWORD milliseconds)
 {
-    if (settings.vibrationLed == kNoLed) return;
+    if (settings.vibrationLed == kNoVibrationLed) return;
     DebugLog(u"Vibrate %d(%d)", milliseconds, settings.vibrationLed);
     NLED_SETTINGS_INFO led{};
     led.LedNum = settings.vibrationLed;

@@ -5,8 +5,6 @@
 
 #include "platform/types.h"
 
-// The vibration LED: the number of notification LEDs minus 1, 255 = none.
-BYTE GetLedCount();
 // The DTMF pair of a dialer key ('0'..'9', 'w' star, 'x' hash) for 50 ms, at
 // half the device's volume; the device's own volume is left as it is.
 void PlayDtmf(WCHAR key);

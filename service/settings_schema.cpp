@@ -8,7 +8,7 @@
 #include "platform/format.h"
 #include "platform/gdi.h"
 #include "platform/text.h"
-#include "service/first_start_boxes.h"
+#include "foundation/first_start.h"
 #include "service/service_log.h"
 #include "service/service_state.h"
 #include "service/startup.h"
@@ -161,7 +161,7 @@ void WriteValue(HKEY key, const SettingSchema& s) { WriteOption(key, s.option, s
 bool ReadValue(HKEY key, const SettingSchema& s)
 {
     OptionField field = s.field(settings);
-    const SuiteOptionRow& row = OptionRow(s.option);
+    const SuiteOptionRow& row = SuiteRow(s.option);
     if (row.type == OptionType::Text) field.textCapacity = std::min<size_t>(field.textCapacity, row.readSize / 2);
     return ReadOption(key, s.option, field, s.range);
 }
@@ -218,7 +218,7 @@ void ReadSuiteValues(HKEY key)
     settings.dontHideTaskBar = StylusStatusReadable() ? 0 : 1;
     for (size_t i = 0; i < kSettingsSchemaCount; ++i) {
         const SettingSchema& s = kSettingsSchema[i];
-        if (OptionRow(s.option).readSize == 0) continue;
+        if (SuiteRow(s.option).readSize == 0) continue;
         if (s.option == SuiteOption::PasswordLock) {
             ReadPinSwitchValue(key, s);
         } else if (!ReadValue(key, s) && s.rewrite == Rewrite::Unreadable) {
@@ -244,7 +244,7 @@ void PhoneNotificationName(WCHAR (&name)[MAX_PATH])
 
 void ReadIncomingText(HKEY key)
 {
-    const SuiteOptionRow& row = OptionRow(SuiteOption::IncomingText);
+    const SuiteOptionRow& row = SuiteRow(SuiteOption::IncomingText);
     if (ReadRegistryText(key, row.name, service.incomingText, row.readSize / 2) != ERROR_SUCCESS ||
         service.incomingText[0] == 0) {
         PhoneNotificationName(service.incomingText);

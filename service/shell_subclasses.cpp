@@ -1,6 +1,7 @@
 // The taskbar, the soft-key bar and the shell window subclasses.
 #include "service/shell_subclasses.h"
 #include "foundation/pin.h"
+#include "foundation/shell_bars.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "platform/time.h"
@@ -14,21 +15,14 @@
 
 namespace {
 
-constexpr const WCHAR* kTaskBarClass = u"HHTaskBar";
-constexpr const WCHAR* kSoftKeyBarClass = u"menu_worker";
 constexpr const WCHAR* kHomeScreenClass = u"Manila";
 constexpr const WCHAR* kBubbleWindow = u"WinCENotify";
 constexpr UINT kHomeScreenGoneMs = 6000;
 constexpr UINT kReminderBubbleMs = 1000;
 
-// A bar moved off screen and the place it came from; window 0 = in place.
-struct HiddenBar {
-    HWND window;
-    RECT place;
-};
-HiddenBar taskBar{};
-HiddenBar softKeyBar{};
-HiddenBar bubbleCard{};
+MovedShellBar taskBar;
+MovedShellBar softKeyBar;
+MovedShellBar bubbleCard;
 
 // A shell window whose procedure the service replaced; 0 = not subclassed.
 struct Subclass {
@@ -43,27 +37,19 @@ Subclass bubble{};
 // PIN-protected phone they would take taps over the lock screen.
 bool KeepBarsInView() { return settings.dontHideTaskBar && !IsPinLockOn(); }
 
-void HideBar(HiddenBar& bar, const WCHAR* className, const WCHAR* logLine)
+void HideBar(MovedShellBar& bar, const WCHAR* className, const WCHAR* logLine)
 {
     if (bar.window != nullptr) return;
     DebugLog(logLine);
-    HWND window = FindWindow(className, nullptr);
-    RECT place{};
-    if (window == nullptr || !GetWindowRect(window, &place)) return;
     // Already off screen: someone else put it there and brings it back.
-    if (place.left == -1 && place.top == -1) return;
-    bar = HiddenBar{window, place};
-    MoveWindow(window, -1, -1, 0, 0, FALSE);
+    MoveShellBarAway(bar, className);
 }
 
-void ShowBar(HiddenBar& bar, const WCHAR* logLine, BOOL repaint)
+void ShowBar(MovedShellBar& bar, const WCHAR* logLine, BOOL repaint)
 {
     if (bar.window == nullptr) return;
     DebugLog(logLine);
-    const RECT& r = bar.place;
-    MoveWindow(bar.window, r.left, r.top, r.right - r.left, r.bottom - r.top, repaint);
-    UpdateWindow(bar.window);
-    bar = HiddenBar{};
+    PutShellBarBack(bar, repaint);
 }
 
 bool OnWindowThread() { return GetWindowThreadProcessId(service.serviceWindow, nullptr) == GetCurrentThreadId(); }

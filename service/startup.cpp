@@ -4,6 +4,7 @@
 #include "foundation/lock_record.h"
 #include "foundation/messages.h"
 #include "foundation/pin.h"
+#include "foundation/vibration_led.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
@@ -111,10 +112,12 @@ void LogOemText()
     LogPrintf(u"%s", oem);
 }
 
-void DecideFirstLock(Switch what)
+// tookOver: this copy replaced a service that ran while the phone was locked;
+// the lock screen is up already and is locked again at once.
+void DecideFirstLock(Switch what, bool tookOver)
 {
     DWORD tick = GetTickCount();
-    bool boot = tick < kBootWindowMs && settings.passwordLock != 0;
+    bool boot = !tookOver && tick < kBootWindowMs && settings.passwordLock != 0;
     LogPrintf(u"Boot Tick %d", tick);
     // A service started while the phone is locked, or on a PIN-protected
     // phone not unlocked since it started, locks with the PIN.
@@ -212,8 +215,10 @@ int ServiceMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         ResetUnreadCounters();
         return 0;
     }
+    bool tookOver = false;
     if (HWND running = FindWindow(suite::kServiceWindow, suite::kServiceWindow)) {
         if (!ActAsSecondInstance(running, what)) return 0;
+        tookOver = true;
     }
     if (!RegisterServiceClass(instance) || !RegisterCoverClass(instance)) return 0;
     LogPrintf(u"Tarnel2 v2.00");
@@ -241,7 +246,7 @@ int ServiceMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     service.sleepTimerEvents[1] = CreateEvent(nullptr, TRUE, FALSE, kSleepTimerStopEvent);
     StartTimerEventListener(service.sleepTimerEvents, &service.listenerThread);
     AddTimer(kSleepTimerEvent);
-    DecideFirstLock(what);
+    DecideFirstLock(what, tookOver);
     ReadAllCounters();
     if (settings.callerId != 0) {
         service.incomingDialog = FindIncomingDialog();

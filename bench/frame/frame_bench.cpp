@@ -4,7 +4,9 @@
 // DirectDraw, each timed beside a plain 565 copy of the screen in the same
 // run; then the peak resident memory (VmHWM) of the real kelvo program
 // showing its lock screen on a 480x640 device. Prints a table with the goals.
+#include "bench/frame_table.h"
 #include "bench/table_reporter.h"
+#include "bench/themed_device.h"
 #include "device/server/server.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
@@ -42,22 +44,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ScreenSize {
-    const char* profile;
-    LONG width, height;
-};
-const ScreenSize Sizes[] = {{"qvga", 240, 320}, {"vga", 480, 640}};
-
 enum class Operation { PlainCopy, FrameDrawn, FramePresented };
 
-struct OperationInfo {
-    Operation operation;
-    const char* name;
-    double goal;  // at most this many plain copies; 0 for the copy itself
-};
-const OperationInfo Operations[] = {
+const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
     {Operation::FrameDrawn, "lock frame, drawn", 0},
     {Operation::FramePresented, "lock frame, presented", 25},
@@ -65,48 +54,6 @@ const OperationInfo Operations[] = {
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
 constexpr double PeakMemoryGoalMiB = 16.0;
-
-// A device of the profile whose program folder holds kelvo, the default
-// theme of the density and the texts.
-class ThemedDevice {
-public:
-    explicit ThemedDevice(const std::string& profile)
-    {
-        char pattern[] = "/tmp/kf.XXXXXX";
-        root_ = mkdtemp(pattern);
-        fs::create_directories(root_ + "/.device");
-        const fs::path folder = root_ + "/Program Files/Kelvo";
-        fs::create_directories(folder);
-        const fs::path source = KELVO_SOURCE_DIR;
-        fs::copy(source / "gfx" / (profile == "qvga" ? "dpi96" : "dpi192"), folder / "gfx",
-                 fs::copy_options::recursive);
-        fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
-        fs::copy_file(fs::path(KELVO_BUILD_BIN) / "kelvo.exe", folder / "kelvo.exe");
-        dev::DeviceOptions options;
-        options.root = root_;
-        options.profile = profile;
-        options.install = false;
-        options.runStartup = false;
-        device_ = std::make_unique<dev::TestDevice>(options);
-        if (!device_->ok()) return;
-        program_ = testing_platform::ConnectProgram(device_->socketPath(), root_ + "/Windows/bench.exe");
-    }
-    ~ThemedDevice()
-    {
-        if (program_) {
-            testing_platform::DisconnectProgram(program_);
-            testing_platform::UseProgram(nullptr);
-        }
-        device_.reset();
-        fs::remove_all(root_);
-    }
-    bool ok() const { return program_ != nullptr; }
-
-private:
-    std::string root_;
-    std::unique_ptr<dev::TestDevice> device_;
-    ProcessContext* program_ = nullptr;
-};
 
 // The lock screen's set-up as the program does it at start, on this thread.
 bool SetUpLockScreen()
@@ -147,9 +94,9 @@ void TearDownLockScreen()
     mainDisplay.Shutdown();
 }
 
-void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
+void RunOperation(benchmark::State& state, Operation operation, FrameScreen size)
 {
-    ThemedDevice device(size.profile);
+    ThemedDevice device(size.profile, {"kelvo.exe"});
     if (!device.ok() || !SetUpLockScreen()) {
         state.SkipWithError("no lock screen on the device");
         TearDownLockScreen();
@@ -183,57 +130,6 @@ void RunOperation(benchmark::State& state, Operation operation, ScreenSize size)
     TearDownLockScreen();
 }
 
-std::string BenchmarkName(const OperationInfo& info, ScreenSize size)
-{
-    return std::string(info.name) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
-}
-
-void PrintTable(const TableReporter& reporter)
-{
-    std::printf("\n%-10s %-24s %10s %12s %8s\n", "screen", "what", "ms/frame", "x 565 copy", "goal");
-    for (ScreenSize size : Sizes) {
-        auto copyTime = reporter.secondsPerRun.find(BenchmarkName(Operations[0], size));
-        if (copyTime == reporter.secondsPerRun.end()) continue;
-        for (const OperationInfo& info : Operations) {
-            auto time = reporter.secondsPerRun.find(BenchmarkName(info, size));
-            if (time == reporter.secondsPerRun.end()) continue;
-            const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
-            if (time->second <= 0.0 || copyTime->second <= 0.0) {
-                std::printf("%-10s %-24s %10s\n", screen.c_str(), info.name, "skipped");
-                continue;
-            }
-            const double ratio = time->second / copyTime->second;
-            std::printf("%-10s %-24s %10.3f %12.1f", screen.c_str(), info.name, time->second * 1e3, ratio);
-            // The goal is set for the large screen.
-            if (info.goal > 0 && size.width == 480)
-                std::printf(" %7.0fx  %s\n", info.goal, ratio <= info.goal ? "met" : "MISSED");
-            else std::printf("\n");
-        }
-    }
-}
-
-// The host process id of the device program of that name; 0 when none.
-int HostPidOf(const std::string& name)
-{
-    std::string listing;
-    if (!testing_platform::Control({"ps"}, listing, true)) return 0;
-    const size_t at = listing.find("\"name\": \"" + name + "\"");
-    if (at == std::string::npos) return 0;
-    const size_t field = listing.find("\"hostPid\": ", at);
-    if (field == std::string::npos) return 0;
-    return std::atoi(listing.c_str() + field + 11);
-}
-
-// VmHWM of a host process in kB; 0 when it cannot be read.
-long PeakResidentKiB(int hostPid)
-{
-    std::ifstream status("/proc/" + std::to_string(hostPid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProc(window, message, wParam, lParam);
@@ -244,7 +140,7 @@ LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // the credit line scrolls; its peak resident size is read before it ends.
 void PrintPeakMemory()
 {
-    ThemedDevice device("vga");
+    ThemedDevice device("vga", {"kelvo.exe"});
     if (!device.ok()) return;
     WNDCLASS serviceClass{};
     serviceClass.lpfnWndProc = ServiceProc;
@@ -282,16 +178,13 @@ void PrintPeakMemory()
 
 int main(int argc, char** argv)
 {
-    for (ScreenSize size : Sizes)
-        for (const OperationInfo& info : Operations)
-            benchmark::RegisterBenchmark(BenchmarkName(info, size).c_str(), RunOperation, info.operation, size)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
+    RegisterFrameBenchmarks(FrameScreens, Operations, RunOperation);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintTable(reporter);
+    // The goal is set for the large screen.
+    PrintFrameTable(reporter, FrameScreens, Operations, 480);
     PrintPeakMemory();
     benchmark::Shutdown();
     return 0;

@@ -258,7 +258,7 @@ Answer Trace(Device& d, const std::vector<std::string>& args, bool json)
 
 Answer Registry(Device& d, const std::vector<std::string>& args, bool json)
 {
-    if (args.size() < 3) return Fail("usage: reg get|set|delete|export KEY [VALUE [TYPE DATA]]");
+    if (args.size() < 3) return Fail("usage: reg get|set|delete|export|deny|allow KEY [VALUE [TYPE DATA]]");
     const std::string& verb = args[1];
     std::u16string key = WideFromUtf8(args[2]);
     if (verb == "get") {
@@ -267,7 +267,13 @@ Answer Registry(Device& d, const std::vector<std::string>& args, bool json)
         std::vector<uint8_t> data;
         uint32_t error = RegistryGet(d, key, WideFromUtf8(args[3]), type, data);
         if (error != 0) return Answer{error, "no value " + args[3] + " under " + args[2]};
-        return Answer{0, RegDataText(type, data, json) + (json ? "" : "\n")};
+        if (json) {
+            // The byte count as stored: a text's terminator is part of it.
+            std::string text = RegDataText(type, data, true);
+            text.insert(text.size() - 1, Formatted(", \"bytes\": %zu", data.size()));
+            return Answer{0, text};
+        }
+        return Answer{0, RegDataText(type, data, false) + "\n"};
     }
     if (verb == "set") {
         if (args.size() < 5) return Fail("usage: reg set KEY VALUE binary|dword|sz DATA");
@@ -284,6 +290,11 @@ Answer Registry(Device& d, const std::vector<std::string>& args, bool json)
         uint32_t result = args.size() == 4 ? RegistryDelete(d, key, WideFromUtf8(args[3])) : RegistryDeleteKey(d, key);
         if (result != 0)
             return Answer{result, "nothing to delete at " + args[2] + (args.size() == 4 ? " " + args[3] : "")};
+        return Answer{};
+    }
+    if (verb == "deny" || verb == "allow") {
+        if (args.size() != 3) return Fail("usage: reg " + verb + " KEY");
+        if (!RegistryDeny(d, key, verb == "deny")) return Fail("no such key root in " + args[2]);
         return Answer{};
     }
     if (verb == "export") {
@@ -383,6 +394,7 @@ constexpr Command kCommands[] = {
     {"power", PowerCommand},
     {"music", MusicCommand},
     {"notify", NotifyCommand},
+    {"attrib", AttribCommand},
 };
 
 }  // namespace
@@ -414,6 +426,8 @@ void Handle(Device& d, Connection& c, uint32_t seq, const proto::ControlQuery& m
             return;
         }
     }
+    // What the host changed in watched folders comes before the command.
+    TakeInHostFileChanges(d);
     const std::string& command = m.args[0];
     Answer answer;
     const Command* known = nullptr;

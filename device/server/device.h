@@ -25,10 +25,11 @@ struct sqlite3;
 
 namespace dev {
 struct RegistryStatements;
-struct ScreenState;  // screen.h
-struct InputState;   // input.h
-struct SoundState;   // sound.h
-struct PowerState;   // power.h
+struct ScreenState;      // screen.h
+struct InputState;       // input.h
+struct SoundState;       // sound.h
+struct PowerState;       // power.h
+struct ShellWatchState;  // shell_notify.cpp
 }  // namespace dev
 
 namespace dev {
@@ -285,6 +286,9 @@ struct Device {
     uint32_t nextKeyId = 16;
     std::vector<RegWatch> watches;
     uint32_t nextWatch = 0x100;
+    // Keys whose programs' writes are refused (`reg deny`): folded paths as
+    // the watches keep them. Not kept across a restart.
+    std::vector<std::u16string> deniedKeys;
     sqlite3* db = nullptr;
     RegistryStatements* store = nullptr;
 
@@ -306,6 +310,9 @@ struct Device {
     std::unique_ptr<InputState, void (*)(InputState*)> input{nullptr, nullptr};
     std::unique_ptr<SoundState, void (*)(SoundState*)> sound{nullptr, nullptr};
     std::unique_ptr<PowerState, void (*)(PowerState*)> power{nullptr, nullptr};
+    std::unique_ptr<ShellWatchState, void (*)(ShellWatchState*)> shellWatch{nullptr, nullptr};
+    // The files hidden by SetFileAttributes: canonical host path -> inode.
+    std::map<std::string, uint64_t> hiddenFiles;
 
     std::deque<TraceEntry> trace;
     uint64_t traceSerial = 0;
@@ -336,6 +343,16 @@ Thread& NewThread(Device& d, uint32_t pid);
 std::string ProcessName(Device& d, uint32_t pid);
 void DropConnection(Device& d, Connection& c, const char* why);
 
+// ---- shell_notify.cpp -----------------------------------------------------
+
+bool OpenShellWatch(Device& d, std::string& error);
+void CloseShellWatch(Device& d);
+// The watch's descriptor, readable when host changes wait to be taken in.
+int ShellWatchFd(Device& d);
+// Turns the host's changes in watched folders into the registered windows' events.
+void TakeInHostFileChanges(Device& d);
+void ForgetShellWatchesOf(Device& d, uint32_t pid);
+
 // ---- window.cpp -----------------------------------------------------------
 
 Window* FindWindow(Device& d, uint32_t hwnd);
@@ -353,6 +370,9 @@ bool PostFromDevice(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam,
 void SendNotify(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam);
 void FailSendsOf(Device& d, uint32_t pid);
 void AddTraceNote(Device& d, const std::string& sender, const std::string& note);
+// A post the device delivered by other means (a shell change record), as trace shows posts.
+void TracePost(Device& d, const std::string& sender, const Window& target, uint32_t message, uint64_t wParam,
+               int64_t lParam);
 
 // ---- object.cpp -----------------------------------------------------------
 
@@ -407,6 +427,11 @@ uint32_t RegistryDeleteKey(Device& d, const std::u16string& path);
 std::string RegistryExport(Device& d, const std::u16string& path, bool json);
 // The names of a key's sub-keys, in the order RegEnumKeyEx gives them.
 uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std::u16string>& names);
+// While a key is denied, a program's RegCreateKeyEx of it or of a key below
+// it, and every write of a value or delete under it, fail with
+// ERROR_ACCESS_DENIED; reading and RegOpenKeyEx go on. False for an unknown
+// root.
+bool RegistryDeny(Device& d, const std::u16string& path, bool denied);
 // Registry data as the device's models write and read it: a DWORD in its
 // four bytes, a text in UTF-16LE with its terminator.
 std::vector<uint8_t> DwordBytes(uint32_t value);
@@ -423,6 +448,10 @@ bool RegistryGetText(Device& d, const std::u16string& path, const std::u16string
 // ---- files.cpp ------------------------------------------------------------
 
 void CloseFilesOf(Device& d, uint32_t pid);
+// Loads the hidden attributes kept in device.db (opened with the registry).
+bool OpenFileStore(Device& d, std::string& error);
+// Whether SetFileAttributes or `attrib` hid the file at that canonical path.
+bool IsHiddenFile(Device& d, const std::string& hostPath);
 
 // ---- clock.cpp ------------------------------------------------------------
 
@@ -451,6 +480,9 @@ struct ControlAnswer {
     // answers once they are done and every program is idle again.
     std::function<int64_t(Device&)> steps;
 };
+
+// `attrib DEVICEPATH [+h|-h] [+r|-r]`: a file's attributes, changed first when asked.
+ControlAnswer AttribCommand(Device& d, const std::vector<std::string>& args, bool json);
 
 void FinishControl(Device& d, PendingControl& pending, const std::string& text);
 

@@ -456,7 +456,9 @@ uint32_t WindowAtPoint(Device& d, int32_t x, int32_t y, int32_t& originX, int32_
 {
     for (uint32_t hwnd : d.zOrder) {
         Window* w = FindWindow(d, hwnd);
-        if (w == nullptr || !w->visible || w->minimized || !w->enabled || !Contains(w->rect, x, y)) continue;
+        if (w == nullptr || !w->visible || w->minimized || !w->enabled || !Contains(w->rect, x, y) ||
+            GivesWayToFullScreen(d, *w))
+            continue;
         originX = w->rect.left;
         originY = w->rect.top;
         for (bool deeper = true; deeper;) {

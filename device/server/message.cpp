@@ -66,6 +66,12 @@ bool PostTo(Device& d, Window& w, uint32_t message, uint64_t wParam, int64_t lPa
 
 }  // namespace
 
+void TracePost(Device& d, const std::string& sender, const Window& target, uint32_t message, uint64_t wParam,
+               int64_t lParam)
+{
+    Record(d, sender, target, message, wParam, lParam, false);
+}
+
 bool PostFromDevice(Device& d, uint32_t hwnd, uint32_t message, uint64_t wParam, int64_t lParam, const char* sender)
 {
     Window* w = FindWindow(d, hwnd);

@@ -194,6 +194,7 @@ void OnProgramHostExit(Device& d, Process& p)
     RemoveWatchesOf(d, p.pid);
     ForgetInputOf(d, p.pid);
     CloseFilesOf(d, p.pid);
+    ForgetShellWatchesOf(d, p.pid);
     for (auto it = d.threads.begin(); it != d.threads.end();) {
         if (it->second.pid == p.pid) {
             uint32_t object = it->second.object;

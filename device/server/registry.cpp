@@ -230,6 +230,28 @@ RegKey* KeyOfPath(Device& d, std::u16string_view path, bool create)
     return nullptr;
 }
 
+// The folded path below base, as PathOf writes it; empty when the parts
+// cannot be split.
+std::u16string PathBelow(Device& d, const RegKey& base, std::u16string_view subKey)
+{
+    std::vector<std::u16string> parts;
+    if (!SplitKeyPath(subKey, parts)) return std::u16string();
+    std::u16string path = PathOf(d, base);
+    for (const auto& part : parts) path += u'\\' + Fold(part);
+    return path;
+}
+
+bool IsDeniedPath(const Device& d, const std::u16string& path)
+{
+    for (const std::u16string& denied : d.deniedKeys)
+        if (path == denied || (path.size() > denied.size() && path.compare(0, denied.size(), denied) == 0 &&
+                               path[denied.size()] == u'\\'))
+            return true;
+    return false;
+}
+
+bool IsDenied(Device& d, const RegKey& key) { return IsDeniedPath(d, PathOf(d, key)); }
+
 std::string Hex(const std::vector<uint8_t>& data, const char* separator)
 {
     static const char* digits = "0123456789abcdef";
@@ -408,6 +430,21 @@ uint32_t RegistrySubKeys(Device& d, const std::u16string& path, std::vector<std:
     return ERROR_SUCCESS;
 }
 
+bool RegistryDeny(Device& d, const std::u16string& path, bool denied)
+{
+    size_t slash = path.find(u'\\');
+    std::u16string root = Fold(path.substr(0, slash));
+    const std::u16string rest = slash == std::u16string::npos ? std::u16string() : path.substr(slash + 1);
+    for (int i = 0; i < 4; ++i) {
+        if (root != Fold(kRootNames[i]) && root != Fold(kRootShort[i])) continue;
+        const std::u16string folded = PathBelow(d, *KeyById(d, kRootIds[i]), rest);
+        std::erase(d.deniedKeys, folded);
+        if (denied && !folded.empty()) d.deniedKeys.push_back(folded);
+        return !folded.empty();
+    }
+    return false;
+}
+
 std::string RegistryExport(Device& d, const std::u16string& path, bool json)
 {
     RegKey* key = KeyOfPath(d, path, false);
@@ -423,10 +460,13 @@ proto::RegOpenKey::Reply Handle(Device& d, Process& p, const proto::RegOpenKey& 
 {
     proto::RegOpenKey::Reply reply;
     RegKey* base = KeyOfHandle(d, &p, m.root);
+    const bool refused = base != nullptr && m.create && IsDeniedPath(d, PathBelow(d, *base, m.subKey));
     bool created = false;
-    RegKey* key = base == nullptr ? nullptr : Walk(d, base, m.subKey, m.create, &created);
+    RegKey* key = base == nullptr || refused ? nullptr : Walk(d, base, m.subKey, m.create, &created);
     if (base == nullptr) {
         reply.error = ERROR_INVALID_HANDLE;
+    } else if (refused) {
+        reply.error = ERROR_ACCESS_DENIED;
     } else if (key == nullptr) {
         std::vector<std::u16string> parts;
         reply.error = SplitKeyPath(m.subKey, parts) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_PARAMETER;
@@ -477,7 +517,9 @@ proto::RegSetValue::Reply Handle(Device& d, Process& p, const proto::RegSetValue
 {
     proto::RegSetValue::Reply reply;
     RegKey* key = KeyOfHandle(d, &p, m.key);
-    reply.error = key == nullptr ? ERROR_INVALID_HANDLE : SetValue(d, *key, m.name, m.type, m.data);
+    if (key == nullptr) reply.error = ERROR_INVALID_HANDLE;
+    else if (IsDenied(d, *key)) reply.error = ERROR_ACCESS_DENIED;
+    else reply.error = SetValue(d, *key, m.name, m.type, m.data);
     return reply;
 }
 
@@ -485,7 +527,9 @@ proto::RegDeleteValue::Reply Handle(Device& d, Process& p, const proto::RegDelet
 {
     proto::RegDeleteValue::Reply reply;
     RegKey* key = KeyOfHandle(d, &p, m.key);
-    reply.error = key == nullptr ? ERROR_INVALID_HANDLE : DeleteValue(d, *key, m.name);
+    if (key == nullptr) reply.error = ERROR_INVALID_HANDLE;
+    else if (IsDenied(d, *key)) reply.error = ERROR_ACCESS_DENIED;
+    else reply.error = DeleteValue(d, *key, m.name);
     return reply;
 }
 
@@ -498,6 +542,8 @@ proto::RegDeleteKey::Reply Handle(Device& d, Process& p, const proto::RegDeleteK
         reply.error = ERROR_INVALID_HANDLE;
     } else if (key == nullptr) {
         reply.error = m.subKey.empty() ? ERROR_INVALID_PARAMETER : ERROR_FILE_NOT_FOUND;
+    } else if (IsDenied(d, *key)) {
+        reply.error = ERROR_ACCESS_DENIED;
     } else {
         if (RegKey* parent = KeyById(d, key->parent)) parent->children.erase(Fold(key->name));
         DeleteTree(d, *key);

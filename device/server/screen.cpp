@@ -56,6 +56,19 @@ uint32_t AllKeysPid(Device& d)
 
 ControlAnswer Fail(const std::string& message) { return ControlAnswer{ERROR_INVALID_PARAMETER, message}; }
 
+// The cursor of the program whose window is in front.
+std::string FrontCursor(Device& d)
+{
+    const Window* front = FindWindow(d, d.foreground);
+    if (front == nullptr) return "none";
+    std::erase_if(d.screen->cursors, [&](const auto& entry) { return FindProcess(d, entry.first) == nullptr; });
+    auto it = d.screen->cursors.find(front->pid);
+    const uint32_t cursor = it == d.screen->cursors.end() ? 0 : it->second;
+    if (cursor == 32512) return "arrow";
+    if (cursor == 32514) return "wait";
+    return cursor == 0 ? "none" : Formatted("%u", cursor);
+}
+
 std::string ShellPieces(uint32_t flags, bool json)
 {
     bool taskbar = (flags & kHideTaskbar) == 0, sip = (flags & kHideSipButton) == 0,
@@ -175,6 +188,25 @@ uint32_t ForegroundFullScreenFlags(Device& d)
     return it == d.screen->fullScreen.end() ? 0 : it->second;
 }
 
+bool IsShellBar(const Window& w) { return w.className == u"HHTaskBar" || w.className == u"menu_worker"; }
+
+bool GivesWayToFullScreen(Device& d, const Window& w)
+{
+    return d.screen && d.screen->barsGiveWay && IsShellBar(w) && w.hwnd != d.foreground;
+}
+
+void FollowFullScreen(Device& d)
+{
+    if (!d.screen) return;
+    const bool giveWay = (ForegroundFullScreenFlags(d) & kHideTaskbar) != 0;
+    if (giveWay == d.screen->barsGiveWay) return;
+    d.screen->barsGiveWay = giveWay;
+    UpdateWindowMap(d);
+    if (giveWay) return;
+    for (auto& [hwnd, w] : d.windows)
+        if (IsShellBar(w) && w.visible && !w.minimized) ExposeWindow(d, hwnd);
+}
+
 proto::Rect ScreenRectOf(Device& d, const Window& w)
 {
     proto::Rect r = w.rect;
@@ -262,6 +294,7 @@ proto::ScreenFullScreen::Reply Handle(Device& d, Process&, const proto::ScreenFu
         if (m.flags & hide) hidden |= hide;
         else if (m.flags & show) hidden &= ~hide;
     }
+    FollowFullScreen(d);
     return reply;
 }
 
@@ -273,6 +306,16 @@ proto::ScreenAllKeys::Reply Handle(Device& d, Process& p, const proto::ScreenAll
         if (m.on) d.screen->allKeysPid = p.pid;
         else if (d.screen->allKeysPid == p.pid) d.screen->allKeysPid = 0;
     }
+    return reply;
+}
+
+proto::ScreenCursor::Reply Handle(Device& d, Process& p, const proto::ScreenCursor& m)
+{
+    proto::ScreenCursor::Reply reply;
+    if (!d.screen) return reply;
+    uint32_t& shown = d.screen->cursors[p.pid];
+    reply.previous = shown;
+    shown = m.cursor;
     return reply;
 }
 
@@ -324,17 +367,19 @@ std::string ScreenStatus(Device& d, bool json)
     const FramebufferHeader& header = *d.screen->header;
     uint32_t flags = ForegroundFullScreenFlags(d);
     std::string keys = AllKeysPid(d) != 0 ? ProcessName(d, AllKeysPid(d)) : std::string();
+    const std::string cursor = FrontCursor(d);
     if (json) {
         return Formatted(
             ", \"screen\": {\"width\": %d, \"height\": %d, \"rotation\": %u, \"format\": %u, "
-            "\"display\": \"%s\", %s, \"allKeys\": %s}",
+            "\"display\": \"%s\", %s, \"allKeys\": %s, \"cursor\": %s}",
             ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
             header.displayOn.load() ? "on" : "off", ShellPieces(flags, true).c_str(),
-            keys.empty() ? "null" : JsonQuote(keys).c_str());
+            keys.empty() ? "null" : JsonQuote(keys).c_str(), JsonQuote(cursor).c_str());
     }
-    return Formatted("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\n", ScreenWidth(d),
-                     ScreenHeight(d), header.rotation.load(), header.format, header.displayOn.load() ? "on" : "off",
-                     ShellPieces(flags, false).c_str(), keys.empty() ? "off" : ("on (" + keys + ")").c_str());
+    return Formatted("screen %dx%d, rotation %u, format %u\ndisplay %s\nshell %s\nall keys %s\ncursor %s\n",
+                     ScreenWidth(d), ScreenHeight(d), header.rotation.load(), header.format,
+                     header.displayOn.load() ? "on" : "off", ShellPieces(flags, false).c_str(),
+                     keys.empty() ? "off" : ("on (" + keys + ")").c_str(), cursor.c_str());
 }
 
 }  // namespace dev

@@ -27,6 +27,8 @@ struct ScreenState {
     std::string path;
     std::map<uint32_t, uint32_t> fullScreen;  // hwnd -> the SHFS_* flags it asked for last
     uint32_t allKeysPid = 0;                  // the program that holds all keys, 0: none
+    bool barsGiveWay = false;                 // the shell's bars are under a full-screen front window
+    std::map<uint32_t, uint32_t> cursors;     // pid -> the system cursor it shows
     WindowMapState map;                       // which window shows at each pixel
 };
 
@@ -59,6 +61,11 @@ void ExposeArea(Device& d, const proto::Rect& area, uint32_t except);
 // Tells the owners of a window that came into view, and of its children on
 // screen, to paint them.
 void ExposeWindow(Device& d, uint32_t hwnd);
+// The shell's taskbar and soft-key bar give way while the front window asked
+// SHFullScreen to hide the taskbar: it covers the whole screen, they are
+// neither drawn nor hit. Followed when the front window or its flags change.
+bool GivesWayToFullScreen(Device& d, const Window& w);
+void FollowFullScreen(Device& d);
 // A window's rectangle in screen coordinates (children are kept relative to
 // their parent).
 proto::Rect ScreenRectOf(Device& d, const Window& w);

@@ -38,6 +38,7 @@ namespace {
 constexpr uint64_t kListenTag = 1;
 constexpr int kSpinMicros = 200;
 constexpr uint64_t kWakeTag = 2;
+constexpr uint64_t kShellWatchTag = 3;
 constexpr uint64_t kPidfdTag = 1ull << 63;
 
 void WatchOutput(Device& d, Connection& c, bool on)
@@ -199,6 +200,8 @@ void Loop(Device& d)
             uint64_t tag = events[i].data.u64;
             if (tag == kListenTag) {
                 Accept(d);
+            } else if (tag == kShellWatchTag) {
+                TakeInHostFileChanges(d);
             } else if (tag == kWakeTag) {
                 uint64_t value;
                 if (::read(d.wakeFd, &value, sizeof value) < 0) {}
@@ -254,9 +257,11 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenClock(d, error)) return false;
     if (!OpenScreen(d, error)) return false;
     if (!OpenRegistry(d, error)) return false;
+    if (!OpenFileStore(d, error)) return false;
     if (!OpenInput(d, error)) return false;
     PublishStateDefaults(d);
     if (!OpenPower(d, error)) return false;
+    if (!OpenShellWatch(d, error)) return false;
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);
     d.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -267,6 +272,8 @@ bool StartDevice(Device& d, std::string& error)
     epoll_ctl(d.epollFd, EPOLL_CTL_ADD, d.listenFd, &ev);
     ev.data.u64 = kWakeTag;
     epoll_ctl(d.epollFd, EPOLL_CTL_ADD, d.wakeFd, &ev);
+    ev.data.u64 = kShellWatchTag;
+    epoll_ctl(d.epollFd, EPOLL_CTL_ADD, ShellWatchFd(d), &ev);
     Log(d, "device started: root %s, profile %s, %s clock", d.options.root.c_str(), d.options.profile.c_str(),
         d.options.manualClock ? "manual" : "real");
     if (d.options.runStartup) RunStartupList(d);
@@ -281,6 +288,7 @@ void ShutDevice(Device& d)
     }
     d.connections.clear();
     ClosePower(d);
+    CloseShellWatch(d);
     CloseInput(d);
     CloseRegistry(d);
     CloseScreen(d);

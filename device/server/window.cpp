@@ -115,6 +115,7 @@ void ActivateNext(Device& d, uint32_t callerTid, std::vector<proto::LocalMessage
         }
         d.foreground = 0;
         d.focus = 0;
+        FollowFullScreen(d);
     }
 }
 
@@ -245,6 +246,7 @@ void Activate(Device& d, uint32_t hwnd, uint32_t callerTid, std::vector<proto::L
     // A real activation's focus message carries 0: the old focus belonged to
     // another thread.
     Queue(d, callerTid, local, top, WM_SETFOCUS, of != nullptr && of->tid == next.tid ? oldFocus : 0, 0);
+    FollowFullScreen(d);
 }
 
 void DestroyWindowsOf(Device& d, uint32_t pid)

@@ -153,7 +153,7 @@ void UpdateWindowMap(Device& d)
     proto::Rect screen{0, 0, painter.view.width, painter.view.height};
     for (auto top = d.zOrder.rbegin(); top != d.zOrder.rend(); ++top) {
         Window* w = FindWindow(d, *top);
-        if (w != nullptr && Shown(*w)) painter.Paint(*w, screen);
+        if (w != nullptr && Shown(*w) && !GivesWayToFullScreen(d, *w)) painter.Paint(*w, screen);
     }
     for (size_t i = 0; i < count; ++i)
         if (ids[i] != 0) ++copy->entries[ids[i]].pixels;

@@ -6,6 +6,7 @@
 #include "device/standins/shell.h"
 #include "device/standins/paint.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/tests/device_fixture.h"
 #include "platform/tests/screenshot_reader.h"
@@ -724,6 +725,33 @@ TEST(ShellTurned, FollowsTheScreenExceptWhereItWasMovedAway)
     std::string log = ShellLog(d);
     EXPECT_EQ(Count(log, "HHTaskBar follows the screen turned to 640x480"), 1) << log;
     EXPECT_EQ(Count(log, "menu_worker stays away from the screen turned to 640x480"), 1);
+}
+
+// A program in front that asked SHFullScreen to hide the taskbar covers the
+// whole screen: the shell's bars are neither hit nor drawn until another
+// window comes in front.
+TEST(ShellFullScreen, TheBarsGiveWayToAFullScreenFrontWindow)
+{
+    Booted d(kVga);
+    Program& browser = d.Start("browser");
+    HWND window = browser.NewWindow("full");
+    browser.Run([&] {
+        MoveWindow(window, 0, 0, 480, 640, FALSE);
+        SetForegroundWindow(window);
+        SHFullScreen(window, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
+    });
+    d.Take();
+    d.Control({"tap", "440", "620"});
+    d.Control({"tap", "240", "20"});
+    std::vector<UINT> presses;
+    for (const fixture::Seen& seen : d.Take())
+        if (seen.window == "browser.full" && seen.message == WM_LBUTTONDOWN) presses.push_back(seen.message);
+    EXPECT_EQ(presses.size(), 2u) << "the soft-key bar and the taskbar gave way";
+    EXPECT_EQ(Count(ShellLog(d), "menu_worker soft key 2"), 0);
+    HWND other = browser.NewWindow("other");
+    browser.Run([&] { SetForegroundWindow(other); });
+    d.Control({"tap", "440", "620"});
+    EXPECT_EQ(Count(ShellLog(d), "menu_worker soft key 2 (Contacts)"), 1) << "back with a window without the flags";
 }
 
 // ---- what the device does for the shell ---------------------------------------------

@@ -256,6 +256,47 @@ TEST(Fill, GrayscaleAveragesTheTopFiveBits)
     }
 }
 
+// The half-dimmed picture under an overlay: 32 keeps it, 16 halves every
+// channel, 0 makes it black.
+TEST(Fill, DimScalesEveryPixelsChannels)
+{
+    struct Case {
+        const GfxPixelFormat* format;
+        int factor;
+        WORD in, out;
+    };
+    for (Case c : {Case{&GfxFormat565, 32, 0xFFFF, 0xFFFF}, Case{&GfxFormat565, 16, 0xFFFF, 0x7BEF},
+                   Case{&GfxFormat565, 16, 0xF800, 0x7800}, Case{&GfxFormat555, 16, 0x7FFF, 0x3DEF},
+                   Case{&GfxFormat565, 0, 0xFFFF, 0x0000}}) {
+        MemoryScreen screen;
+        ASSERT_TRUE(SetUpMemoryScreen(screen, 4, 4, *c.format, ScreenRotation90));
+        for (LONG i = 0; i < 16; ++i) screen.display.backBuffer[i] = c.in;
+        GfxDimDisplay(screen.display, c.factor);
+        for (LONG i = 0; i < 16; ++i)
+            ASSERT_EQ(screen.display.backBuffer[i], c.out) << std::hex << c.in << " " << c.factor;
+    }
+}
+
+TEST(Fill, DimMatchesThePerPixelDarkenAtEveryFactor)
+{
+    std::mt19937 random(25);
+    for (const GfxPixelFormat* format : {&GfxFormat565, &GfxFormat555}) {
+        MemoryScreen screen;
+        ASSERT_TRUE(SetUpMemoryScreen(screen, 37, 5, *format, ScreenRotation0));
+        for (int factor = 0; factor <= 32; ++factor) {
+            std::vector<WORD> before(static_cast<size_t>(screen.display.pixelCount));
+            for (WORD& pixel : before)
+                pixel = static_cast<WORD>(random() & (format == &GfxFormat555 ? 0x7FFF : 0xFFFF));
+            std::copy(before.begin(), before.end(), screen.display.backBuffer);
+            GfxDimDisplay(screen.display, factor);
+            for (size_t i = 0; i < before.size(); ++i)
+                ASSERT_EQ(screen.display.backBuffer[i],
+                          GfxDarken(before[i], static_cast<unsigned>(factor), FormOf(*format)))
+                    << factor << " at " << i;
+        }
+    }
+}
+
 TEST(Fill, FadeOutWithALargeStepEndsBlack)
 {
     fixture::Device device;  // the fade reads the device clock

@@ -18,7 +18,7 @@ namespace {
 TEST(SuiteOptionsTable, EveryDefaultIsReadBackAsItIs)
 {
     for (size_t i = 0; i < static_cast<size_t>(SuiteOption::Count); ++i) {
-        const SuiteOptionRow& row = OptionRow(static_cast<SuiteOption>(i));
+        const SuiteOptionRow& row = SuiteRow(static_cast<SuiteOption>(i));
         SCOPED_TRACE(Utf8FromWide(row.name));
         switch (row.type) {
         case OptionType::Byte:
@@ -167,7 +167,7 @@ class ReadOptions : public Options, public ::testing::WithParamInterface<ReadCas
 TEST_P(ReadOptions, TakeOnlyWhatFits)
 {
     const ReadCase& c = GetParam();
-    const SuiteOptionRow& row = OptionRow(c.option);
+    const SuiteOptionRow& row = SuiteRow(c.option);
     for (const Stored& s : c.stored)
         RegSetValueEx(key, row.name, 0, s.type, s.bytes.data(), static_cast<DWORD>(s.bytes.size()));
     BYTE byte = 0xEE;

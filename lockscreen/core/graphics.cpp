@@ -1,5 +1,6 @@
 #include "lockscreen/core/graphics.h"
 
+#include "foundation/credit_line.h"
 #include "foundation/image_load.h"
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
@@ -19,25 +20,13 @@
 
 namespace {
 
-// The program's name and version, then the web address when one is set.
-void RenderCreditLine()
+void RenderLockCreditLine()
 {
-    const LONG height = smallTextHeight;
-    const BYTE shadow = lockSettings.shadowFlag;
-    const LONG offset = lockSettings.shadowOffset;
-    lockLayout.creditTailWidth = 0;
-    WCHAR text[MAX_PATH];
-    if (lockSettings.CreditURL[0] != 0) {
-        GfxImage tail;
-        if (tail.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, lockSettings.CreditURL,
-                            DT_SINGLELINE, 0, 0, 0, 0, shadow != 0, offset))
-            lockLayout.creditTailWidth = tail.width;
-        FormatString(text, MAX_PATH, u"%s %s", ProgramVersion, lockSettings.CreditURL);
-    } else {
-        FormatString(text, MAX_PATH, u"%s", ProgramVersion);
-    }
-    framePictures.creditLine.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, text, DT_SINGLELINE, 0,
-                                        0, 0, 0, shadow != 0, offset);
+    const CreditLineStyle style{.height = smallTextHeight,
+                                .color = lockSettings.textColor,
+                                .shadow = lockSettings.shadowFlag != 0,
+                                .shadowOffset = lockSettings.shadowOffset};
+    lockLayout.creditTailWidth = RenderCreditLine(framePictures.creditLine, mainDisplay, style, lockSettings.CreditURL);
 }
 
 void SetBrush(GfxBrush& brush, int red, int green, int blue)
@@ -49,20 +38,13 @@ void SetBrush(GfxBrush& brush, int red, int green, int blue)
 
 int LoadGfxImage(GfxImage& image, LPCWSTR name)
 {
-    WCHAR path[MAX_PATH];
-    bool truncated = false;
-    FormatStringChecked(path, MAX_PATH, &truncated, u"%s\\gfx\\%s", program.programFolder, name);
-    if (truncated) {
-        image.Reset(false);
-        return 0;
-    }
-    return image.Load(mainDisplay, path, LoadOwnSize, 0, 0, false);
+    return LoadProgramPicture(image, mainDisplay, program.programFolder, name);
 }
 
 void LoadLockGraphics()
 {
     if (logEnabled) LogPrintf(u"Start loading gfx");
-    RenderCreditLine();
+    RenderLockCreditLine();
 
     LoadGfxImage(framePictures.topBar, u"topbar.png");
     LoadGfxImage(musicPictures.buttons[MusicPressedPicture], u"ppressed.png");

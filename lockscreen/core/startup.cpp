@@ -1,5 +1,6 @@
 #include "lockscreen/core/startup.h"
 
+#include "foundation/credit_line.h"
 #include "foundation/gfx_display.h"
 #include "foundation/lang.h"
 #include "foundation/log.h"
@@ -41,30 +42,14 @@
 
 ProgramState& program = lockScreen.program;
 
-SoundFunctions soundFunctions;
-
 namespace {
 
 bool StartsWith(LPCWSTR text, LPCWSTR word) { return _wcsnicmp(text, word, wcslen(word)) == 0; }
 
-HMODULE LoadSoundFunctions()
-{
-    HMODULE shell = LoadLibrary(u"aygshell.dll");
-    if (shell == nullptr) return nullptr;
-    SoundFunctions found;
-    found.SndOpen = reinterpret_cast<decltype(found.SndOpen)>(GetProcAddress(shell, u"SndOpen"));
-    found.SndClose = reinterpret_cast<decltype(found.SndClose)>(GetProcAddress(shell, u"SndClose"));
-    found.SndPlayAsync = reinterpret_cast<decltype(found.SndPlayAsync)>(GetProcAddress(shell, u"SndPlayAsync"));
-    found.SndStop = reinterpret_cast<decltype(found.SndStop)>(GetProcAddress(shell, u"SndStop"));
-    // All four or none: playing needs open, play and close together.
-    if (found.SndOpen && found.SndClose && found.SndPlayAsync && found.SndStop) soundFunctions = found;
-    return shell;
-}
-
 void LogStart()
 {
     if (!logEnabled) return;
-    LogPrintf(u"%s 0x%0X", ProgramVersion, GetTickCount());
+    LogPrintf(u"%s 0x%0X", kSuiteVersion, GetTickCount());
     WCHAR oem[256] = {};
     SystemParametersInfo(SPI_GETOEMINFO, sizeof oem, oem, 0);
     LogPrintf(u"%s", oem);

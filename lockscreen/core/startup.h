@@ -3,6 +3,7 @@
 // from the Program Files folder; the ordered set-up and the message loop.
 #pragma once
 
+#include "foundation/shell_sounds.h"
 #include "platform/types.h"
 
 // The program and its window.
@@ -18,19 +19,6 @@ struct ProgramState {
 extern ProgramState& program;
 
 inline constexpr const WCHAR* ProgramName = u"Kelvo";
-// The name and the version, as the log and the credit line show them.
-inline constexpr const WCHAR* ProgramVersion = u"Kelvo 1.0";
-
-// The shell's sound functions, looked up by name; all empty when the
-// library is missing, and then no lock or unlock sound plays.
-struct SoundFunctions {
-    HRESULT (*SndOpen)(LPCWSTR path, HANDLE* sound) = nullptr;
-    HRESULT (*SndClose)(HANDLE sound) = nullptr;
-    HRESULT (*SndPlayAsync)(HANDLE sound, DWORD flags) = nullptr;
-    HRESULT (*SndStop)(int scope, HANDLE sound) = nullptr;
-};
-
-extern SoundFunctions soundFunctions;
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
 // 1 to enter the message loop, 0 to end at once.

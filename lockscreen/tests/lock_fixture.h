@@ -24,22 +24,7 @@
 
 namespace lockfixture {
 
-// A recording window whose class and title are both name.
-inline HWND NamedRecorder(fixture::Device& device, fixture::Program& program, const char16_t* name,
-                          const std::string& recordedName)
-{
-    HWND window = nullptr;
-    program.Run([&] {
-        WNDCLASS windowClass{};
-        windowClass.lpfnWndProc = fixture::RecordingProc;
-        windowClass.lpszClassName = name;
-        RegisterClass(&windowClass);
-        window = CreateWindowEx(0, name, name, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        std::lock_guard<std::mutex> guard(device.recorder().lock);
-        device.recorder().names[window] = recordedName;
-    });
-    return window;
-}
+using fixture::NamedRecorder;
 
 class LockScreen : public ::testing::Test {
 protected:
@@ -89,32 +74,12 @@ protected:
         Settle();
     }
     // Waits until everything is idle with the lock screen's thread back in
-    // its message loop. A transition sleeps its steps on the device clock,
-    // which moves only when a test steps it: a probe posted to an idle
-    // thread that it does not take finds it asleep, and the clock is
-    // stepped until it wakes and takes it.
+    // its message loop, stepping the clock through any transition; a minute
+    // of device time is far longer than any transition.
     void Settle()
     {
-        for (;;) {
-            device.Idle();
-            // The probe outlives a test that gives up on it.
-            auto taken = std::make_shared<std::atomic<bool>>(false);
-            auto* probe = new std::function<void()>([taken] { *taken = true; });
-            device.UseDriver();
-            PostMessage(kelvo.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(probe));
-            device.Idle();
-            int steps = 0;
-            // A minute of device time is far longer than any transition.
-            for (; !*taken; ++steps) {
-                if (steps == 1200) {
-                    ADD_FAILURE() << "the lock screen's thread does not come back to its message loop";
-                    return;
-                }
-                device.Advance(TransitionStepTime);
-            }
-            delete probe;
-            if (steps == 0) return;
-        }
+        if (!fixture::Settle(device, kelvo, TransitionStepTime, 1200))
+            ADD_FAILURE() << "the lock screen's thread does not come back to its message loop";
     }
     // The messages the service's window received since the last call.
     std::vector<UINT> ServiceSaw()

@@ -32,14 +32,8 @@ inline std::string InProgramFolder(const fixture::Device& device, const std::str
 inline fixture::DeviceSetup WithTheme(const std::string& profile)
 {
     fixture::DeviceSetup setup = fixture::OnProfile(profile);
-    const bool doubleDensity = profile.rfind("qvga", 0) != 0;
-    setup.prepare = [doubleDensity](const std::string& root) {
-        namespace fs = std::filesystem;
-        const fs::path source = KELVO_SOURCE_DIR;
-        const fs::path folder = root + "/Program Files/Kelvo";
-        fs::create_directories(folder);
-        fs::copy(source / "gfx" / (doubleDensity ? "dpi192" : "dpi96"), folder / "gfx", fs::copy_options::recursive);
-        fs::copy_file(source / "lang" / "lang.ini", folder / "lang.ini");
+    setup.prepare = [profile](const std::string& root) {
+        fixture::InstallTheme(root + "/Program Files/Kelvo", profile);
     };
     return setup;
 }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -256,6 +258,18 @@ private:
     std::vector<std::unique_ptr<Program>> programs_;
 };
 
+// The suite's default theme of the profile's density and lang.ini in a
+// program folder of a device root, as the device installs them.
+inline void InstallTheme(const std::string& folder, const std::string& profile)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = KELVO_SOURCE_DIR;
+    fs::create_directories(folder);
+    fs::copy(source / "gfx" / (profile.rfind("qvga", 0) != 0 ? "dpi192" : "dpi96"), fs::path(folder) / "gfx",
+             fs::copy_options::recursive);
+    fs::copy_file(source / "lang" / "lang.ini", fs::path(folder) / "lang.ini");
+}
+
 inline Program::Program(Device& device, const std::string& name) : device_(device), name_(name)
 {
     std::string socket = device.socket();
@@ -314,6 +328,48 @@ inline HWND Program::NewWindow(const std::string& name, DWORD style, DWORD exSty
         if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     });
     return hwnd;
+}
+
+// Waits until everything is idle with the program's thread back in its
+// message loop. A program that sleeps on the device clock (a transition's
+// steps) wakes only when a test steps it: a probe posted to an idle thread
+// that it does not take finds it asleep, and the clock is stepped until it
+// wakes and takes it. False when that takes more than steps of stepMs.
+inline bool Settle(Device& device, Program& program, int stepMs, int steps)
+{
+    for (;;) {
+        device.Idle();
+        // The probe outlives a test that gives up on it.
+        auto taken = std::make_shared<std::atomic<bool>>(false);
+        auto* probe = new std::function<void()>([taken] { *taken = true; });
+        device.UseDriver();
+        PostMessage(program.window(), kRunMessage, 0, reinterpret_cast<LPARAM>(probe));
+        device.Idle();
+        int stepped = 0;
+        for (; !*taken; ++stepped) {
+            if (stepped == steps) return false;
+            device.Advance(stepMs);
+        }
+        delete probe;
+        if (stepped == 0) return true;
+    }
+}
+
+// A recording window whose class and title are both name, as the suite's
+// programs find each other.
+inline HWND NamedRecorder(Device& device, Program& program, const char16_t* name, const std::string& recordedName)
+{
+    HWND window = nullptr;
+    program.Run([&] {
+        WNDCLASS windowClass{};
+        windowClass.lpfnWndProc = RecordingProc;
+        windowClass.lpszClassName = name;
+        RegisterClass(&windowClass);
+        window = CreateWindowEx(0, name, name, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        std::lock_guard<std::mutex> guard(device.recorder().lock);
+        device.recorder().names[window] = recordedName;
+    });
+    return window;
 }
 
 }  // namespace fixture

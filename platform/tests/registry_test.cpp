@@ -145,6 +145,40 @@ TEST_F(Registry, CreateReportsItsDispositionAndDeleteTakesSubKeys)
     RegCloseKey(key);
 }
 
+// `reg deny` refuses a program's creating opens and writes under the key
+// (for the failure paths of a save) and leaves reading alone.
+TEST_F(Registry, ADeniedKeyRefusesWritesUntilAllowedAgain)
+{
+    ASSERT_EQ(Set(u"Autostart", REG_BINARY, Bytes({1})), ERROR_SUCCESS);
+    device.Control({"reg", "deny", "HKCU\\Software\\Holvane\\Kelvo"});
+    device.UseDriver();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"software\\holvane\\kelvo\\Exceptions", 0, nullptr, 0, 0, nullptr,
+                             &key, nullptr),
+              ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    BYTE value = 0;
+    DWORD size = 1;
+    EXPECT_EQ(RegQueryValueEx(key, u"Autostart", nullptr, nullptr, &value, &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, 1);
+    const BYTE off = 0;
+    EXPECT_EQ(RegSetValueEx(key, u"Autostart", 0, REG_BINARY, &off, 1), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValue(key, u"Autostart"), ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+    // A neighbour and the parent stay writable.
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Holvane", 0, nullptr, 0, 0, nullptr, &parent, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(parent, u"Other", 0, REG_BINARY, &off, 1), ERROR_SUCCESS);
+    RegCloseKey(parent);
+
+    device.Control({"reg", "allow", "HKCU\\Software\\Holvane\\Kelvo"});
+    device.UseDriver();
+    EXPECT_EQ(Set(u"Autostart", REG_BINARY, Bytes({0})), ERROR_SUCCESS);
+}
+
 TEST_F(Registry, EnumeratesKeysByNameAndValuesInCreationOrder)
 {
     for (const char16_t* sub : {u"Tasks", u"appointments", u"SMS"}) {
@@ -188,6 +222,19 @@ TEST_F(Registry, ShellHelpersReadAndWriteInOneCall)
     EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kKey, u"Owner", full, 16), S_OK);
     EXPECT_EQ(std::u16string(full), u"Ann Lee");
     EXPECT_NE(RegistryGetDWORD(HKEY_CURRENT_USER, kKey, u"Owner", &value), S_OK);
+}
+
+TEST_F(Registry, TheControlInterfaceShowsAValuesByteCount)
+{
+    ASSERT_EQ(Set(u"Path", REG_SZ, Text(u"\\a\\", true)), ERROR_SUCCESS);
+    ASSERT_EQ(Set(u"Flag", REG_BINARY, {1}), ERROR_SUCCESS);
+    std::string out;
+    ASSERT_TRUE(testing_platform::Control({"reg", "get", "HKCU\\Software\\Holvane\\Kelvo", "Path"}, out, true));
+    EXPECT_EQ(out, "{\"type\": \"REG_SZ\", \"data\": \"\\\\a\\\\\", \"bytes\": 8}");
+    ASSERT_TRUE(testing_platform::Control({"reg", "get", "HKCU\\Software\\Holvane\\Kelvo", "Flag"}, out, true));
+    EXPECT_EQ(out, "{\"type\": \"REG_BINARY\", \"data\": \"01\", \"bytes\": 1}");
+    ASSERT_TRUE(testing_platform::Control({"reg", "get", "HKCU\\Software\\Holvane\\Kelvo", "Path"}, out));
+    EXPECT_EQ(out, "REG_SZ \\a\\\n") << "the plain form as it was";
 }
 
 // Notifications: wParam is the new DWORD value AND the mask, lParam the user data.

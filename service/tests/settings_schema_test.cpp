@@ -142,7 +142,7 @@ TEST(SettingsSchema, TheServiceKnowsEveryValueOfTheTable)
     ASSERT_EQ(kSettingsSchemaCount, std::size(kSchema));
     for (size_t i = 0; i < kSettingsSchemaCount; ++i) {
         SCOPED_TRACE(kSchema[i].name);
-        const SuiteOptionRow& row = OptionRow(kSettingsSchema[i].option);
+        const SuiteOptionRow& row = SuiteRow(kSettingsSchema[i].option);
         EXPECT_EQ(Utf8FromWide(row.name), kSchema[i].name);
         EXPECT_EQ(row.type, kSchema[i].type);
         EXPECT_EQ(row.readSize, kSchema[i].readSize);

@@ -6,6 +6,9 @@
 
 #include "device/tests/device_command.h"
 
+#include "foundation/pin.h"
+#include "platform/tests/screenshot_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +18,8 @@
 #include <vector>
 
 namespace e2e {
+
+inline constexpr const char* kSuiteKey = "HKCU\\Software\\Holvane\\Kelvo";
 
 inline std::string Bin(const std::string& name) { return std::string(KELVO_BUILD_BIN) + "/" + name; }
 
@@ -126,6 +131,32 @@ public:
         std::string out = result.output;
         if (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
+    }
+    // The PIN on, as the settings program sets it: its record and the switch.
+    void SetPin(const char* digits) const
+    {
+        BYTE record[PinRecordLength];
+        ASSERT_TRUE(MakePinRecord(digits, 4, record));
+        std::string hex;
+        char byte[4];
+        for (size_t i = 0; i < sizeof record; ++i) {
+            std::snprintf(byte, sizeof byte, i == 0 ? "%02x" : " %02x", record[i]);
+            hex += byte;
+        }
+        Must({"reg", "set", kSuiteKey, "SavedPassword", "binary", hex});
+        Must({"reg", "set", kSuiteKey, "PasswordLock", "binary", "01"});
+        Idle();
+    }
+    // The screen as it shows now. For a look at the screens: KELVO_SHOTS
+    // names a folder to keep a copy in.
+    shot::Image Screenshot(const std::string& name) const
+    {
+        const std::string file = root_ + "/" + name + ".png";
+        Must({"screenshot", file});
+        if (const char* keep = std::getenv("KELVO_SHOTS"))
+            std::filesystem::copy_file(file, std::string(keep) + "/e2e_" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        return shot::Read(file);
     }
     const std::string& root() const { return root_; }
 

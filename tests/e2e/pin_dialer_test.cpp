@@ -4,9 +4,6 @@
 // 112 and refuses a number that is not an emergency number.
 #include "tests/e2e/e2e.h"
 
-#include "foundation/pin.h"
-#include "platform/tests/screenshot_reader.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +13,7 @@ using e2e::Phone;
 
 namespace {
 
-constexpr const char* kSuiteKey = "HKCU\\Software\\Holvane\\Kelvo";
+using e2e::kSuiteKey;
 
 // The knob's middle at rest and at its end on the 480x640 screen (see the
 // slider's own scenario).
@@ -43,17 +40,6 @@ constexpr int kBoxSpacing = (480 - 4 * kBoxWidth) / 7;
 // left end, on the slider's line.
 constexpr int kCallX = (480 - 416) / 2 + 100, kCallY = 640 - 120 + (120 - 68) / 2 + 34;
 
-std::string Hex(const BYTE* bytes, size_t size)
-{
-    std::string out;
-    char byte[4];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(byte, sizeof byte, i == 0 ? "%02x" : " %02x", bytes[i]);
-        out += byte;
-    }
-    return out;
-}
-
 bool Has(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -67,11 +53,7 @@ protected:
     {
         ASSERT_EQ(phone.Boot().size(), 2u);
         ASSERT_NE(phone.Window("Kelvo"), "");
-        BYTE record[PinRecordLength];
-        ASSERT_TRUE(MakePinRecord("1234", 4, record));
-        phone.Must({"reg", "set", kSuiteKey, "SavedPassword", "binary", Hex(record, sizeof record)});
-        phone.Must({"reg", "set", kSuiteKey, "PasswordLock", "binary", "01"});
-        phone.Idle();
+        phone.SetPin("1234");
         // The phone locks with the power button off and on; the slider's end
         // then asks for the PIN.
         phone.Must({"power"});
@@ -82,16 +64,6 @@ protected:
         phone.Must({"drag", std::to_string(kKnobStartMiddleX), std::to_string(kKnobMiddleY),
                     std::to_string(kKnobEndMiddleX), std::to_string(kKnobMiddleY), "--ms", "300"});
         phone.Advance(1000);
-    }
-    shot::Image Screenshot(const std::string& name) const
-    {
-        const std::string file = phone.root() + "/" + name + ".png";
-        phone.Must({"screenshot", file});
-        // For a look at the screens: KELVO_SHOTS names a folder to keep them in.
-        if (const char* keep = std::getenv("KELVO_SHOTS"))
-            std::filesystem::copy_file(file, std::string(keep) + "/e2e_" + name + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        return shot::Read(file);
     }
     void TapKey(int position, int keypadY) const
     {
@@ -135,15 +107,15 @@ protected:
 TEST_F(PinAndDialer, AWrongPinShakesTheRightOneGoesHome)
 {
     ASSERT_TRUE(KelvoInFront());
-    const shot::Image pad = Screenshot("pad");
+    const shot::Image pad = phone.Screenshot("pad");
     ASSERT_GT(pad.width, 0);
     EXPECT_EQ(Marks(pad), 0);
     phone.Must({"trace", "clear"});
 
     Type("123", kPadKeypadY);
-    EXPECT_EQ(Marks(Screenshot("three")), 3);
+    EXPECT_EQ(Marks(phone.Screenshot("three")), 3);
     Type("5", kPadKeypadY);
-    const shot::Image wrong = Screenshot("wrong");
+    const shot::Image wrong = phone.Screenshot("wrong");
     EXPECT_TRUE(KelvoInFront());
     EXPECT_EQ(Marks(wrong), 0);
     EXPECT_NE(TitleLine(wrong), TitleLine(pad)) << "the title reads \"Wrong Password\"";
@@ -173,11 +145,11 @@ TEST_F(PinAndDialer, TheDialerRefusesAnyOtherNumber)
 {
     TapKey(kEmergencyPosition, kPadKeypadY);
     Type("1234", kDialerKeypadY);
-    const shot::Image typed = Screenshot("typed");
+    const shot::Image typed = phone.Screenshot("typed");
     phone.Must({"trace", "clear"});
     phone.Must({"tap", std::to_string(kCallX), std::to_string(kCallY)});
     phone.Advance(700);
-    const shot::Image refused = Screenshot("refused");
+    const shot::Image refused = phone.Screenshot("refused");
     EXPECT_NE(TitleLine(refused), TitleLine(typed)) << "the title says the number is invalid";
     for (const std::string& message : phone.Messages("kelvo.exe", "Tarnel2"))
         EXPECT_EQ(message.rfind("0x805C", 0), std::string::npos) << message;

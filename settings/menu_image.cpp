@@ -1,0 +1,149 @@
+#include "settings/menu_image.h"
+
+#include "foundation/log.h"
+#include "foundation/screen_density.h"
+#include "platform/format.h"
+#include "platform/gdi.h"
+#include "settings/globals.h"
+#include "settings/graphics.h"
+#include "settings/layout.h"
+#include "settings/option_table.h"
+#include "settings/settings_store.h"
+#include "settings/settings_texts.h"
+
+#include <cstring>
+
+GfxImage menuImage;
+GfxImage pageImage;
+
+namespace {
+
+constexpr COLORREF Ink = 0x050505;
+constexpr COLORREF Ground = 0xC8C8C8;
+constexpr COLORREF White = 0xFFFFFF;
+constexpr int MenuEntries = 13;
+
+// The left half of the picture, its middle column repeated, its right half.
+bool StretchFromMiddle(GfxImage& image, const GfxImage& source, int width)
+{
+    if (!source.HasPixels() || width < source.width) return false;
+    if (!image.SetSize(width, source.height)) return false;
+    const bool plane = source.HasAlphaPlane();
+    if (plane && !image.MakeAlphaPlane()) return false;
+    if (!plane) image.alphaBytes = 0;
+    const LONG half = source.width / 2, grown = width - source.width;
+    for (LONG y = 0; y < source.height; ++y) {
+        for (LONG x = 0; x < width; ++x) {
+            const LONG from = x < half ? x : x < half + grown ? half : x - grown;
+            const size_t to = static_cast<size_t>(y) * width + x, at = static_cast<size_t>(y) * source.width + from;
+            image.pixels[to] = source.pixels[at];
+            if (plane) image.alpha[to] = source.alpha[at];
+        }
+    }
+    return true;
+}
+
+void StretchPicture(GfxImage& image, LPCWSTR name, int width)
+{
+    GfxImage picture;
+    if (!LoadSettingsPicture(picture, name) || !StretchFromMiddle(image, picture, width)) image.Reset(false);
+}
+
+void ComposeCentredText(GfxImage& image, LPCWSTR text, LONG height, LONG weight, COLORREF color, COLORREF ground,
+                        bool shadow, int dx, int top)
+{
+    GfxImage rendered;
+    if (!rendered.RenderText(mainDisplay, height, weight, color, text, DT_SINGLELINE, 0, 0, 0, ground, shadow,
+                             stored.shadow.dropShadowOffset))
+        return;
+    const LONG x = (image.width - rendered.width) / 2 + dx;
+    image.Compose(mainDisplay, rendered, x, top, 0, 0, 0, 0, DrawColorKey, 32);
+}
+
+void DrawEntry(int entry, int y)
+{
+    const int rowHeight = pictureSizes.rowHeight;
+    DrawMenuFrame(entry, rightMargin / 2, y, 0);
+    GfxImage title;
+    if (title.RenderText(mainDisplay, ScaleValue(15), FW_MEDIUM, Ink, optionTable.pages[entry].title, DT_SINGLELINE, 0,
+                         0, 0, Ground, false, 0))
+        menuImage.Compose(mainDisplay, title, ScaleValue(16), y + (rowHeight - title.height) / 2, 0, 0, 0, 0,
+                          DrawColorKey, 32);
+    if (rowArrowImage.HasPixels())
+        menuImage.Compose(mainDisplay, rowArrowImage, screenWidth - ScaleValue(16) - rowArrowImage.width,
+                          y + (rowHeight - rowArrowImage.height) / 2, 0, 0, 0, 0, DrawColorKey, 32);
+}
+
+}  // namespace
+
+void DrawListTitle(GfxImage& image, LPCWSTR title, LONG fontHeight)
+{
+    const int top = layout.halfHeight;
+    if (stored.shadow.dropShadow) {
+        ComposeCentredText(image, title, fontHeight, FW_BOLD, White, Ground, true, 0, ScaleValue(19) + top);
+        return;
+    }
+    ComposeCentredText(image, title, fontHeight, FW_BOLD, Ink, Ground, false, 0, ScaleValue(18) + top);
+    ComposeCentredText(image, title, fontHeight, FW_BOLD, Ink, Ground, false, 2, ScaleValue(20) + top);
+    ComposeCentredText(image, title, fontHeight, FW_BOLD, White, Ground, false, 1, ScaleValue(19) + top);
+}
+
+bool BuildMenuImage()
+{
+    const int w = screenWidth, h = screenHeight;
+    layout.halfHeight = h / 2;
+    StretchBoxImages(w - rightMargin);
+    const int rowHeight = pictureSizes.rowHeight;
+    const int contentHeight = ScaleValue(40) + MenuEntries * rowHeight;
+    const ScrollRange range = MenuScrollRange(contentHeight);
+    UseScrollRange(range);
+    list.menuListMin = range.listMin;
+    list.menuQuarter = h / 4;
+    list.menuIndicatorRange = range.indicatorRange;
+    list.menuIndicatorHeight = range.indicatorHeight;
+
+    GfxImage background;
+    const bool made = LoadSettingsPicture(background, u"stbg.png")
+                          ? menuImage.Scale(mainDisplay, background, w, range.imageHeight)
+                          : menuImage.CreateBlank(mainDisplay, w, range.imageHeight, 0, false, 0);
+    if (!made) return false;
+    if (logEnabled)
+        LogPrintf(u"Main BG height %d CH=%d MCY=%d RMCY=%d sbH=%d", contentHeight, rowHeight, range.listMin,
+                  range.indicatorRange, range.indicatorHeight);
+
+    WCHAR title[80];
+    FormatString(title, 80, u"%s %s", u"Kelvo", settingsTexts.settings);
+    DrawListTitle(menuImage, title, ScaleValue(18));
+    int y = ScaleValue(40) + layout.halfHeight;
+    for (int entry = 0; entry < MenuEntries; ++entry, y += rowHeight) DrawEntry(entry, y);
+    return true;
+}
+
+void StretchBoxImages(int width)
+{
+    if (boxImage.HasPixels() && boxImage.width == width) return;
+    StretchPicture(boxImage, u"stbox.png", width);
+    StretchPicture(firstBoxImage, u"stfirstbox.png", width);
+    StretchPicture(lastBoxImage, u"stlastbox.png", width);
+}
+
+void DrawMenuFrame(int entry, int x, int y, int part)
+{
+    const GfxImage* frame = &boxImage;
+    if (entry == 0 && part != 2) frame = &firstBoxImage;
+    else if (entry == MenuEntries - 1 && part != 1) frame = &lastBoxImage;
+    if (frame->HasPixels()) menuImage.Compose(mainDisplay, *frame, x, y, 0, 0, 0, 0, DrawColorKey, 32);
+}
+
+bool BuildPageImage(BYTE /*page*/)
+{
+    NotBuiltYet(u"BuildPageImage");
+    pageImage.Reset(false);
+    return false;
+}
+
+void ResetMenuImages()
+{
+    menuImage.Reset(true);
+    pageImage.Reset(true);
+}

@@ -1,0 +1,27 @@
+// The pre-built backgrounds of the lists: the whole main menu as one image
+// (the title, the thirteen entries in their row frames), rebuilt at start
+// and after a rotation, and the row frames stretched to the list's width.
+// A frame only draws a part of the image at the list's offset.
+#pragma once
+
+#include "foundation/gfx_image.h"
+#include "platform/types.h"
+
+extern GfxImage menuImage;
+extern GfxImage pageImage;  // the page open (empty until pages are built)
+
+// The menu's image and scroll range; false when the image cannot be made.
+bool BuildMenuImage();
+// The three row frames stretched from their middle column to width;
+// nothing when they already have it.
+void StretchBoxImages(int width);
+// The frame of a menu entry (0 the first, 12 the last) into the menu image;
+// part 0 is a row of one unit, 1 and 2 the halves of a two-unit row.
+void DrawMenuFrame(int entry, int x, int y, int part);
+// The title of a list image: white with the drop shadow, or embossed.
+void DrawListTitle(GfxImage& image, LPCWSTR title, LONG fontHeight);
+
+// Not built yet (the option pages come later): logs once and fails.
+bool BuildPageImage(BYTE page);
+
+void ResetMenuImages();
