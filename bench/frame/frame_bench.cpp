@@ -2,8 +2,10 @@
 // bar, credit line and whatever the panels draw so far) at 240x320 and
 // 480x640, drawn only and drawn and presented on a device through
 // DirectDraw, each timed beside a plain 565 copy of the screen in the same
-// run; then the peak resident memory (VmHWM) of the real kelvo program
-// showing its lock screen on a 480x640 device. Prints a table with the goals.
+// run. Then the peak resident memory (VmHWM) of the real kelvo program
+// showing its lock screen on a 480x640 device, with the theme's wallpaper, a
+// photo and a picture far too large to decode whole. Prints a table with the
+// goals.
 #include "bench/frame_table.h"
 #include "bench/table_reporter.h"
 #include "bench/themed_device.h"
@@ -23,11 +25,14 @@
 #include "lockscreen/core/wallpaper.h"
 #include "lockscreen/panels/status_bar.h"
 #include "platform/display.h"
+#include "platform/error.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
 #include "platform/process.h"
+#include "platform/registry.h"
 #include "platform/sync.h"
 #include "platform/testing.h"
+#include "platform/tests/picture_files.h"
 #include "platform/text.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -38,6 +43,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -135,13 +141,59 @@ LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(window, message, wParam, lParam);
 }
 
+// The wallpapers kelvo's peak memory is read with: the theme's own, a
+// 5-megapixel photo, and a JPEG whose header says 20000 x 20000 (even its
+// eighth is 2500 x 2500 pixels).
+enum class Wallpaper { Theme, Photo, HugeHeader };
+struct WallpaperCase {
+    Wallpaper wallpaper;
+    const char* name;
+};
+const WallpaperCase Wallpapers[] = {
+    {Wallpaper::Theme, "the theme's wallpaper"},
+    {Wallpaper::Photo, "a 2592x1944 photo"},
+    {Wallpaper::HugeHeader, "a 20000x20000 JPEG header"},
+};
+
+// Puts the case's picture on the phone and names it as the Wallpaper value.
+bool UseWallpaper(Wallpaper wallpaper, const std::string& root)
+{
+    const char16_t* devicePath = u"\\Program Files\\Kelvo\\gfx\\wallpaper.jpg";
+    if (wallpaper != Wallpaper::Theme) {
+        devicePath = u"\\My Documents\\wallpaper.jpg";
+        std::filesystem::create_directories(root + "/My Documents");
+        pictures::Bytes bytes;
+        if (wallpaper == Wallpaper::HugeHeader) {
+            bytes = pictures::JpegHeaderSaying(20000, 20000);
+        } else {
+            std::ifstream in(KELVO_PHOTO, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (bytes.empty() || !pictures::SaveFile(root + "/My Documents/wallpaper.jpg", bytes)) return false;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const std::u16string path = devicePath;
+    const LONG result = RegSetValueEx(key, u"Wallpaper", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.data()),
+                                      static_cast<DWORD>(path.size() * sizeof(char16_t)));
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
 // The real program on a 480x640 device beside a window that plays the
-// service: it starts, slides its lock screen in and runs its frames while
-// the credit line scrolls; its peak resident size is read before it ends.
-void PrintPeakMemory()
+// service: it starts with the case's wallpaper, slides its lock screen in
+// and runs its frames while the credit line scrolls; its peak resident size
+// is read before it ends.
+void PrintPeakMemory(const WallpaperCase& wallpaperCase)
 {
     ThemedDevice device("vga", {"kelvo.exe"});
     if (!device.ok()) return;
+    std::printf("peak memory of kelvo at 480x640 with %-28s ", wallpaperCase.name);
+    if (!UseWallpaper(wallpaperCase.wallpaper, device.root())) {
+        std::printf("no wallpaper\n");
+        return;
+    }
     WNDCLASS serviceClass{};
     serviceClass.lpfnWndProc = ServiceProc;
     serviceClass.lpszClassName = suite::kServiceWindow;
@@ -152,7 +204,7 @@ void PrintPeakMemory()
     std::u16string line;
     if (service == nullptr || !CreateProcess(u"\\Program Files\\Kelvo\\kelvo.exe", line.data(), nullptr, nullptr, FALSE,
                                              0, nullptr, nullptr, nullptr, &pi)) {
-        std::printf("\npeak memory of kelvo at 480x640: kelvo did not start\n");
+        std::printf("kelvo did not start\n");
         return;
     }
     constexpr DWORD RunTime = 3000;
@@ -163,15 +215,13 @@ void PrintPeakMemory()
     WaitForSingleObject(pi.hProcess, 10000);
     CloseHandle(pi.hProcess);
     DestroyWindow(service);
+    UnregisterClass(suite::kServiceWindow, nullptr);
     if (peak == 0) {
-        std::printf("\npeak memory of kelvo at 480x640: not readable\n");
+        std::printf("not readable\n");
         return;
     }
     const double mib = peak / 1024.0;
-    std::printf(
-        "\npeak memory of kelvo at 480x640: %.1f MiB (VmHWM of its process after %u ms of lock screen)"
-        "  goal < %.0f MiB  %s\n",
-        mib, static_cast<unsigned>(RunTime), PeakMemoryGoalMiB, mib < PeakMemoryGoalMiB ? "met" : "MISSED");
+    std::printf("%5.1f MiB  goal < %.0f MiB  %s\n", mib, PeakMemoryGoalMiB, mib < PeakMemoryGoalMiB ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -185,7 +235,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // The goal is set for the large screen.
     PrintFrameTable(reporter, FrameScreens, Operations, 480);
-    PrintPeakMemory();
+    std::printf("\n(VmHWM of the kelvo process after 3 s of lock screen, shared libraries included)\n");
+    for (const WallpaperCase& wallpaperCase : Wallpapers) PrintPeakMemory(wallpaperCase);
     benchmark::Shutdown();
     return 0;
 }

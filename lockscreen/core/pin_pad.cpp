@@ -9,6 +9,7 @@
 #include "foundation/text.h"
 #include "lockscreen/core/emergency_dialer.h"
 #include "lockscreen/core/frame.h"
+#include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/input.h"
 #include "lockscreen/core/lock_screen_layout.h"
@@ -55,10 +56,10 @@ void FillPicture(GfxImage& image, int width, int height, WORD fill, WORD border,
     }
 }
 
-void MakeBuiltInKey()
+void MakeBuiltInKey(int width, int height)
 {
     // A grey cell with a dark rim: blended at 20 the keys read as a grid.
-    FillPicture(pinPadPictures.key, s(80), s(40), mainDisplay.RgbToNative(110, 110, 125),
+    FillPicture(pinPadPictures.key, width, height, mainDisplay.RgbToNative(110, 110, 125),
                 mainDisplay.RgbToNative(10, 10, 10), s(2));
 }
 
@@ -110,12 +111,14 @@ void SyncCancelKey()
 // The spacing of the four entry boxes.
 int BoxSpacing() { return (screenWidth - PinSlotCount * pinPadPictures.box.width) / 7; }
 
-// The wait the throttle asks, in whole seconds rounded up; false for none.
-bool WaitText(WCHAR (&text)[60])
+// The wait the throttle asks, in whole seconds rounded up, into
+// pinPad.waitText; false for none.
+bool WaitText()
 {
     const DWORD refusal = PinRefusalMs();
     if (refusal == 0) return false;
-    PutNumberInText(lockTexts.pinWaitText, static_cast<int>((refusal + 999) / 1000), text, std::size(text));
+    PutNumberInText(lockTexts.pinWaitText, static_cast<int>((refusal + 999) / 1000), pinPad.waitText,
+                    std::size(pinPad.waitText));
     return true;
 }
 
@@ -159,28 +162,79 @@ void ScalePadPanel(int height)
         pinPadPictures.curtain.CreateBlank(mainDisplay, 1, height, 0, false, 0);
 }
 
-void LoadPinPad()
+int KeypadYFor(bool dialer)
 {
-    LoadGfxImage(pinPadPictures.box, u"pwbox.png");
-    if (!pinPadPictures.box.HasPixels()) MakeBuiltInBox();
+    const int buttons = dialer && !lockSettings.NoSoftKey ? s(60) : 0;
+    return screenHeight - static_cast<int>(pinPadPictures.key.height) - buttons;
+}
+
+int PadPanelHeight() { return 3 * pinPad.padGap + pinPadPictures.box.height + pinPad.titleHeight; }
+
+int DialerPanelHeight() { return 3 * pinPad.padGap + 2 * pinPad.titleHeight; }
+
+void LayoutPinPad()
+{
+    // The key at its picture's size first: the title's height and gaps
+    // follow from it.
     LoadGfxImage(pinPadPictures.key, u"pwkey.png");
-    if (!pinPadPictures.key.HasPixels()) MakeBuiltInKey();
+    const bool builtIn = !pinPadPictures.key.HasPixels();
+    if (builtIn) MakeBuiltInKey(s(80), s(40));
+    const int keyWidth = pinPadPictures.key.width;
     const int keyHeight = pinPadPictures.key.height;
-    pinPad.digitFontHeight = static_cast<BYTE>(static_cast<unsigned>(pinPadPictures.key.width / 3.5));
-    lockLayout.keypadY = screenHeight - keyHeight;
+    const BYTE keyFontHeight = static_cast<BYTE>(static_cast<unsigned>(keyWidth / 3.5));
 
     int topGap = s(24);
     const int room = screenHeight - 4 * keyHeight - pinPadPictures.box.height - s(40);
     if (topGap >= room) topGap = room;
-    if (pinPad.digitFontHeight < topGap) {
+    if (keyFontHeight < topGap) {
         pinPad.titleHeight = static_cast<BYTE>(topGap);
         pinPad.padGap = static_cast<BYTE>(s(8));
     } else {
-        pinPad.titleHeight = pinPad.digitFontHeight;
+        pinPad.titleHeight = keyFontHeight;
         pinPad.padGap = static_cast<BYTE>(s(4));
     }
+
+    // Four rows of keys below the pad's entry boxes and below the dialer's
+    // number with its buttons under the keys: where the screen is too short
+    // for that (a turned one), the keys lose height; three keys never pass
+    // the screen's width.
+    const int buttons = lockSettings.NoSoftKey ? 0 : s(60);
+    const int padRoom = screenHeight - statusBarHeight - PadPanelHeight();
+    const int dialerRoom = screenHeight - statusBarHeight - DialerPanelHeight() - buttons;
+    const int fittedHeight = std::max(1, std::min({keyHeight, padRoom / 4, dialerRoom / 4}));
+    const int fittedWidth = std::max(1, std::min(keyWidth, screenWidth / 3));
+    if (fittedHeight != keyHeight || fittedWidth != keyWidth) {
+        if (builtIn) {
+            MakeBuiltInKey(fittedWidth, fittedHeight);
+        } else {
+            GfxImage fitted;
+            if (fitted.Scale(mainDisplay, pinPadPictures.key, fittedWidth, fittedHeight))
+                pinPadPictures.key = std::move(fitted);
+        }
+    }
+    // The digits fit their key both ways.
+    pinPad.digitFontHeight = static_cast<BYTE>(std::min<unsigned>(static_cast<unsigned>(pinPadPictures.key.width / 3.5),
+                                                                  static_cast<unsigned>(pinPadPictures.key.height)));
+    lockLayout.keypadY = KeypadYFor(lockState.screenMode == ModeEmergencyDialer);
+
+    if (pinPad.titleText != nullptr) RenderKeypadTitle(pinPad.titleText, pinPad.titleHeightDelta, pinPad.titleWeight);
+    ScalePadPanel(lockState.screenMode == ModeEmergencyDialer ? DialerPanelHeight() : PadPanelHeight());
+}
+
+void LayoutPadScreen()
+{
+    LayoutPinPad();
+    LoadPinPadKeys();
+    if (lockState.screenMode == ModeEmergencyDialer) LayoutDialer();
+}
+
+void LoadPinPad()
+{
+    LoadGfxImage(pinPadPictures.box, u"pwbox.png");
+    if (!pinPadPictures.box.HasPixels()) MakeBuiltInBox();
+    pinPad.titleText = nullptr;
+    LayoutPinPad();
     RenderPadTitle();
-    ScalePadPanel(3 * pinPad.padGap + pinPadPictures.box.height + pinPad.titleHeight);
 
     Wipe(pinPad.enteredDigits);
     std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
@@ -294,9 +348,8 @@ void CheckPin()
     if (!match) {
         RecordWrongPin();
         // Every fifth wrong PIN in a row makes the pad wait: its title says so.
-        WCHAR wait[60];
-        const bool waiting = WaitText(wait);
-        ShowWrongPin(waiting ? wait : lockTexts.wrongPasswordText);
+        const bool waiting = WaitText();
+        ShowWrongPin(waiting ? pinPad.waitText : lockTexts.wrongPasswordText);
         if (waiting) ArmWaitTimer();
         return;
     }
@@ -324,9 +377,8 @@ void StopWrongPinFlash() { pinPad.wrongPinFlash = 0; }
 
 void RenderPadTitle()
 {
-    WCHAR wait[60];
-    if (WaitText(wait)) {
-        RenderKeypadTitle(wait, 0, FW_SEMIBOLD);
+    if (WaitText()) {
+        RenderKeypadTitle(pinPad.waitText, 0, FW_SEMIBOLD);
         ArmWaitTimer();
     } else {
         RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
