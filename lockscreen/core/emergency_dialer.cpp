@@ -237,7 +237,7 @@ void CloseDialer()
     dialerPictures.cancelLabel.Reset(true);
     dialerPictures.endCallLabel.Reset(true);
     dialerPictures.callLabel.Reset(true);
-    RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
+    RenderPadTitle();
     RenderPadKeyLabels();
     StopWrongPinFlash();
     PostToTarnel(suite::WM_DialerActive, 0, 0);

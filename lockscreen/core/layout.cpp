@@ -9,6 +9,7 @@
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/slider.h"
+#include "lockscreen/core/startup.h"
 #include "lockscreen/core/timer_ids.h"
 #include "lockscreen/core/wallpaper.h"
 #include "lockscreen/panels/alarm.h"
@@ -234,6 +235,8 @@ void LayoutCallerScreen()
 
 void ScreenSettingChanged(WPARAM wParam)
 {
+    // The window covers the screen as it turned before anything is drawn.
+    if (wParam == SETTINGCHANGE_SCREEN_ROTATED) CoverTheScreen();
     const ScreenRotation rotation = GetDisplayRotation();
     if (logEnabled) LogPrintf(u"WM_SETTINGCHANGE (%d): Angle=%d", static_cast<int>(wParam), static_cast<int>(rotation));
     if (rotation == deviceRotation) return;

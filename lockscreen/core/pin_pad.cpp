@@ -1,8 +1,10 @@
 #include "lockscreen/core/pin_pad.h"
 
+#include "foundation/lang.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/pin.h"
+#include "foundation/pin_throttle.h"
 #include "foundation/screen_density.h"
 #include "foundation/text.h"
 #include "lockscreen/core/emergency_dialer.h"
@@ -17,15 +19,18 @@
 #include "lockscreen/core/pad_texts.h"
 #include "lockscreen/core/settings.h"
 #include "lockscreen/core/texts.h"
+#include "lockscreen/core/timer_ids.h"
 #include "lockscreen/core/timers.h"
 #include "lockscreen/core/transitions.h"
 #include "lockscreen/panels/clock.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
+#include "platform/message.h"
 #include "platform/time.h"
 #include "platform/window.h"
 
 #include <algorithm>
+#include <iterator>
 
 PinPadState& pinPad = lockScreen.pinPad;
 PinPadPictures& pinPadPictures = lockScreen.pinPadPictures;
@@ -105,6 +110,22 @@ void SyncCancelKey()
 
 // The spacing of the four entry boxes.
 int BoxSpacing() { return (screenWidth - PinSlotCount * pinPadPictures.box.width) / 7; }
+
+// The wait the throttle asks, in whole seconds rounded up, into
+// pinPad.waitText; false for none.
+bool WaitText()
+{
+    const DWORD refusal = PinRefusalMs();
+    if (refusal == 0) return false;
+    PutNumberInText(lockTexts.pinWaitText, static_cast<int>((refusal + 999) / 1000), pinPad.waitText,
+                    std::size(pinPad.waitText));
+    return true;
+}
+
+void ArmWaitTimer()
+{
+    if (program.mainWindow != nullptr) SetTimer(program.mainWindow, PIN_WAIT_TIMER, PinWaitPeriod, nullptr);
+}
 
 void Wipe(char* digits)
 {
@@ -213,7 +234,7 @@ void LoadPinPad()
     if (!pinPadPictures.box.HasPixels()) MakeBuiltInBox();
     pinPad.titleText = nullptr;
     LayoutPinPad();
-    RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
+    RenderPadTitle();
 
     Wipe(pinPad.enteredDigits);
     std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
@@ -250,6 +271,7 @@ void UnloadPinPad()
     pinPadPictures.key.Reset(true);
     Wipe(pinPad.enteredDigits);
     SyncCancelKey();
+    if (program.mainWindow != nullptr) KillTimer(program.mainWindow, PIN_WAIT_TIMER);
     SetScreenMode(ModeLock);
     ReloadClock();
     if (program.mainWindow != nullptr) SetWindowLong(program.mainWindow, GWL_EXSTYLE, suite::kKelvoExStyle);
@@ -302,6 +324,11 @@ void PinKey(BYTE code)
     } else if (code == PadKeyEmergency) {
         ToDialer();
     } else if (code <= 9) {
+        if (PinRefusalMs() != 0) {
+            RenderPadTitle();
+            EnsureScreenTimer(0);
+            return;
+        }
         int slot = FilledSlots();
         if (slot >= PinSlotCount) return;
         pinPad.enteredDigits[slot] = static_cast<char>('0' + code);
@@ -319,9 +346,14 @@ void CheckPin()
     bool match = lockSettings.savedPasswordValid &&
                  CheckPinRecord(pinPad.enteredDigits, PinSlotCount, lockSettings.SavedPassword, PinRecordLength);
     if (!match) {
-        ShowWrongPin(lockTexts.wrongPasswordText);
+        RecordWrongPin();
+        // Every fifth wrong PIN in a row makes the pad wait: its title says so.
+        const bool waiting = WaitText();
+        ShowWrongPin(waiting ? pinPad.waitText : lockTexts.wrongPasswordText);
+        if (waiting) ArmWaitTimer();
         return;
     }
+    RecordRightPin();
     ClearPin();
     UnlockWithAcceptedPin();
 }
@@ -342,6 +374,27 @@ void ShowWrongPin(LPCWSTR text)
 }
 
 void StopWrongPinFlash() { pinPad.wrongPinFlash = 0; }
+
+void RenderPadTitle()
+{
+    if (WaitText()) {
+        RenderKeypadTitle(pinPad.waitText, 0, FW_SEMIBOLD);
+        ArmWaitTimer();
+    } else {
+        RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
+    }
+}
+
+void PinWaitTick()
+{
+    const ScreenMode mode = lockState.screenMode;
+    if (!IsPadMode(mode) || PinRefusalMs() == 0) KillTimer(program.mainWindow, PIN_WAIT_TIMER);
+    // The dialer keeps its own title; the pad counts down.
+    if (mode != ModePassword) return;
+    StopWrongPinFlash();
+    RenderPadTitle();
+    EnsureScreenTimer(0);
+}
 
 void ClearPin()
 {

@@ -1,8 +1,10 @@
 // The PIN pad: its pictures and layout for the screen as it is turned (or a
 // plain built-in form when the theme lacks the key or box picture), the
 // 4 x 3 keypad that the emergency dialer shares, the entered digits and
-// their check against the stored PIN record, and the shake of a wrong PIN.
-// The digits typed never reach a log.
+// their check against the stored PIN record, the shake of a wrong PIN, and
+// the throttle on guesses (foundation/pin_throttle.h): while it runs the pad
+// takes no digit and its title says how long to wait; the emergency dialer
+// stays open to it. The digits typed never reach a log.
 #pragma once
 
 #include "foundation/gfx_display.h"
@@ -41,6 +43,9 @@ struct PinPadState {
     LPCWSTR titleText = nullptr;
     int titleHeightDelta = 0;
     int titleWeight = 0;
+    // The wait the throttle asks, as the title shows it (titleText may
+    // point here).
+    WCHAR waitText[60] = {};
     int panelHeight = 0;  // the top panel behind the title and the boxes
     BYTE wrongPinFlash = 0;
     BYTE wrongPinFlashAlpha = 0;
@@ -91,6 +96,11 @@ void ShowWrongPin(LPCWSTR text);
 // The red flash of a wrong PIN ends.
 void StopWrongPinFlash();
 void ClearPin();
+// The title of the pad: "Enter Password", or the wait while guesses are
+// throttled, which PIN_WAIT_TIMER then counts down.
+void RenderPadTitle();
+// PIN_WAIT_TIMER.
+void PinWaitTick();
 // A held key: over 200 ms since it went down.
 bool IsKeyHeld();
 // The pen on the keypad: a press marks the key under it, a release over the
