@@ -53,6 +53,7 @@ GfxImage zoomImage;
 GfxImage wallpaperImage;
 
 GfxImage gridSurface;
+std::mutex gridSurfacePixels;
 GfxImage thumbImage;
 
 GfxBrush pressedBrush;
