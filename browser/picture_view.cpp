@@ -25,6 +25,7 @@
 #include "platform/time.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -333,8 +334,12 @@ bool OpenPictureAt(int index)
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     ClearFling();
     browser.frame.buttonBarShown = 0;
-    SlideTransition(gridSurface, CurrentSlot(), 0, browser.scroll.position - screenHeight / 2, 0, 0, SlideLeft, true,
-                    SlideStepPause, false);
+    {
+        // A pass may be drawing into the grid.
+        std::lock_guard<std::mutex> pixels(gridSurfacePixels);
+        SlideTransition(gridSurface, CurrentSlot(), 0, browser.scroll.position - screenHeight / 2, 0, 0, SlideLeft,
+                        true, SlideStepPause, false);
+    }
     LeaveZoom();
     return true;
 }
@@ -735,6 +740,7 @@ void ReturnToGrid()
     ClearFling();
     LeaveZoom();
     browser.place.mode = BrowseThumbnailGrid;
+    std::lock_guard<std::mutex> pixels(gridSurfacePixels);
     SlideTransition(gridSurface, CurrentSlot(), 0, browser.scroll.position - screenHeight / 2, 0, 0, SlideRight, false,
                     SlideStepPause, false);
     browser.frame.statusBarShown = 1;
@@ -796,11 +802,14 @@ bool DeleteCurrentPicture(DWORD& error)
         MakeBlack(v.previousSlot);
     }
     RenderNameLabel();
-    // The title strip again, with the new count.
-    GfxImage strip;
-    if (strip.CopyFrom(gridSurface, gridSurface.width, ScaleValue(50), 0, 0, 0))
-        gridSurface.Compose(mainDisplay, strip, 0, screenHeight / 2, 0, 0, 0, 0, DrawCopy, 32);
-    RenderGridTitle();
+    {
+        // The title strip again, with the new count.
+        std::lock_guard<std::mutex> pixels(gridSurfacePixels);
+        GfxImage strip;
+        if (strip.CopyFrom(gridSurface, gridSurface.width, ScaleValue(50), 0, 0, 0))
+            gridSurface.Compose(mainDisplay, strip, 0, screenHeight / 2, 0, 0, 0, 0, DrawCopy, 32);
+        RenderGridTitle();
+    }
     if (passRan) {
         // The cell the last picture left, cleared before the pass redraws the others.
         ShiftThumbnailCell(PictureCount());

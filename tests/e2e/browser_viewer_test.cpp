@@ -23,13 +23,14 @@ constexpr uint32_t kWidth = 1944, kHeight = 2592;
 // A 5-megapixel photo: one colour, or red rising to the right and blue downwards.
 void WritePhoto(const std::string& path, bool gradient, uint32_t rgb)
 {
-    const pictures::Bytes bytes = pictures::JpegOf(kWidth, kHeight, 3, JCS_RGB, 85, false, [&](uint8_t* row, uint32_t y) {
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            row[3 * x] = gradient ? static_cast<uint8_t>(x * 255 / kWidth) : static_cast<uint8_t>(rgb >> 16);
-            row[3 * x + 1] = gradient ? 0x40 : static_cast<uint8_t>(rgb >> 8);
-            row[3 * x + 2] = gradient ? static_cast<uint8_t>(y * 255 / kHeight) : static_cast<uint8_t>(rgb);
-        }
-    });
+    const pictures::Bytes bytes =
+        pictures::JpegOf(kWidth, kHeight, 3, JCS_RGB, 85, false, [&](uint8_t* row, uint32_t y) {
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                row[3 * x] = gradient ? static_cast<uint8_t>(x * 255 / kWidth) : static_cast<uint8_t>(rgb >> 16);
+                row[3 * x + 1] = gradient ? 0x40 : static_cast<uint8_t>(rgb >> 8);
+                row[3 * x + 2] = gradient ? static_cast<uint8_t>(y * 255 / kHeight) : static_cast<uint8_t>(rgb);
+            }
+        });
     ASSERT_TRUE(pictures::SaveFile(path, bytes)) << path;
 }
 
@@ -119,11 +120,13 @@ TEST_F(BrowserViewer, TheZoomedWindowBecomesTheLockScreensWallpaper)
 
     const std::vector<std::string> watched = phone.Lines("trace", {" Tarnel2 0x802A "});
     ASSERT_EQ(watched.size(), 2u) << "the empty text, then the path";
-    const long first = std::strtol(watched[0].c_str(), nullptr, 10), second = std::strtol(watched[1].c_str(), nullptr, 10);
+    const long first = std::strtol(watched[0].c_str(), nullptr, 10),
+               second = std::strtol(watched[1].c_str(), nullptr, 10);
     EXPECT_GE(second - first, 100);
     const std::vector<std::string> toKelvo = phone.Messages("Tarnel2.exe", "Kelvo");
-    EXPECT_EQ(std::count_if(toKelvo.begin(), toKelvo.end(), [](const std::string& m) { return m.rfind("0x802A ", 0) == 0; }),
-              2);
+    EXPECT_EQ(
+        std::count_if(toKelvo.begin(), toKelvo.end(), [](const std::string& m) { return m.rfind("0x802A ", 0) == 0; }),
+        2);
 
     phone.Must({"power"});
     phone.Idle();
