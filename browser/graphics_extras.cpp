@@ -120,18 +120,18 @@ int GfxRotateImageByAngle(GfxImage& image, const GfxImage& source, int degrees, 
     if (withPlane && !image.MakeAlphaPlane()) return 0;
     std::memset(image.pixels, fill, image.pixelBytes);
     if (withPlane) std::memset(image.alpha, 0, image.alphaBytes);
+    // The inverse turn stepped along each row: u grows by cx and v falls by
+    // sx from one pixel to the next.
+    const long long limitU = static_cast<long long>(w) << 8, limitV = static_cast<long long>(h) << 8;
     WORD* to = image.pixels;
-    BYTE* plane = image.alpha;
     for (LONG y = top; y < bottom; ++y) {
-        for (LONG x = left; x < right; ++x, ++to) {
-            const long long u = static_cast<long long>(cx) * x + static_cast<long long>(sx) * y;
-            const long long v = static_cast<long long>(cx) * y - static_cast<long long>(sx) * x;
-            const bool inside = u >= 0 && v >= 0 && (u >> 8) < w && (v >> 8) < h;
-            if (inside) {
-                const size_t from = static_cast<size_t>(v >> 8) * static_cast<size_t>(w) + static_cast<size_t>(u >> 8);
-                *to = source.pixels[from];
-                if (withPlane) plane[to - image.pixels] = source.alpha[from];
-            }
+        long long u = static_cast<long long>(cx) * left + static_cast<long long>(sx) * y;
+        long long v = static_cast<long long>(cx) * y - static_cast<long long>(sx) * left;
+        for (LONG x = left; x < right; ++x, ++to, u += cx, v -= sx) {
+            if (u < 0 || v < 0 || u >= limitU || v >= limitV) continue;
+            const size_t from = static_cast<size_t>(v >> 8) * static_cast<size_t>(w) + static_cast<size_t>(u >> 8);
+            *to = source.pixels[from];
+            if (withPlane) image.alpha[to - image.pixels] = source.alpha[from];
         }
     }
     return 1;

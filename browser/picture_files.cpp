@@ -92,12 +92,9 @@ int GfxSaveImageBmp(const GfxImage& image, const GfxDisplay& display, LPCWSTR pa
     }
     HANDLE file = CreateFile(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
-    // The headers, then a row at a time, as the file is read back.
-    const size_t rowBytes = (bytes.size() - BmpHeaderBytes) / static_cast<size_t>(image.height);
-    bool whole = WriteAll(file, bytes.data(), 14) && WriteAll(file, bytes.data() + 14, BmpHeaderBytes - 14);
-    for (LONG y = 0; whole && y < image.height; ++y)
-        whole = WriteAll(file, bytes.data() + BmpHeaderBytes + rowBytes * static_cast<size_t>(y),
-                         static_cast<DWORD>(rowBytes));
+    // The two headers, then the rows, from the last to the first, in one write.
+    bool whole = WriteAll(file, bytes.data(), 14) && WriteAll(file, bytes.data() + 14, BmpHeaderBytes - 14) &&
+                 WriteAll(file, bytes.data() + BmpHeaderBytes, static_cast<DWORD>(bytes.size() - BmpHeaderBytes));
     whole = whole && FlushFileBuffers(file);
     const DWORD error = GetLastError();
     CloseHandle(file);

@@ -4,7 +4,8 @@
 // libjpeg-turbo's bare decode at the same scale, the zoom start (the kept
 // bitmap at twice the fitted size, copied out) over the bare decode at that
 // scale, a frame of the animated turn over a plain copy of the same pixels,
-// and writing zqvp.bmp over a plain write of its bytes, each the median of
+// and writing zqvp.bmp over a plain write of its bytes (flushed, as the
+// bitmap is before it takes the old one's place), each the median of
 // several runs in the same process. Then the peak resident memory of the
 // real KelvoC program zoomed into the photo. Prints a table with the goals.
 #include "bench/themed_device.h"
@@ -191,6 +192,7 @@ bool RunSteps()
         HANDLE file = CreateFile(u"\\Windows\\plain.bmp", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD written = 0;
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        FlushFileBuffers(file);
         CloseHandle(file);
     });
     rows.push_back({"writing zqvp.bmp over a plain write", save, bareSave, kBitmapGoal});
