@@ -467,7 +467,8 @@ bool RunHeldButtonChecks()
 {
     ViewerState& v = View();
     const PenState& pen = browser.pen;
-    if (!browser.frame.buttonBarShown || !browser.scroll.penDown) return false;
+    // A button stays marked while the pen holds it.
+    if (!browser.frame.buttonBarShown) return false;
     const DWORD held = GetTickCount() - v.lastRepeat;
     switch (pen.pressedButton) {
     case ButtonZoomOut:

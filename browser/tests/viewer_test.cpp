@@ -113,6 +113,22 @@ TEST_F(Viewer, AHeldArrowSlidesInEightStepsThenInFourAfterHalfASecond)
     EXPECT_EQ(View().lastSlideSteps, 8) << "the release forgot the first key-down";
 }
 
+TEST_F(Viewer, AHeldNextButtonRepeatsFastAfterHalfASecond)
+{
+    for (int i = 0; i < 6; ++i) WriteJpeg(Pictures() + "/p" + std::to_string(i) + ".jpg", 64, 48, kBlue);
+    OpenAt(0);
+    Tap(240, 320, 300);
+    Advance(300);
+    const BrowserLayout l = State().layout;
+    const int nextX = l.nextX + 20, barY = l.bottomBarTop + l.barHeight / 2;
+    Tap(nextX, barY, 100);
+    EXPECT_EQ(View().currentIndex, 1) << "a short press moves once, at the release";
+    Tap(nextX, barY, 1300);
+    const ViewerState v = View();
+    EXPECT_GE(v.currentIndex, 3) << "repeated while held";
+    EXPECT_TRUE(State().frame.buttonBarShown) << "the bars stay";
+}
+
 struct TurnCase {
     const char* name;
     int x;
