@@ -4,14 +4,25 @@
 // sliding transitions) and an alpha 0..32 (the fades).
 #pragma once
 
+#include "foundation/gfx_image.h"
 #include "platform/types.h"
+#include "settings/option_table.h"
 
 struct ScrollIndicator {
     int alpha = 0;  // 0..16
     int lastListPos = 0;
 };
 
+// The value a row's number image was last rendered for, per row of the
+// page drawn; -1 none.
+struct RowNumbers {
+    BYTE page = 255;
+    int shown[RowsPerPage] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
 extern ScrollIndicator indicator;
+extern RowNumbers rowNumbers;
+extern GfxImage rowNumberImages[RowsPerPage];
 
 void DrawMenuPage(int x0, int alpha);
 // The main menu's image with the list's offset at pos (the transitions draw
@@ -21,5 +32,9 @@ void DrawMenuAt(int x0, int alpha, int pos);
 void DrawMenuHighlight(int entry, int x, int y, int alpha);
 void DrawScrollIndicator(int x0);
 
-// Not built yet (the option pages come later): logs once and draws nothing.
+// The page's image at the list's offset, then each row in view by its kind
+// (switches, value boxes with their numbers and words, the held arrows,
+// On and Off, the second lines, the pressed row), then the shading over
+// the disabled rows.
 void DrawOptionPage(int x0, int alpha);
+void ResetRowNumberImages();
