@@ -98,9 +98,13 @@ void DragStep(int x, int y)
 void DecideFlingOnRelease()
 {
     ScrollState& scroll = list.scroll;
-    const bool stops = !scroll.bouncing && scroll.fling.IsSlowRelease(listScroll.lastMoveInterval);
+    // A pen held still sends no moves: the time since the last one counts
+    // too, so that a drag that stopped before the release stops dead.
+    const DWORD stillFor = GetTickCount() - listScroll.lastMoveTick;
+    const DWORD interval = std::max(listScroll.lastMoveInterval, stillFor);
+    const bool stops = !scroll.bouncing && scroll.fling.IsSlowRelease(interval);
     if (stops && logEnabled) LogPrintf(u"reset Y=%f, T=%d", scroll.fling.distance, static_cast<int>(scroll.fling.time));
-    ReleaseScroll(scroll, screenHeight, listScroll.lastMoveInterval);
+    ReleaseScroll(scroll, screenHeight, interval);
 }
 
 void ScrollTick()
