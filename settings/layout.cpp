@@ -71,6 +71,13 @@ void UseScrollRange(const ScrollRange& range)
     list.indicatorHeight = range.indicatorHeight;
 }
 
+void UseMenuScrollRange()
+{
+    list.scroll.lowest = list.menuListMin;
+    list.indicatorRange = list.menuIndicatorRange;
+    list.indicatorHeight = list.menuIndicatorHeight;
+}
+
 int RowSpan(OptionKind kind)
 {
     const int rowHeight = pictureSizes.rowHeight;

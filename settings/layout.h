@@ -60,6 +60,8 @@ void ComputeLayout();
 ScrollRange MenuScrollRange(int contentHeight);
 ScrollRange PageScrollRange(int contentHeight);
 void UseScrollRange(const ScrollRange& range);
+// The main menu's range again, kept while a page was open.
+void UseMenuScrollRange();
 // How much of the list a row of the kind takes: a heading headingHeight,
 // the choice, file, sound and sleep rows two rows, the About page's links
 // nothing.

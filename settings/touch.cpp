@@ -200,14 +200,22 @@ void OpenEntry(int entry)
     list.scroll.fling.distance = 0;
     list.scroll.fling.time = 0;
     if (logEnabled) LogPrintf(u"Pressed %s", optionTable.pages[entry].title);
-    if (entry + 1 == optionTable.themePageNumber) {
-        BuildThemePage();
+    const bool theme = entry + 1 == optionTable.themePageNumber;
+    const bool built = theme                ? BuildThemePage()
+                       : entry == AboutPage ? BuildAboutPage()
+                                            : BuildPageImage(static_cast<BYTE>(entry));
+    if (!built) {
+        // A page that cannot be made is not opened: a black screen would
+        // follow, and a rotation on it would end the program.
+        list.scroll.position = list.menuSavedPos;
+        UseMenuScrollRange();
+        return;
+    }
+    if (theme) {
         program.screenState = ScreenTheme;
         OpenThemeTransition();
         return;
     }
-    if (entry == AboutPage) BuildAboutPage();
-    else BuildPageImage(static_cast<BYTE>(entry));
     program.screenState = ScreenOptionPage;
     OpenPageTransition();
 }

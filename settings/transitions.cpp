@@ -145,9 +145,7 @@ void BackToMenuTransition()
 {
     PrepareMenuMove();
     list.scroll.position = list.menuSavedPos;
-    list.scroll.lowest = list.menuListMin;
-    list.indicatorRange = list.menuIndicatorRange;
-    list.indicatorHeight = list.menuIndicatorHeight;
+    UseMenuScrollRange();
     Run(BackToMenu);
 }
 

@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {-400, -625, -827, -1009, -929},
                  DragCase::AtTheEnd},
         // The same drag with the pen held still 200 ms before the release.
-        DragCase{"QuickThenHeld", "vga", 2, false, {{20, -50}, {20, -50}, {20, -50}}, 200, -150, {},
-                 DragCase::WhereLeft},
+        DragCase{
+            "QuickThenHeld", "vga", 2, false, {{20, -50}, {20, -50}, {20, -50}}, 200, -150, {}, DragCase::WhereLeft},
         // Pulled 100 px past the top: back over 100 x 100 / (640 - 100)
         // and less, exactly to 0.
         DragCase{"PastTheTop",
@@ -193,17 +193,14 @@ TEST_P(WheelSnap, NudgesTowardsTheNearestItem)
 
 INSTANTIATE_TEST_SUITE_P(
     Offsets, WheelSnap,
-    ::testing::Values(SnapCase{"RestsOnAnItem", false, 22, -80, -80},
-                      SnapCase{"PastHalfGoesToTheNextDown", false, 22, -105, -108},
-                      SnapCase{"WithinTheDigitBackUp", false, 22, -90, -87},
-                      SnapCase{"TwoBelowBackUpByOne", false, 22, -82, -81},
-                      SnapCase{"AboveTheFirstDownByThree", false, 22, 10, 7},
-                      SnapCase{"TwoAboveDownByOne", false, 22, 2, 1},
-                      SnapCase{"FarAboveADigitUpByThree", false, 5, 10, 13},
-                      SnapCase{"JustAboveADigitUpByOne", false, 5, 7, 8},
-                      SnapCase{"HeldAtHalfAnItemAbove", false, 5, 19, 20},
-                      SnapCase{"HeldAtHalfAnItemBelowTheLastHour", false, 5, -23 * 40 - 19, -23 * 40 - 20},
-                      SnapCase{"MinutesToo", true, 22, -59 * 40 - 30, -59 * 40 - 20}),
+    ::testing::Values(
+        SnapCase{"RestsOnAnItem", false, 22, -80, -80}, SnapCase{"PastHalfGoesToTheNextDown", false, 22, -105, -108},
+        SnapCase{"WithinTheDigitBackUp", false, 22, -90, -87}, SnapCase{"TwoBelowBackUpByOne", false, 22, -82, -81},
+        SnapCase{"AboveTheFirstDownByThree", false, 22, 10, 7}, SnapCase{"TwoAboveDownByOne", false, 22, 2, 1},
+        SnapCase{"FarAboveADigitUpByThree", false, 5, 10, 13}, SnapCase{"JustAboveADigitUpByOne", false, 5, 7, 8},
+        SnapCase{"HeldAtHalfAnItemAbove", false, 5, 19, 20},
+        SnapCase{"HeldAtHalfAnItemBelowTheLastHour", false, 5, -23 * 40 - 19, -23 * 40 - 20},
+        SnapCase{"MinutesToo", true, 22, -59 * 40 - 30, -59 * 40 - 20}),
     [](const ::testing::TestParamInfo<SnapCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -111,7 +111,8 @@ TEST_P(PageAtDensity, OnBoxesShowTheirNumberOrWordAndOffBoxesNone)
     auto box = [&](BYTE row) { return DrawnTop(row) + centring; };
     EXPECT_GT(WhiteIn(shot, x1, x2, box(4), box(4) + SwitchHeight()), 10) << "15 in the curtain's box";
     // The off box's dash is no text.
-    EXPECT_LT(WhiteIn(shot, x1, x2, box(5), box(5) + SwitchHeight()), WhiteIn(shot, x1, x2, box(4), box(4) + SwitchHeight()));
+    EXPECT_LT(WhiteIn(shot, x1, x2, box(5), box(5) + SwitchHeight()),
+              WhiteIn(shot, x1, x2, box(4), box(4) + SwitchHeight()));
     On([] { optionTable.pages[6].rows[5].value = 2; });
     Frame();
     const shot::Image glow = Look("appearance-glow");
@@ -180,11 +181,63 @@ TEST_P(PageAtDensity, ALongPathKeepsItsEndInViewAndAShortOneIsCentred)
     // units from the right, the start is cut at the left.
     const int frameLeft = Scaled(6), frameRight = Width() - Scaled(6);
     EXPECT_GT(DarkIn(shot, frameRight - Scaled(20), frameRight, portrait, portrait + rowHeight), 0);
-    EXPECT_GT(DarkIn(shot, frameLeft, frameLeft + Scaled(8), portrait + Scaled(4), portrait + rowHeight - Scaled(4)), 0);
+    EXPECT_GT(DarkIn(shot, frameLeft, frameLeft + Scaled(8), portrait + Scaled(4), portrait + rowHeight - Scaled(4)),
+              0);
     EXPECT_EQ(DarkIn(shot, frameLeft, Width() / 3, landscape + Scaled(4), landscape + rowHeight - Scaled(4)), 0);
     EXPECT_GT(DarkIn(shot, Width() / 3, Width() * 2 / 3, landscape, landscape + rowHeight), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, PageAtDensity, ::testing::Values("qvga", "vga"));
+
+}  // namespace
+
+namespace {
+
+class Rotation : public PageTest {
+protected:
+    void Turn(const char* degrees)
+    {
+        device.Control({"rotate", degrees});
+        Settle();
+    }
+};
+
+TEST_F(Rotation, APageStaysOpenAndIsLaidOutForTheNewWidth)
+{
+    Open(2);
+    On([] { list.scroll.position = list.scroll.lowest / 2; });
+    Turn("90");
+    EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenOptionPage);
+    EXPECT_EQ(Read<int>([] { return screenWidth; }), 640);
+    EXPECT_EQ(Read<LONG>([] { return pageImage.width; }), 640);
+    EXPECT_EQ(Position(), 0);
+    Frame();
+    const shot::Image turned = Shot();
+    // Row 0's switch-side value box, drawn for the landscape width.
+    const int y = DrawnTop(0) + RowHeight() / 2;
+    EXPECT_TRUE(settingsfixture::IsBlue(
+        turned.At(Layout(&SettingsLayout::arrowsX) + Scaled(50), y - SwitchHeight() / 2 + Scaled(5))));
+    Turn("0");
+    EXPECT_EQ(Read<int>([] { return screenWidth; }), 480);
+    EXPECT_EQ(Read<LONG>([] { return pageImage.width; }), 480);
+}
+
+TEST_F(Rotation, AnEntryWhosePageIsNotMadeLeavesTheMenuOpen)
+{
+    ShowMenu();
+    // The About page, the last entry.
+    On([] {
+        list.scroll.position = list.scroll.lowest;
+        PenDown(200, 440);
+    });
+    device.Advance(150);
+    On([] { PenUp(200, 440); });
+    EXPECT_EQ(Read<int>([] { return settingsProgram.currentPage; }), AboutPage);
+    EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenMainMenu);
+    EXPECT_EQ(Position(), Lowest());
+    Turn("90");
+    EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenMainMenu);
+    EXPECT_TRUE(Read<bool>([] { return IsWindow(settingsProgram.mainWindow) != 0; }));
+}
 
 }  // namespace
