@@ -57,7 +57,10 @@ protected:
                  suite::kExceptionsKey);
         SetValue(u"ExceptionEXE19", REG_SZ, {}, suite::kExceptionsKey);
     }
-    std::string Expected() { return FileText(std::string(KELVO_SOURCE_DIR) + "/settings/tests/data/built_in_export.reg"); }
+    std::string Expected()
+    {
+        return FileText(std::string(KELVO_SOURCE_DIR) + "/settings/tests/data/built_in_export.reg");
+    }
     std::string ExportPath() { return device.root() + "/Program Files/Kelvo/kelvo Settings.reg"; }
     bool Save()
     {
