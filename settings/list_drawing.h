@@ -1,6 +1,7 @@
 // The live layer of the lists: the main menu's image at the list's offset
-// with the pressed entry's highlight, and the scroll indicator that fades in
-// while the list moves. Every drawing takes a horizontal offset x0 (the
+// with the pressed entry's highlight, an option page's image with every
+// row's value over it, and the scroll indicator that fades in while the
+// list moves. Every drawing takes a horizontal offset x0 (the
 // sliding transitions) and an alpha 0..32 (the fades).
 #pragma once
 

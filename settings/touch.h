@@ -1,8 +1,9 @@
-// A press and a release of the stylus on the main menu and under the
-// confirmation overlay: the entries' hit areas, the bottom bar's buttons,
-// the highlights shown while the pen is down, when a press starts a drag
-// of the list and how a release becomes a tap (held over 100 ms, released
-// within S(15) of the press).
+// A press and a release of the stylus on the main menu, an option page and
+// under the confirmation overlay: the entries' and rows' hit areas, the
+// bottom bar's buttons, the highlights shown while the pen is down, when a
+// press starts a drag of the list and how a release becomes a tap (held
+// over 100 ms, released within S(15) of the press). What a tap on a page
+// does is page_input.h's.
 #pragma once
 
 #include "platform/types.h"
