@@ -154,7 +154,21 @@ enum class Family : uint8_t {
     X(PimReadPicture, 271, PimReadPicture, Program)                       \
     /* the shell's change notifications (platform/protocol_shell.h) */    \
     X(ShellNotifyRegister, 280, ShellNotifyRegister, Program)             \
-    X(ShellNotifyDeregister, 281, ShellNotifyDeregister, Program)
+    X(ShellNotifyDeregister, 281, ShellNotifyDeregister, Program)         \
+    /* the telephony line and the SIM (platform/protocol_telephony.h) */  \
+    X(LineInitialize, 290, LineInitialize, Program)                       \
+    X(LineShutdown, 291, LineShutdown, Program)                           \
+    X(LineDeviceCaps, 292, LineDeviceCaps, Program)                       \
+    X(LineOpen, 293, LineOpen, Program)                                   \
+    X(LineClose, 294, LineClose, Program)                                 \
+    X(LineMakeCall, 295, LineMakeCall, Program)                           \
+    X(LineCallAction, 296, LineCallAction, Program)                       \
+    X(LineCallInfo, 297, LineCallInfo, Program)                           \
+    X(LineNextEvent, 298, LineNextEvent, Program)                         \
+    X(SimOpen, 300, SimOpen, Program)                                     \
+    X(SimClose, 301, SimClose, Program)                                   \
+    X(SimPhonebookStatus, 302, SimPhonebookStatus, Program)               \
+    X(SimReadEntry, 303, SimReadEntry, Program)
 
 // Every delivery, device to program: X(name, number, struct).
 #define KELVO_DELIVERIES(X)                             \
@@ -1034,6 +1048,7 @@ struct ControlQuery {
 #include "platform/protocol_sound.h"
 #include "platform/protocol_notify.h"
 #include "platform/protocol_shell.h"
+#include "platform/protocol_telephony.h"
 
 namespace proto {
 

@@ -137,6 +137,8 @@ void ForgetHeldOptions()
 
 // ---- display and time -------------------------------------------------------------
 
+}  // namespace
+
 void SwitchDisplayOff()
 {
     if (!service.displayPowerSupported) return;
@@ -146,6 +148,8 @@ void SwitchDisplayOff()
     ReleaseDC(nullptr, screen);
     DebugLog(u"OFF LCD");
 }
+
+namespace {
 
 ULONGLONG CurrentMinute()
 {

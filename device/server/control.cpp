@@ -12,6 +12,7 @@
 #include "device/server/contacts.h"
 #include "device/server/notifications.h"
 #include "device/server/state.h"
+#include "device/server/telephony.h"
 #include "device/server/sound.h"
 #include "platform/registry.h"
 #include "platform/timeconv.h"
@@ -390,6 +391,9 @@ constexpr Command kCommands[] = {
     {"battery", BatteryCommand},
     {"state", StateCommand},
     {"contact", ContactCommand},
+    {"call", CallCommand},
+    {"calllog", CallLogCommand},
+    {"sim", SimCommand},
     {"sound", SoundCommand},
     {"power", PowerCommand},
     {"music", MusicCommand},
