@@ -46,7 +46,10 @@ LRESULT SimWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-HRESULT FromError(uint32_t error) { return error == 0 ? S_OK : error == ERROR_FILE_NOT_FOUND ? SIM_E_NOTFOUND : E_FAIL; }
+HRESULT FromError(uint32_t error)
+{
+    return error == 0 ? S_OK : error == ERROR_FILE_NOT_FOUND ? SIM_E_NOTFOUND : E_FAIL;
+}
 
 }  // namespace
 

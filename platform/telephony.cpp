@@ -78,8 +78,8 @@ void PlaceText(void* record, DWORD total, DWORD& needed, const std::u16string& t
 
 }  // namespace
 
-LONG lineInitializeEx(HLINEAPP* lineApp, HINSTANCE instance, LINECALLBACK callback, LPCWSTR appName,
-                      DWORD* deviceCount, DWORD* apiVersion, LINEINITIALIZEEXPARAMS* params)
+LONG lineInitializeEx(HLINEAPP* lineApp, HINSTANCE instance, LINECALLBACK callback, LPCWSTR appName, DWORD* deviceCount,
+                      DWORD* apiVersion, LINEINITIALIZEEXPARAMS* params)
 {
     if (lineApp == nullptr || deviceCount == nullptr || callback == nullptr) return LINEERR_INVALPOINTER;
     if (params != nullptr && params->dwOptions != LINEINITIALIZEEXOPTION_USEHIDDENWINDOW) return LINEERR_INVALPARAM;
@@ -88,8 +88,7 @@ LONG lineInitializeEx(HLINEAPP* lineApp, HINSTANCE instance, LINECALLBACK callba
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kEventWindowClass;
     RegisterClass(&windowClass);
-    HWND window =
-        CreateWindowEx(0, kEventWindowClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowEx(0, kEventWindowClass, u"", 0, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return LINEERR_NOMEM;
     proto::LineInitialize request;
     request.window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
@@ -226,8 +225,7 @@ LONG lineGetCallInfo(HCALL call, LINECALLINFO* info)
     return 0;
 }
 
-LONG lineTranslateAddress(HLINEAPP lineApp, DWORD, DWORD, LPCWSTR address, DWORD, DWORD,
-                          LINETRANSLATEOUTPUT* output)
+LONG lineTranslateAddress(HLINEAPP lineApp, DWORD, DWORD, LPCWSTR address, DWORD, DWORD, LINETRANSLATEOUTPUT* output)
 {
     if (address == nullptr) return LINEERR_INVALPOINTER;
     if (output == nullptr || output->dwTotalSize < sizeof *output) return LINEERR_STRUCTURETOOSMALL;

@@ -132,8 +132,8 @@ struct LINETRANSLATEOUTPUT {
 };
 
 // The line application; its callback runs on this thread.
-LONG lineInitializeEx(HLINEAPP* lineApp, HINSTANCE instance, LINECALLBACK callback, LPCWSTR appName,
-                      DWORD* deviceCount, DWORD* apiVersion, LINEINITIALIZEEXPARAMS* params);
+LONG lineInitializeEx(HLINEAPP* lineApp, HINSTANCE instance, LINECALLBACK callback, LPCWSTR appName, DWORD* deviceCount,
+                      DWORD* apiVersion, LINEINITIALIZEEXPARAMS* params);
 LONG lineShutdown(HLINEAPP lineApp);
 // The line speaks every version from 0x10003 to 0x20000.
 LONG lineNegotiateAPIVersion(HLINEAPP lineApp, DWORD device, DWORD lowVersion, DWORD highVersion, DWORD* apiVersion,
@@ -144,8 +144,8 @@ LONG lineOpen(HLINEAPP lineApp, DWORD device, HLINE* line, DWORD apiVersion, DWO
 LONG lineClose(HLINE line);
 LONG lineGetCallInfo(HCALL call, LINECALLINFO* info);
 // The number as dialled and as shown: the same text here.
-LONG lineTranslateAddress(HLINEAPP lineApp, DWORD device, DWORD apiVersion, LPCWSTR address, DWORD card,
-                          DWORD flags, LINETRANSLATEOUTPUT* output);
+LONG lineTranslateAddress(HLINEAPP lineApp, DWORD device, DWORD apiVersion, LPCWSTR address, DWORD card, DWORD flags,
+                          LINETRANSLATEOUTPUT* output);
 // Asynchronous: a request id, whose result a LINE_REPLY event brings.
 LONG lineMakeCall(HLINE line, HCALL* call, LPCWSTR number, DWORD countryCode, const LINECALLPARAMS* params);
 LONG lineAnswer(HCALL call, LPCSTR userInfo, DWORD size);

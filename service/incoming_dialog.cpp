@@ -192,6 +192,8 @@ void HideFoundDialog()
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     DebugLog(u"hidden incoming");
     if (service.callKind == CallIncomingLocked) SetSlideForeground();
+    // The caller ID came before the dialog showed: the call screen follows now.
+    if (service.line.callerIdWritten && !PlatformLockScreenUp()) RunCaller(1);
 }
 
 // The search gave up: the phone's own dialog takes the call.

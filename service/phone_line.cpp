@@ -120,6 +120,7 @@ void OnOffering()
     KillTimer(service.serviceWindow, UNKNOWN_CALLER_TIMER);
     if (service.deviceLock) HideKelvoForCall();
     service.callerScreenPosted = 0;
+    line().callerIdWritten = 0;
     line().callWaiting = service.talking;
     line().suppressTalkingChanged = 0;
     service.incoming = 1;
@@ -230,6 +231,7 @@ void OnCallerId(HCALL call)
         DebugLog(u"IncomingNumber: Unknown");
     }
     WriteSuiteText(u"IncomingNumber", number);
+    line().callerIdWritten = 1;
     service.callKind = IncomingKind();
     if (service.incomingDialog != nullptr && !PlatformLockScreenUp()) RunCaller(1);
 }
@@ -491,6 +493,10 @@ void OnPhoneIncoming()
         }
         PostToKelvo(WM_EndCaller, l.backToLock);
         l.backToLock = 0;
+        // kelvo showed no call screen (the dialog was never found): it ignores
+        // the end, and is brought back in front here.
+        if (service.lockScreenUp && !service.callerScreenPosted)
+            AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Visible);
         return;
     }
     // Without the call screen kelvo comes back in front of the phone's

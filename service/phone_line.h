@@ -32,6 +32,8 @@ struct PhoneLineState {
     BYTE callWaiting;
     BYTE suppressTalkingChanged;
     BYTE backToLock;
+    // The current call's caller ID (or its absence) was written for kelvo.
+    BYTE callerIdWritten;
     HCALL activeCalls[2];
 };
 

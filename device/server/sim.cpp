@@ -10,7 +10,6 @@
 
 #include <sqlite3.h>
 
-
 namespace dev {
 
 namespace {
@@ -18,7 +17,6 @@ namespace {
 using proto::kSimEventMessage;
 constexpr uint32_t kMaxEntries = 500;
 constexpr size_t kMaxText = 40;
-
 
 bool EnsureTable(Device& d)
 {
@@ -37,9 +35,8 @@ std::vector<Entry> Entries(Device& d)
 {
     std::vector<Entry> entries;
     sqlite3_stmt* s = nullptr;
-    if (!EnsureTable(d) ||
-        sqlite3_prepare_v2(d.db, "SELECT id, name, number FROM sim_phonebook ORDER BY id", -1, &s, nullptr) !=
-            SQLITE_OK)
+    if (!EnsureTable(d) || sqlite3_prepare_v2(d.db, "SELECT id, name, number FROM sim_phonebook ORDER BY id", -1, &s,
+                                              nullptr) != SQLITE_OK)
         return entries;
     while (sqlite3_step(s) == SQLITE_ROW)
         entries.push_back(Entry{sqlite3_column_int64(s, 0), reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),

@@ -307,8 +307,7 @@ Call& NewCall(Device& d, bool incoming, bool voice, const std::u16string& number
 {
     TelephonyState& t = State(d);
     // Ended calls are kept only until the next call begins.
-    for (auto it = t.calls.begin(); it != t.calls.end();)
-        it = Live(it->second) ? std::next(it) : t.calls.erase(it);
+    for (auto it = t.calls.begin(); it != t.calls.end();) it = Live(it->second) ? std::next(it) : t.calls.erase(it);
     Call& c = t.calls[t.nextCall];
     c.handle = t.nextCall++;
     c.incoming = incoming;
@@ -380,8 +379,7 @@ Call* CallOfArg(Device& d, const std::vector<std::string>& args, bool (*fits)(co
     char* end = nullptr;
     unsigned long id = std::strtoul(args[2].c_str(), &end, 10);
     auto it = State(d).calls.find(static_cast<uint32_t>(id));
-    if (end == args[2].c_str() || *end != 0 || it == State(d).calls.end() || !Live(it->second) ||
-        !fits(it->second)) {
+    if (end == args[2].c_str() || *end != 0 || it == State(d).calls.end() || !Live(it->second) || !fits(it->second)) {
         error = "no call " + args[2] + " to " + args[1];
         return nullptr;
     }
@@ -392,11 +390,11 @@ std::string CallLine(const Call& c, bool json)
 {
     const std::string number = c.withheld ? "withheld" : Utf8FromWide(c.number);
     if (json)
-        return Formatted("{\"id\": %u, \"direction\": \"%s\", \"media\": \"%s\", \"state\": \"%s\", \"number\": %s, "
-                         "\"name\": %s, \"waiting\": %s}",
-                         c.handle, c.incoming ? "incoming" : "outgoing", c.voice ? "voice" : "data",
-                         StateWord(c.state), JsonQuote(number).c_str(), JsonQuote(Utf8FromWide(c.name)).c_str(),
-                         c.waiting ? "true" : "false");
+        return Formatted(
+            "{\"id\": %u, \"direction\": \"%s\", \"media\": \"%s\", \"state\": \"%s\", \"number\": %s, "
+            "\"name\": %s, \"waiting\": %s}",
+            c.handle, c.incoming ? "incoming" : "outgoing", c.voice ? "voice" : "data", StateWord(c.state),
+            JsonQuote(number).c_str(), JsonQuote(Utf8FromWide(c.name)).c_str(), c.waiting ? "true" : "false");
     return Formatted("%u %s %s %s %s \"%s\"%s\n", c.handle, c.incoming ? "incoming" : "outgoing",
                      c.voice ? "voice" : "data", StateWord(c.state), number.c_str(), Utf8FromWide(c.name).c_str(),
                      c.waiting ? " waiting" : "");
@@ -559,11 +557,9 @@ proto::LineAsyncReply Handle(Device& d, Process& sender, const proto::LineCallAc
         End(d, c);
         return reply;
     case proto::kCallDeallocate:
-        if (Live(c)) {
-            reply.error = static_cast<uint32_t>(LINEERR_INVALCALLSTATE);
-            return reply;
-        }
-        State(d).calls.erase(it);
+        // Every application has its own handle of the call on the phone; here
+        // they share one, so an ended call stays readable until the next call.
+        if (Live(c)) reply.error = static_cast<uint32_t>(LINEERR_INVALCALLSTATE);
         return reply;
     default: reply.error = static_cast<uint32_t>(LINEERR_INVALPARAM); return reply;
     }
@@ -682,19 +678,22 @@ ControlAnswer CallCommand(Device& d, const std::vector<std::string>& args, bool 
     if (args.size() > 3) return Fail(ERROR_INVALID_PARAMETER, usage);
     std::string error;
     if (verb == "answer") {
-        Call* c = CallOfArg(d, args, [](const Call& c) { return c.state == CallState::Offering; }, error);
+        Call* c = CallOfArg(
+            d, args, [](const Call& c) { return c.state == CallState::Offering; }, error);
         if (c == nullptr) return Fail(ERROR_NOT_FOUND, error);
         Answer(d, *c);
         return Settled();
     }
     if (verb == "end") {
-        Call* c = CallOfArg(d, args, [](const Call&) { return true; }, error);
+        Call* c = CallOfArg(
+            d, args, [](const Call&) { return true; }, error);
         if (c == nullptr) return Fail(ERROR_NOT_FOUND, error);
         End(d, *c);
         return Settled();
     }
     if (verb == "connect" || verb == "busy") {
-        Call* c = CallOfArg(d, args, [](const Call& c) { return c.state == CallState::Dialing; }, error);
+        Call* c = CallOfArg(
+            d, args, [](const Call& c) { return c.state == CallState::Dialing; }, error);
         if (c == nullptr) return Fail(ERROR_NOT_FOUND, error);
         if (verb == "connect") {
             Change(d, *c, CallState::Connected);
@@ -712,27 +711,30 @@ ControlAnswer CallLogCommand(Device& d, const std::vector<std::string>& args, bo
     if (args.size() != 2 || args[1] != "list") return Fail(ERROR_INVALID_PARAMETER, "usage: calllog list");
     if (!EnsureCallLog(d)) return Fail(ERROR_BADDB, "the call log cannot be opened");
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(d.db, "SELECT id, start, flags, number, name, label, duration FROM call_log ORDER BY id",
-                           -1, &s, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(d.db, "SELECT id, start, flags, number, name, label, duration FROM call_log ORDER BY id", -1,
+                           &s, nullptr) != SQLITE_OK)
         return Fail(ERROR_BADDB, sqlite3_errmsg(d.db));
     std::string out;
     bool first = true;
     while (sqlite3_step(s) == SQLITE_ROW) {
-        auto text = [s](int column) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, column))); };
+        auto text = [s](int column) {
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
+        };
         const int64_t start = static_cast<int64_t>(sqlite3_column_int64(s, 1));
         const int flags = sqlite3_column_int(s, 2);
         const int64_t duration = static_cast<int64_t>(sqlite3_column_int64(s, 6));
         if (json) {
-            out += Formatted("%s{\"id\": %" PRId64 ", \"start\": %" PRId64 ", \"flags\": %d, \"number\": %s, "
-                             "\"name\": %s, \"label\": %s, \"seconds\": %" PRId64 "}",
-                             first ? "\n  " : ",\n  ", static_cast<int64_t>(sqlite3_column_int64(s, 0)), start, flags,
-                             JsonQuote(text(3)).c_str(), JsonQuote(text(4)).c_str(), JsonQuote(text(5)).c_str(),
-                             duration);
+            out +=
+                Formatted("%s{\"id\": %" PRId64 ", \"start\": %" PRId64
+                          ", \"flags\": %d, \"number\": %s, "
+                          "\"name\": %s, \"label\": %s, \"seconds\": %" PRId64 "}",
+                          first ? "\n  " : ",\n  ", static_cast<int64_t>(sqlite3_column_int64(s, 0)), start, flags,
+                          JsonQuote(text(3)).c_str(), JsonQuote(text(4)).c_str(), JsonQuote(text(5)).c_str(), duration);
         } else {
-            out += Formatted("%" PRId64 " %s %s %s \"%s\" \"%s\" %" PRId64 " s\n", static_cast<int64_t>(sqlite3_column_int64(s, 0)),
-                             flags & 1 ? "outgoing" : "incoming", flags & 2 ? "connected" : "missed",
-                             text(3).empty() ? "withheld" : text(3).c_str(), text(4).c_str(), text(5).c_str(),
-                             duration);
+            out += Formatted("%" PRId64 " %s %s %s \"%s\" \"%s\" %" PRId64 " s\n",
+                             static_cast<int64_t>(sqlite3_column_int64(s, 0)), flags & 1 ? "outgoing" : "incoming",
+                             flags & 2 ? "connected" : "missed", text(3).empty() ? "withheld" : text(3).c_str(),
+                             text(4).c_str(), text(5).c_str(), duration);
         }
         first = false;
     }

@@ -76,8 +76,9 @@ std::u16string CallerText(HCALL call, bool twoLines)
         if (size < sizeof(WCHAR) || offset + size > info->dwUsedSize) return std::u16string();
         return std::u16string(reinterpret_cast<const WCHAR*>(buffer + offset), size / sizeof(WCHAR) - 1);
     };
-    std::u16string number = (info->dwCallerIDFlags & LINECALLPARTYID_BLOCKED) ? u"Private number"
-                                                                               : text(info->dwCallerIDSize, info->dwCallerIDOffset);
+    std::u16string number = (info->dwCallerIDFlags & LINECALLPARTYID_BLOCKED)
+                                ? u"Private number"
+                                : text(info->dwCallerIDSize, info->dwCallerIDOffset);
     std::u16string name = text(info->dwCallerIDNameSize, info->dwCallerIDNameOffset);
     if (!twoLines) return name.empty() ? number : name + u"  " + number;
     return name + u"\r\n" + number;
@@ -107,14 +108,17 @@ void AnswerRinging()
     }
 }
 
-void EndCurrent()
+void Drop(HCALL call, const char* what)
 {
-    HCALL call = Ringing() ? Ringing() : Current();
-    if (call != 0) {
-        Record("MSCprog ends the call");
-        lineDrop(call, nullptr, 0);
-    }
+    if (call == 0) return;
+    Record(what);
+    lineDrop(call, nullptr, 0);
 }
+
+void RejectRinging() { Drop(Ringing(), "MSCprog rejects the call"); }
+
+// End ends the call in progress, or rejects the one that rings.
+void EndCurrent() { Drop(Current() != 0 ? Current() : Ringing(), "MSCprog ends the call"); }
 
 void CloseIncoming()
 {
@@ -154,7 +158,8 @@ void DrawSoftKeys(standin::Canvas& c)
 {
     standin::FillBox(c, RECT{0, 0, c.width, c.height}, RGB(20, 24, 30));
     RECT left{0, 0, c.width / 2, c.height}, right{c.width / 2, 0, c.width, c.height};
-    standin::DrawLabel(c, u"Answer", left, 14 * c.scale, FW_BOLD, standin::kWhite, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    standin::DrawLabel(c, u"Answer", left, 14 * c.scale, FW_BOLD, standin::kWhite,
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     standin::DrawLabel(c, u"Ignore", right, 14 * c.scale, FW_BOLD, standin::kWhite,
                        DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
@@ -188,13 +193,11 @@ LRESULT IncomingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (hwnd == shown.dialog) return CallProc(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_PAINT:
-        standin::PaintWindow(hwnd, hwnd == incoming.softKeyBar ? DrawSoftKeys : DrawIncoming);
-        return 0;
+    case WM_PAINT: standin::PaintWindow(hwnd, hwnd == incoming.softKeyBar ? DrawSoftKeys : DrawIncoming); return 0;
     case WM_COMMAND:
         if (hwnd != incoming.softKeyBar) break;
         if (wParam == 1) AnswerRinging();
-        else if (wParam == 2) EndCurrent();
+        else if (wParam == 2) RejectRinging();
         return 0;
     case WM_TIMER:
         if (hwnd == incoming.skin && wParam == kSkinTimer) {
@@ -214,7 +217,7 @@ LRESULT IncomingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             RECT r;
             GetClientRect(hwnd, &r);
             if (static_cast<SHORT>(lParam & 0xFFFF) < r.right / 2) AnswerRinging();
-            else EndCurrent();
+            else RejectRinging();
             return 0;
         }
         break;
@@ -264,18 +267,20 @@ void ShowIncoming(HCALL call)
     SetTimer(incoming.skin, kSkinTimer, kSkinTimerMs, nullptr);
 }
 
+void CreateCallDialog()
+{
+    const int s = standin::Scale(), bar = 26 * s;
+    RECT r = Screen();
+    shown.dialog = CreateWindowEx(0, kDialogClass, kCallTitle, WS_POPUP, 0, bar, r.right, r.bottom - 2 * bar, nullptr,
+                                  nullptr, instance, nullptr);
+    shown.callerId =
+        CreateWindowEx(0, kCallerIdClass, u"", WS_CHILD, 0, 0, 0, 0, shown.dialog, nullptr, instance, nullptr);
+    shown.elapsed =
+        CreateWindowEx(0, kElapsedClass, u"", WS_CHILD, 0, 0, 0, 0, shown.dialog, nullptr, instance, nullptr);
+}
+
 void ShowCall(HCALL call)
 {
-    if (shown.dialog == nullptr) {
-        const int s = standin::Scale(), bar = 26 * s;
-        RECT r = Screen();
-        shown.dialog = CreateWindowEx(0, kDialogClass, kCallTitle, WS_POPUP, 0, bar, r.right, r.bottom - 2 * bar,
-                                      nullptr, nullptr, instance, nullptr);
-        shown.callerId = CreateWindowEx(0, kCallerIdClass, u"", WS_CHILD, 0, 0, 0, 0, shown.dialog, nullptr, instance,
-                                        nullptr);
-        shown.elapsed = CreateWindowEx(0, kElapsedClass, u"", WS_CHILD, 0, 0, 0, 0, shown.dialog, nullptr, instance,
-                                       nullptr);
-    }
     if (shown.dialog == nullptr || shown.callerId == nullptr || shown.elapsed == nullptr) return;
     KillTimer(shown.dialog, kElapsedTimer);
     shown.call = call;
@@ -331,6 +336,8 @@ void StartCallScreens(HINSTANCE programInstance)
         wc.lpszClassName = name;
         RegisterClass(&wc);
     }
+    // The call dialog is there from the start, hidden, as the phone's own is.
+    CreateCallDialog();
     DWORD devices = 0, version = 0;
     LINEINITIALIZEEXPARAMS params{sizeof params, 0, 0, LINEINITIALIZEEXOPTION_USEHIDDENWINDOW};
     if (lineInitializeEx(&lineApp, instance, OnLineEvent, u"MSCprog", &devices, &version, &params) != 0) return;

@@ -35,7 +35,9 @@ void Recorded(DWORD device, DWORD message, DWORD_PTR, DWORD_PTR p1, DWORD_PTR p2
 {
     std::string text;
     if (message == LINE_CALLSTATE) text = "call " + std::to_string(device) + " " + StateName(static_cast<DWORD>(p1));
-    else if (message == LINE_CALLINFO) text = "call " + std::to_string(device) + " info 0x" + std::to_string(p1 == LINECALLINFOSTATE_CALLERID ? 8000 : p1);
+    else if (message == LINE_CALLINFO)
+        text = "call " + std::to_string(device) + " info 0x" +
+               std::to_string(p1 == LINECALLINFOSTATE_CALLERID ? 8000 : p1);
     else if (message == LINE_REPLY) text = std::string("reply ") + (p2 == 0 ? "ok" : "failed");
     else text = "message " + std::to_string(message);
     std::lock_guard<std::mutex> guard(eventsLock);
@@ -147,12 +149,17 @@ const CallCase kCallCases[] = {
     {"CallerIdLate",
      {{"call", "incoming", "+15551234"}, {"advance", "400"}, {"advance", "100"}},
      {"call 1 offering", "call 1 info 0x8000"}},
-    {"CallerIdEarly", {{"call", "incoming", "+15551234", "--id-after", "0"}}, {"call 1 offering", "call 1 info 0x8000"}},
-    {"CallerIdNever", {{"call", "incoming", "+15551234", "--id-after", "never"}, {"advance", "5000"}}, {"call 1 offering"}},
+    {"CallerIdEarly",
+     {{"call", "incoming", "+15551234", "--id-after", "0"}},
+     {"call 1 offering", "call 1 info 0x8000"}},
+    {"CallerIdNever",
+     {{"call", "incoming", "+15551234", "--id-after", "never"}, {"advance", "5000"}},
+     {"call 1 offering"}},
     {"AnsweredAndHungUp",
      {{"call", "incoming", "+15551234", "--id-after", "0"}, {"call", "answer"}, {"call", "end"}},
      {"call 1 offering", "call 1 info 0x8000", "call 1 connected", "call 1 disconnected"}},
-    {"Rejected", {{"call", "incoming", "withheld", "--id-after", "0"}, {"call", "end", "1"}},
+    {"Rejected",
+     {{"call", "incoming", "withheld", "--id-after", "0"}, {"call", "end", "1"}},
      {"call 1 offering", "call 1 info 0x8000", "call 1 disconnected"}},
     {"WaitingCallHoldsTheFirst",
      {{"call", "incoming", "1", "--id-after", "never"},
@@ -253,7 +260,8 @@ TEST_F(Line, OutsideNumbersAreRefusedByTheCommand)
 {
     d.UseDriver();
     std::string out;
-    for (const char* number : {"'; DROP TABLE call_log; --", "", "1234567890123456789012345678901234567890123456789012345678901234567"})
+    for (const char* number :
+         {"'; DROP TABLE call_log; --", "", "1234567890123456789012345678901234567890123456789012345678901234567"})
         EXPECT_FALSE(testing_platform::Control({"call", "incoming", number}, out)) << number;
     EXPECT_EQ(d.Control({"call", "status"}), "no calls\n");
 }
