@@ -1,6 +1,7 @@
 // The frame benchmarks' runs and table: each operation at each screen size,
-// repeated, and printed as milliseconds and as a ratio to the first
-// operation (a plain copy of the screen) of the same size, with the goal.
+// repeated, and printed as milliseconds and as a ratio to its baseline (the
+// first operation, a plain copy of the screen, unless it names another) of
+// the same size, with the goal.
 #pragma once
 
 #include "bench/table_reporter.h"
@@ -20,10 +21,12 @@ inline constexpr FrameScreen FrameScreens[] = {{"qvga", 240, 320}, {"vga", 480, 
 template <class Operation> struct FrameOperation {
     Operation operation;
     const char* name;
-    double goal;  // at most this many plain copies; 0 for the copy itself
+    double goal;       // at most this many of the baseline; 0 for none
+    int baseline = 0;  // the index of the operation it is compared with
 };
 
-// Info: .name, .goal (at most this many copies; 0 none), and what Run takes.
+// Info: .name, .goal (at most this many of the baseline; 0 none), .baseline
+// and what Run takes.
 template <class Info> std::string FrameBenchmarkName(const Info& info, FrameScreen size)
 {
     return std::string(info.name) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -44,22 +47,22 @@ template <class Info, size_t Screens, size_t Operations>
 void PrintFrameTable(const TableReporter& reporter, const FrameScreen (&sizes)[Screens],
                      const Info (&operations)[Operations], long goalWidth)
 {
-    std::printf("\n%-10s %-24s %10s %12s %8s\n", "screen", "what", "ms/frame", "x 565 copy", "goal");
+    std::printf("\n%-10s %-24s %10s %12s %8s\n", "screen", "what", "ms/frame", "x baseline", "goal");
     for (FrameScreen size : sizes) {
-        auto copyTime = reporter.secondsPerRun.find(FrameBenchmarkName(operations[0], size));
-        if (copyTime == reporter.secondsPerRun.end()) continue;
         for (const Info& info : operations) {
             auto time = reporter.secondsPerRun.find(FrameBenchmarkName(info, size));
             if (time == reporter.secondsPerRun.end()) continue;
+            const Info& base = operations[info.baseline];
+            auto baseTime = reporter.secondsPerRun.find(FrameBenchmarkName(base, size));
             const std::string screen = std::to_string(size.width) + "x" + std::to_string(size.height);
-            if (time->second <= 0.0 || copyTime->second <= 0.0) {
+            if (baseTime == reporter.secondsPerRun.end() || time->second <= 0.0 || baseTime->second <= 0.0) {
                 std::printf("%-10s %-24s %10s\n", screen.c_str(), info.name, "skipped");
                 continue;
             }
-            const double ratio = time->second / copyTime->second;
-            std::printf("%-10s %-24s %10.3f %12.1f", screen.c_str(), info.name, time->second * 1e3, ratio);
+            const double ratio = time->second / baseTime->second;
+            std::printf("%-10s %-24s %10.3f %12.2f", screen.c_str(), info.name, time->second * 1e3, ratio);
             if (info.goal > 0 && (goalWidth == 0 || size.width == goalWidth))
-                std::printf(" %7.0fx  %s\n", info.goal, ratio <= info.goal ? "met" : "MISSED");
+                std::printf(" %7.0fx  %s (of %s)\n", info.goal, ratio <= info.goal ? "met" : "MISSED", base.name);
             else std::printf("\n");
         }
     }

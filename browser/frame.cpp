@@ -217,9 +217,11 @@ void DrawModeContent()
     switch (browser.place.mode) {
     case BrowsePicture:
     case BrowseZoom: DrawPictureView(); return;
-    case BrowseThumbnailGrid:
+    case BrowseThumbnailGrid: {
+        std::lock_guard<std::mutex> pixels(gridSurfacePixels);
         gridSurface.DrawPart(mainDisplay, 0, browser.scroll.position - screenHeight / 2, 0, 0, 0, 0, DrawCopy, 32);
         return;
+    }
     case BrowseFolderList:
         mainDisplay.Clear(0xFF);
         DrawFolderList(browser.scroll.position);

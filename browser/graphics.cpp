@@ -47,6 +47,7 @@ GfxImage capturedScreen;
 GfxImage viewSlots[3];
 
 GfxImage gridSurface;
+std::mutex gridSurfacePixels;
 GfxImage thumbImage;
 
 GfxBrush pressedBrush;

@@ -4,6 +4,8 @@
 // stays empty and its element is not drawn.
 #pragma once
 
+#include <mutex>
+
 #include "foundation/gfx_display.h"
 #include "foundation/gfx_image.h"
 
@@ -50,7 +52,11 @@ extern GfxImage viewSlots[3];
 
 // The grid.
 extern GfxImage gridSurface;  // every thumbnail, drawn by the worker
-extern GfxImage thumbImage;   // the worker's scratch picture
+// Held by the worker while it draws a thumbnail into the grid surface and by
+// the window thread while it reads or changes the surface's pixels, which a
+// pass may be drawing into.
+extern std::mutex gridSurfacePixels;
+extern GfxImage thumbImage;  // the worker's scratch picture
 
 extern GfxBrush pressedBrush;    // highlights, scroll bars, signal bars
 extern GfxBrush statusBarBrush;  // the status bar's background

@@ -246,6 +246,7 @@ void SlideToGrid()
     LoadPictureList(0);
     if (!browser.grid.pictures.empty()) {
         RequestThumbnailPass();
+        std::lock_guard<std::mutex> pixels(gridSurfacePixels);
         SlideTransition(capturedScreen, gridSurface, 0, 0, 0, -screenHeight / 2, SlideLeft, false, SlideStepPause,
                         false);
         return;
@@ -262,6 +263,7 @@ void ShiftThumbnailCell(int index)
     const int cell = browser.grid.metrics.cellSize;
     const POINT from = CellOrigin(index + 1), to = CellOrigin(index);
     GfxImage square;
+    std::lock_guard<std::mutex> pixels(gridSurfacePixels);
     const LONG width = std::min<LONG>(cell, gridSurface.width - from.x);
     if (!square.CopyFrom(gridSurface, width, cell, from.x, from.y, 0)) return;
     gridSurface.Compose(mainDisplay, square, to.x, to.y, 0, 0, 0, 0, DrawCopy, 32);

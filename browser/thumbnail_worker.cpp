@@ -151,7 +151,10 @@ void RunThumbnailPass()
         // The middle of a picture wider or taller than the cell.
         const LONG srcX = thumbImage.width > m.thumbSize ? (thumbImage.width - m.thumbSize) / 2 : 0;
         const LONG srcY = thumbImage.height > m.thumbSize ? (thumbImage.height - m.thumbSize) / 2 : 0;
-        gridSurface.Compose(mainDisplay, thumbImage, x, y, m.thumbSize, m.thumbSize, srcX, srcY, DrawCopy, 32);
+        {
+            std::lock_guard<std::mutex> pixels(gridSurfacePixels);
+            gridSurface.Compose(mainDisplay, thumbImage, x, y, m.thumbSize, m.thumbSize, srcX, srcY, DrawCopy, 32);
+        }
         if (logEnabled)
             LogPrintf(u"%s(%d) %d, %d", entry.path, static_cast<int>(GetTickCount()),
                       static_cast<int>(thumbImage.width), static_cast<int>(thumbImage.height));

@@ -100,6 +100,8 @@ int GfxDisplay::Init(HWND mainWindow, BYTE& displayMode)
     if (SystemParametersInfo(SPI_GETOEMINFO, sizeof oemInfo, oemInfo, 0))
         displayMode = ApplyDeviceModeQuirks(oemInfo, displayMode);
     if (displayMode == DisplayModeGdi) displayMode = DisplayModeDirectDraw;
+    // A mode no back end answers to counts as the default's.
+    if (displayMode != DisplayModeRawBuffer) displayMode = DisplayModeDirectDraw;
 
     bool ready = false;
     if (displayMode == DisplayModeRawBuffer) {

@@ -39,6 +39,17 @@ void GfxFillSpan(WORD* dst, std::ptrdiff_t dstStep, WORD colour, unsigned alpha,
         return;
     }
     if (alpha == 0) return;
+    if (dstStep == 1) {
+        // Along a row the blitters' span kernels blend many pixels a step:
+        // they are handed a row of the colour, a piece at a time.
+        constexpr int Piece = 128;
+        WORD row[Piece];
+        std::fill(row, row + std::min(count, Piece), colour);
+        const GfxSpanRule rule{GfxSpanKind::Blend, alpha, 0, form};
+        for (int done = 0; done < count; done += Piece)
+            GfxRunSpan(rule, dst + done, 1, row, 1, nullptr, std::min(Piece, count - done));
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         WORD& d = dst[i * dstStep];
         d = GfxBlend(d, colour, alpha, form);

@@ -100,8 +100,9 @@ public:
 
     // Set-up with the program's main window. displayMode comes in as the
     // DisplayMode setting plus one and goes out as the mode in use; a device
-    // model in DeviceModeQuirks overrides it, DisplayModeGdi runs as
-    // DisplayModeDirectDraw, and each mode falls back on the other back end.
+    // model in DeviceModeQuirks overrides it, DisplayModeGdi and any mode
+    // that names no back end run as DisplayModeDirectDraw (the default), and
+    // each mode falls back on the other back end.
     // Results: 1 ready; 0 when the back buffer cannot be had (lastError
     // GfxErrorBackBuffer); when neither back end can be used, lastError
     // GfxErrorNoBackEnd and the platform's last error, or GfxInitNoBackEnd

@@ -62,6 +62,16 @@ LONG GfxFitSize(LONG boxWidth, LONG boxHeight, LONG* width, LONG* height)
     return first;
 }
 
+bool GfxFileWithin(LPCWSTR path, DWORD limit)
+{
+    HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(file, &high);
+    CloseHandle(file);
+    return high == 0 && size <= limit;
+}
+
 HRESULT GfxOpenFileStream(LPCWSTR path, IStream** stream)
 {
     if (stream == nullptr) return E_INVALIDARG;

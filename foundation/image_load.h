@@ -45,6 +45,10 @@ IImagingFactory* GfxGetImagingFactory();
 // computed (the box width when a pointer is null, which changes nothing).
 LONG GfxFitSize(LONG boxWidth, LONG boxHeight, LONG* width, LONG* height);
 
+// The file holds at most limit bytes (a picture file is read whole before
+// it is decoded).
+bool GfxFileWithin(LPCWSTR path, DWORD limit);
+
 // The whole file in a movable memory block behind a memory stream that does
 // not free it: the caller asks the stream for its block, frees the block and
 // releases the stream (GfxCloseFileStream does all three).
@@ -53,6 +57,28 @@ void GfxCloseFileStream(IStream* stream);
 
 // The stream's size (its low 32 bits), leaving it at its start.
 HRESULT GfxGetStreamSize(IStream* stream, DWORD* size);
+
+// Screen pictures, those that fill the screen (the wallpaper, the album
+// art): such a picture is decoded at the smallest of its decoder's scales
+// that still covers the size it is shown at, and refused when that decode,
+// or its file, would take more than four screens' worth of decoded pixels
+// (4 bytes each): the program showing it keeps to its memory however large
+// the picture is.
+inline constexpr DWORD GfxScreenPictureScreens = 4;
+DWORD GfxScreenPictureLimit(const GfxDisplay& display);
+
+// The size a picture of the information's format and size is decoded at to
+// be shown at width x height: a JPEG at the smallest eighth of its size (1/8
+// to 8/8) that still covers it, any other format at its own size.
+SIZE GfxDecodedSize(const ImageInfo& info, LONG width, LONG height);
+
+// GfxImage::Load of a screen picture from a file (the scaling mode and box as
+// there); 0 and an empty image for a picture beyond the limit.
+int GfxLoadScreenPicture(GfxImage& image, const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth,
+                         LONG boxHeight);
+// GfxImage::LoadAnimatedGif of a screen picture: the strip of all its frames
+// counts as its decoded size.
+int GfxLoadScreenAnimation(GfxImage& image, const GfxDisplay& display, LPCWSTR path, int* frameCount);
 
 // Whether the name ends in ".png" in any letter case.
 int GfxIsPngName(LPCWSTR name);

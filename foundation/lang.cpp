@@ -48,3 +48,25 @@ void ReadLangString(FILE* file, LPCWSTR key, LPWSTR out, LPCWSTR defaultText, si
     // The default is the program's own text: cut like a value.
     CopyCut(out, defaultText, size);
 }
+
+void PutNumberInText(LPCWSTR text, int number, LPWSTR out, size_t size)
+{
+    if (out == nullptr || size == 0) return;
+    WCHAR digits[16];
+    FormatString(digits, 16, u"%d", number);
+    const WCHAR* place = text != nullptr ? wcsstr(text, u"%d") : nullptr;
+    size_t used = 0;
+    auto put = [&](const WCHAR* from, size_t count) {
+        for (size_t i = 0; i < count && from[i] != 0 && used + 1 < size; ++i) out[used++] = from[i];
+    };
+    if (place != nullptr) {
+        put(text, static_cast<size_t>(place - text));
+        put(digits, wcslen(digits));
+        put(place + 2, wcslen(place + 2));
+    } else {
+        if (text != nullptr) put(text, wcslen(text));
+        if (used != 0) put(u" ", 1);
+        put(digits, wcslen(digits));
+    }
+    out[used] = 0;
+}

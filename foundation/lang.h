@@ -27,3 +27,9 @@ void CloseLangFile(FILE* file);
 // default (null: ""). Either is cut to size - 1 characters and terminated;
 // a size of 0 writes nothing.
 void ReadLangString(FILE* file, LPCWSTR key, LPWSTR out, LPCWSTR defaultText, size_t size);
+
+// A text of lang.ini is never a format: it may come from anyone. This copies
+// text into out with the number in place of the first "%d" in it (at the
+// end, after a space, when it has none); everything else stays as it stands.
+// Cut to size - 1 characters and terminated; a size of 0 writes nothing.
+void PutNumberInText(LPCWSTR text, int number, LPWSTR out, size_t size);

@@ -43,13 +43,22 @@ void LongSideSize(UINT pictureWidth, UINT pictureHeight, LONG boxWidth, LONG box
     }
 }
 
-// Steps 2 and 3 of a load: the size, whether to scale, the thumbnail.
+// A screen picture's decode takes at most limit bytes; no limit when 0.
+bool DecodesWithin(const ImageInfo& info, LONG width, LONG height, DWORD limit)
+{
+    if (limit == 0) return true;
+    const SIZE decoded = GfxDecodedSize(info, width, height);
+    return static_cast<uint64_t>(decoded.cx) * static_cast<uint64_t>(decoded.cy) * 4 <= limit;
+}
+
+// Steps 2 and 3 of a load: the size, whether to scale, the thumbnail; false
+// for a picture whose decode would pass the limit.
 bool PlanLoad(const GfxDisplay& display, IImage* picture, const ImageInfo& info, int mode, LONG boxWidth,
-              LONG boxHeight, LoadPlan& plan)
+              LONG boxHeight, DWORD limit, LoadPlan& plan)
 {
     plan.width = static_cast<LONG>(info.Width);
     plan.height = static_cast<LONG>(info.Height);
-    if (mode == LoadOwnSize) return true;
+    if (mode == LoadOwnSize) return DecodesWithin(info, plan.width, plan.height, limit);
     if (boxWidth == 0 && boxHeight == 0) {
         const SIZE screen = GfxScreenBox(display);
         boxWidth = screen.cx;
@@ -63,11 +72,12 @@ bool PlanLoad(const GfxDisplay& display, IImage* picture, const ImageInfo& info,
             GfxFitSize(boxWidth, boxHeight, &plan.width, &plan.height);
             plan.scaled = true;
         }
-        return true;
+        return DecodesWithin(info, plan.width, plan.height, limit);
     }
-    if (longSide >= info.Width || longSide >= info.Height) return true;
+    if (longSide >= info.Width || longSide >= info.Height) return DecodesWithin(info, plan.width, plan.height, limit);
     LONG width = 0, height = 0;
     LongSideSize(info.Width, info.Height, boxWidth, boxHeight, mode, width, height);
+    if (!DecodesWithin(info, width, height, limit)) return false;
     if (mode == LoadThumbnail && width > 0 && height > 0 &&
         SUCCEEDED(picture->GetThumbnail(static_cast<UINT>(width), static_cast<UINT>(height), &plan.thumbnail))) {
         ImageInfo thumbInfo{};
@@ -95,11 +105,13 @@ int DecodeByDrawing(const GfxDisplay& display, IImage* picture, GfxImage& image)
 }
 
 int LoadPictureFile(GfxImage& image, const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth, LONG boxHeight,
-                    bool keep)
+                    bool keep, DWORD limit)
 {
     IImagingFactory* factory = GfxGetImagingFactory();
     IImage* picture = nullptr;
-    if (factory == nullptr || path == nullptr || FAILED(factory->CreateImageFromFile(path, &picture))) return 0;
+    if (factory == nullptr || path == nullptr || (limit != 0 && !GfxFileWithin(path, limit)) ||
+        FAILED(factory->CreateImageFromFile(path, &picture)))
+        return 0;
     if (keep) {
         image.ReleaseKeptPicture();
         image.keptPicture = picture;
@@ -107,8 +119,9 @@ int LoadPictureFile(GfxImage& image, const GfxDisplay& display, LPCWSTR path, in
     int result = 0;
     ImageInfo info{};
     LoadPlan plan;
-    if (SUCCEEDED(picture->GetImageInfo(&info)) && PlanLoad(display, picture, info, mode, boxWidth, boxHeight, plan) &&
-        plan.width > 0 && plan.height > 0 && image.SetSize(plan.width, plan.height)) {
+    if (SUCCEEDED(picture->GetImageInfo(&info)) &&
+        PlanLoad(display, picture, info, mode, boxWidth, boxHeight, limit, plan) && plan.width > 0 && plan.height > 0 &&
+        image.SetSize(plan.width, plan.height)) {
         IImage* source = plan.thumbnail != nullptr ? plan.thumbnail : picture;
         if ((info.PixelFormat & PixelFormatAlpha) && GfxIsPngName(path)) {
             result = image.MakeAlphaPlane() &&
@@ -134,10 +147,39 @@ int LoadPictureFile(GfxImage& image, const GfxDisplay& display, LPCWSTR path, in
 
 int GfxImage::LoadFile(const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth, LONG boxHeight)
 {
-    return LoadPictureFile(*this, display, path, mode, boxWidth, boxHeight, false);
+    return LoadPictureFile(*this, display, path, mode, boxWidth, boxHeight, false, 0);
 }
 
 int GfxImage::LoadFileKeep(const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth, LONG boxHeight)
 {
-    return LoadPictureFile(*this, display, path, mode, boxWidth, boxHeight, true);
+    return LoadPictureFile(*this, display, path, mode, boxWidth, boxHeight, true, 0);
+}
+
+SIZE GfxDecodedSize(const ImageInfo& info, LONG width, LONG height)
+{
+    const SIZE own{static_cast<LONG>(info.Width), static_cast<LONG>(info.Height)};
+    if (info.RawDataFormat != ImageFormat::Jpeg || width <= 0 || height <= 0) return own;
+    // The eighths of a JPEG's size, rounded up as its decoder rounds them.
+    for (uint64_t eighths = 1; eighths < 8; ++eighths) {
+        const SIZE scaled{static_cast<LONG>((info.Width * eighths + 7) / 8),
+                          static_cast<LONG>((info.Height * eighths + 7) / 8)};
+        if (scaled.cx >= width && scaled.cy >= height) return scaled;
+    }
+    return own;
+}
+
+DWORD GfxScreenPictureLimit(const GfxDisplay& display)
+{
+    const uint64_t bytes =
+        uint64_t{GfxScreenPictureScreens} * 4 * static_cast<uint64_t>(std::max<LONG>(display.pixelCount, 1));
+    return static_cast<DWORD>(std::min<uint64_t>(bytes, ImagingMaxBytes));
+}
+
+int GfxLoadScreenPicture(GfxImage& image, const GfxDisplay& display, LPCWSTR path, int mode, LONG boxWidth,
+                         LONG boxHeight)
+{
+    image.width = 0;
+    image.height = 0;
+    image.alphaBytes = 0;
+    return LoadPictureFile(image, display, path, mode, boxWidth, boxHeight, false, GfxScreenPictureLimit(display));
 }

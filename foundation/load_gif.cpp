@@ -46,18 +46,19 @@ bool DecodeFrame(IImageDecoder* decoder, IBitmapImage* bitmap)
     return SUCCEEDED(decoder->EndDecode(result));
 }
 
-}  // namespace
-
-int GfxImage::LoadAnimatedGif(const GfxDisplay& display, LPCWSTR path, int* frameCount)
+// The strip of the file's frames into image; with a limit (0: none) the
+// file and the strip keep within that many bytes, at 4 bytes a pixel.
+int LoadStrip(GfxImage& image, const GfxDisplay& display, LPCWSTR path, int* frameCount, DWORD limit)
 {
-    frameDelays.clear();
+    image.frameDelays.clear();
     if (path == nullptr) return 0;
-    width = 0;
-    height = 0;
-    alphaBytes = 0;
+    image.width = 0;
+    image.height = 0;
+    image.alphaBytes = 0;
     IImagingFactory* factory = GfxGetImagingFactory();
     IStream* stream = nullptr;
-    if (factory == nullptr || FAILED(GfxOpenFileStream(path, &stream))) return 0;
+    if (factory == nullptr || (limit != 0 && !GfxFileWithin(path, limit)) || FAILED(GfxOpenFileStream(path, &stream)))
+        return 0;
 
     int result = 0;
     IImageDecoder* decoder = nullptr;
@@ -72,13 +73,14 @@ int GfxImage::LoadAnimatedGif(const GfxDisplay& display, LPCWSTR path, int* fram
         if (frameCount != nullptr) *frameCount = static_cast<int>(frames);
         // The strip is one picture: its width and size keep to the limits.
         const uint64_t stripWidth = static_cast<uint64_t>(info.Width) * frames;
+        const uint64_t stripBytes = stripWidth * info.Height * 4;
         const bool fits = frames > 0 && stripWidth <= ImagingMaxSide && info.Height <= ImagingMaxSide &&
-                          stripWidth * info.Height * 4 <= ImagingMaxBytes;
+                          stripBytes <= ImagingMaxBytes && (limit == 0 || stripBytes <= limit);
         GfxDrawingBitmap drawing;
-        if (fits && SetSize(static_cast<LONG>(stripWidth), static_cast<LONG>(info.Height)) &&
+        if (fits && image.SetSize(static_cast<LONG>(stripWidth), static_cast<LONG>(info.Height)) &&
             SUCCEEDED(factory->CreateNewBitmap(info.Width, info.Height, info.PixelFormat, &bitmap)) &&
             drawing.Open(static_cast<LONG>(info.Width), static_cast<LONG>(info.Height))) {
-            if (info.RawDataFormat == ImageFormat::Gif) frameDelays = ReadFrameDelays(decoder, frames);
+            if (info.RawDataFormat == ImageFormat::Gif) image.frameDelays = ReadFrameDelays(decoder, frames);
             const LONG frameWidth = static_cast<LONG>(info.Width);
             const RECT rect{0, 0, frameWidth, static_cast<LONG>(info.Height)};
             // A frame that does not decode fails the load: a still picture
@@ -87,7 +89,7 @@ int GfxImage::LoadAnimatedGif(const GfxDisplay& display, LPCWSTR path, int* fram
             for (UINT frame = 0; frame < frames && result; ++frame) {
                 result = SUCCEEDED(decoder->SelectActiveFrame(FrameDimension::Time, frame)) &&
                          DecodeFrame(decoder, bitmap) && SUCCEEDED(bitmap->Draw(drawing.dc, &rect, nullptr));
-                GfxConvertDrawing(display, drawing, *this, static_cast<LONG>(frame) * frameWidth);
+                GfxConvertDrawing(display, drawing, image, static_cast<LONG>(frame) * frameWidth);
             }
         }
     }
@@ -95,9 +97,21 @@ int GfxImage::LoadAnimatedGif(const GfxDisplay& display, LPCWSTR path, int* fram
     if (decoder != nullptr) decoder->Release();
     GfxCloseFileStream(stream);
     if (!result) {
-        SetSize(0, 0);
-        alphaBytes = 0;
-        frameDelays.clear();
+        image.SetSize(0, 0);
+        image.alphaBytes = 0;
+        image.frameDelays.clear();
     }
     return result;
+}
+
+}  // namespace
+
+int GfxImage::LoadAnimatedGif(const GfxDisplay& display, LPCWSTR path, int* frameCount)
+{
+    return LoadStrip(*this, display, path, frameCount, 0);
+}
+
+int GfxLoadScreenAnimation(GfxImage& image, const GfxDisplay& display, LPCWSTR path, int* frameCount)
+{
+    return LoadStrip(image, display, path, frameCount, GfxScreenPictureLimit(display));
 }

@@ -1,37 +1,52 @@
 #include "foundation/lock_record.h"
 
-#include "platform/error.h"
-#include "platform/registry.h"
-
-namespace {
-
-bool WriteRecord(BYTE value)
-{
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kServiceKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const bool written = RegSetValueEx(key, kLockRecordValue, 0, REG_BINARY, &value, 1) == ERROR_SUCCESS;
-    RegFlushKey(key);
-    RegCloseKey(key);
-    return written;
-}
-
-}  // namespace
+#include "platform/time.h"
+#include "platform/timeconv.h"
 
 bool IsLockRecorded()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kServiceKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-    BYTE value[2] = {};
-    DWORD type = 0, size = sizeof value;
-    const LONG result = RegQueryValueEx(key, kLockRecordValue, nullptr, &type, value, &size);
-    RegCloseKey(key);
-    if (result == ERROR_FILE_NOT_FOUND) return false;
-    if (result != ERROR_SUCCESS || type != REG_BINARY || size != 1) return true;
-    return value[0] != 0;
+    BYTE value = 0;
+    switch (ReadServiceValue(kLockRecordValue, &value, 1)) {
+    case ServiceValue::Missing: return false;
+    case ServiceValue::Malformed: return true;
+    case ServiceValue::Read: return value != 0;
+    }
+    return true;
 }
 
-bool RecordLock() { return WriteRecord(1); }
+bool RecordLock()
+{
+    const BYTE locked = 1;
+    return WriteServiceValue(kLockRecordValue, &locked, 1);
+}
 
-bool ClearLockRecord() { return WriteRecord(0); }
+bool ClearLockRecord()
+{
+    BYTE boot[8];
+    BYTE* at = boot;
+    PutNumber(at, BootSeconds(), 8);
+    // The start first: a record cleared without it would not count as this start's.
+    const bool noted = WriteServiceValue(kUnlockBootValue, boot, sizeof boot);
+    const BYTE unlocked = 0;
+    return WriteServiceValue(kLockRecordValue, &unlocked, 1) && noted;
+}
+
+bool UnlockedSinceBoot()
+{
+    if (IsLockRecorded()) return false;
+    BYTE boot[8] = {};
+    if (ReadServiceValue(kUnlockBootValue, boot, sizeof boot) != ServiceValue::Read) return false;
+    const BYTE* at = boot;
+    return SameBoot(TakeNumber(at, 8), BootSeconds());
+}
+
+ULONGLONG BootSeconds()
+{
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    FILETIME time{};
+    SystemTimeToFileTime(&now, &time);
+    return FileTimeToHundredNanoseconds(time) / 10000000ull - GetTickCount() / 1000;
+}
+
+bool SameBoot(ULONGLONG a, ULONGLONG b) { return (a > b ? a - b : b - a) <= BootSecondsTolerance; }

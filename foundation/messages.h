@@ -100,6 +100,8 @@ constexpr UINT WM_PowerOffSlider = 0x805F;  // K -> T; T -> K (send); K -> T: 0 
 constexpr UINT WM_ShutDown = 0x8060;        // K -> T (send); 0 / 0
 constexpr UINT WM_ADD_SLEEPTIMER = 0x8061;  // S -> T; 0 / 0
 constexpr UINT WM_PickContent = 0x8062;     // S -> B; B -> S; PickMode / 0
+// K -> T while locked: another window took the front; that window / 0.
+constexpr UINT WM_LostForeground = 0x8063;
 
 // The calendar store's notifications to the service (and kelvo's copy of the last).
 constexpr UINT PIM_ITEM_CREATED_REMOTE = 0x8105;

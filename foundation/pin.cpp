@@ -1,6 +1,10 @@
 // The PIN record: PBKDF2-HMAC-SHA256 over the digits with a random salt.
 #include "foundation/pin.h"
 
+#include "foundation/messages.h"
+#include "platform/error.h"
+#include "platform/registry.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -49,4 +53,29 @@ bool CheckPinRecord(const char* digits, size_t length, const BYTE* record, DWORD
     bool same = CRYPTO_memcmp(hash, record + 1 + PinSaltLength, PinHashLength) == 0;
     OPENSSL_cleanse(hash, sizeof hash);
     return same;
+}
+
+bool HasPinValue(HKEY suiteKey)
+{
+    const LONG result = RegQueryValueEx(suiteKey, kSavedPasswordValue, nullptr, nullptr, nullptr, nullptr);
+    return result == ERROR_SUCCESS || result == ERROR_MORE_DATA;
+}
+
+bool ReadPinSwitch(HKEY suiteKey)
+{
+    BYTE value[2] = {};
+    DWORD type = 0, size = sizeof value;
+    if (RegQueryValueEx(suiteKey, kPinSwitchValue, nullptr, &type, value, &size) == ERROR_SUCCESS &&
+        type == REG_BINARY && size == 1)
+        return value[0] != 0;
+    return HasPinValue(suiteKey);
+}
+
+bool IsPinLockOn()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
+    const bool on = ReadPinSwitch(key);
+    RegCloseKey(key);
+    return on;
 }

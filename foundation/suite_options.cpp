@@ -10,7 +10,15 @@
 
 namespace {
 
-DWORD InRange(DWORD value, const SuiteOptionRow& row) { return std::clamp(value, row.minimum, row.maximum); }
+DWORD InRange(DWORD value, const SuiteOptionRow& row, OptionRange range)
+{
+    switch (range) {
+    case OptionRange::AsStored: return value;
+    case OptionRange::Kept: return std::clamp(value, row.minimum, row.maximum);
+    case OptionRange::DefaultOutside: return value < row.minimum || value > row.maximum ? row.numberDefault : value;
+    }
+    return value;
+}
 
 }  // namespace
 
@@ -27,18 +35,17 @@ void SetOptionDefault(SuiteOption option, const OptionField& field)
 bool ReadOption(HKEY key, SuiteOption option, const OptionField& field, OptionRange range)
 {
     const SuiteOptionRow& row = SuiteRow(option);
-    const bool kept = range == OptionRange::Kept;
     switch (row.type) {
     case OptionType::Byte: {
         BYTE value = 0;
         if (!ReadRegistryFixed(key, row.name, &value, 1)) return false;
-        *field.byteValue = kept ? static_cast<BYTE>(InRange(value, row)) : value;
+        *field.byteValue = static_cast<BYTE>(InRange(value, row, range));
         return true;
     }
     case OptionType::Dword: {
         DWORD value = 0;
         if (!ReadRegistryFixed(key, row.name, &value, 4)) return false;
-        *field.dwordValue = kept ? InRange(value, row) : value;
+        *field.dwordValue = InRange(value, row, range);
         return true;
     }
     case OptionType::Text: return ReadRegistryText(key, row.name, field.textValue, field.textCapacity) == ERROR_SUCCESS;

@@ -182,7 +182,7 @@ inline constexpr SuiteOptionRow kRows[] = {
     Flag(ShowWeather, u"ShowWeather", 0),
     Flag(NoPowerSuspend, u"NoPowerSuspend", 0),
     Flag(KoreanSMSpatch, u"KoreanSMSpatch", 0),
-    Flag(DisplayMode, u"DisplayMode", 1),
+    Flag(DisplayMode, u"DisplayMode", 1, 1, 2),
     Flag(NoSoftKey, u"NoSoftKey", 0),
     Flag(GifSpeed, u"GifSpeed", 0, 1, 10),
     Flag(WallpaperChangeTime, u"WallpaperChangeTime", 0),
@@ -301,8 +301,10 @@ OptionField OptionFieldOf(typename MemberPointer<decltype(Member)>::OwnerType& o
     }
 }
 
-// Whether a number read keeps the row's range.
-enum class OptionRange : BYTE { AsStored, Kept };
+// Whether a number read keeps the row's range: as stored, a value outside it
+// read as its nearest end, or read as the row's default (a choice that names
+// nothing the readers know).
+enum class OptionRange : BYTE { AsStored, Kept, DefaultOutside };
 
 // The row's default into the field (a text cut to the field).
 void SetOptionDefault(SuiteOption option, const OptionField& field);

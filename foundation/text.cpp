@@ -164,6 +164,23 @@ HFONT CreateTahomaFont(LONG height, LONG weight)
     return CreateFontIndirect(&log);
 }
 
+LONG MeasureTahomaText(LONG height, LONG weight, LPCWSTR text)
+{
+    if (text == nullptr) return 0;
+    HFONT font = CreateTahomaFont(height, weight);
+    if (font == nullptr) return 0;
+    HDC dc = CreateCompatibleDC(nullptr);
+    SIZE extent{};
+    if (dc != nullptr) {
+        HGDIOBJ previous = SelectObject(dc, font);
+        GetTextExtentPoint32(dc, text, static_cast<int>(wcslen(text)), &extent);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    DeleteObject(font);
+    return extent.cx;
+}
+
 int GfxImage::RenderText(const GfxDisplay& display, LONG fontHeight, LONG weight, COLORREF color, LPCWSTR text,
                          UINT format, LONG textWidth, LONG textHeight, LONG extraWidth, COLORREF background,
                          bool shadow, LONG shadowOffset)

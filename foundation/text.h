@@ -35,6 +35,9 @@ inline constexpr COLORREF HaloDarkWithFont = 0x080808;
 
 // "Tahoma" of that cell height and weight; the caller deletes it.
 HFONT CreateTahomaFont(LONG height, LONG weight);
+// The width of the text in "Tahoma" of that cell height and weight, without
+// any halo or shadow; 0 when it cannot be measured.
+LONG MeasureTahomaText(LONG height, LONG weight, LPCWSTR text);
 
 // The halo text into image: with a "Tahoma" font of the height and weight
 // (deleted afterwards), or with the caller's font. style picks the halo;

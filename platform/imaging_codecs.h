@@ -53,8 +53,8 @@ ImageFormat Sniff(const uint8_t* data, size_t size);
 bool ReadHeader(Source& source);
 
 // Decodes at the own size, or for a JPEG at the smallest of its reduced
-// scales (1/2, 1/4, 1/8) that is still at least wantWidth x wantHeight
-// (0 x 0: own size). False on any fault in the data or beyond the limits.
+// scales (the eighths 1/8 to 7/8 of its size) that is still at least
+// wantWidth x wantHeight (0 x 0: own size). False on any fault in the data or beyond the limits.
 bool DecodePicture(const Source& source, uint32_t wantWidth, uint32_t wantHeight, Pixels& out);
 
 bool ReadPngHeader(Source& source);

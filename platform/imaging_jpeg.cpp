@@ -1,6 +1,7 @@
 // JPEG through libjpeg(-turbo), read from memory, with its scaled decoding:
-// a picture wanted smaller is decoded at 1/2, 1/4 or 1/8 of its size, so a
-// large photo never passes through memory at full size. A warning about the
+// a picture wanted smaller is decoded at the smallest of the eighths of its
+// size (1/8, 2/8 ... 7/8) that still covers the size wanted, so a large photo
+// never passes through memory at full size. A warning about the
 // data (a truncated or corrupt file) fails the decode, as does a file with
 // more scans than a phone would decode or one that needs more memory while
 // it decodes than kMaxJpegWorkBytes.
@@ -39,17 +40,19 @@ struct Header {
     JDIMENSION height;
 };
 
-// The smallest reduction whose size still covers the wanted one.
-unsigned ScaleFor(uint32_t width, uint32_t height, uint32_t wantWidth, uint32_t wantHeight)
+// A side decoded at eighths/8 of its size, as libjpeg rounds it.
+uint32_t ScaledSide(uint32_t side, unsigned eighths)
 {
-    if (wantWidth == 0 || wantHeight == 0) return 1;
-    unsigned chosen = 1;
-    for (unsigned denominator : {2u, 4u, 8u}) {
-        uint32_t w = (width + denominator - 1) / denominator;
-        uint32_t h = (height + denominator - 1) / denominator;
-        if (w >= wantWidth && h >= wantHeight) chosen = denominator;
-    }
-    return chosen;
+    return static_cast<uint32_t>((uint64_t{side} * eighths + 7) / 8);
+}
+
+// The smallest scale, in eighths, whose size still covers the wanted one.
+unsigned EighthsFor(uint32_t width, uint32_t height, uint32_t wantWidth, uint32_t wantHeight)
+{
+    if (wantWidth == 0 || wantHeight == 0) return 8;
+    for (unsigned eighths = 1; eighths < 8; ++eighths)
+        if (ScaledSide(width, eighths) >= wantWidth && ScaledSide(height, eighths) >= wantHeight) return eighths;
+    return 8;
 }
 
 bool ReadHeaderOnly(jpeg_decompress_struct& info, Failure& failure, const Source& source, Header& header)
@@ -64,11 +67,11 @@ bool ReadHeaderOnly(jpeg_decompress_struct& info, Failure& failure, const Source
 
 // Everything that may jump, with only plain locals; rows go into out, whose
 // storage the caller sized from the output size read here first.
-bool Start(jpeg_decompress_struct& info, Failure& failure, unsigned denominator, Header& output)
+bool Start(jpeg_decompress_struct& info, Failure& failure, unsigned eighths, Header& output)
 {
     if (setjmp(failure.jump)) return false;
-    info.scale_num = 1;
-    info.scale_denom = denominator;
+    info.scale_num = eighths;
+    info.scale_denom = 8;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     info.dct_method = JDCT_ISLOW;
@@ -148,7 +151,8 @@ bool ReadJpegHeader(Source& source)
     source.hasAlpha = false;
     // The source itself may be larger than a decoded picture may be: its
     // eighth must fit.
-    return header.width != 0 && header.height != 0 && FitsLimits((header.width + 7) / 8, (header.height + 7) / 8);
+    return header.width != 0 && header.height != 0 &&
+           FitsLimits(ScaledSide(header.width, 1), ScaledSide(header.height, 1));
 }
 
 bool DecodeJpeg(const Source& source, uint32_t wantWidth, uint32_t wantHeight, Pixels& out)
@@ -156,14 +160,12 @@ bool DecodeJpeg(const Source& source, uint32_t wantWidth, uint32_t wantHeight, P
     Decompressor d;
     Header header{};
     if (!ReadHeaderOnly(d.info, d.failure, source, header)) return false;
-    unsigned denominator = ScaleFor(header.width, header.height, wantWidth, wantHeight);
+    unsigned eighths = EighthsFor(header.width, header.height, wantWidth, wantHeight);
     // A source beyond the limits decodes only at a reduction that fits.
-    while (denominator < 8 &&
-           !FitsLimits((header.width + denominator - 1) / denominator, (header.height + denominator - 1) / denominator))
-        denominator *= 2;
+    while (eighths > 1 && !FitsLimits(ScaledSide(header.width, eighths), ScaledSide(header.height, eighths))) --eighths;
     d.WatchScans();
     Header output{};
-    if (!Start(d.info, d.failure, denominator, output) || !out.Allocate(output.width, output.height)) return false;
+    if (!Start(d.info, d.failure, eighths, output) || !out.Allocate(output.width, output.height)) return false;
     return ReadRows(d.info, d.failure, out.argb.data(), output.width, output.height);
 }
 

@@ -106,6 +106,18 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info)
     return TRUE;
 }
 
+HANDLE OpenProcess(DWORD, BOOL, DWORD processId)
+{
+    proto::OpenProcess request;
+    request.pid = processId;
+    proto::OpenProcess::Reply reply;
+    if (!rt::Call(request, reply) || reply.error != 0) {
+        SetLastError(reply.error != 0 ? reply.error : ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return rt::ToHandle(reply.handle);
+}
+
 BOOL TerminateProcess(HANDLE process, UINT exitCode)
 {
     proto::TerminateProcess request;

@@ -42,6 +42,11 @@ struct SHELLEXECUTEINFO {
 // closes.
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);
 
+#define SYNCHRONIZE 0x00100000L
+// A handle to a running program's process (from its id, as
+// GetWindowThreadProcessId gives it), signalled when it ends; null, with
+// the last error set, when no such program runs.
+HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 [[noreturn]] void ExitProcess(UINT exitCode);

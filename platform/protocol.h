@@ -83,6 +83,7 @@ enum class Family : uint8_t {
     X(TerminateProcess, 81, TerminateProcess, Program)                    \
     X(Snapshot, 82, Snapshot, Program)                                    \
     X(ExitProcess, 83, ExitProcess, ProgramDeferred)                      \
+    X(OpenProcess, 84, OpenProcess, Program)                              \
     /* registry */                                                        \
     X(RegOpenKey, 100, RegOpenKey, Program)                               \
     X(RegCloseKey, 101, RegCloseKey, Program)                             \
@@ -714,6 +715,14 @@ struct TerminateProcess {
     uint32_t exitCode = 0;
     template <class IO> void Fields(IO& io) { io(handle, exitCode); }
     using Reply = ErrorReply;
+};
+
+// A handle to a running program's process object, to wait on its end.
+struct OpenProcess {
+    static constexpr Kind kKind = Kind::OpenProcess;
+    uint32_t pid = 0;
+    template <class IO> void Fields(IO& io) { io(pid); }
+    using Reply = HandleReply;
 };
 
 struct ProcessEntry {

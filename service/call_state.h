@@ -9,6 +9,9 @@ bool CallActivity();
 // The phone holds a call.
 bool CallOnHold();
 bool TalkingOrOnHold();
+// During a call the phone program's windows may stay in front of the lock
+// screen; a later call's flags decide it.
+bool IsCallWindow(HWND window);
 // A call kelvo asks for: only while its emergency dialer is open, and only
 // to an emergency number ("DialNumber" is a value any program can write).
 bool DialerMayCall(LPCWSTR number);

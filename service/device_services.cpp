@@ -1,6 +1,7 @@
 // The device services the service performs for kelvo and for itself.
 #include "service/device_services.h"
 #include "foundation/messages.h"
+#include "foundation/service_key.h"
 #include "foundation/status.h"
 #include "foundation/vibration_led.h"
 #include "platform/display.h"
@@ -88,9 +89,7 @@ constexpr NotificationClass kNotificationClasses[kNotificationOptionClasses] = {
 constexpr size_t kReminderClass = 0;
 // Bit 3 of "Options": the class shows its message on the screen.
 constexpr DWORD kOnScreenMessage = 8;
-// Where the held values wait while locked, outside the suite's options so
-// that no export or theme carries them.
-constexpr const WCHAR* kHeldKey = u"Software\\Holvane\\Tarnel2";
+// Where the held values wait while locked: the service's own key.
 constexpr const WCHAR* kHeldValue = u"HeldNotificationOptions";
 
 using HeldOptions = DWORD[kNotificationOptionClasses];
@@ -103,37 +102,16 @@ void WriteOptions(const HeldOptions values, DWORD clearBits)
 
 void KeepHeldOptions(const HeldOptions values)
 {
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kHeldKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-        return;
-    }
-    RegSetValueEx(key, kHeldValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(values), sizeof(HeldOptions));
-    RegFlushKey(key);
-    RegCloseKey(key);
+    WriteServiceValue(kHeldValue, reinterpret_cast<const BYTE*>(values), sizeof(HeldOptions));
 }
 
 // The values a run that ended while locked held back; FALSE when none.
 bool ReadHeldOptions(HeldOptions values)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kHeldKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-    DWORD type = 0, size = sizeof(HeldOptions);
-    bool read =
-        RegQueryValueEx(key, kHeldValue, nullptr, &type, reinterpret_cast<BYTE*>(values), &size) == ERROR_SUCCESS &&
-        type == REG_BINARY && size == sizeof(HeldOptions);
-    RegCloseKey(key);
-    return read;
+    return ReadServiceValue(kHeldValue, reinterpret_cast<BYTE*>(values), sizeof(HeldOptions)) == ServiceValue::Read;
 }
 
-void ForgetHeldOptions()
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kHeldKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    RegDeleteValue(key, kHeldValue);
-    RegFlushKey(key);
-    RegCloseKey(key);
-}
+void ForgetHeldOptions() { DeleteServiceValue(kHeldValue); }
 
 // ---- display and time -------------------------------------------------------------
 

@@ -6,9 +6,15 @@
 #include "platform/sync.h"
 #include "platform/time.h"
 #include "platform/window.h"
+#include "foundation/lock_record.h"
+#include "foundation/pin.h"
 #include "service/call_state.h"
 #include "service/device_services.h"
+#include "service/keyboard_hook.h"
+#include "service/kelvo_watch.h"
+#include "service/lock_cover.h"
 #include "service/music_control.h"
+#include "service/phone_line.h"
 #include "service/service_log.h"
 #include "service/service_state.h"
 #include "service/settings_schema.h"
@@ -30,6 +36,11 @@ void ShowAndFrontKelvo()
 
 void StartKelvo(KelvoStart start)
 {
+    // A phone recorded as locked never gets a hidden lock screen.
+    if (start == KelvoStart::Hidden && IsLockRecorded()) {
+        StartKelvoLocked();
+        return;
+    }
     service.launchingKelvo = 1;
     SHELLEXECUTEINFO info{};
     info.cbSize = sizeof info;
@@ -43,8 +54,16 @@ void StartKelvo(KelvoStart start)
     } else {
         info.nShow = SW_SHOWNORMAL;
     }
-    if (ShellExecuteEx(&info) && info.hProcess != nullptr) CloseHandle(info.hProcess);
+    if (ShellExecuteEx(&info)) WatchKelvoProcess(info.hProcess);
     SetTimer(service.serviceWindow, LAUNCH_GUARD_TIMER, kLaunchGuardMs, nullptr);
+}
+
+// The lock screen's own windows (its boxes too) and the service's (the cover).
+bool SuiteWindow(HWND window)
+{
+    const DWORD process = ProcessOfWindow(window);
+    return process == GetCurrentProcessId() ||
+           (service.kelvoWindow != nullptr && process == ProcessOfWindow(service.kelvoWindow));
 }
 
 void PostToClient(size_t slot, UINT message, WPARAM wParam)
@@ -59,6 +78,7 @@ void FindKelvoWindow()
 {
     service.kelvoWindow = FindWindow(suite::kKelvoWindow, suite::kKelvoWindow);
     DebugLog(u"SlideWnd %0X", LogHandle(service.kelvoWindow));
+    WatchKelvoWindow(service.kelvoWindow);
 }
 
 void RefreshKelvoWindow()
@@ -156,6 +176,7 @@ void AwakeKelvo(WhileLocked whileLocked, KelvoStart start)
     // An incoming call still lets kelvo show its call screen.
     if (start == KelvoStart::Visible && service.incoming == 0 && CallActivity()) return;
     if (frontOnly && service.lockScreenUp) {
+        if (!KelvoWindowAtHand()) return;
         if (KelvoInFront()) return;
         DebugLog(u"GW %0X", LogHandle(GetForegroundWindow()));
         SetSlideForeground();
@@ -274,4 +295,71 @@ void DelayedUnlock()
     }
     DebugLog(u"Delay Unlock L=%d DU=%d PC=%d", service.lockScreenUp, service.delayedUnlockPending,
              service.delayedUnlockCharger);
+}
+
+void StartKelvoLocked()
+{
+    DebugLog(u"Start Kelvo locked");
+    StartKelvo(KelvoStart::Visible);
+    // The PIN comes first, whatever PasswordTime says.
+    if (IsPinLockOn()) SetTimer(service.serviceWindow, PASSWORD_TIMER, kPasswordRetryMs, nullptr);
+}
+
+void LockWithPin()
+{
+    AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Visible);
+    PostMessage(service.serviceWindow, suite::WM_Locked, 0, 0);
+    SetTimer(service.serviceWindow, PASSWORD_TIMER, kPasswordRetryMs, nullptr);
+}
+
+void MarkLocked()
+{
+    service.lockScreenUp = 1;
+    RecordLock();
+    SwitchKeyboardHook(0);
+    SubclassShellWindows();
+    // The phone's full-screen request does not move the shell's bars here:
+    // the service holds them away until the unlock puts them back.
+    HideTaskBar();
+    HideSoftKeyBar();
+    HideNotificationBubble();
+    SaveReminderOption();
+    DisableReminderOption();
+    service.reminderTick = 0;
+    StopUnattendedMode();
+    DebugLog(u"Locked %d", service.displayOff);
+    KelvoIsUp();
+    PostToKelvo(suite::WM_TarnelLocked, 1);
+}
+
+void MarkUnlocked()
+{
+    service.lockScreenUp = 0;
+    ClearLockRecord();
+    KillTimer(service.serviceWindow, WAKE_UP_DELAY_TIMER);
+    SwitchKeyboardHook(1);
+    RestoreHomeScreen();
+    RestoreDesktop();
+    RestoreReminderOption();
+    StartUnattendedMode();
+    DropOwnCall();
+    DebugLog(u"Unlocked");
+    service.unlockTick = GetTickCount();
+    PostToKelvo(suite::WM_TarnelLocked, 0);
+}
+
+void KeepKelvoInFront()
+{
+    if (!service.lockScreenUp) return;
+    HWND front = GetForegroundWindow();
+    if (front == nullptr || SuiteWindow(front) || IsCallWindow(front)) return;
+    DebugLog(u"Front taken by %0X", LogHandle(front));
+    // A topmost window would stay over the lock screen in front of it.
+    if (GetWindowLong(front, GWL_EXSTYLE) & WS_EX_TOPMOST)
+        SetWindowPos(front, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (CoverShown()) {
+        FrontCover();
+    } else {
+        BringKelvoToFront();
+    }
 }

@@ -59,3 +59,19 @@ void BGAutoStart();
 void DelayedWake();
 // Unlocks after "WakeUpDelayMS" + 1000 ms (charger, stylus, rotation).
 void DelayedUnlock();
+
+// The lock bookkeeping of WM_Locked and WM_Unlocked: the record of the lock
+// (foundation/lock_record.h), the keyboard hook, the shell's windows, the
+// notification options and unattended mode.
+void MarkLocked();
+void MarkUnlocked();
+// Starts kelvo visibly, which locks at once; with the PIN on it is asked
+// first (WM_LOCK_PASSWORD until kelvo takes it). Every start of kelvo on a
+// phone recorded as locked is this one.
+void StartKelvoLocked();
+// Shows kelvo, or starts it visibly, as locked, and asks it for the PIN.
+void LockWithPin();
+// Another window took the front while locked: unless it is the suite's own
+// or, during a call, the phone's, the lock screen (or the cover) comes back
+// in front of it, and a topmost one loses its topmost place.
+void KeepKelvoInFront();

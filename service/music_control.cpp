@@ -1,6 +1,7 @@
 // The music player, the exception programs and the radio library.
 #include "service/music_control.h"
 #include "foundation/messages.h"
+#include "foundation/pin.h"
 #include "platform/library.h"
 #include "platform/message.h"
 #include "platform/process.h"
@@ -96,22 +97,6 @@ void LogCallFlags()
              static_cast<int>(CallOnHold()), service.dialing);
 }
 
-DWORD ProcessOf(HWND window)
-{
-    DWORD process = 0;
-    if (window != nullptr) GetWindowThreadProcessId(window, &process);
-    return process;
-}
-
-// During a call the phone's own windows may stay in front of the lock screen.
-bool CallWindow(HWND window)
-{
-    if (window == nullptr || !CallActivity()) return false;
-    if (window == service.incomingDialog) return true;
-    HWND phone = FindWindow(suite::kPhoneWindowClass, suite::kPhoneWindowClass);
-    return phone != nullptr && ProcessOf(window) == ProcessOf(phone);
-}
-
 void ArmMusicGuard()
 {
     service.musicGuardTick = GetTickCount();
@@ -120,12 +105,20 @@ void ArmMusicGuard()
 
 }  // namespace
 
+DWORD ProcessOfWindow(HWND window)
+{
+    DWORD process = 0;
+    if (window != nullptr) GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
 BOOL ExceptionIsRunning()
 {
     DebugLog(u"ExceptionIsRunning ?");
+    if (IsPinLockOn()) return FALSE;
     if (WaitCursorUp()) return TRUE;
     LogExceptionNames();
-    DWORD frontProcess = ProcessOf(GetForegroundWindow());
+    DWORD frontProcess = ProcessOfWindow(GetForegroundWindow());
     return AnyProcess([frontProcess](const PROCESSENTRY32& entry) {
         for (const auto& name : settings.exceptionExe) {
             if (name[0] == 0 || _wcsicmp(name, entry.szExeFile) != 0) continue;
@@ -190,7 +183,7 @@ void OnMusicGuard()
     HWND player = FindWindow(suite::kMusicPlayerWindow, suite::kMusicPlayerWindow);
     RefreshKelvoWindow();
     bool playerCovered = player != nullptr && front == player;
-    if (front != service.kelvoWindow && !CallWindow(front)) BringKelvoToFront();
+    if (front != service.kelvoWindow && !IsCallWindow(front)) BringKelvoToFront();
     bool gaveUp = player == nullptr && GetTickCount() - service.musicGuardTick >= kMusicGuardStartMs;
     if (playerCovered || gaveUp) KillTimer(service.serviceWindow, MUSIC_GUARD_TIMER);
 }

@@ -7,8 +7,11 @@
 #include "platform/types.h"
 
 // An exception program runs (only one in front counts with
-// "ExceptionEXEisFG"), or the system's wait cursor is up.
+// "ExceptionEXEisFG"), or the system's wait cursor is up. Never with the PIN
+// on: then every display-off locks.
 BOOL ExceptionIsRunning();
+// The process of a window; 0 for none.
+DWORD ProcessOfWindow(HWND window);
 BOOL MusicIsRunning();
 
 // The headset was plugged in: the player starts. While locked kelvo makes

@@ -118,6 +118,13 @@ void OnDisplayOn(PowerThreadState& thread, DWORD flags)
     CheckWallpaperOverdue();
 }
 
+// The display went dark over the lock screen: the PIN pad closes, and the
+// digits typed so far with it, so the next person sees the slider.
+void CloseThePadInTheDark()
+{
+    if (service.lockScreenUp && !CallActivity() && KelvoInFront()) PostToKelvo(WM_BACKLIGHT_OFF_NOANIM, 0);
+}
+
 // The display went dark by itself.
 void OnIdle(PowerThreadState& thread)
 {
@@ -128,7 +135,11 @@ void OnIdle(PowerThreadState& thread)
         thread.idleForMusic = 0;
         return;
     }
-    if (KelvoInFront() || !settings.blankStart || ExceptionIsRunning()) return;
+    if (KelvoInFront()) {
+        CloseThePadInTheDark();
+        return;
+    }
+    if (!settings.blankStart || ExceptionIsRunning()) return;
     if (StopWithin(settings.wakeUpDelayMs)) return;
     AwakeKelvo(WhileLocked::FrontOnly, KelvoStart::Visible);
 }
@@ -196,6 +207,7 @@ void OnTransition(PowerThreadState& thread, DWORD flags, const WCHAR* name)
         OnIdle(thread);
     } else if (flags == kSuspendFlags) {
         service.displayOff = 1;
+        CloseThePadInTheDark();
     } else if (flags == kUnattendedFlags) {
         OnUnattended(thread);
     } else if (flags == kPasswordFlags) {

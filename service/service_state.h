@@ -34,6 +34,8 @@ public:
     }
     operator T() const noexcept { return Get(); }
     T Get() const noexcept { return value_.load(std::memory_order_relaxed); }
+    // Stores value and gives what was there: one of two threads gets each value.
+    T Exchange(T value) noexcept { return value_.exchange(value, std::memory_order_relaxed); }
 
 private:
     std::atomic<T> value_;
@@ -63,6 +65,27 @@ struct RelayedCounters {
     DWORD musicVolume;
     BYTE networkType;
     DWORD connectionsCount;
+};
+
+// How many starts of kelvo on a locked phone a minute may see.
+constexpr size_t kLockedStartsPerMinute = 3;
+
+// What keeps a lock screen on a locked phone (service/kelvo_watch.h): the
+// thread that waits on kelvo's process, the starts it made, and the
+// service's own cover.
+struct KelvoWatchState {
+    HANDLE thread;
+    HANDLE stopEvent;
+    // Set when nextProcess holds a process for the thread to wait on.
+    HANDLE changedEvent;
+    Shared<HANDLE> nextProcess;
+    // The process of the kelvo window last found, not to be opened twice.
+    Shared<DWORD> watchedPid;
+    // Ticks of the last starts made while locked, the newest last.
+    DWORD lockedStarts[kLockedStartsPerMinute];
+    BYTE lockedStartCount;
+    DWORD lastExitCode;
+    Shared<HWND> cover;
 };
 
 struct ServiceState {
@@ -144,6 +167,7 @@ struct ServiceState {
     HANDLE appointmentRefreshEvent;
     HANDLE dtmfDoneEvent;
     HREGNOTIFY notifications[kNotificationSlots];
+    KelvoWatchState kelvoWatch;
 };
 
 extern ServiceState service;

@@ -2,6 +2,7 @@
 #include "service/settings_schema.h"
 #include "foundation/helpers.h"
 #include "foundation/messages.h"
+#include "foundation/pin.h"
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/format.h"
@@ -68,7 +69,7 @@ const SettingSchema kSettingsSchema[] = {
     Value<ShowWeather, &S::showWeather>(),
     Value<NoPowerSuspend, &S::noPowerSuspend>(),
     Value<KoreanSMSpatch, &S::koreanSmsPatch>(kNever),
-    Value<DisplayMode, &S::displayMode>(),
+    Value<DisplayMode, &S::displayMode>(Rewrite::Unreadable, OptionRange::DefaultOutside),
     Value<NoSoftKey, &S::noSoftKey>(),
     Value<GifSpeed, &S::gifSpeed>(),
     Value<WallpaperChangeTime, &S::wallpaperChangeTime>(),
@@ -202,13 +203,27 @@ void ApplyForcings()
     }
 }
 
+// The PIN switch fails closed: while a PIN is set, a switch that cannot be
+// read counts as on and stays as it is stored; only an explicit 00 turns it
+// off. Without a PIN an unreadable switch gets its default as any value does.
+void ReadPinSwitchValue(HKEY key, const SettingSchema& s)
+{
+    const bool readable = ReadValue(key, s);
+    settings.passwordLock = ReadPinSwitch(key) ? 1 : 0;
+    if (!readable && !HasPinValue(key)) WriteValue(key, s);
+}
+
 void ReadSuiteValues(HKEY key)
 {
     settings.dontHideTaskBar = StylusStatusReadable() ? 0 : 1;
     for (size_t i = 0; i < kSettingsSchemaCount; ++i) {
         const SettingSchema& s = kSettingsSchema[i];
         if (SuiteRow(s.option).readSize == 0) continue;
-        if (!ReadValue(key, s) && s.rewrite == Rewrite::Unreadable) WriteValue(key, s);
+        if (s.option == SuiteOption::PasswordLock) {
+            ReadPinSwitchValue(key, s);
+        } else if (!ReadValue(key, s) && s.rewrite == Rewrite::Unreadable) {
+            WriteValue(key, s);
+        }
     }
     DebugLog(u"DontHideTaskBar %d", settings.dontHideTaskBar);
     ApplyForcings();

@@ -1,10 +1,12 @@
 // The taskbar, the soft-key bar and the shell window subclasses.
 #include "service/shell_subclasses.h"
+#include "foundation/pin.h"
 #include "foundation/shell_bars.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "platform/time.h"
 #include "platform/window.h"
+#include "service/kelvo_watch.h"
 #include "service/lock_control.h"
 #include "service/service_log.h"
 #include "service/service_state.h"
@@ -20,6 +22,7 @@ constexpr UINT kReminderBubbleMs = 1000;
 
 MovedShellBar taskBar;
 MovedShellBar softKeyBar;
+MovedShellBar bubbleCard;
 
 // A shell window whose procedure the service replaced; 0 = not subclassed.
 struct Subclass {
@@ -30,9 +33,13 @@ Subclass desktop{};
 Subclass homeScreen{};
 Subclass bubble{};
 
+// "DontHideTaskBar" keeps the bars in view only without a PIN: on a
+// PIN-protected phone they would take taps over the lock screen.
+bool KeepBarsInView() { return settings.dontHideTaskBar && !IsPinLockOn(); }
+
 void HideBar(MovedShellBar& bar, const WCHAR* className, const WCHAR* logLine)
 {
-    if (settings.dontHideTaskBar || bar.window != nullptr) return;
+    if (bar.window != nullptr) return;
     DebugLog(logLine);
     // Already off screen: someone else put it there and brings it back.
     MoveShellBarAway(bar, className);
@@ -154,20 +161,29 @@ LRESULT BubbleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void HideTaskBar() { HideBar(taskBar, kTaskBarClass, u"Hide TaskBar"); }
+void HideTaskBar()
+{
+    if (!KeepBarsInView()) HideBar(taskBar, kTaskBarClass, u"Hide TaskBar");
+}
 
 void ShowTaskBar() { ShowBar(taskBar, u"UnHide TaskBar", FALSE); }
 
-void HideSoftKeyBar() { HideBar(softKeyBar, kSoftKeyBarClass, u"Hide MenuWork"); }
+void HideSoftKeyBar()
+{
+    if (!KeepBarsInView()) HideBar(softKeyBar, kSoftKeyBarClass, u"Hide MenuWork");
+}
 
 void ShowSoftKeyBar() { ShowBar(softKeyBar, u"UnHide MenuWork", TRUE); }
+
+void HideNotificationBubble() { HideBar(bubbleCard, kBubbleWindow, u"Hide Notify"); }
+
+void ShowNotificationBubble() { ShowBar(bubbleCard, u"UnHide Notify", TRUE); }
 
 void BringKelvoToFront()
 {
     HideTaskBar();
     HideSoftKeyBar();
-    RefreshKelvoWindow();
-    if (service.kelvoWindow == nullptr) return;
+    if (!KelvoWindowAtHand()) return;
     ShowWindow(service.kelvoWindow, SW_SHOW);
     SetForegroundWindow(service.kelvoWindow);
 }
@@ -194,6 +210,7 @@ void SubclassDesktop()
 
 void RestoreDesktop()
 {
+    ShowNotificationBubble();
     ShowSoftKeyBar();
     ShowTaskBar();
     Restore(desktop, GetDesktopWindow());

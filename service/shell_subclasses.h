@@ -6,12 +6,16 @@
 
 #include "platform/types.h"
 
-// Both bars off screen at (-1, -1) with size 0, unless "DontHideTaskBar";
-// each is moved back to where it was.
+// Both bars off screen at (-1, -1) with size 0, unless "DontHideTaskBar"
+// without a PIN; each is moved back to where it was.
 void HideTaskBar();
 void ShowTaskBar();
 void HideSoftKeyBar();
 void ShowSoftKeyBar();
+// The notification bubble likewise, whatever the options: nothing of a
+// notification shows over the lock screen or takes a tap there.
+void HideNotificationBubble();
+void ShowNotificationBubble();
 void BringKelvoToFront();
 
 // A replaced procedure runs on the thread that set it, which must run the
@@ -19,7 +23,7 @@ void BringKelvoToFront();
 // handed to the window thread (SHELL_SUBCLASS_TIMER).
 void SubclassShellWindows();
 void SubclassDesktop();
-// Brings the soft-key bar and the taskbar back too.
+// Brings the bubble, the soft-key bar and the taskbar back too.
 void RestoreDesktop();
 void SubclassHomeScreen();
 void RestoreHomeScreen();

@@ -1,7 +1,9 @@
 // Command line, second instance, start-up order and teardown.
 #include "service/startup.h"
 #include "foundation/helpers.h"
+#include "foundation/lock_record.h"
 #include "foundation/messages.h"
+#include "foundation/pin.h"
 #include "foundation/vibration_led.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
@@ -17,6 +19,7 @@
 #include "service/device_services.h"
 #include "service/incoming_dialog.h"
 #include "service/lock_control.h"
+#include "service/lock_cover.h"
 #include "service/music_control.h"
 #include "service/service_log.h"
 #include "service/service_state.h"
@@ -46,6 +49,8 @@ constexpr const WCHAR* kSleepTimerEvent = u"Tarnel2Notify";
 constexpr const WCHAR* kSleepTimerStopEvent = u"TarnelNotifyStop";
 constexpr DWORD kBootWindowMs = 60000;
 constexpr DWORD kAllCalendarChanges = 3;
+// How long a copy that takes the running service's place waits for it to go.
+constexpr DWORD kTakeOverMs = 10000;
 
 Switch SwitchOf(LPCWSTR commandLine)
 {
@@ -60,16 +65,33 @@ struct UnreadCounter {
     const WCHAR* key;
 };
 
-// A second copy: the running suite locks with the PIN, or closes.
-void ActAsSecondInstance(HWND runningService, Switch what)
+// A second copy: the running suite locks with the PIN, or closes. On a
+// phone recorded as locked the lock screen stays: the running service is
+// closed and this copy takes its place (true: go on as the first copy).
+bool ActAsSecondInstance(HWND runningService, Switch what)
 {
     HWND kelvo = FindWindow(suite::kKelvoWindow, suite::kKelvoWindow);
     if (what == Switch::Password) {
         if (kelvo != nullptr) PostMessage(kelvo, suite::WM_LOCK_PASSWORD, 0, 0);
-        return;
+        return false;
+    }
+    if (IsLockRecorded()) {
+        DebugLog(u"Locked: Tarnel2 is started anew, Kelvo stays");
+        // Its process, not only its window, must be gone: the running
+        // service's teardown puts the shell's bars back, which this copy
+        // then moves away again.
+        DWORD processId = 0;
+        GetWindowThreadProcessId(runningService, &processId);
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+        PostMessage(runningService, WM_CLOSE, 0, 0);
+        if (process == nullptr) return false;
+        const bool ended = WaitForSingleObject(process, kTakeOverMs) == WAIT_OBJECT_0;
+        CloseHandle(process);
+        return ended;
     }
     if (kelvo != nullptr) PostMessage(kelvo, WM_CLOSE, 0, 0);
     PostMessage(runningService, WM_CLOSE, what == Switch::NoMessage ? 0 : 1, 0);
+    return false;
 }
 
 bool RegisterServiceClass(HINSTANCE instance)
@@ -90,16 +112,26 @@ void LogOemText()
     LogPrintf(u"%s", oem);
 }
 
-void DecideFirstLock(Switch what)
+// tookOver: this copy replaced a service that ran while the phone was locked;
+// the lock screen is up already and is locked again at once.
+void DecideFirstLock(Switch what, bool tookOver)
 {
     DWORD tick = GetTickCount();
-    bool boot = tick < kBootWindowMs && settings.passwordLock != 0;
+    bool boot = !tookOver && tick < kBootWindowMs && settings.passwordLock != 0;
     LogPrintf(u"Boot Tick %d", tick);
-    if (what == Switch::Show) {
+    // A service started while the phone is locked, or on a PIN-protected
+    // phone not unlocked since it started, locks with the PIN.
+    const bool lockedBefore = IsLockRecorded() || (IsPinLockOn() && !UnlockedSinceBoot());
+    if (boot && what != Switch::Show) {
+        // Locked from the start: nothing may come in front before the first lock.
+        RecordLock();
+        SetTimer(service.serviceWindow, BOOT_DELAY_TIMER, settings.delayBootUpMs, nullptr);
+    } else if (lockedBefore) {
+        DebugLog(u"Locked since before this start");
+        LockWithPin();
+    } else if (what == Switch::Show) {
         AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Visible);
         PostMessage(service.serviceWindow, suite::WM_Locked, 0, 0);
-    } else if (boot) {
-        SetTimer(service.serviceWindow, BOOT_DELAY_TIMER, settings.delayBootUpMs, nullptr);
     } else {
         AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Hidden);
     }
@@ -183,11 +215,12 @@ int ServiceMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         ResetUnreadCounters();
         return 0;
     }
+    bool tookOver = false;
     if (HWND running = FindWindow(suite::kServiceWindow, suite::kServiceWindow)) {
-        ActAsSecondInstance(running, what);
-        return 0;
+        if (!ActAsSecondInstance(running, what)) return 0;
+        tookOver = true;
     }
-    if (!RegisterServiceClass(instance)) return 0;
+    if (!RegisterServiceClass(instance) || !RegisterCoverClass(instance)) return 0;
     LogPrintf(u"Tarnel2 v2.00");
     SetVibrationLedDefault(GetLedCount());
     LoadSettings();
@@ -213,7 +246,7 @@ int ServiceMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     service.sleepTimerEvents[1] = CreateEvent(nullptr, TRUE, FALSE, kSleepTimerStopEvent);
     StartTimerEventListener(service.sleepTimerEvents, &service.listenerThread);
     AddTimer(kSleepTimerEvent);
-    DecideFirstLock(what);
+    DecideFirstLock(what, tookOver);
     ReadAllCounters();
     if (settings.callerId != 0) {
         service.incomingDialog = FindIncomingDialog();

@@ -19,7 +19,9 @@
 #include "service/device_services.h"
 #include "service/incoming_dialog.h"
 #include "service/keyboard_hook.h"
+#include "service/kelvo_watch.h"
 #include "service/lock_control.h"
+#include "service/lock_cover.h"
 #include "service/message_export.h"
 #include "service/music_control.h"
 #include "service/phone_line.h"
@@ -43,6 +45,7 @@ constexpr WPARAM kCloseWithMessage = 1;
 constexpr const WCHAR* kBoxCaption = u"Tarnel2 Message";
 constexpr DWORD kPowerThreadStopMs = 300;
 constexpr DWORD kAppointmentThreadStopMs = 500;
+constexpr DWORD kWatchThreadStopMs = 300;
 constexpr DWORD kShutDownStartMs = 500;
 constexpr DWORD kMessageExportDelayMs = 200;
 constexpr size_t kDialNumberLength = 80;
@@ -88,6 +91,10 @@ void OnCreate(HWND window)
     service.appointmentStopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     if (service.appointmentStopEvent != nullptr) service.appointmentThread = StartThread(AppointmentRefreshThread);
     service.dtmfDoneEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    KelvoWatchState& watch = service.kelvoWatch;
+    watch.stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    watch.changedEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    if (watch.stopEvent != nullptr && watch.changedEvent != nullptr) watch.thread = StartThread(KelvoWatchThread);
     SwitchKeyboardHook(1);
     RegisterStateNotifications();
 }
@@ -102,6 +109,14 @@ void OnDestroy()
     StopThread(service.appointmentThread, service.appointmentStopEvent, kAppointmentThreadStopMs);
     if (service.dtmfDoneEvent != nullptr) CloseHandle(service.dtmfDoneEvent);
     service.dtmfDoneEvent = nullptr;
+    KelvoWatchState& watch = service.kelvoWatch;
+    StopThread(watch.thread, watch.stopEvent, kWatchThreadStopMs);
+    if (watch.stopEvent == nullptr && watch.changedEvent != nullptr) {
+        CloseHandle(watch.changedEvent);
+        watch.changedEvent = nullptr;
+        ForgetKelvoWatch();
+    }
+    TakeCoverDown();
     if (settings.callerId) ShowTaskBar();
     DropOwnCall();
     LineShutdown();
@@ -118,40 +133,6 @@ void CloseWithMessage()
     WCHAR text[64];
     FormatString(text, std::size(text), u"Tarnel2 & %s are closing...", suite::kKelvoWindow);
     MessageBox(nullptr, text, kBoxCaption, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
-}
-
-// ---- lock bookkeeping -------------------------------------------------------
-
-void OnLocked()
-{
-    service.lockScreenUp = 1;
-    SwitchKeyboardHook(0);
-    SubclassShellWindows();
-    // The phone's full-screen request does not move the shell's bars here:
-    // the service holds them away until the unlock puts them back.
-    HideTaskBar();
-    HideSoftKeyBar();
-    SaveReminderOption();
-    DisableReminderOption();
-    service.reminderTick = 0;
-    StopUnattendedMode();
-    DebugLog(u"Locked %d", service.displayOff);
-    PostToKelvo(WM_TarnelLocked, 1);
-}
-
-void OnUnlocked()
-{
-    service.lockScreenUp = 0;
-    Disarm(WAKE_UP_DELAY_TIMER);
-    SwitchKeyboardHook(1);
-    RestoreHomeScreen();
-    RestoreDesktop();
-    RestoreReminderOption();
-    StartUnattendedMode();
-    DropOwnCall();
-    DebugLog(u"Unlocked");
-    service.unlockTick = GetTickCount();
-    PostToKelvo(WM_TarnelLocked, 0);
 }
 
 // ---- counters -----------------------------------------------------------------
@@ -356,6 +337,7 @@ void OnTimer(UINT_PTR timer)
         Disarm(timer);
         FindKelvoWindow();
         service.launchingKelvo = 0;
+        KelvoDidNotStart();
         break;
     case RELAUNCH_TIMER:
         Disarm(timer);
@@ -427,15 +409,14 @@ void OnTimer(UINT_PTR timer)
         break;
     case BOOT_DELAY_TIMER:
         Disarm(timer);
-        AwakeKelvo(WhileLocked::ShowAgain, KelvoStart::Visible);
-        PostToSelf(WM_Locked, 0);
-        Arm(PASSWORD_TIMER, kPasswordRetryMs);
+        LockWithPin();
         break;
     case SLEEP_END_TIMER: OnSleepEndTimer(); break;
     case SHELL_SUBCLASS_TIMER:
         Disarm(timer);
         SubclassShellWindows();
         break;
+    case KELVO_RETRY_TIMER: RetryKelvo(); break;
     case INCOMING_SEARCH_TIMER:
         Disarm(timer);
         OnIncomingSearchTimer();
@@ -480,8 +461,8 @@ bool OnSuiteMessage(UINT message, WPARAM wParam)
     case WM_PhoneIncoming: OnPhoneIncoming(); break;
     case WM_CHANGE_SN_PHONEOPERATORNAME: RelayToClients(message, value); break;
     case WM_CHANGE_NEXTALARM: PostToKelvo(message, value); break;
-    case WM_Unlocked: OnUnlocked(); break;
-    case WM_Locked: OnLocked(); break;
+    case WM_Unlocked: MarkUnlocked(); break;
+    case WM_Locked: MarkLocked(); break;
     case WM_Dialing: OnDialing(); break;
     case WM_CHANGE_TASKSACTIVE:
         c.tasksActive = value;
@@ -579,6 +560,7 @@ bool OnSuiteMessage(UINT message, WPARAM wParam)
     case WM_PowerOffSlider: service.powerOffSliderShown = wParam == 0; break;
     case WM_ShutDown: OnShutDown(); break;
     case WM_ADD_SLEEPTIMER: OnAddSleepTimer(); break;
+    case WM_LostForeground: KeepKelvoInFront(); break;
     case PIM_ITEM_CREATED_REMOTE:
     case PIM_ITEM_DELETED_REMOTE:
     case PIM_ITEM_CHANGED_REMOTE:
@@ -609,6 +591,7 @@ LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         break;
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_PowerStatus: OnPowerStatus(wParam, lParam); return 0;
+    case WM_KelvoGone: OnKelvoGone(wParam, lParam); return 0;
     default:
         if (OnSuiteMessage(message, wParam)) return 0;
         break;

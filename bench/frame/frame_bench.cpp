@@ -1,9 +1,12 @@
 // The lock-screen frame with the default theme (wallpaper, curtains, slider
-// bar, credit line and whatever the panels draw so far) at 240x320 and
-// 480x640, drawn only and drawn and presented on a device through
-// DirectDraw, each timed beside a plain 565 copy of the screen in the same
-// run; then the peak resident memory (VmHWM) of the real kelvo program
-// showing its lock screen on a 480x640 device. Prints a table with the goals.
+// bar, credit line, status bar, clock, date and alarm line, and whatever the
+// other panels draw so far) at 240x320 and 480x640, drawn only and drawn and
+// presented on a device through DirectDraw, each timed beside a plain 565
+// copy of the screen in the same run, and the analog clock's one-second
+// step (its second hand turned) beside one drawn frame. Then the peak
+// resident memory (VmHWM) of the real kelvo program showing its lock screen
+// on a 480x640 device, with the theme's wallpaper, a photo and a picture far
+// too large to decode whole. Prints a table with the goals.
 #include "bench/frame_table.h"
 #include "bench/table_reporter.h"
 #include "bench/themed_device.h"
@@ -21,13 +24,21 @@
 #include "lockscreen/core/startup.h"
 #include "lockscreen/core/texts.h"
 #include "lockscreen/core/wallpaper.h"
+#include "lockscreen/panels/alarm.h"
+#include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/status_bar.h"
+#include "foundation/status.h"
+#include "platform/registry.h"
+#include "platform/timeconv.h"
 #include "platform/display.h"
+#include "platform/error.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
 #include "platform/process.h"
+#include "platform/registry.h"
 #include "platform/sync.h"
 #include "platform/testing.h"
+#include "platform/tests/picture_files.h"
 #include "platform/text.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -38,22 +49,66 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
-enum class Operation { PlainCopy, FrameDrawn, FramePresented };
+enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond };
 
 const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
     {Operation::FrameDrawn, "lock frame, drawn", 0},
     {Operation::FramePresented, "lock frame, presented", 25},
+    // Beside one drawn frame.
+    {Operation::AnalogSecond, "analog clock second", 1, 1},
 };
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
 constexpr double PeakMemoryGoalMiB = 16.0;
+
+// The shell's next alarm two hours and a few minutes from now.
+void SetNextAlarm()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    FILETIME file{};
+    SystemTimeToFileTime(&now, &file);
+    ULONGLONG alarm = (static_cast<ULONGLONG>(file.dwHighDateTime) << 32 | file.dwLowDateTime) + 7500ull * 10000000;
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, u"System\\State\\Shell\\Alarms", 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    RegSetValueEx(key, u"Next", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&alarm), sizeof alarm);
+    RegCloseKey(key);
+}
+
+// The panels with something to show: Bluetooth and Wi-Fi on, a battery
+// report, the clock, the date and the next alarm.
+void ShowPanels()
+{
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", 1);
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Wifi", 3);
+    SetNextAlarm();
+    UpdateStatusIcons();
+    UpdateOperatorName();
+    UpdateBattery(60, 0);
+    UpdateStatusTime();
+    UpdateClock(0);
+    LoadNextAlarm();
+}
+
+// The analog clock with second hands, at half a minute so that every step
+// turns the second hand's picture.
+void UseAnalogClock()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    now.wSecond = 30;
+    SetLocalTime(&now);
+    wcscpy(lockSettings.ClockPath, u"clockA\\");
+    ReloadClock();
+}
 
 // The lock screen's set-up as the program does it at start, on this thread.
 bool SetUpLockScreen()
@@ -81,6 +136,7 @@ bool SetUpLockScreen()
     mainDisplay.Resume();
     LoadLockGraphics();
     LoadLockTexts();
+    ShowPanels();
     LayoutLockScreen();
     LayoutInfoColumn();
     LoadWallpaper();
@@ -107,6 +163,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
         TearDownLockScreen();
         return;
     }
+    if (operation == Operation::AnalogSecond) UseAnalogClock();
     for (auto _ : state) {
         // The credit line stays on the screen, as in the first seconds.
         lockFrame.creditPosition = 50.0;
@@ -123,6 +180,11 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
             DrawStatusBar();
             break;
         case Operation::FramePresented: RedrawScreen(32, 32); break;
+        case Operation::AnalogSecond:
+            // A new second: the text differs, so the second hand is loaded again.
+            lockClock.lastClockText[0] = 0;
+            UpdateClock(1);
+            break;
         }
         benchmark::ClobberMemory();
     }
@@ -135,13 +197,59 @@ LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(window, message, wParam, lParam);
 }
 
+// The wallpapers kelvo's peak memory is read with: the theme's own, a
+// 5-megapixel photo, and a JPEG whose header says 20000 x 20000 (even its
+// eighth is 2500 x 2500 pixels).
+enum class Wallpaper { Theme, Photo, HugeHeader };
+struct WallpaperCase {
+    Wallpaper wallpaper;
+    const char* name;
+};
+const WallpaperCase Wallpapers[] = {
+    {Wallpaper::Theme, "the theme's wallpaper"},
+    {Wallpaper::Photo, "a 2592x1944 photo"},
+    {Wallpaper::HugeHeader, "a 20000x20000 JPEG header"},
+};
+
+// Puts the case's picture on the phone and names it as the Wallpaper value.
+bool UseWallpaper(Wallpaper wallpaper, const std::string& root)
+{
+    const char16_t* devicePath = u"\\Program Files\\Kelvo\\gfx\\wallpaper.jpg";
+    if (wallpaper != Wallpaper::Theme) {
+        devicePath = u"\\My Documents\\wallpaper.jpg";
+        std::filesystem::create_directories(root + "/My Documents");
+        pictures::Bytes bytes;
+        if (wallpaper == Wallpaper::HugeHeader) {
+            bytes = pictures::JpegHeaderSaying(20000, 20000);
+        } else {
+            std::ifstream in(KELVO_PHOTO, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (bytes.empty() || !pictures::SaveFile(root + "/My Documents/wallpaper.jpg", bytes)) return false;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, nullptr, 0, 0, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const std::u16string path = devicePath;
+    const LONG result = RegSetValueEx(key, u"Wallpaper", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.data()),
+                                      static_cast<DWORD>(path.size() * sizeof(char16_t)));
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
 // The real program on a 480x640 device beside a window that plays the
-// service: it starts, slides its lock screen in and runs its frames while
-// the credit line scrolls; its peak resident size is read before it ends.
-void PrintPeakMemory()
+// service: it starts with the case's wallpaper, slides its lock screen in
+// and runs its frames while the credit line scrolls; its peak resident size
+// is read before it ends.
+void PrintPeakMemory(const WallpaperCase& wallpaperCase)
 {
     ThemedDevice device("vga", {"kelvo.exe"});
     if (!device.ok()) return;
+    std::printf("peak memory of kelvo at 480x640 with %-28s ", wallpaperCase.name);
+    if (!UseWallpaper(wallpaperCase.wallpaper, device.root())) {
+        std::printf("no wallpaper\n");
+        return;
+    }
     WNDCLASS serviceClass{};
     serviceClass.lpfnWndProc = ServiceProc;
     serviceClass.lpszClassName = suite::kServiceWindow;
@@ -152,7 +260,7 @@ void PrintPeakMemory()
     std::u16string line;
     if (service == nullptr || !CreateProcess(u"\\Program Files\\Kelvo\\kelvo.exe", line.data(), nullptr, nullptr, FALSE,
                                              0, nullptr, nullptr, nullptr, &pi)) {
-        std::printf("\npeak memory of kelvo at 480x640: kelvo did not start\n");
+        std::printf("kelvo did not start\n");
         return;
     }
     constexpr DWORD RunTime = 3000;
@@ -163,15 +271,13 @@ void PrintPeakMemory()
     WaitForSingleObject(pi.hProcess, 10000);
     CloseHandle(pi.hProcess);
     DestroyWindow(service);
+    UnregisterClass(suite::kServiceWindow, nullptr);
     if (peak == 0) {
-        std::printf("\npeak memory of kelvo at 480x640: not readable\n");
+        std::printf("not readable\n");
         return;
     }
     const double mib = peak / 1024.0;
-    std::printf(
-        "\npeak memory of kelvo at 480x640: %.1f MiB (VmHWM of its process after %u ms of lock screen)"
-        "  goal < %.0f MiB  %s\n",
-        mib, static_cast<unsigned>(RunTime), PeakMemoryGoalMiB, mib < PeakMemoryGoalMiB ? "met" : "MISSED");
+    std::printf("%5.1f MiB  goal < %.0f MiB  %s\n", mib, PeakMemoryGoalMiB, mib < PeakMemoryGoalMiB ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -183,9 +289,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The goal is set for the large screen.
-    PrintFrameTable(reporter, FrameScreens, Operations, 480);
-    PrintPeakMemory();
+    PrintFrameTable(reporter, FrameScreens, Operations, 0);
+    std::printf("\n(VmHWM of the kelvo process after 3 s of lock screen, shared libraries included)\n");
+    for (const WallpaperCase& wallpaperCase : Wallpapers) PrintPeakMemory(wallpaperCase);
     benchmark::Shutdown();
     return 0;
 }

@@ -61,6 +61,7 @@ constexpr const char* kUsage =
     "                      call idle|incoming|talking|held, network 0..7 (cellular data system, 0 none),\n"
     "                      bluetooth on|off|handsfree|stereo, wifi on|off, headset on|off,\n"
     "                      data on|off|waiting|disconnecting, profile ring|vibrate|silent\n"
+    "  alarm [set YYYY-MM-DDTHH:MM:SS | clear]   the next alarm as the shell publishes it\n"
     "  contact add NAME NUMBER [--picture FILE] | contact list\n"
     "                      the contact store (a PNG, JPEG, GIF or BMP picture of at most 2 MiB)\n"
     "  notify add CLASS --title T --text X [--flags F] | notify list | notify remove CLASS ID\n"

@@ -34,22 +34,15 @@ std::string TimeText(Device& d, int64_t utcMs)
     SYSTEMTIME utc{}, local{};
     TIME_ZONE_INFORMATION zone = ZoneOf(d);
     if (!SystemTimeFromMilliseconds(utcMs, &utc) || !SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) return "?";
-    return Formatted("%04u-%02u-%02uT%02u:%02u:%02u", local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
-                     local.wSecond);
+    return LocalTimeText(local);
 }
 
 bool ParseTime(Device& d, const std::string& text, int64_t& utcMs)
 {
-    unsigned y, mo, day, h, mi, s;
-    char tail;
-    if (std::sscanf(text.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u%c", &y, &mo, &day, &h, &mi, &s, &tail) != 6) return false;
-    SYSTEMTIME local{static_cast<WORD>(y),  static_cast<WORD>(mo), 0, static_cast<WORD>(day), static_cast<WORD>(h),
-                     static_cast<WORD>(mi), static_cast<WORD>(s),  0};
-    SYSTEMTIME utc{};
+    SYSTEMTIME local{}, utc{};
     TIME_ZONE_INFORMATION zone = ZoneOf(d);
     LONGLONG ms = 0;
-    FILETIME check{};
-    if (!SystemTimeToFileTime(&local, &check) || !TzSpecificLocalTimeToSystemTime(&zone, &local, &utc) ||
+    if (!ParseLocalTime(text, local) || !TzSpecificLocalTimeToSystemTime(&zone, &local, &utc) ||
         !SystemTimeToMilliseconds(utc, &ms))
         return false;
     utcMs = ms;
@@ -390,6 +383,7 @@ constexpr Command kCommands[] = {
     {"stylus", StylusCommand},
     {"battery", BatteryCommand},
     {"state", StateCommand},
+    {"alarm", AlarmCommand},
     {"contact", ContactCommand},
     {"call", CallCommand},
     {"calllog", CallLogCommand},
@@ -402,6 +396,26 @@ constexpr Command kCommands[] = {
 };
 
 }  // namespace
+
+std::string LocalTimeText(const SYSTEMTIME& local)
+{
+    return Formatted("%04u-%02u-%02uT%02u:%02u:%02u", local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
+                     local.wSecond);
+}
+
+bool ParseLocalTime(const std::string& text, SYSTEMTIME& local)
+{
+    unsigned y, mo, day, h, mi, s;
+    char tail;
+    if (std::sscanf(text.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u%c", &y, &mo, &day, &h, &mi, &s, &tail) != 6) return false;
+    const SYSTEMTIME parsed{
+        static_cast<WORD>(y),  static_cast<WORD>(mo), 0, static_cast<WORD>(day), static_cast<WORD>(h),
+        static_cast<WORD>(mi), static_cast<WORD>(s),  0};
+    FILETIME check{};
+    if (!SystemTimeToFileTime(&parsed, &check)) return false;
+    local = parsed;
+    return true;
+}
 
 void FinishControl(Device& d, PendingControl& pending, const std::string& text)
 {

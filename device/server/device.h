@@ -8,6 +8,7 @@
 #include "device/server/options.h"
 #include "platform/clock_page.h"
 #include "platform/protocol.h"
+#include "platform/types.h"
 #include "platform/wire.h"
 
 #include <cstdint>
@@ -487,6 +488,10 @@ struct ControlAnswer {
 ControlAnswer AttribCommand(Device& d, const std::vector<std::string>& args, bool json);
 
 void FinishControl(Device& d, PendingControl& pending, const std::string& text);
+// Local time as the commands print and take it: YYYY-MM-DDTHH:MM:SS. The
+// parse fails for another form or a field out of range.
+std::string LocalTimeText(const SYSTEMTIME& local);
+bool ParseLocalTime(const std::string& text, SYSTEMTIME& local);
 
 // ---- dialog.cpp -----------------------------------------------------------
 

@@ -154,14 +154,10 @@ ControlAnswer AttribCommand(Device& d, const std::vector<std::string>& args, boo
     if (IsHiddenFile(d, canonical)) names.push_back("hidden");
     if (!(st.st_mode & S_IWUSR)) names.push_back("readonly");
     std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? ""
-                 : json       ? ", "
-                              : " ") +
-                (json ? ""
-                        " + name + "
-                        ""
-                      : name);
+    for (const std::string& name : names) {
+        if (!text.empty()) text += json ? ", " : " ";
+        text += json ? JsonQuote(name) : name;
+    }
     if (json) return ControlAnswer{0, "{\"path\": " + JsonQuote(args[1]) + ", \"attributes\": [" + text + "]}"};
     return ControlAnswer{0, args[1] + " " + text + "\n"};
 }

@@ -344,6 +344,18 @@ proto::TerminateProcess::Reply Handle(Device& d, Process& p, const proto::Termin
     return reply;
 }
 
+proto::OpenProcess::Reply Handle(Device& d, Process& p, const proto::OpenProcess& m)
+{
+    proto::OpenProcess::Reply reply;
+    Process* target = FindProcess(d, m.pid);
+    if (target == nullptr || target->exited) {
+        reply.error = ERROR_INVALID_PARAMETER;
+        return reply;
+    }
+    reply.handle = AddHandle(d, p, target->object);
+    return reply;
+}
+
 proto::Snapshot::Reply Handle(Device& d, Process&, const proto::Snapshot&)
 {
     proto::Snapshot::Reply reply;

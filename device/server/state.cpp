@@ -1,5 +1,6 @@
-// The status values as registry values: their defaults, and the battery and
-// state commands that change them the way the device's models would.
+// The status values as registry values: their defaults, and the battery,
+// state and alarm commands that change them the way the device's models
+// would.
 #include "device/server/state.h"
 #include "device/server/telephony.h"
 #include "device/server/output.h"
@@ -7,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "platform/timeconv.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +30,7 @@ constexpr char16_t kConnectionStatus[] = u"Connection Status";
 constexpr char16_t kBatteryPercent[] = u"Main Battery Percent";
 constexpr char16_t kAcLine[] = u"AC Line Status";
 constexpr char16_t kMode[] = u"Mode";
+constexpr char16_t kNextAlarm[] = u"Next";
 
 constexpr uint32_t kWifiOn = 0x03;  // powered and connected
 constexpr uint32_t kCallBits = kPhoneCallOnHold | kPhoneIncomingCall | kPhoneCallTalking;
@@ -156,6 +159,27 @@ bool OnOff(const std::string& word, bool& on)
     return true;
 }
 
+// The next alarm's local time, when an 8-byte binary value holds one.
+bool NextAlarm(Device& d, SYSTEMTIME& local)
+{
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    if (RegistryGet(d, kShellAlarms, kNextAlarm, type, data) != 0 || type != REG_BINARY || data.size() != 8)
+        return false;
+    uint64_t value = 0;
+    for (size_t i = 0; i < 8; ++i) value |= static_cast<uint64_t>(data[i]) << (8 * i);
+    const FILETIME file{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+    return FileTimeToSystemTime(&file, &local) != 0;
+}
+
+ControlAnswer ShowAlarm(Device& d, bool json)
+{
+    SYSTEMTIME local{};
+    if (!NextAlarm(d, local)) return ControlAnswer{0, json ? "{\"next\": null}" : "no alarm\n"};
+    const std::string text = LocalTimeText(local);
+    return ControlAnswer{0, json ? Formatted("{\"next\": \"%s\"}", text.c_str()) : "next alarm " + text + "\n"};
+}
+
 }  // namespace
 
 void PublishStateDefaults(Device& d)
@@ -278,6 +302,26 @@ ControlAnswer StateCommand(Device& d, const std::vector<std::string>& args, bool
         return Fail("unknown state: " + name + " (kelvo-device --help lists them)");
     }
     return ControlAnswer{};
+}
+
+ControlAnswer AlarmCommand(Device& d, const std::vector<std::string>& args, bool json)
+{
+    const char* usage = "usage: alarm [set YYYY-MM-DDTHH:MM:SS | clear]";
+    if (args.size() == 3 && args[1] == "set") {
+        SYSTEMTIME local{};
+        FILETIME file{};
+        if (!ParseLocalTime(args[2], local) || !SystemTimeToFileTime(&local, &file))
+            return Fail("the alarm's local time is YYYY-MM-DDTHH:MM:SS: " + args[2]);
+        const uint64_t value = static_cast<uint64_t>(file.dwHighDateTime) << 32 | file.dwLowDateTime;
+        std::vector<uint8_t> data(8);
+        for (size_t i = 0; i < 8; ++i) data[i] = static_cast<uint8_t>(value >> (8 * i));
+        RegistrySet(d, kShellAlarms, kNextAlarm, REG_BINARY, data);
+    } else if (args.size() == 2 && args[1] == "clear") {
+        RegistryDelete(d, kShellAlarms, kNextAlarm);
+    } else if (args.size() != 1) {
+        return Fail(usage);
+    }
+    return ShowAlarm(d, json);
 }
 
 }  // namespace dev

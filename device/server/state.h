@@ -1,6 +1,6 @@
 // The status values the device publishes: battery, signal, operator, the
 // phone's status bits, the cellular data system, Bluetooth, Wi-Fi, headset,
-// data connections and the sound profile. They are registry values written
+// data connections, the sound profile and the shell's next alarm. They are registry values written
 // by the device's models (so every registry watch sees each change), read by
 // the programs as the phone's state broker publishes them. A fresh device
 // writes defaults for the missing ones at boot; control commands change them.
@@ -19,6 +19,8 @@ inline constexpr char16_t kHardwareState[] = u"HKLM\\System\\State\\Hardware";
 inline constexpr char16_t kConnectionsState[] = u"HKLM\\System\\State\\Connections";
 inline constexpr char16_t kBatteryState[] = u"HKLM\\System\\State\\Battery";
 inline constexpr char16_t kShellOverrides[] = u"HKCU\\ControlPanel\\Notifications\\ShellOverrides";
+// "Next": the next alarm's local time as a FILETIME, REG_BINARY of 8 bytes.
+inline constexpr char16_t kShellAlarms[] = u"HKCU\\System\\State\\Shell\\Alarms";
 
 // Bits of the phone's "Status".
 inline constexpr uint32_t kPhoneRadioOff = 0x10;  // flight mode
@@ -49,5 +51,8 @@ ControlAnswer BatteryCommand(Device& d, const std::vector<std::string>& args, bo
 // state [NAME VALUE]: signal, operator, radio, call, network, bluetooth,
 // wifi, headset, data, profile.
 ControlAnswer StateCommand(Device& d, const std::vector<std::string>& args, bool json);
+// alarm [set YYYY-MM-DDTHH:MM:SS | clear]: the next alarm as the shell
+// publishes it, shown, set or deleted.
+ControlAnswer AlarmCommand(Device& d, const std::vector<std::string>& args, bool json);
 
 }  // namespace dev

@@ -135,6 +135,28 @@ TEST(Processes, SnapshotWindowsAndTermination)
     EXPECT_EQ(SendMessage(peer, WM_APP, 0, 0), 0);
 }
 
+TEST(Processes, AProgramFoundByItsWindowCanBeWaitedOn)
+{
+    Device device(WithPeer());
+    PROCESS_INFORMATION pi = StartPeer(u"wait Watched");
+    device.Idle();
+    DWORD owner = 0;
+    GetWindowThreadProcessId(FindWindow(nullptr, u"Watched"), &owner);
+    HANDLE watched = OpenProcess(SYNCHRONIZE, FALSE, owner);
+    ASSERT_NE(watched, nullptr);
+    EXPECT_EQ(WaitForSingleObject(watched, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(TerminateProcess(pi.hProcess, 7));
+    EXPECT_EQ(WaitForSingleObject(watched, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(watched, &code));
+    EXPECT_EQ(code, 7u);
+    CloseHandle(watched);
+    // An ended program, or none, has no process to open.
+    EXPECT_EQ(OpenProcess(SYNCHRONIZE, FALSE, owner), nullptr);
+    EXPECT_EQ(OpenProcess(SYNCHRONIZE, FALSE, 0), nullptr);
+    CloseHandle(pi.hProcess);
+}
+
 TEST(Processes, ClosingTheProgramsWindowEndsIt)
 {
     Device device(WithPeer());

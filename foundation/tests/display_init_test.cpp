@@ -197,6 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpCase{"RawFrameBuffer", "qvga", 1, 1, &GfxFormat565, 2, 480},
         SetUpCase{"DirectDraw", "qvga", 2, 2, &GfxFormat565, 2, 480},
         SetUpCase{"GdiRunsAsDirectDraw", "vga", 3, 2, &GfxFormat565, 2, 960},
+        SetUpCase{"NoModeRunsAsTheDefault", "qvga", 0, 2, &GfxFormat565, 2, 480},
+        SetUpCase{"UnknownModeRunsAsTheDefault", "vga", 7, 2, &GfxFormat565, 2, 960},
+        SetUpCase{"UnknownModeFallsBackToRaw", "qvga,no-ddraw", 7, 1, &GfxFormat565, 2, 480},
         SetUpCase{"NoDirectDrawFallsBackToRaw", "qvga,no-ddraw", 2, 1, &GfxFormat565, 2, 480},
         SetUpCase{"NoEscapeFallsBackToDirectDraw", "vga,no-rawfb", 1, 2, &GfxFormat565, 2, 960},
         SetUpCase{"Raw555", "qvga,555", 1, 1, &GfxFormat555, 2, 480},
@@ -220,8 +223,8 @@ TEST(DisplaySetUpFails, NoBackEndIsNeverASuccess)
         const char* profile;
         BYTE modeIn, modeOut;
     };
-    for (Case c : {Case{"qvga,no-ddraw,no-rawfb", 1, 1}, Case{"qvga,no-ddraw,no-rawfb", 3, 2}, Case{"qvga", 0, 0},
-                   Case{"qvga", 7, 7}}) {
+    for (Case c : {Case{"qvga,no-ddraw,no-rawfb", 1, 1}, Case{"qvga,no-ddraw,no-rawfb", 3, 2},
+                   Case{"qvga,no-ddraw,no-rawfb", 7, 2}}) {
         fixture::Device device(fixture::OnProfile(c.profile));
         fixture::Program& kelvo = device.Start("kelvo");
         GfxDisplay display;

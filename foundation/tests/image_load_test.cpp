@@ -1,7 +1,7 @@
 // Loading pictures into images on a device: the scaling modes and the fit,
 // the ".png" rule for the alpha plane, the formats, damaged files, the
-// animated GIF strip and its delays, the snapshot, keeping loads and contact
-// pictures.
+// animated GIF strip and its delays, screen pictures and their limit, the
+// snapshot, keeping loads and contact pictures.
 #include "foundation/image_load.h"
 #include "foundation/tests/gfx_fixture.h"
 #include "platform/tests/device_fixture.h"
@@ -330,6 +330,112 @@ TEST_F(Loading, AJpegThroughTheGifLoaderIsOneFrame)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(image.width, 30);
     EXPECT_TRUE(image.frameDelays.empty());
+}
+
+// ---- screen pictures -------------------------------------------------------------
+
+struct DecodedCase {
+    const char* name;
+    ImageFormat format;
+    UINT width, height;
+    LONG shownWidth, shownHeight;
+    LONG decodedWidth, decodedHeight;
+};
+void PrintTo(const DecodedCase& c, std::ostream* out) { *out << c.name; }
+
+class DecodedSizes : public ::testing::TestWithParam<DecodedCase> {};
+
+TEST_P(DecodedSizes, AreTheSmallestScaleThatCoversTheShownSize)
+{
+    const DecodedCase& c = GetParam();
+    ImageInfo info{};
+    info.RawDataFormat = c.format;
+    info.Width = c.width;
+    info.Height = c.height;
+    const SIZE decoded = GfxDecodedSize(info, c.shownWidth, c.shownHeight);
+    EXPECT_EQ(decoded.cx, c.decodedWidth);
+    EXPECT_EQ(decoded.cy, c.decodedHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, DecodedSizes,
+    ::testing::Values(DecodedCase{"PhotoAtThreeEighths", ImageFormat::Jpeg, 2592, 1944, 853, 640, 972, 729},
+                      DecodedCase{"JustOverAnEighthTakesTwo", ImageFormat::Jpeg, 6800, 5100, 853, 640, 1700, 1275},
+                      DecodedCase{"HugeHeaderStillAnEighth", ImageFormat::Jpeg, 20000, 20000, 640, 640, 2500, 2500},
+                      DecodedCase{"ShownAtItsOwnSize", ImageFormat::Jpeg, 800, 600, 800, 600, 800, 600},
+                      DecodedCase{"NoSizeIsItsOwn", ImageFormat::Jpeg, 800, 600, 0, 0, 800, 600},
+                      DecodedCase{"PngOnlyAtItsOwnSize", ImageFormat::Png, 1600, 1200, 853, 640, 1600, 1200},
+                      DecodedCase{"GifOnlyAtItsOwnSize", ImageFormat::Gif, 1600, 1200, 100, 75, 1600, 1200}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ScreenPictureCase {
+    const char* name;
+    const char* file;
+    std::function<Bytes()> make;
+    LONG width, height;  // 0 x 0: refused
+    LONG plainWidth;     // the width of a plain load of the same picture
+};
+void PrintTo(const ScreenPictureCase& c, std::ostream* out) { *out << c.name; }
+
+class ScreenPictures : public Loading, public ::testing::WithParamInterface<ScreenPictureCase> {};
+
+// On the 480 x 640 screen a picture may decode to four screens' worth of
+// pixels; a plain load of the same picture knows no such limit.
+TEST_P(ScreenPictures, LoadWithinFourScreensOrAreRefused)
+{
+    const ScreenPictureCase& c = GetParam();
+    const std::u16string path = Put(c.file, c.make());
+    GfxImage image;
+    ASSERT_TRUE(image.CreateBlank(screen.display, 10, 10, 0xFF, true, 32));
+    EXPECT_EQ(GfxLoadScreenPicture(image, screen.display, path.c_str(), 1, 0, 0), c.width != 0 ? 1 : 0);
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+    EXPECT_EQ(image.alphaBytes, 0u);
+    GfxImage plain;
+    plain.Load(screen.display, path.c_str(), 1, 0, 0, false);
+    EXPECT_EQ(plain.width, c.plainWidth);
+}
+
+Bytes WithTrailingBytes(Bytes bytes, size_t count)
+{
+    bytes.resize(bytes.size() + count, 0);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, ScreenPictures,
+    ::testing::Values(
+        ScreenPictureCase{"PhotoAtTheScreensLongSide", "photo.jpg",
+                          [] { return pictures::Jpeg(1600, 1200, pictures::Gradient(1600, 1200)); }, 853, 640, 853},
+        ScreenPictureCase{"JpegWhoseEighthIsBeyondTheLimit", "large.jpg",
+                          [] { return pictures::FlatGreyJpeg(9000, 9000, 90, false); }, 0, 0, 640},
+        ScreenPictureCase{"HugeJpegHeader", "huge.jpg", [] { return pictures::JpegHeaderSaying(20000, 20000); }, 0, 0,
+                          0},
+        ScreenPictureCase{"PngWithinTheLimit", "within.png",
+                          [] { return pictures::Png(1100, 1100, pictures::Gradient(1100, 1100), false); }, 640, 640,
+                          640},
+        ScreenPictureCase{"PngBeyondTheLimit", "beyond.png",
+                          [] { return pictures::Png(1300, 1000, pictures::Gradient(1300, 1000), false); }, 0, 0, 832},
+        ScreenPictureCase{
+            "FileBeyondTheLimit", "padded.jpg",
+            [] { return WithTrailingBytes(pictures::Jpeg(64, 48, pictures::Gradient(64, 48)), 5u << 20); }, 0, 0, 64}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Loading, AScreenAnimationKeepsItsStripWithinTheLimit)
+{
+    std::vector<pictures::GifFrameSpec> frames(2, pictures::SolidGifFrame(480, 640, 1, 5));
+    GfxImage image;
+    int count = 0;
+    EXPECT_EQ(GfxLoadScreenAnimation(image, screen.display,
+                                     Put("two.gif", pictures::Gif(480, 640, GifPalette(), frames)).c_str(), &count),
+              1);
+    EXPECT_EQ(image.width, 960);
+    frames.resize(5, frames[0]);
+    const std::u16string five = Put("five.gif", pictures::Gif(480, 640, GifPalette(), frames));
+    EXPECT_EQ(GfxLoadScreenAnimation(image, screen.display, five.c_str(), &count), 0);
+    EXPECT_EQ(image.width, 0);
+    EXPECT_EQ(image.LoadAnimatedGif(screen.display, five.c_str(), &count), 1);
+    EXPECT_EQ(image.width, 2400);
 }
 
 TEST_F(Loading, TheDefaultThemeLoadsWithItsAlpha)

@@ -158,7 +158,7 @@ TEST_F(LangFile, EveryEntryOfTheInstalledFile)
         EXPECT_EQ(std::u16string(out), value) << Utf8FromWide(key.c_str());
         ++entries;
     }
-    EXPECT_EQ(entries, 213);
+    EXPECT_EQ(entries, 216);
 
     struct Field {
         const WCHAR* key;
@@ -175,3 +175,23 @@ TEST_F(LangFile, EveryEntryOfTheInstalledFile)
 }
 
 }  // namespace
+
+// A number goes into a text of lang.ini at its "%d"; every other "%" stays
+// as it is, so a text from a file never works as a format.
+TEST(LangNumber, GoesInAtItsPlaceOnly)
+{
+    struct Row {
+        const WCHAR* text;
+        size_t size;
+        const char16_t* expected;
+    };
+    for (Row row : {Row{u"Try again in %d s", 40, u"Try again in 30 s"}, Row{u"%d s left", 40, u"30 s left"},
+                    Row{u"Wait", 40, u"Wait 30"}, Row{u"", 40, u"30"}, Row{u"%s %n %x %d %d", 40, u"%s %n %x 30 %d"},
+                    Row{u"Try again in %d s", 8, u"Try aga"}, Row{u"%d%d", 3, u"30"}}) {
+        WCHAR out[48];
+        std::fill(std::begin(out), std::end(out), u'#');
+        PutNumberInText(row.text, 30, out, row.size);
+        EXPECT_EQ(std::u16string(out), row.expected) << Utf8FromWide(row.text);
+        EXPECT_EQ(out[row.size], u'#') << "written past the field";
+    }
+}

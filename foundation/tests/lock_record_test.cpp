@@ -47,4 +47,27 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredRecord,
                                            StoredCase{"Text", {"sz", "0"}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The last unlock's start of the phone: a service that starts late asks the
+// PIN unless the phone was unlocked since it started.
+TEST(LockRecord, AnUnlockCountsForThisStartOfThePhoneOnly)
+{
+    fixture::Device device;
+    EXPECT_FALSE(UnlockedSinceBoot()) << "never unlocked";
+    ASSERT_TRUE(ClearLockRecord());
+    EXPECT_TRUE(UnlockedSinceBoot());
+    device.Advance(120000);
+    device.UseDriver();
+    EXPECT_TRUE(UnlockedSinceBoot()) << "the phone's start does not move with its clock";
+    ASSERT_TRUE(RecordLock());
+    EXPECT_FALSE(UnlockedSinceBoot()) << "locked again";
+    ASSERT_TRUE(ClearLockRecord());
+    device.Control({"clock", "set", "2027-06-01T12:00:00"});
+    device.UseDriver();
+    EXPECT_FALSE(UnlockedSinceBoot()) << "a clock set errs on the locked side";
+    ASSERT_TRUE(ClearLockRecord());
+    device.Control({"reg", "set", kKey, "UnlockedBoot", "binary", "01 02"});
+    device.UseDriver();
+    EXPECT_FALSE(UnlockedSinceBoot()) << "a malformed start";
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // The status readers following the device's state commands and registry
 // values: glyphs, network type, calls, the data connection, the profile, the
-// Bluetooth stack's own key, and the state commands' own checks.
+// Bluetooth stack's own key, and the state and alarm commands' own checks.
 #include "foundation/status.h"
 #include "platform/tests/device_fixture.h"
+#include "platform/timeconv.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,36 @@ TEST(StatusCommands, ShowAndRefuse)
                                                 {"battery", "50", "--ac"},
                                                 {"battery", "50", "--ac", "yes"}})
         EXPECT_FALSE(testing_platform::Control(bad, out)) << bad[1] << " " << out;
+}
+
+// The shell's next alarm: its local time as a FILETIME in eight bytes.
+TEST(StatusCommands, TheNextAlarm)
+{
+    Device device;
+    EXPECT_EQ(device.Control({"alarm"}), "no alarm\n");
+    EXPECT_EQ(device.Control({"alarm", "set", "2026-01-05T11:42:30"}), "next alarm 2026-01-05T11:42:30\n");
+    const SYSTEMTIME local{2026, 1, 0, 5, 11, 42, 30, 0};
+    FILETIME file{};
+    ASSERT_TRUE(SystemTimeToFileTime(&local, &file));
+    std::string bytes = "REG_BINARY";
+    const unsigned long long value = static_cast<unsigned long long>(file.dwHighDateTime) << 32 | file.dwLowDateTime;
+    for (int i = 0; i < 8; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02llx", value >> (8 * i) & 0xFF);
+        bytes += hex;
+    }
+    EXPECT_EQ(device.Control({"reg", "get", "HKCU\\System\\State\\Shell\\Alarms", "Next"}), bytes + "\n");
+    std::string out;
+    ASSERT_TRUE(testing_platform::Control({"alarm"}, out, true));
+    EXPECT_EQ(out, "{\"next\": \"2026-01-05T11:42:30\"}");
+    EXPECT_EQ(device.Control({"alarm", "clear"}), "no alarm\n");
+    EXPECT_EQ(device.Control({"alarm", "clear"}), "no alarm\n");
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"alarm", "set", "2026-13-05T11:42:30"},
+                                                {"alarm", "set", "2026-01-05 11:42:30"},
+                                                {"alarm", "set"},
+                                                {"alarm", "snooze"},
+                                                {"alarm", "clear", "now"}})
+        EXPECT_FALSE(testing_platform::Control(bad, out)) << bad.back() << " " << out;
 }
 
 }  // namespace

@@ -41,29 +41,6 @@ namespace {
 
 int s(int value) { return ScaleValue(value); }
 
-// A theme without a button picture gets plain buttons of the theme's
-// sizes, so that the dialer can still call by touch: one picture per
-// colour side by side, each with a light rim.
-void MakeBuiltInButtons(GfxImage& strip, int pictureWidth, std::initializer_list<COLORREF> colors)
-{
-    const int height = s(34);
-    const int count = static_cast<int>(colors.size());
-    if (!strip.SetSize(pictureWidth * count, height)) return;
-    strip.alphaBytes = 0;
-    const WORD rim = mainDisplay.RgbToNative(220, 220, 220);
-    int picture = 0;
-    for (COLORREF color : colors) {
-        const WORD fill = mainDisplay.RgbToNative(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < pictureWidth; ++x) {
-                const bool edge = x < s(1) || y < s(1) || x >= pictureWidth - s(1) || y >= height - s(1);
-                strip.pixels[y * strip.width + picture * pictureWidth + x] = edge ? rim : fill;
-            }
-        }
-        ++picture;
-    }
-}
-
 int LargestFont() { return pinPad.titleHeight + pinPad.padGap; }
 
 bool InCall() { return dialer.emergencyCallState != EmergencyIdle; }
@@ -76,10 +53,7 @@ void RenderButtonLabel(GfxImage& image, LPCWSTR text)
                      lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
 }
 
-struct Box {
-    int x, y, width, height;
-    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
+using Box = ButtonBox;
 
 Box CallBox()
 {
@@ -124,24 +98,11 @@ void ResetDialer()
     dialer.statusShown = 0;
     dialer.statusHoldTicks = 0;
     dialer.dialerButtonAlpha = 0;
+    FreeDialerStatus();
     if (program.mainWindow != nullptr) KillTimer(program.mainWindow, EMERGENCY_CALL_TIMER);
 }
 
-LONG MeasureNumber(LONG height)
-{
-    HFONT font = CreateTahomaFont(height, FW_NORMAL);
-    if (font == nullptr) return 0;
-    HDC dc = CreateCompatibleDC(nullptr);
-    SIZE extent{};
-    if (dc != nullptr) {
-        HGDIOBJ previous = SelectObject(dc, font);
-        GetTextExtentPoint32(dc, dialer.dialNumber, static_cast<int>(wcslen(dialer.dialNumber)), &extent);
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-    }
-    DeleteObject(font);
-    return extent.cx;
-}
+LONG MeasureNumber(LONG height, LPCWSTR number) { return MeasureTahomaText(height, FW_NORMAL, number); }
 
 void DialerFrame(int entryOffset, bool last)
 {
@@ -149,25 +110,10 @@ void DialerFrame(int entryOffset, bool last)
     PadFrame(entryOffset, last);
 }
 
-void DrawButton(const GfxImage& strip, int pictureWidth, int picture, const Box& box, const GfxImage* label,
-                bool pressed, int alpha)
-{
-    auto drawLabel = [&] {
-        if (label != nullptr)
-            label->DrawWhole(mainDisplay, box.x + (box.width - label->width) / 2,
-                             box.y + (box.height - label->height) / 2, DrawColorKey, alpha);
-    };
-    // A pressed button shows its label under the pressed picture.
-    if (pressed) drawLabel();
-    strip.DrawPart(mainDisplay, box.x, box.y, pictureWidth, strip.height, picture * pictureWidth, 0, DrawBlend, alpha);
-    if (!pressed) drawLabel();
-}
-
 void SetDialerStatus(LPCWSTR format, LPCWSTR text)
 {
-    WCHAR status[64];
-    FormatString(status, 64, format, text);
-    RenderDialerStatus(status);
+    FormatString(dialer.statusText, DialerStatusLength, format, text);
+    RenderDialerStatus(dialer.statusText);
 }
 
 // Progress came: the End button, unless it shows already.
@@ -201,15 +147,6 @@ void OpenDialer()
     ClearPin();
     ResetDialer();
     RenderKeypadTitle(lockTexts.emergencyText, -s(2), FW_NORMAL);
-    ScalePadPanel(3 * pinPad.padGap + 2 * pinPad.titleHeight);
-    LoadGfxImage(clockPictures.glyphs[PadKeyEmergency], u"ecasterik.png");
-    if (!clockPictures.glyphs[PadKeyEmergency].HasPixels())
-        clockPictures.glyphs[PadKeyEmergency].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD,
-                                                         lockSettings.textColor, u"*", DT_SINGLELINE, 0, 0, 0, 0, false,
-                                                         0);
-    clockPictures.glyphs[PadKeyCancel].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD, lockSettings.textColor,
-                                                  u"#", DT_SINGLELINE, 0, 0, 0, 0, lockSettings.shadowFlag != 0,
-                                                  lockSettings.shadowOffset);
     RenderButtonLabel(dialerPictures.cancelLabel, lockTexts.cancelText);
     LoadGfxImage(dialerPictures.callButtons, u"buttons.png");
     dialerPictures.callLabel.Reset(true);
@@ -222,12 +159,30 @@ void OpenDialer()
     LoadGfxImage(dialerPictures.cancelButton, u"buttonB.png");
     if (!dialerPictures.cancelButton.HasPixels())
         MakeBuiltInButtons(dialerPictures.cancelButton, s(100), {RGB(70, 70, 80), RGB(40, 40, 50)});
-    if (!lockSettings.NoSoftKey) lockLayout.keypadY -= s(60);
+    LayoutDialer();
+    PostToTarnel(suite::WM_DialerActive, 1, 0);
+    SetAllTimer();
+}
+
+void LayoutDialer()
+{
+    ScalePadPanel(DialerPanelHeight());
+    LoadGfxImage(clockPictures.glyphs[PadKeyEmergency], u"ecasterik.png");
+    if (!clockPictures.glyphs[PadKeyEmergency].HasPixels())
+        clockPictures.glyphs[PadKeyEmergency].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD,
+                                                         lockSettings.textColor, u"*", DT_SINGLELINE, 0, 0, 0, 0, false,
+                                                         0);
+    clockPictures.glyphs[PadKeyCancel].RenderText(mainDisplay, pinPad.digitFontHeight, FW_BOLD, lockSettings.textColor,
+                                                  u"#", DT_SINGLELINE, 0, 0, 0, 0, lockSettings.shadowFlag != 0,
+                                                  lockSettings.shadowOffset);
+    lockLayout.keypadY = KeypadYFor(true);
     const GfxImage& back = BackspaceImage();
     dialer.backspaceX = screenWidth - back.width;
     dialer.backspaceY = DialNumberLineY() - 3 * back.height;
-    PostToTarnel(suite::WM_DialerActive, 1, 0);
-    SetAllTimer();
+    // The number from its largest size again, shrunk to the new width.
+    dialer.dialFontHeight = static_cast<BYTE>(LargestFont());
+    if (dialer.dialNumber[0] != 0) RenderDialNumber();
+    if (dialer.statusText[0] != 0) RenderDialerStatus(dialer.statusText);
 }
 
 void CloseDialer()
@@ -236,19 +191,18 @@ void CloseDialer()
     if (dialer.callPlaced || InCall()) HangUpEmergency();
     ClearPin();
     ResetDialer();
-    FreeDialerStatus();
     dialerPictures.callButtons.Reset(true);
     dialerPictures.cancelButton.Reset(true);
     dialerPictures.endButton.Reset(true);
     dialerPictures.cancelLabel.Reset(true);
     dialerPictures.endCallLabel.Reset(true);
     dialerPictures.callLabel.Reset(true);
-    RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
+    RenderPadTitle();
     RenderPadKeyLabels();
     StopWrongPinFlash();
     PostToTarnel(suite::WM_DialerActive, 0, 0);
-    lockLayout.keypadY = screenHeight - pinPadPictures.key.height;
-    ScalePadPanel(3 * pinPad.padGap + pinPadPictures.box.height + pinPad.titleHeight);
+    lockLayout.keypadY = KeypadYFor(false);
+    ScalePadPanel(PadPanelHeight());
 }
 
 void ToDialer()
@@ -356,7 +310,11 @@ void ShowCallButton()
     dialerPictures.endCallLabel.Reset(true);
 }
 
-void FreeDialerStatus() { pinPadPictures.dialerStatus.Reset(true); }
+void FreeDialerStatus()
+{
+    dialer.statusText[0] = 0;
+    pinPadPictures.dialerStatus.Reset(true);
+}
 
 void DialerKey(BYTE code)
 {
@@ -414,16 +372,19 @@ void DialerBackspace(bool clearAll)
 void RenderDialNumber()
 {
     const LONG room = screenWidth - BackspaceImage().width;
-    while (dialer.dialFontHeight > pinPad.digitFontHeight && MeasureNumber(dialer.dialFontHeight) > room)
+    while (dialer.dialFontHeight > pinPad.digitFontHeight &&
+           MeasureNumber(dialer.dialFontHeight, dialer.dialNumber) > room)
         --dialer.dialFontHeight;
     const LONG height = dialer.dialFontHeight;
+    // Past the smallest size the line shows the last characters that fit whole.
+    LPCWSTR shown = dialer.dialNumber;
+    while (shown[0] != 0 && shown[1] != 0 && MeasureNumber(height, shown) > room) ++shown;
     if (lockSettings.TextShadow)
         RenderShadowText(dialerPictures.dialNumber, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow),
-                         height, FW_NORMAL, lockSettings.textColor, dialer.dialNumber, DT_RIGHT, room, 2 * height, 0,
-                         0);
+                         height, FW_NORMAL, lockSettings.textColor, shown, DT_RIGHT, room, 2 * height, 0, 0);
     else
-        dialerPictures.dialNumber.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, dialer.dialNumber,
-                                             DT_RIGHT, room, 2 * height, 0, 0, lockSettings.shadowFlag != 0,
+        dialerPictures.dialNumber.RenderText(mainDisplay, height, FW_NORMAL, lockSettings.textColor, shown, DT_RIGHT,
+                                             room, 2 * height, 0, 0, lockSettings.shadowFlag != 0,
                                              lockSettings.shadowOffset);
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 inline constexpr size_t DialNumberLength = 50;  // 49 characters and the terminator
+inline constexpr size_t DialerStatusLength = 64;
 
 enum EmergencyCallState : BYTE {
     EmergencyCalling = 2,
@@ -33,6 +34,7 @@ struct DialerState {
     int buttonWidth = 0;  // one picture of "buttons.png"
     // The call through the service and its status line.
     EmergencyCallState emergencyCallState = EmergencyIdle;
+    WCHAR statusText[DialerStatusLength] = {};  // after the title; empty when none shows
     DWORD callSeconds = 0;
     BYTE statusHoldTicks = 0;
     BYTE statusShown = 0;
@@ -55,6 +57,10 @@ extern DialerPictures& dialerPictures;
 // An emergency call is placed or under way: nothing may close the dialer.
 bool EmergencyCallInProgress();
 void OpenDialer();
+// The dialer's part of the pad's layout: its top panel, the star and hash
+// keys, the keypad raised over the buttons, the backspace, the number and
+// the status at the pad's sizes now.
+void LayoutDialer();
 void CloseDialer();
 void ToDialer();
 void FromDialer();

@@ -121,8 +121,10 @@ void DrawWallpaper(int alpha)
     } else if (wallpaper.gifFrameCount >= 2 && !musicPanel.albumArtShown) {
         DrawGifFrame(alpha);
         AdvanceGifFrame();
-    } else {
-        framePictures.wallpaper.PutFullScreen(mainDisplay, alpha);
+    } else if (!framePictures.wallpaper.PutFullScreen(mainDisplay, alpha)) {
+        // A wallpaper that did not load, or does not cover the screen, leaves
+        // black: never what the last frame left.
+        mainDisplay.Clear(0);
     }
 }
 
@@ -214,7 +216,6 @@ void DrawPinPadScreen(int entryOffset, int alpha, int backgroundAlpha)
         DrawPinPad(0, entryOffset, alpha, std::min<int>(lockFrame.keypadAlpha, alpha));
     else if (lockState.screenMode == ModeEmergencyDialer) DrawDialer(0, entryOffset, alpha);
     DrawStatusBarParts();
-    DrawCreditTicker();
     RaiseFade(lockFrame.keypadAlpha, 8);
 }
 

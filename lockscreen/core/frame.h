@@ -42,8 +42,9 @@ void DrawLockScreen(int alpha, int backgroundAlpha);
 void DrawLockFrame(int alpha);
 // The status bar's three steps, its band at alpha 12.
 void DrawStatusBarParts();
-// The PIN pad or the dialer over the background; entryOffset moves the
-// entry area (title, boxes or number) sideways for the swaps and the shake.
+// The PIN pad or the dialer over the background, and the status bar; the
+// credit line has no row of its own there. entryOffset moves the entry area
+// (title, boxes or number) sideways for the swaps and the shake.
 void DrawPinPadScreen(int entryOffset, int alpha, int backgroundAlpha);
 // The background: the charging overlay, the animated wallpaper, or the
 // wallpaper at that brightness.

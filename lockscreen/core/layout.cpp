@@ -2,11 +2,14 @@
 
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
+#include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/lock_screen_layout.h"
 #include "lockscreen/core/lock_screen_state.h"
 #include "lockscreen/core/lock_settings.h"
+#include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/slider.h"
+#include "lockscreen/core/startup.h"
 #include "lockscreen/core/timer_ids.h"
 #include "lockscreen/core/wallpaper.h"
 #include "lockscreen/panels/alarm.h"
@@ -15,6 +18,8 @@
 #include "lockscreen/panels/incoming_call.h"
 #include "lockscreen/panels/music_panel.h"
 #include "platform/message.h"
+
+#include <algorithm>
 
 LockScreenLayout& lockLayout = lockScreen.layout;
 
@@ -98,7 +103,9 @@ void LayoutLockScreen()
 {
     LockScreenLayout& l = lockLayout;
     if (logEnabled) LogPrintf(u"PA %d CA %d", static_cast<int>(l.laidOutRotation), static_cast<int>(layoutRotation));
-    if (l.laidOutRotation != layoutRotation && IsLandscape(l.laidOutRotation) != IsLandscape(layoutRotation)) {
+    const bool turned =
+        l.laidOutRotation != layoutRotation && IsLandscape(l.laidOutRotation) != IsLandscape(layoutRotation);
+    if (turned) {
         const int width = screenWidth;
         screenWidth = screenHeight;
         screenHeight = width;
@@ -120,8 +127,9 @@ void LayoutLockScreen()
     l.batteryX = W - s(21);
     l.lockGlyphX = l.centreX - s(4);
     l.statusRightX = W - s(18);
-    l.creditY = H - s(13);
-    l.iconRowRight = W - s(30);
+    l.creditY = H - framePictures.creditLine.height;
+    // The rightmost icon and its bubble end on the screen.
+    l.iconRowRight = std::min({W - s(30), W - l.unreadIconWidth, W - s(10) - l.countBubbleWidth});
     l.callLineX = (W - infoColumnPictures.missedCallName.width - infoColumnPictures.missedCallLabel.width) / 2;
     l.dateX = (W - clockPictures.dateLine.width) / 2;
     l.dateLineY = s(28) + l.clockHeight;
@@ -146,12 +154,14 @@ void LayoutLockScreen()
     }
     if (lockSettings.VolumeControl) LayoutVolumeOverlay(W, H);
     LayoutCallerScreen();
-    l.keypadY = H - pinPadPictures.key.height;
+    l.keypadY = KeypadYFor(lockState.screenMode == ModeEmergencyDialer);
     if (lockSettings.ShowOwnerInfo) {
         l.ownerX = W - framePictures.ownerLine.width;
         l.ownerY = H - framePictures.ownerLine.height;
     }
     LayoutPanel(W, H);
+    // The pad and the dialer shown now are laid out for the turned screen too.
+    if (turned && IsPadMode(lockState.screenMode)) LayoutPadScreen();
 }
 
 void LayoutInfoColumn()
@@ -195,6 +205,14 @@ void LayoutMusicControl(int y)
     l.musicKnobY = (bar.height - musicPictures.buttons[MusicBarButtonPicture].height) / 2 + l.musicBarY;
 }
 
+int CreditRowHeight()
+{
+    if (lockSettings.NoSoftKey) return s(13);
+    const int bar = SliderBarHeight();
+    const int barBottom = (s(60) - bar) / 2 + bar;  // below the bottom bar's top
+    return std::max(0, s(60) - barBottom - scaleUnit);
+}
+
 void LayoutCallerScreen()
 {
     LockScreenLayout& l = lockLayout;
@@ -217,6 +235,8 @@ void LayoutCallerScreen()
 
 void ScreenSettingChanged(WPARAM wParam)
 {
+    // The window covers the screen as it turned before anything is drawn.
+    if (wParam == SETTINGCHANGE_SCREEN_ROTATED) CoverTheScreen();
     const ScreenRotation rotation = GetDisplayRotation();
     if (logEnabled) LogPrintf(u"WM_SETTINGCHANGE (%d): Angle=%d", static_cast<int>(wParam), static_cast<int>(rotation));
     if (rotation == deviceRotation) return;

@@ -16,6 +16,9 @@ void LayoutInfoColumn();
 void LayoutMusicControl(int y);
 // The caller picture and lines of the call screens.
 void LayoutCallerScreen();
+// The height of the credit line's own row at the bottom of the screen: below
+// the slider bar and one unit clear of it.
+int CreditRowHeight();
 
 // A setting of the screen changed: a turned screen lays everything out
 // again for the new rotation (or, with IgnoreScreenRotation, only tells the

@@ -117,6 +117,9 @@ void WindowActivated(WPARAM wParam, LPARAM lParam)
 {
     const ScreenMode mode = lockState.screenMode;
     HWND self = program.mainWindow;
+    // The service keeps the lock screen in front of whatever took the front.
+    if (LOWORD(wParam) == WA_INACTIVE && lockState.lockScreenActive)
+        PostToTarnel(suite::WM_LostForeground, static_cast<WPARAM>(lParam), 0);
     if (program.starting || lockTimers.raisingWindow) return;
     if (LOWORD(wParam) != 0) {
         UpdateClock(0);

@@ -25,6 +25,9 @@ void RenderPadText(GfxImage& image, LPCWSTR text, LONG height, LONG weight)
 
 void RenderKeypadTitle(LPCWSTR text, int heightDelta, int weight)
 {
+    pinPad.titleText = text;
+    pinPad.titleHeightDelta = heightDelta;
+    pinPad.titleWeight = weight;
     RenderPadText(pinPadPictures.title, text, pinPad.titleHeight + heightDelta, weight);
 }
 

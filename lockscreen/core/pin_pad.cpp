@@ -1,12 +1,15 @@
 #include "lockscreen/core/pin_pad.h"
 
+#include "foundation/lang.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/pin.h"
+#include "foundation/pin_throttle.h"
 #include "foundation/screen_density.h"
 #include "foundation/text.h"
 #include "lockscreen/core/emergency_dialer.h"
 #include "lockscreen/core/frame.h"
+#include "lockscreen/core/globals.h"
 #include "lockscreen/core/graphics.h"
 #include "lockscreen/core/input.h"
 #include "lockscreen/core/lock_screen_layout.h"
@@ -16,15 +19,18 @@
 #include "lockscreen/core/pad_texts.h"
 #include "lockscreen/core/settings.h"
 #include "lockscreen/core/texts.h"
+#include "lockscreen/core/timer_ids.h"
 #include "lockscreen/core/timers.h"
 #include "lockscreen/core/transitions.h"
 #include "lockscreen/panels/clock.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
+#include "platform/message.h"
 #include "platform/time.h"
 #include "platform/window.h"
 
 #include <algorithm>
+#include <iterator>
 
 PinPadState& pinPad = lockScreen.pinPad;
 PinPadPictures& pinPadPictures = lockScreen.pinPadPictures;
@@ -50,10 +56,10 @@ void FillPicture(GfxImage& image, int width, int height, WORD fill, WORD border,
     }
 }
 
-void MakeBuiltInKey()
+void MakeBuiltInKey(int width, int height)
 {
     // A grey cell with a dark rim: blended at 20 the keys read as a grid.
-    FillPicture(pinPadPictures.key, s(80), s(40), mainDisplay.RgbToNative(110, 110, 125),
+    FillPicture(pinPadPictures.key, width, height, mainDisplay.RgbToNative(110, 110, 125),
                 mainDisplay.RgbToNative(10, 10, 10), s(2));
 }
 
@@ -105,6 +111,22 @@ void SyncCancelKey()
 // The spacing of the four entry boxes.
 int BoxSpacing() { return (screenWidth - PinSlotCount * pinPadPictures.box.width) / 7; }
 
+// The wait the throttle asks, in whole seconds rounded up, into
+// pinPad.waitText; false for none.
+bool WaitText()
+{
+    const DWORD refusal = PinRefusalMs();
+    if (refusal == 0) return false;
+    PutNumberInText(lockTexts.pinWaitText, static_cast<int>((refusal + 999) / 1000), pinPad.waitText,
+                    std::size(pinPad.waitText));
+    return true;
+}
+
+void ArmWaitTimer()
+{
+    if (program.mainWindow != nullptr) SetTimer(program.mainWindow, PIN_WAIT_TIMER, PinWaitPeriod, nullptr);
+}
+
 void Wipe(char* digits)
 {
     volatile char* d = digits;
@@ -140,28 +162,79 @@ void ScalePadPanel(int height)
         pinPadPictures.curtain.CreateBlank(mainDisplay, 1, height, 0, false, 0);
 }
 
-void LoadPinPad()
+int KeypadYFor(bool dialer)
 {
-    LoadGfxImage(pinPadPictures.box, u"pwbox.png");
-    if (!pinPadPictures.box.HasPixels()) MakeBuiltInBox();
+    const int buttons = dialer && !lockSettings.NoSoftKey ? s(60) : 0;
+    return screenHeight - static_cast<int>(pinPadPictures.key.height) - buttons;
+}
+
+int PadPanelHeight() { return 3 * pinPad.padGap + pinPadPictures.box.height + pinPad.titleHeight; }
+
+int DialerPanelHeight() { return 3 * pinPad.padGap + 2 * pinPad.titleHeight; }
+
+void LayoutPinPad()
+{
+    // The key at its picture's size first: the title's height and gaps
+    // follow from it.
     LoadGfxImage(pinPadPictures.key, u"pwkey.png");
-    if (!pinPadPictures.key.HasPixels()) MakeBuiltInKey();
+    const bool builtIn = !pinPadPictures.key.HasPixels();
+    if (builtIn) MakeBuiltInKey(s(80), s(40));
+    const int keyWidth = pinPadPictures.key.width;
     const int keyHeight = pinPadPictures.key.height;
-    pinPad.digitFontHeight = static_cast<BYTE>(static_cast<unsigned>(pinPadPictures.key.width / 3.5));
-    lockLayout.keypadY = screenHeight - keyHeight;
+    const BYTE keyFontHeight = static_cast<BYTE>(static_cast<unsigned>(keyWidth / 3.5));
 
     int topGap = s(24);
     const int room = screenHeight - 4 * keyHeight - pinPadPictures.box.height - s(40);
     if (topGap >= room) topGap = room;
-    if (pinPad.digitFontHeight < topGap) {
+    if (keyFontHeight < topGap) {
         pinPad.titleHeight = static_cast<BYTE>(topGap);
         pinPad.padGap = static_cast<BYTE>(s(8));
     } else {
-        pinPad.titleHeight = pinPad.digitFontHeight;
+        pinPad.titleHeight = keyFontHeight;
         pinPad.padGap = static_cast<BYTE>(s(4));
     }
-    RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
-    ScalePadPanel(3 * pinPad.padGap + pinPadPictures.box.height + pinPad.titleHeight);
+
+    // Four rows of keys below the pad's entry boxes and below the dialer's
+    // number with its buttons under the keys: where the screen is too short
+    // for that (a turned one), the keys lose height; three keys never pass
+    // the screen's width.
+    const int buttons = lockSettings.NoSoftKey ? 0 : s(60);
+    const int padRoom = screenHeight - statusBarHeight - PadPanelHeight();
+    const int dialerRoom = screenHeight - statusBarHeight - DialerPanelHeight() - buttons;
+    const int fittedHeight = std::max(1, std::min({keyHeight, padRoom / 4, dialerRoom / 4}));
+    const int fittedWidth = std::max(1, std::min(keyWidth, screenWidth / 3));
+    if (fittedHeight != keyHeight || fittedWidth != keyWidth) {
+        if (builtIn) {
+            MakeBuiltInKey(fittedWidth, fittedHeight);
+        } else {
+            GfxImage fitted;
+            if (fitted.Scale(mainDisplay, pinPadPictures.key, fittedWidth, fittedHeight))
+                pinPadPictures.key = std::move(fitted);
+        }
+    }
+    // The digits fit their key both ways.
+    pinPad.digitFontHeight = static_cast<BYTE>(std::min<unsigned>(static_cast<unsigned>(pinPadPictures.key.width / 3.5),
+                                                                  static_cast<unsigned>(pinPadPictures.key.height)));
+    lockLayout.keypadY = KeypadYFor(lockState.screenMode == ModeEmergencyDialer);
+
+    if (pinPad.titleText != nullptr) RenderKeypadTitle(pinPad.titleText, pinPad.titleHeightDelta, pinPad.titleWeight);
+    ScalePadPanel(lockState.screenMode == ModeEmergencyDialer ? DialerPanelHeight() : PadPanelHeight());
+}
+
+void LayoutPadScreen()
+{
+    LayoutPinPad();
+    LoadPinPadKeys();
+    if (lockState.screenMode == ModeEmergencyDialer) LayoutDialer();
+}
+
+void LoadPinPad()
+{
+    LoadGfxImage(pinPadPictures.box, u"pwbox.png");
+    if (!pinPadPictures.box.HasPixels()) MakeBuiltInBox();
+    pinPad.titleText = nullptr;
+    LayoutPinPad();
+    RenderPadTitle();
 
     Wipe(pinPad.enteredDigits);
     std::fill(std::begin(pinPad.keyPressed), std::end(pinPad.keyPressed), 0);
@@ -198,6 +271,7 @@ void UnloadPinPad()
     pinPadPictures.key.Reset(true);
     Wipe(pinPad.enteredDigits);
     SyncCancelKey();
+    if (program.mainWindow != nullptr) KillTimer(program.mainWindow, PIN_WAIT_TIMER);
     SetScreenMode(ModeLock);
     ReloadClock();
     if (program.mainWindow != nullptr) SetWindowLong(program.mainWindow, GWL_EXSTYLE, suite::kKelvoExStyle);
@@ -250,6 +324,11 @@ void PinKey(BYTE code)
     } else if (code == PadKeyEmergency) {
         ToDialer();
     } else if (code <= 9) {
+        if (PinRefusalMs() != 0) {
+            RenderPadTitle();
+            EnsureScreenTimer(0);
+            return;
+        }
         int slot = FilledSlots();
         if (slot >= PinSlotCount) return;
         pinPad.enteredDigits[slot] = static_cast<char>('0' + code);
@@ -267,9 +346,14 @@ void CheckPin()
     bool match = lockSettings.savedPasswordValid &&
                  CheckPinRecord(pinPad.enteredDigits, PinSlotCount, lockSettings.SavedPassword, PinRecordLength);
     if (!match) {
-        ShowWrongPin(lockTexts.wrongPasswordText);
+        RecordWrongPin();
+        // Every fifth wrong PIN in a row makes the pad wait: its title says so.
+        const bool waiting = WaitText();
+        ShowWrongPin(waiting ? pinPad.waitText : lockTexts.wrongPasswordText);
+        if (waiting) ArmWaitTimer();
         return;
     }
+    RecordRightPin();
     ClearPin();
     UnlockWithAcceptedPin();
 }
@@ -290,6 +374,27 @@ void ShowWrongPin(LPCWSTR text)
 }
 
 void StopWrongPinFlash() { pinPad.wrongPinFlash = 0; }
+
+void RenderPadTitle()
+{
+    if (WaitText()) {
+        RenderKeypadTitle(pinPad.waitText, 0, FW_SEMIBOLD);
+        ArmWaitTimer();
+    } else {
+        RenderKeypadTitle(lockTexts.enterPasswordText, 0, FW_BOLD);
+    }
+}
+
+void PinWaitTick()
+{
+    const ScreenMode mode = lockState.screenMode;
+    if (!IsPadMode(mode) || PinRefusalMs() == 0) KillTimer(program.mainWindow, PIN_WAIT_TIMER);
+    // The dialer keeps its own title; the pad counts down.
+    if (mode != ModePassword) return;
+    StopWrongPinFlash();
+    RenderPadTitle();
+    EnsureScreenTimer(0);
+}
 
 void ClearPin()
 {

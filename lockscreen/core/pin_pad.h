@@ -1,7 +1,10 @@
-// The PIN pad: its pictures and layout (or a plain built-in form when the
-// theme lacks the key or box picture), the 4 x 3 keypad that the emergency
-// dialer shares, the entered digits and their check against the stored PIN
-// record, and the shake of a wrong PIN. The digits typed never reach a log.
+// The PIN pad: its pictures and layout for the screen as it is turned (or a
+// plain built-in form when the theme lacks the key or box picture), the
+// 4 x 3 keypad that the emergency dialer shares, the entered digits and
+// their check against the stored PIN record, the shake of a wrong PIN, and
+// the throttle on guesses (foundation/pin_throttle.h): while it runs the pad
+// takes no digit and its title says how long to wait; the emergency dialer
+// stays open to it. The digits typed never reach a log.
 #pragma once
 
 #include "foundation/gfx_display.h"
@@ -36,6 +39,13 @@ struct PinPadState {
     BYTE digitFontHeight = 0;
     BYTE titleHeight = 0;  // the title line's font height
     BYTE padGap = 0;
+    // What the title line shows, kept to render it again at a new height.
+    LPCWSTR titleText = nullptr;
+    int titleHeightDelta = 0;
+    int titleWeight = 0;
+    // The wait the throttle asks, as the title shows it (titleText may
+    // point here).
+    WCHAR waitText[60] = {};
     int panelHeight = 0;  // the top panel behind the title and the boxes
     BYTE wrongPinFlash = 0;
     BYTE wrongPinFlashAlpha = 0;
@@ -57,6 +67,20 @@ extern PinPadPictures& pinPadPictures;
 void LoadPinPad();
 void UnloadPinPad();
 void LoadPinPadKeys();
+// The pad's layout for the screen as it is turned now: the key picture (the
+// keys lose height where the screen is too short for four rows below the
+// entry area), the title's height and gaps, the top panel, the keypad's
+// place, the title line.
+void LayoutPinPad();
+// The whole pad screen laid out again (a turned screen): LayoutPinPad, the
+// key glyphs and, while it is open, the dialer.
+void LayoutPadScreen();
+// The top of the keypad's bottom row: on the dialer it makes room for the
+// Call and Cancel buttons below the keys.
+int KeypadYFor(bool dialer);
+// The heights of the top panel behind the pad's and the dialer's entry area.
+int PadPanelHeight();
+int DialerPanelHeight();
 // The Emergency and Cancel labels of keys 10 and 11.
 void RenderPadKeyLabels();
 // Rescales the top panel behind the entry area to height.
@@ -72,6 +96,11 @@ void ShowWrongPin(LPCWSTR text);
 // The red flash of a wrong PIN ends.
 void StopWrongPinFlash();
 void ClearPin();
+// The title of the pad: "Enter Password", or the wait while guesses are
+// throttled, which PIN_WAIT_TIMER then counts down.
+void RenderPadTitle();
+// PIN_WAIT_TIMER.
+void PinWaitTick();
 // A held key: over 200 ms since it went down.
 bool IsKeyHeld();
 // The pen on the keypad: a press marks the key under it, a release over the

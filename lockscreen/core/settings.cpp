@@ -65,7 +65,7 @@ const LockOption NumberOptions[] = {
     Read<ZqAEndKey, &S::ZqAEndKey>(),
     Read<ZqAAnsKey, &S::ZqAAnsKey>(),
     Read<SendBusySMS, &S::SendBusySMS>(),
-    Read<DisplayMode, &S::DisplayMode>(),
+    Read<DisplayMode, &S::DisplayMode>(OptionRange::DefaultOutside),
     Read<NoSoftKey, &S::NoSoftKey>(),
     Read<GifSpeed, &S::GifSpeed>(Kept),
     Read<GifEndless, &S::GifEndless>(),
@@ -199,12 +199,13 @@ LONG LoadPasswordLock()
     HKEY key = nullptr;
     LONG result = RegOpenKeyEx(HKEY_CURRENT_USER, suite::kSuiteKey, 0, KEY_ALL_ACCESS, &key);
     if (result != ERROR_SUCCESS) return result;
-    ReadOption(key, PinSwitch.option, PinSwitch.field(lockSettings));
+    // Fails closed: while a PIN is set only an explicit 00 turns it off.
+    lockSettings.PasswordLock = ReadPinSwitch(key) ? 1 : 0;
     // Read into a scratch buffer: a value too long for the record fails the
     // read and leaves the buffer as it was, which must not count as a record.
     BYTE record[PinRecordLength] = {};
     DWORD size = sizeof record;
-    result = RegQueryValueEx(key, u"SavedPassword", nullptr, nullptr, record, &size);
+    result = RegQueryValueEx(key, kSavedPasswordValue, nullptr, nullptr, record, &size);
     RegCloseKey(key);
     bool wellFormed = result == ERROR_SUCCESS && IsPinRecord(record, size);
     for (DWORD i = 0; i < PinRecordLength; ++i) lockSettings.SavedPassword[i] = wellFormed ? record[i] : 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/credit_line.h"
 #include "foundation/gfx_display.h"
+#include "foundation/lang.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
@@ -35,6 +36,9 @@
 #include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/time.h"
+#include "platform/window.h"
+
+#include <iterator>
 
 ProgramState& program = lockScreen.program;
 
@@ -53,19 +57,30 @@ void LogStart()
               ScaleValue(100));
 }
 
-// The display cannot be opened: the system's text for the last error.
-void ReportDisplayError()
+// The display cannot be set up with any back end: the box says so and which
+// mode was tried (the DisplayMode value), and the platform's error goes to
+// the log. A lock screen that was to show covers the screen behind the box,
+// so that nothing of the phone is reachable until the program ends and the
+// service takes over.
+void ReportDisplayError(HWND window, BYTE mode)
 {
-    DWORD error = GetLastError();
-    LPWSTR text = nullptr;
-    FormatMessage(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0,
-                  reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    WCHAR fallback[40];
-    if (text == nullptr) FormatString(fallback, 40, u"Display error %d", static_cast<int>(error));
-    LPCWSTR shown = text != nullptr ? text : fallback;
-    if (logEnabled) LogPrintf(u"%s", shown);
-    MessageBox(nullptr, shown, ProgramName, MB_OK);
-    if (text != nullptr) LocalFree(text);
+    const DWORD error = GetLastError();
+    LogPrintf(u"The display could not be set up: mode %d, error %d", static_cast<int>(mode), static_cast<int>(error));
+    WCHAR failed[80];
+    FILE* file = OpenLangFile(program.programFolder);
+    ReadLangString(file, u"s_DisplayFailed=", failed, u"The display could not be set up (display mode %d).",
+                   std::size(failed));
+    CloseLangFile(file);
+    WCHAR text[100];
+    PutNumberInText(failed, mode - 1, text, std::size(text));
+    if (!program.startHidden) {
+        ShowWindow(window, SW_SHOW);
+        HDC dc = GetDC(window);
+        RECT all{0, 0, screenWidth, screenHeight};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(window, dc);
+    }
+    MessageBox(window, text, ProgramName, MB_OK | MB_ICONERROR);
 }
 
 int RunMessageLoop()
@@ -164,7 +179,8 @@ int InitInstance(HINSTANCE instance)
     }
     LogStart();
 
-    BYTE mode = static_cast<BYTE>(lockSettings.DisplayMode + 1);
+    const BYTE asked = static_cast<BYTE>(lockSettings.DisplayMode + 1);
+    BYTE mode = asked;
     int opened = mainDisplay.Init(window, mode);
     OSVERSIONINFO version{};
     version.dwOSVersionInfoSize = sizeof version;
@@ -174,7 +190,7 @@ int InitInstance(HINSTANCE instance)
                   static_cast<int>(version.dwMinorVersion), static_cast<int>(layoutRotation), static_cast<int>(mode));
     // Anything but 1 leaves no usable display behind.
     if (opened != 1) {
-        ReportDisplayError();
+        ReportDisplayError(window, asked);
         return 0;
     }
     mainDisplay.Suspend();
@@ -224,6 +240,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     if (shell != nullptr) FreeLibrary(shell);
     EndLockGlobals();
     return exitCode;
+}
+
+void CoverTheScreen()
+{
+    if (program.mainWindow != nullptr)
+        MoveWindow(program.mainWindow, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), FALSE);
 }
 
 void CloseLockScreen(UINT message, WPARAM wParam)

@@ -30,5 +30,7 @@ bool IsInstalledInProgramFiles();
 void StartTarnel2();
 // A second start: the request goes to the running lock screen.
 void ForwardToRunningInstance(HWND running, LPCWSTR commandLine);
+// The window as big as the screen is now, turned or not.
+void CoverTheScreen();
 // WM_CLOSE and WM_DESTROY: the timers stop and the message loop ends.
 void CloseLockScreen(UINT message, WPARAM wParam);

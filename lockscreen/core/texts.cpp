@@ -57,6 +57,7 @@ constexpr LangText LangTexts[] = {
     Text<&LockTexts::cancelText>(u"s_Cancel=", u"Cancel"),
     Text<&LockTexts::enterPasswordText>(u"s_EnterPw=", u"Enter Password"),
     Text<&LockTexts::wrongPasswordText>(u"s_WrongPw=", u"Wrong Password"),
+    Text<&LockTexts::pinWaitText>(u"s_PinWait=", u"Try again in %d s"),
     Text<&LockTexts::emergencyText>(u"s_Emergency=", u"Emergency Call"),
     Text<&LockTexts::busyText>(u"s_Busy=", u"busy"),
     Text<&LockTexts::invalidText>(u"s_Invalid=", u"invalid"),

@@ -24,6 +24,7 @@ struct LockTexts {
     WCHAR cancelText[10] = {};
     WCHAR enterPasswordText[30] = {};
     WCHAR wrongPasswordText[30] = {};
+    WCHAR pinWaitText[40] = {};  // "%d" stands for the seconds left
     WCHAR emergencyText[30] = {};
     WCHAR busyText[20] = {};
     WCHAR invalidText[20] = {};

@@ -24,6 +24,7 @@ enum KelvoTimer : UINT {
     REPEAT_CALLER_LOCK_TIMER = 1049,  // keeps the power-off slider in front a few times
     EMERGENCY_CALL_TIMER = 1050,      // 1 s call duration on the emergency dialer
     SHUTDOWN_TIMER = 1051,            // closes the power-off slider
+    PIN_WAIT_TIMER = 1052,            // 1 s: the wait the pad says while it refuses digits
 };
 
 inline constexpr UINT ScreenTimerPeriod = 66;
@@ -34,3 +35,4 @@ inline constexpr UINT ReminderClosePeriod = 10000;
 inline constexpr UINT RepeatLockPeriod = 400;
 inline constexpr UINT RepeatCallerLockPeriod = 200;
 inline constexpr UINT EmergencyCallPeriod = 1000;
+inline constexpr UINT PinWaitPeriod = 1000;

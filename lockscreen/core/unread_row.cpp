@@ -34,15 +34,32 @@ constexpr BYTE LitAlpha = 32;
 int s(int value) { return ScaleValue(value); }
 
 // The icons from the right end leftwards, highest slot first, without gaps
-// for empty slots; stops when visit returns true.
+// for empty slots; stops when visit returns true. A row of more icons than
+// the screen holds at their spacing closes up, so that every icon and its
+// bubble stay on the screen.
 template <typename Visit> void WalkIcons(Visit visit)
 {
+    int shown = 0;
+    for (int slot = 0; slot <= lockSettings.lastUnreadSlot && slot < UnreadSlotCount; ++slot)
+        shown += unreadRow.counts[slot] != 0;
+    int step = static_cast<int>(lockLayout.unreadIconWidth * 1.2);
+    if (shown > 1) step = std::min(step, lockLayout.iconRowRight / (shown - 1));
     int x = lockLayout.iconRowRight;
     for (int slot = lockSettings.lastUnreadSlot; slot >= 0; --slot) {
         if (slot >= UnreadSlotCount || unreadRow.counts[slot] == 0) continue;
         if (visit(slot, x)) return;
-        x -= static_cast<int>(lockLayout.unreadIconWidth * 1.2);
+        x -= step;
     }
+}
+
+void RenderCountText(GfxImage& image, LPCWSTR text)
+{
+    if (lockSettings.TextShadow)
+        RenderShadowText(image, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow), countTextHeight,
+                         FW_SEMIBOLD, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0, 0);
+    else
+        image.RenderText(mainDisplay, countTextHeight, FW_SEMIBOLD, lockSettings.textColor, text, DT_SINGLELINE, 0, 0,
+                         0, 0, lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
 }
 
 void Pick(UnreadSlot slot, BYTE view)
@@ -71,15 +88,19 @@ void DimUnreadSlots()
 void RenderUnreadCount(BYTE slot)
 {
     if (slot >= UnreadSlotCount || unreadRow.counts[slot] == 0) return;
-    WCHAR text[12];
-    FormatString(text, 12, u"%d", static_cast<int>(unreadRow.counts[slot]));
+    WCHAR count[12];
+    FormatString(count, 12, u"%u", static_cast<unsigned>(unreadRow.counts[slot]));
+    // A count wider than its bubble (its icon in a theme without bubbles)
+    // shows the widest of these that fits.
+    const int room = lockLayout.countBubbleWidth > 0 ? lockLayout.countBubbleWidth : lockLayout.unreadIconWidth;
+    LPCWSTR candidates[] = {count, u"99+", u"9+"};
     GfxImage& image = unreadRowPictures.counts[slot];
-    if (lockSettings.TextShadow)
-        RenderShadowText(image, mainDisplay, static_cast<TextShadowStyle>(lockSettings.TextShadow), countTextHeight,
-                         FW_SEMIBOLD, lockSettings.textColor, text, DT_SINGLELINE, 0, 0, 0, 0);
-    else
-        image.RenderText(mainDisplay, countTextHeight, FW_SEMIBOLD, lockSettings.textColor, text, DT_SINGLELINE, 0, 0,
-                         0, 0, lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
+    for (LPCWSTR text : candidates) {
+        if (MeasureTahomaText(countTextHeight, FW_SEMIBOLD, text) > room) continue;
+        RenderCountText(image, text);
+        return;
+    }
+    image.Reset(false);
 }
 
 void DrawUnreadRow(int alpha)
@@ -111,10 +132,12 @@ void DrawUnreadRow(int alpha)
 int UnreadSlotAt(int x, int y)
 {
     if (y < lockLayout.iconRowY || y >= lockLayout.iconRowBottom) return -1;
+    // Where a closed-up row overlaps, the icon drawn last, on top, is the
+    // one under the pen.
     int found = -1;
     WalkIcons([&](int slot, int left) {
         if (x >= left && x < left + lockLayout.unreadIconWidth) found = slot;
-        return found >= 0;
+        return false;
     });
     return found;
 }

@@ -29,7 +29,7 @@ struct UnreadRowState {
 
 struct UnreadRowPictures {
     GfxImage icons;                    // "notice.png", nine icons side by side
-    GfxImage counts[UnreadSlotCount];  // "%d" per slot
+    GfxImage counts[UnreadSlotCount];  // the count per slot, "99+" when too wide for its bubble
     GfxImage bubble;                   // "RedCircle.png"
 };
 
@@ -37,6 +37,8 @@ extern UnreadRowState& unreadRow;
 extern UnreadRowPictures& unreadRowPictures;
 
 void DimUnreadSlots();
+// The slot's count into its picture: the count when it fits the bubble, else
+// "99+" or "9+", the widest that fits.
 void RenderUnreadCount(BYTE slot);
 void DrawUnreadRow(int alpha);
 // The slot whose icon lies under the point, -1 for none.

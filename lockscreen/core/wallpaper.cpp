@@ -1,6 +1,7 @@
 #include "lockscreen/core/wallpaper.h"
 
 #include "foundation/helpers.h"
+#include "foundation/image_load.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
@@ -177,7 +178,9 @@ void NextWallpaper()
 
 void LoadCentredOnBlack(LPCWSTR path)
 {
-    framePictures.wallpaper.Load(mainDisplay, path, 1, 0, 0, false);
+    // The long side fitted to the screen's; a picture too large to decode
+    // within the program's memory stays empty and leaves black.
+    GfxLoadScreenPicture(framePictures.wallpaper, mainDisplay, path, 1, 0, 0);
     // The frame is composed whether or not the display shows it now.
     mainDisplay.BeginDraw();
     mainDisplay.Clear(0);
@@ -203,7 +206,7 @@ void LoadWallpaper()
         const size_t length = wcslen(source);
         if (source[length - 1] == u'F' || source[length - 1] == u'f') {
             int frames = 0;
-            framePictures.wallpaper.LoadAnimatedGif(mainDisplay, source, &frames);
+            GfxLoadScreenAnimation(framePictures.wallpaper, mainDisplay, source, &frames);
             wallpaper.gifFrameCount = frames > 0 ? static_cast<DWORD>(frames) : 0;
         } else {
             LoadCentredOnBlack(source);

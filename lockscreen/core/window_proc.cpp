@@ -10,6 +10,7 @@
 #include "lockscreen/core/layout.h"
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/lock_state.h"
+#include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/return_to_lock.h"
 #include "lockscreen/core/settings.h"
 #include "lockscreen/core/startup.h"
@@ -111,6 +112,7 @@ void OnTimer(UINT_PTR id)
         KillTimer(self, id);
         ShutDown2Normal(SliderExit::Animated);
         break;
+    case PIN_WAIT_TIMER: PinWaitTick(); break;
     default: break;
     }
 }

@@ -1,6 +1,9 @@
 #include "lockscreen/panels/appointments.h"
 
 #include "foundation/log.h"
+#include "lockscreen/core/frame.h"
+#include "lockscreen/core/layout.h"
+#include "lockscreen/core/lock_screen_layout.h"
 void GetAP() { NotBuiltYet(u"GetAP"); }
 bool IsAppointmentColumnAt(int /*y*/)
 {
@@ -8,4 +11,11 @@ bool IsAppointmentColumnAt(int /*y*/)
     return false;
 }
 void ToggleAppointmentCount() { NotBuiltYet(u"ToggleAppointmentCount"); }
-void SlideInfoColumn(int /*step*/) { NotBuiltYet(u"SlideInfoColumn"); }
+
+void SlideInfoColumn(int step)
+{
+    // The rest of the column follows the date line.
+    lockLayout.dateLineY += step;
+    LayoutInfoColumn();
+    RedrawScreen(32, 32);
+}

@@ -13,6 +13,11 @@ void LoadChargingImages()
     for (int i = 0; i < ChargingImageCount; ++i) LoadGfxImage(chargingPictures.images[i], names[i]);
 }
 
+void FreeChargingImages()
+{
+    for (GfxImage& image : chargingPictures.images) image.Reset(true);
+}
+
 bool IsChargingOverlayShown()
 {
     NotBuiltYet(u"IsChargingOverlayShown");

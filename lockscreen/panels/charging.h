@@ -12,8 +12,9 @@ struct ChargingPictures {
 
 extern ChargingPictures& chargingPictures;
 
-// The five pictures of the overlay from the gfx folder.
+// The five pictures of the overlay from the gfx folder, and their freeing.
 void LoadChargingImages();
+void FreeChargingImages();
 // Not built yet: IsChargingOverlayShown, DrawChargingOverlay, IsChargingOverlayFading. Each logs once that it is
 // not built, does nothing, and returns its failure value where it returns one.
 bool IsChargingOverlayShown();

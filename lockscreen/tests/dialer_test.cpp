@@ -311,7 +311,14 @@ TEST_F(Dialer, WithoutACallAnIncomingCallClosesTheDialer)
     OpenDialerScreen();
     Type({1, 2});
     ServicePosts();
+    // Only the service's window in wParam makes a call screen.
     service.Run([&] { PostMessage(kelvoWindow, suite::WM_RunCaller, 0, suite::CallIncomingLocked); });
+    device.Advance(2000);
+    EXPECT_EQ(State().screenMode, ModeEmergencyDialer);
+    service.Run([&] {
+        HWND self = FindWindow(suite::kServiceWindow, suite::kServiceWindow);
+        PostMessage(kelvoWindow, suite::WM_RunCaller, reinterpret_cast<WPARAM>(self), suite::CallIncomingLocked);
+    });
     device.Advance(2000);
     EXPECT_EQ(State().screenMode, ModeIncomingCall);
     EXPECT_EQ(ServicePosts(), (std::vector<Posted>{{suite::WM_DialerActive, 0}}));
@@ -415,6 +422,48 @@ TEST_F(Dialer, ALongNumberShrinksItsFontAndGrowsBackOnDelete)
         EXPECT_LE(h - previous, ScaleValue(5));
         previous = h;
     }
+}
+
+// Past the smallest size of its font, a long number shows its last digits,
+// each whole: none cut at the screen's left edge.
+TEST_F(Dialer, ALongNumberShowsItsLastDigitsWhole)
+{
+    OpenDialerScreen();
+    std::vector<BYTE> digits;
+    for (int i = 0; i < 49; ++i) digits.push_back(static_cast<BYTE>(i % 10));
+    Type(digits);
+    size_t shownFrom = 0;
+    bool smallest = false, fits = false;
+    kelvo.Run([&] {
+        smallest = dialer.dialFontHeight == pinPad.digitFontHeight;
+        const LONG room = screenWidth - clockPictures.glyphs[PadKeyBackspace].width;
+        // The picture is one of the number's endings, rendered as the dialer renders it.
+        for (size_t from = 0; from < wcslen(dialer.dialNumber) && shownFrom == 0; ++from) {
+            GfxImage ending;
+            ending.RenderText(mainDisplay, dialer.dialFontHeight, FW_NORMAL, lockSettings.textColor,
+                              dialer.dialNumber + from, DT_RIGHT, room, 2 * dialer.dialFontHeight, 0, 0,
+                              lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
+            const GfxImage& shown = dialerPictures.dialNumber;
+            if (ending.width == shown.width && ending.height == shown.height &&
+                std::equal(shown.pixels, shown.pixels + shown.width * shown.height, ending.pixels)) {
+                shownFrom = from;
+                fits = MeasureTahomaText(dialer.dialFontHeight, FW_NORMAL, dialer.dialNumber + from) <= room &&
+                       MeasureTahomaText(dialer.dialFontHeight, FW_NORMAL, dialer.dialNumber + from - 1) > room;
+            }
+        }
+    });
+    EXPECT_TRUE(smallest);
+    ASSERT_GT(shownFrom, 0u);
+    EXPECT_TRUE(fits);
+    auto frame = [] {
+        dialer.dialerBackAlpha = 32;
+        DrawDialer(0, 0, 32);
+    };
+    const shot::Image with = Show(frame, "dialer_long_number");
+    kelvo.Run([] { dialerPictures.dialNumber.Reset(false); });
+    const lockfixture::Area number = lockfixture::Differing(with, Show(frame, "dialer_long_number_none"));
+    ASSERT_FALSE(number.Empty());
+    EXPECT_GT(number.left, 0);
 }
 
 TEST_F(Dialer, TheFiftiethCharacterIsNotTypedButItsToneIsSent)

@@ -8,6 +8,7 @@
 #include "lockscreen/core/layout.h"
 #include "lockscreen/core/texts.h"
 #include "lockscreen/core/transitions.h"
+#include "lockscreen/tests/screen_areas.h"
 #include "lockscreen/tests/theme_fixture.h"
 #include "platform/tests/screenshot_reader.h"
 
@@ -16,21 +17,6 @@
 #include <vector>
 
 namespace lockfixture {
-
-// A rectangle, right and bottom exclusive.
-struct Area {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool Empty() const { return right <= left || bottom <= top; }
-    bool Contains(const Area& inner) const
-    {
-        return inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom;
-    }
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Area& a)
-{
-    return out << "(" << a.left << "," << a.top << ")-(" << a.right << "," << a.bottom << ")";
-}
 
 class ThemedFrame : public ThemedLockScreen {
 protected:
@@ -79,7 +65,7 @@ protected:
     {
         const std::string file = device.root() + "/" + name + ".png";
         device.Control({"screenshot", file});
-        return shot::Read(file);
+        return ReadShot(file, name);
     }
     void SetUp() override
     {

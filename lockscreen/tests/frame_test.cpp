@@ -1,5 +1,6 @@
 // The lock screen's frames: the regions each element of the lock frame
-// covers at both densities, the animated wallpaper's frame and advance, the
+// covers at both densities, the credit line's own row, wallpapers that do
+// not cover the screen, the animated wallpaper's frame and advance, the
 // credit line and the owner line beside it, when the frame timer keeps
 // running, a frozen screen and a suspended one.
 #include "lockscreen/core/timer_ids.h"
@@ -7,7 +8,12 @@
 #include "lockscreen/core/wallpaper.h"
 #include "lockscreen/panels/clock.h"
 #include "lockscreen/tests/frame_fixture.h"
+#include "platform/tests/picture_files.h"
 #include "platform/time.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 
 using lockfixture::Area;
 using lockfixture::ThemedFrame;
@@ -26,7 +32,8 @@ struct Element {
 const Element LockFrameElements[] = {
     {"BottomCurtain", &framePictures.bottomCurtain, {0, 260, 240, 320}, true},
     {"SliderBar", &sliderPictures.bar, {16, 273, 224, 307}, false},
-    {"CreditLine", &framePictures.creditLine, {0, 307, -1, 320}, false},
+    // In its own row, one unit below the slider bar.
+    {"CreditLine", &framePictures.creditLine, {0, 308, -1, 320}, false},
 };
 
 class LockFrameRegions : public ThemedFrame, public ::testing::WithParamInterface<std::tuple<const char*, Element>> {
@@ -199,6 +206,113 @@ TEST_P(LockFrameAtDensity, ASuspendedDisplayGetsTheFrameButShowsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Density, LockFrameAtDensity, ::testing::Values("qvga", "vga"));
+
+// The credit line as the user sees it at every profile: in a row of its own
+// below the slider bar, one unit clear of the bar's outline, whole on the
+// screen.
+class CreditRow : public ThemedFrame, public ::testing::WithParamInterface<const char*> {
+protected:
+    CreditRow() : ThemedFrame(GetParam()) {}
+};
+
+TEST_P(CreditRow, LiesBelowTheSliderBarAndOnTheScreen)
+{
+    int unit = 1, imageTop = 0, imageHeight = 0, barBottom = 0;
+    OnKelvo([&] {
+        unit = scaleUnit;
+        imageTop = lockLayout.creditY;
+        imageHeight = framePictures.creditLine.height;
+        barBottom = lockLayout.sliderY + sliderPictures.bar.height;
+        RedrawScreen(32, 32);
+    });
+    const shot::Image shown = Screen(std::string("credit_") + GetParam());
+    OnKelvo([] {
+        framePictures.creditLine.Reset(false);
+        lockFrame.creditPosition = 100.0;
+        RedrawScreen(32, 32);
+    });
+    const shot::Image withoutCredit = Screen(std::string("credit_none_") + GetParam());
+    OnKelvo([] {
+        sliderPictures.bar.Reset(false);
+        RedrawScreen(32, 32);
+    });
+    const shot::Image withoutBar = Screen(std::string("credit_nobar_") + GetParam());
+    const lockfixture::Area credit = lockfixture::Differing(shown, withoutCredit);
+    const lockfixture::Area bar = lockfixture::Differing(withoutCredit, withoutBar);
+    ASSERT_FALSE(credit.Empty());
+    ASSERT_FALSE(bar.Empty());
+    EXPECT_GE(credit.top, bar.bottom + unit) << credit << " against the bar " << bar;
+    EXPECT_LE(credit.bottom, shown.height);
+    // The line's whole picture, not only its letters, lies below the bar's.
+    EXPECT_GE(imageTop, barBottom + unit);
+    EXPECT_EQ(imageTop + imageHeight, shown.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CreditRow, ::testing::Values("qvga", "vga", "wvga"));
+
+// A wallpaper that does not cover the screen (a picture refused or too large
+// to decode, one with more frames than a strip may hold, a tiny one) leaves
+// black around it, whatever the frame before left there.
+struct Uncovering {
+    const char* name;
+    const char* file;
+    std::function<pictures::Bytes()> make;
+};
+void PrintTo(const Uncovering& c, std::ostream* out) { *out << c.name; }
+
+std::vector<uint32_t> GifPalette() { return {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}; }
+
+class UncoveringWallpapers : public ThemedFrame, public ::testing::WithParamInterface<Uncovering> {
+protected:
+    UncoveringWallpapers() : ThemedFrame("vga") {}
+};
+
+TEST_P(UncoveringWallpapers, LeaveBlackAroundThemEachFrame)
+{
+    const Uncovering& c = GetParam();
+    std::filesystem::create_directories(device.root() + "/My Documents");
+    ASSERT_TRUE(pictures::SaveFile(device.root() + "/My Documents/" + c.file, c.make()));
+    const std::u16string path = u"\\My Documents\\" + std::u16string(c.file, c.file + strlen(c.file));
+    OnKelvo([&] {
+        wcscpy(lockSettings.Wallpaper, path.c_str());
+        LoadWallpaper();
+        // What an earlier frame left: a white screen.
+        mainDisplay.Clear(0xFF);
+        RedrawScreen(32, 32);
+    });
+    const std::string name = std::string("uncovering_") + c.name;
+    const shot::Image first = Screen(name);
+    int curtainBottom = 0;
+    OnKelvo([&] {
+        curtainBottom = ScaleValue(16) + lockLayout.topCurtainHeight;
+        RedrawScreen(32, 32);
+    });
+    const shot::Image second = Screen(name + "_again");
+    // Between the curtains (the top one reaches below the clock and date),
+    // away from the middle where a tiny picture shows.
+    for (int y = std::max(height_ / 4, curtainBottom); y < height_ / 2 - 8; y += 9)
+        for (int x = 0; x < width_; x += 11) ASSERT_EQ(first.At(x, y), 0u) << x << "," << y;
+    EXPECT_TRUE(lockfixture::Differing(first, second).Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UncoveringWallpapers,
+    ::testing::Values(Uncovering{"HugeJpegHeader", "huge.jpg", [] { return pictures::JpegHeaderSaying(20000, 20000); }},
+                      Uncovering{"EighthBeyondFourScreens", "large.jpg",
+                                 [] { return pictures::FlatGreyJpeg(10000, 10000, 200, false); }},
+                      Uncovering{"TooManyFramesForAStrip", "frames.gif",
+                                 [] {
+                                     return pictures::Gif(
+                                         2, 2, GifPalette(),
+                                         std::vector<pictures::GifFrameSpec>(300, pictures::SolidGifFrame(2, 2, 1, 5)));
+                                 }},
+                      Uncovering{"TinyAnimation", "tiny.gif",
+                                 [] {
+                                     return pictures::Gif(
+                                         2, 2, GifPalette(),
+                                         std::vector<pictures::GifFrameSpec>(20, pictures::SolidGifFrame(2, 2, 2, 5)));
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Any mode: a frozen screen draws and presents nothing.
 class FrozenScreen : public ThemedFrame, public ::testing::WithParamInterface<ScreenMode> {

@@ -89,23 +89,25 @@ TEST_P(Layout, PlacesEveryElement)
 }
 
 // qvga portrait from the picture sizes of the 96 dpi set: notice 270x30,
-// sliden 208x34, arrows 96x30, pplay/pforward/pbackward 36x36, pbaron 150x6,
-// pbarbutton 16x16, ptbox 216x120, pwkey 80x40. Landscape swaps the screen;
-// at 192 dpi every picture and distance doubles.
+// RedCircle 44x16 (the rightmost icon's bubble ends on the screen), sliden
+// 208x34 (the credit line's row one unit below it), arrows 96x30, pplay/pforward/pbackward 36x36, pbaron 150x6,
+// pbarbutton 16x16, ptbox 216x120, pwkey 80x40, and the clock's "0.png"
+// 34x64 (the date line not rendered yet). Landscape swaps the screen; at
+// 192 dpi every picture and distance doubles.
 INSTANTIATE_TEST_SUITE_P(
     Table, Layout,
     ::testing::Values(LayoutCase{"Qvga96Portrait", "qvga", "", 240, 320,
-                                 Places{120, 260, 230, 260, 210, 273, 16,  20,  172, 96,  20, 275, 219, 116, 222,
-                                        307, 102, 150, 54,  45,  12,  100, 208, 85,  280, 14, 36,  80,  75}},
+                                 Places{120, 260, 230, 260, 208, 273, 16,  20,  172, 96,  20, 275, 219, 116, 222,
+                                        308, 102, 150, 54,  45,  12,  100, 208, 85,  280, 78, 100, 144, 139}},
                       LayoutCase{"Qvga96Landscape", "qvga", "90", 320, 240,
-                                 Places{160, 180, 150, 180, 290, 193, 56, 60,  212, 136, 60, 195, 299, 156, 302,
-                                        227, 142, 230, 54,  85,  52,  60, 248, 45,  200, 14, 36,  80,  75}},
+                                 Places{160, 180, 150, 180, 288, 193, 56, 60,  212, 136, 60, 195, 299, 156, 302,
+                                        228, 142, 230, 54,  85,  52,  60, 248, 45,  200, 78, 100, 144, 139}},
                       LayoutCase{"Vga192Portrait", "vga", "", 480, 640,
-                                 Places{240, 520, 460, 520, 420, 546, 32,  40,  344, 192, 40, 550, 438, 232, 444,
-                                        614, 204, 300, 108, 90,  24,  200, 416, 170, 560, 28, 72,  160, 150}},
+                                 Places{240, 520, 460, 520, 416, 546, 32,  40,  344, 192, 40,  550, 438, 232, 444,
+                                        616, 204, 300, 108, 90,  24,  200, 416, 170, 560, 156, 200, 288, 278}},
                       LayoutCase{"Vga192Landscape", "vga", "270", 640, 480,
-                                 Places{320, 360, 300, 360, 580, 386, 112, 120, 424, 272, 120, 390, 598, 312, 604,
-                                        454, 284, 460, 108, 170, 104, 120, 496, 90,  400, 28,  72,  160, 150}}),
+                                 Places{320, 360, 300, 360, 576, 386, 112, 120, 424, 272, 120, 390, 598, 312, 604,
+                                        456, 284, 460, 108, 170, 104, 120, 496, 90,  400, 156, 200, 288, 278}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 class LayoutRules : public ThemedLockScreen {

@@ -10,6 +10,7 @@
 #include "lockscreen/core/pad_texts.h"
 #include "lockscreen/core/pin_pad.h"
 #include "lockscreen/core/texts.h"
+#include "lockscreen/tests/screen_areas.h"
 #include "lockscreen/tests/theme_fixture.h"
 #include "platform/tests/screenshot_reader.h"
 #include "platform/time.h"
@@ -81,11 +82,7 @@ protected:
         });
         const std::string path = device.root() + "/" + name + ".png";
         device.Control({"screenshot", path});
-        // For a look at the screens: KELVO_SHOTS names a folder to keep them in.
-        if (const char* keep = std::getenv("KELVO_SHOTS"))
-            std::filesystem::copy_file(path, std::string(keep) + "/" + name + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-        return shot::Read(path);
+        return ReadShot(path, name);
     }
     int Filled()
     {

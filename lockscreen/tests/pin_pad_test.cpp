@@ -1,16 +1,20 @@
 // The PIN pad: key sequences by touch and keys as a table of what the user
 // then sees (digits, title, the shake) and whether the phone unlocks; the
-// layout at both densities, with the theme's pictures or the built-in form;
-// and that no typed digit reaches the log.
+// layout at both densities, with the theme's pictures or the built-in form,
+// and on a turned screen; and that no typed digit reaches the log.
 #include "lockscreen/tests/pad_fixture.h"
 
 #include "foundation/log.h"
+#include "lockscreen/core/frame.h"
+#include "lockscreen/core/wallpaper.h"
 #include "platform/text.h"
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+using lockfixture::Area;
+using lockfixture::Differing;
 using lockfixture::PadScreen;
 
 namespace {
@@ -370,5 +374,96 @@ INSTANTIATE_TEST_SUITE_P(Forms, PadLooks,
                                            PadLook{"VgaBuiltIn", "vga", {"pwkey.png", "pwbox.png"}},
                                            PadLook{"QvgaBuiltIn", "qvga", {"pwkey.png", "pwbox.png"}}),
                          [](const ::testing::TestParamInfo<PadLook>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The pad and the dialer on every profile, upright and turned (before or
+// after they opened): laid out from the screen's size as it is now, their
+// entry area (the panel, the title, the boxes or the number) never over the
+// keys, the keys in the middle, and no credit line on them.
+struct PadTurn {
+    const char* name;
+    const char* profile;
+    const char* rotation;  // "" stays upright
+    bool openedTurned;     // turned before the pad opened, else after
+    bool dialer;
+};
+
+class TurnedPads : public PadScreen, public ::testing::WithParamInterface<PadTurn> {
+protected:
+    TurnedPads() : PadScreen(GetParam().profile) {}
+    static void Whole()
+    {
+        lockFrame.keypadAlpha = 32;
+        dialer.dialerBackAlpha = 32;
+        dialer.dialerButtonAlpha = 32;
+        DrawPinPadScreen(0, 32, 32);
+    }
+    // The screen shown is the pad's, its entry area above the keys and
+    // nothing of it over them.
+    void ExpectEntryClearOfTheKeys(const std::string& name)
+    {
+        const shot::Image shown = Show(Whole, name);
+        const shot::Image keys = Show(
+            [] {
+                DrawWallpaper(32);
+                DrawKeypad(0, 32, 32);
+            },
+            name + "_keys");
+        const Area keyArea = Differing(Show([] { DrawWallpaper(32); }, name + "_background"), keys);
+        ASSERT_FALSE(keyArea.Empty());
+        EXPECT_TRUE(Differing(keys, shown, keyArea).Empty()) << Differing(keys, shown, keyArea) << " over the keys";
+        EXPECT_FALSE(Differing(keys, shown, {0, 0, shown.width, keyArea.top}).Empty());
+        EXPECT_NEAR(keyArea.left, shown.width - keyArea.right, 1);
+    }
+};
+
+TEST_P(TurnedPads, KeepTheEntryClearOfTheKeys)
+{
+    const PadTurn& t = GetParam();
+    const std::string name = std::string("turned_") + t.name;
+    OnKelvo([] {
+        // The theme's pictures of both orientations.
+        InitWallpaperChoice();
+        LoadWallpaper();
+    });
+    if (t.openedTurned) device.Control({"rotate", t.rotation});
+    OpenPad();
+    if (t.dialer) {
+        RunTimed([] { ToDialer(); });
+        OnKelvo([] {
+            for (BYTE code : {1, 1, 2}) DialerKey(code);
+        });
+    }
+    const shot::Image opened = Show(Whole, name + "_opened");
+    if (!t.openedTurned && t.rotation[0] != 0) device.Control({"rotate", t.rotation});
+    ExpectEntryClearOfTheKeys(name);
+    // The credit line has no row on these screens.
+    const shot::Image shown = Show(Whole, name);
+    kelvo.Run([] { framePictures.creditLine.Reset(false); });
+    EXPECT_TRUE(Differing(shown, Show(Whole, name + "_uncredited")).Empty());
+    if (t.rotation[0] == 0) return;
+    // Turned back upright, the pad is laid out for the upright screen again.
+    device.Control({"rotate", "0"});
+    ExpectEntryClearOfTheKeys(name + "_back");
+    if (!t.openedTurned) {
+        EXPECT_TRUE(Differing(opened, Show(Whole, name + "_back")).Empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, TurnedPads,
+    ::testing::Values(
+        PadTurn{"QvgaPad", "qvga", "", false, false}, PadTurn{"QvgaDialer", "qvga", "", false, true},
+        PadTurn{"VgaPad", "vga", "", false, false}, PadTurn{"VgaDialer", "vga", "", false, true},
+        PadTurn{"WvgaPad", "wvga", "", false, false}, PadTurn{"WvgaDialer", "wvga", "", false, true},
+        PadTurn{"VgaPadTurned", "vga", "90", false, false}, PadTurn{"VgaDialerTurned", "vga", "90", false, true},
+        PadTurn{"VgaPadOpenedTurned", "vga", "270", true, false},
+        PadTurn{"VgaDialerOpenedTurned", "vga", "270", true, true},
+        PadTurn{"QvgaPadTurned", "qvga", "90", false, false}, PadTurn{"QvgaDialerTurned", "qvga", "270", false, true},
+        PadTurn{"WvgaPadTurned", "wvga", "270", false, false}, PadTurn{"WvgaDialerTurned", "wvga", "90", false, true}),
+    [](const ::testing::TestParamInfo<PadTurn>& info) { return std::string(info.param.name); });
 
 }  // namespace

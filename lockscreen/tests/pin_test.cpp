@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PasswordValues,
                                            StoredPin{"OnWithoutARecordStaysOn", 1, 0, 0, 1, 0},
                                            StoredPin{"OnWithALongerValueStaysOn", 1, 3, 0, 1, 0},
                                            StoredPin{"MissingSwitchKeepsThePreviousValue", -1, 1, 1, 1, 1},
-                                           StoredPin{"SwitchStoredWiderKeepsThePreviousValue", -2, 1, 0, 0, 1}),
+                                           StoredPin{"SwitchStoredWiderCountsAsOn", -2, 1, 0, 1, 1}),
                          [](const ::testing::TestParamInfo<StoredPin>& info) { return std::string(info.param.name); });
 
 TEST_F(LockScreen, AnUnusablePinRecordStillAsksThePin)

@@ -351,7 +351,11 @@ TEST(Display, ThatCannotBeOpenedEndsTheProgramWithABox)
     PROCESS_INFORMATION pi = StartKelvo(device, InstalledKelvo, u"");
     device.Idle();
     std::string boxes = device.Control({"dialog", "list"});
-    EXPECT_NE(boxes.find("\"Kelvo\""), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("\"Kelvo\" \"The display could not be set up (display mode 1).\""), std::string::npos)
+        << boxes;
+    // Behind the box the lock screen's window covers the whole screen.
+    std::string windows = device.Control({"windows"});
+    EXPECT_NE(windows.find("Kelvo \"Kelvo\" kelvo.exe visible 0,0-480,640"), std::string::npos) << windows;
     device.Control({"dialog", "press", "ok"});
     EXPECT_EQ(ExitCodeOf(device, pi), 0u);
     std::vector<UINT> messages;

@@ -60,7 +60,10 @@ TEST(FileAttributes, AttribSetsAndShowsThem)
               static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(device.Control({"attrib", "\\My Documents\\b.txt", "-h", "-r"}), "\\My Documents\\b.txt archive\n");
     std::string out;
+    device.Control({"attrib", "\\My Documents\\b.txt", "+h"});
     device.UseDriver();
+    ASSERT_TRUE(testing_platform::Control({"attrib", "\\My Documents\\b.txt"}, out, true));
+    EXPECT_EQ(out, "{\"path\": \"\\\\My Documents\\\\b.txt\", \"attributes\": [\"archive\", \"hidden\"]}");
     EXPECT_FALSE(testing_platform::Control({"attrib", "\\My Documents\\none"}, out));
     EXPECT_FALSE(testing_platform::Control({"attrib", "\\My Documents\\b.txt", "+x"}, out));
 }

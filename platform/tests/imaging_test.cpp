@@ -194,14 +194,14 @@ TEST_P(JpegScales, DecodesAtTheSmallestScaleThatCoversTheSize)
     EXPECT_EQ(pixels.height, c.decodedHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Imaging, JpegScales,
-                         ::testing::Values(ScaleCase{"OwnSize", 0, 0, 800, 600}, ScaleCase{"Full", 800, 600, 800, 600},
-                                           ScaleCase{"JustOverHalf", 401, 300, 800, 600},
-                                           ScaleCase{"Half", 400, 300, 400, 300},
-                                           ScaleCase{"Quarter", 200, 150, 200, 150},
-                                           ScaleCase{"Eighth", 100, 75, 100, 75},
-                                           ScaleCase{"BelowAnEighth", 40, 30, 100, 75}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Imaging, JpegScales,
+    ::testing::Values(ScaleCase{"OwnSize", 0, 0, 800, 600}, ScaleCase{"Full", 800, 600, 800, 600},
+                      ScaleCase{"JustOverSevenEighths", 701, 526, 800, 600},
+                      ScaleCase{"JustOverHalf", 401, 300, 500, 375}, ScaleCase{"Half", 400, 300, 400, 300},
+                      ScaleCase{"ThreeEighths", 201, 150, 300, 225}, ScaleCase{"Quarter", 200, 150, 200, 150},
+                      ScaleCase{"Eighth", 100, 75, 100, 75}, ScaleCase{"BelowAnEighth", 40, 30, 100, 75}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Imaging, ThumbnailAndScaledBitmapHaveTheAskedSize)
 {

@@ -117,6 +117,22 @@ inline Bytes FlatGreyJpeg(uint32_t width, uint32_t height, uint8_t shade, bool p
                   [&](uint8_t* row, uint32_t) { std::memset(row, shade, width); });
 }
 
+// A small grey JPEG whose frame header says width x height: the picture a
+// decoder sizes everything from, without the data to fill it.
+inline Bytes JpegHeaderSaying(uint16_t width, uint16_t height)
+{
+    Bytes bytes = FlatGreyJpeg(16, 16, 128, false);
+    for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] != 0xFF || bytes[i + 1] != 0xC0) continue;
+        bytes[i + 5] = static_cast<uint8_t>(height >> 8);
+        bytes[i + 6] = static_cast<uint8_t>(height);
+        bytes[i + 7] = static_cast<uint8_t>(width >> 8);
+        bytes[i + 8] = static_cast<uint8_t>(width);
+        break;
+    }
+    return bytes;
+}
+
 // One GIF frame: palette indices of its rectangle, its delay (-1: no
 // control block) and its transparent index (-1: none).
 struct GifFrameSpec {

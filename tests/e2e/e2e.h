@@ -29,6 +29,7 @@ struct BootOptions {
     // The lock screen is played by the tests' stand-in, which shows what the
     // service asks of it in `windows` and `trace`.
     bool standInKelvo = true;
+    std::string profile = "vga";
 };
 
 class Phone {
@@ -60,7 +61,7 @@ public:
     // boxes' captions in order.
     std::vector<std::string> Boot()
     {
-        Must({"start", "--clock", "manual", "--headless"});
+        Must({"start", "--profile", options_.profile, "--clock", "manual", "--headless"});
         Must({"idle"});
         // The tests' program, which posts messages as the suite's outside
         // tools do.
@@ -78,6 +79,14 @@ public:
             Must({"idle"});
         }
         return captions;
+    }
+    // The phone switched off and on again: its registry and files stay, the
+    // clock starts again from its start.
+    void Restart() const
+    {
+        Must({"stop"});
+        Must({"start", "--profile", options_.profile, "--clock", "manual", "--headless"});
+        Must({"idle"});
     }
     void Idle() const { Must({"idle"}); }
     void Advance(int ms) const { Must({"clock", "advance", std::to_string(ms)}); }
@@ -151,7 +160,6 @@ public:
     }
     const std::string& root() const { return root_; }
 
-private:
     // A copy of the tests' program; one placed by an earlier boot may be
     // running and stays as it is.
     static void PlacePeer(const std::string& to)
@@ -169,6 +177,7 @@ private:
         EXPECT_FALSE(ec) << to << ": " << ec.message();
     }
 
+private:
     BootOptions options_;
     std::string root_;
 };

@@ -484,6 +484,7 @@ constexpr LangKey kLangKeys[] = {
     {"s_Cancel=", 10},
     {"s_EnterPw=", 30},
     {"s_WrongPw=", 30},
+    {"s_PinWait=", 40},
     {"s_Emergency=", 30},
     {"s_Busy=", 20},
     {"s_Invalid=", 20},
@@ -510,6 +511,9 @@ constexpr LangKey kLangKeys[] = {
     {"s_Ringtone=", 30},
     {"s_Volume=", 30},
     {"s_Owner=", 30},
+    {"s_DisplayFailed=", 80},
+    // The service.
+    {"s_LockScreenFailed=", 260},
     // The settings program: page titles and row labels.
     {"m_General=", 50},
     {"m_Power=", 50},

@@ -28,6 +28,7 @@ constexpr LangText kLockScreenTexts[] = {
     {"s_Cancel=", "Cancel"},
     {"s_EnterPw=", "Enter Password"},
     {"s_WrongPw=", "Wrong Password"},
+    {"s_PinWait=", "Try again in %d s"},
     {"s_Emergency=", "Emergency Call"},
     {"s_Busy=", "busy"},
     {"s_Invalid=", "invalid"},
@@ -54,6 +55,12 @@ constexpr LangText kLockScreenTexts[] = {
     {"s_Ringtone=", "Ringtone"},
     {"s_Volume=", "Volume"},
     {"s_Owner=", "Owner:"},
+    {"s_DisplayFailed=", "The display could not be set up (display mode %d)."},
+};
+
+// Tarnel2: its cover of a locked phone whose lock screen cannot start.
+constexpr LangText kServiceTexts[] = {
+    {"s_LockScreenFailed=", "The lock screen could not start."},
 };
 
 // KelvoSettings: page titles, row labels, choice lists and screen texts.
@@ -276,6 +283,8 @@ bool WriteLangIni(const std::filesystem::path& path, std::string* error)
     // Lines that hold no key are never matched, so these headings are safe.
     AppendUtf16(out, "; Kelvo texts, English\r\n; lock screen\r\n");
     AppendTexts(out, kLockScreenTexts);
+    AppendUtf16(out, "; service\r\n");
+    AppendTexts(out, kServiceTexts);
     AppendUtf16(out, "; settings\r\n");
     AppendTexts(out, kSettingsTexts);
     AppendUtf16(out, "; content browser\r\n");

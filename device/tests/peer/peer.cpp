@@ -7,6 +7,7 @@
 //   box                         asks Yes or No in a message box; ends with the answer
 //   spawn PATH [ARGS]           starts PATH and ends with its exit code
 //   wait [TITLE]                keeps a window of class "TestPeer" (title "Peer") until WM_CLOSE
+//   front [TITLE]               the same window shown over the whole screen, in front
 //   post CLASS MSG [WPARAM [LPARAM]]
 //                               posts MSG to the window of class and title CLASS, as
 //                               the suite's outside tools do; numbers in decimal or 0x hex
@@ -16,6 +17,7 @@
 //                               hidden when started with "-hide", that ends on WM_CLOSE
 //   Tarnel2.exe                 the service: prints "started" and its command line
 // Exit code 2 is a command line it does not understand.
+#include "platform/display.h"
 #include "platform/error.h"
 #include "platform/message.h"
 #include "platform/msgbox.h"
@@ -156,6 +158,16 @@ int Wait(HINSTANCE instance, const std::string& arguments)
     return RunLoop();
 }
 
+int Front(HINSTANCE instance, const std::string& arguments)
+{
+    std::u16string title = WideFromUtf8(arguments.empty() ? "Peer" : arguments);
+    HWND window = CreateOwnWindow(instance, PeerProc, u"TestPeer", title.c_str(), 0, WS_POPUP,
+                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    return RunLoop();
+}
+
 int Post(HINSTANCE, const std::string& arguments)
 {
     std::vector<std::string> words = Words(arguments);
@@ -197,7 +209,7 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {{"exit", Exit},   {"module", Module}, {"write", Write}, {"box", Box},
-                           {"spawn", Spawn}, {"wait", Wait},     {"post", Post}};
+                           {"spawn", Spawn}, {"wait", Wait},     {"front", Front}, {"post", Post}};
 
 struct Part {
     const WCHAR* fileName;

@@ -1,0 +1,692 @@
+// A PIN-protected phone is never left open. Each row boots a phone, sets its
+// options, locks it on the PIN pad (or, without a PIN, on the slider), takes
+// one road that once opened such a phone, and ends with the same checks:
+// the lock screen in front, the shell's bars away, a tap at each corner and
+// at the taskbar's old place reaching nothing but the lock screen, and the
+// right PIN (without one, the slider) still unlocking. A new road is one row
+// and, where no road fits, one road function. The lock screen is driven by
+// its keys (the D-pad slides the knob, the digit keys type the PIN), which
+// work alike at every density and rotation.
+#include "tests/e2e/e2e.h"
+
+#include "foundation/pin.h"
+#include "platform/tests/screenshot_reader.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+using e2e::Phone;
+
+namespace {
+
+constexpr const char* kSuite = "HKCU\\Software\\Holvane\\Kelvo";
+constexpr const char* kServiceKey = "HKCU\\Software\\Holvane\\Tarnel2";
+constexpr const char* kBacklight = "HKCU\\ControlPanel\\BackLight";
+constexpr const char* kServicePath = "\\Program Files\\Kelvo\\Tarnel2.exe";
+constexpr const char* kPeer = "\\Windows\\e2epeer.exe";
+constexpr const char* kAway = "-1,-1--1,-1";
+constexpr const char* kPin = "1234";
+
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string Hex(const BYTE* bytes, size_t size)
+{
+    std::string out;
+    char byte[4];
+    for (size_t i = 0; i < size; ++i) {
+        std::snprintf(byte, sizeof byte, i == 0 ? "%02x" : " %02x", bytes[i]);
+        out += byte;
+    }
+    return out;
+}
+
+// One line of `windows`: a top-level window and its place on the screen.
+struct ShownWindow {
+    std::string className, process;
+    bool visible = false, foreground = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+std::vector<ShownWindow> TopLevelWindows(const Phone& phone)
+{
+    std::vector<ShownWindow> out;
+    std::istringstream in(phone.Must({"windows"}));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("0x", 0) != 0) continue;  // a child window
+        ShownWindow w;
+        const size_t classStart = line.find(' ') + 1, classEnd = line.find(' ', classStart);
+        w.className = line.substr(classStart, classEnd - classStart);
+        const size_t titleEnd = line.find('"', line.find('"') + 1);
+        std::istringstream rest(line.substr(titleEnd + 1));
+        std::string shown, rect;
+        rest >> w.process >> shown >> rect;
+        w.visible = shown == "visible";
+        w.foreground = line.find(" foreground") != std::string::npos;
+        std::sscanf(rect.c_str(), "%d,%d-%d,%d", &w.left, &w.top, &w.right, &w.bottom);
+        out.push_back(w);
+    }
+    return out;
+}
+
+// The phone of one row.
+class LockedPhone {
+public:
+    explicit LockedPhone(const std::string& profile) : phone_({.standInKelvo = false, .profile = profile}) {}
+
+    Phone& phone() { return phone_; }
+    const Phone& phone() const { return phone_; }
+    void Must(const std::vector<std::string>& args) const { phone_.Must(args); }
+    void Advance(int ms) const { phone_.Advance(ms); }
+    void Idle() const { phone_.Idle(); }
+    void Key(const std::string& name, int holdMs = 0) const
+    {
+        if (holdMs == 0) {
+            Must({"key", name});
+        } else {
+            Must({"key", name, "--hold", std::to_string(holdMs)});
+        }
+        Advance(600);
+    }
+    void Option(const std::string& name, const std::string& type, const std::string& data) const
+    {
+        Must({"reg", "set", kSuite, name, type, data});
+    }
+    void Press(const std::string& digits) const
+    {
+        for (char digit : digits) Key(std::string(1, digit));
+    }
+    // The D-pad slides the knob to its end: the PIN pad comes, or the unlock.
+    void Slide() const
+    {
+        Key("VK_RIGHT", 1000);
+        Advance(1000);
+    }
+    // Back leaves the dialer (a character at a time) and the PIN pad.
+    void BackToTheSlider() const
+    {
+        for (int i = 0; i < 6; ++i) Key("VK_BACK");
+    }
+    void PowerOffAndOn() const
+    {
+        Must({"power"});
+        Idle();
+        Must({"power"});
+        Advance(2000);
+    }
+
+    std::string Window(const std::string& classAndTitle) const { return phone_.Window(classAndTitle); }
+    bool InFront(const std::string& classAndTitle) const
+    {
+        return Window(classAndTitle).find(" foreground") != std::string::npos;
+    }
+    bool KelvoInFront() const { return InFront("Kelvo"); }
+    // The tests' program's window, whatever its title.
+    std::string PeerWindow() const { return Bar("TestPeer"); }
+    std::string Bar(const std::string& windowClass) const
+    {
+        std::vector<std::string> lines = phone_.Lines("windows", {" " + windowClass + " "});
+        return lines.empty() ? "" : lines.front();
+    }
+    // The screen as it shows now.
+    std::pair<int, int> Size() const
+    {
+        for (const ShownWindow& w : TopLevelWindows(phone_))
+            if (w.className == "DesktopExplorerWindow") return {w.right - w.left, w.bottom - w.top};
+        return {0, 0};
+    }
+    // The class of the window a tap at the point reaches: the front-most shown
+    // top-level window there.
+    std::string Reached(int x, int y) const
+    {
+        for (const ShownWindow& w : TopLevelWindows(phone_))
+            if (w.visible && x >= w.left && x < w.right && y >= w.top && y < w.bottom) return w.className;
+        return "";
+    }
+    // The host process of a program of the phone, 0 when it does not run.
+    int HostPid(const std::string& program) const
+    {
+        for (const std::string& line : phone_.Lines("ps", {" " + program + " "})) {
+            const size_t host = line.find(" host ");
+            if (host != std::string::npos) return std::atoi(line.c_str() + host + 6);
+        }
+        return 0;
+    }
+    // The program's host process killed from outside, as a crash ends it.
+    void Kill(const std::string& program) const
+    {
+        const int host = HostPid(program);
+        ASSERT_GT(host, 0) << program << " does not run";
+        ::kill(host, SIGKILL);
+        for (int i = 0; i < 2000 && HostPid(program) == host; ++i) Idle();
+        ASSERT_NE(HostPid(program), host) << program << " did not end";
+        Idle();
+    }
+    // What the shell wrote since the last look: its taps and presses.
+    std::string ShellOutput()
+    {
+        std::string all;
+        const std::filesystem::path logs = phone_.root() + "/.device/logs";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(logs, ec)) {
+            if (entry.path().filename().string().rfind("shell.exe.", 0) != 0) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            all += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        std::string fresh = all.size() > shellSeen_ ? all.substr(shellSeen_) : "";
+        shellSeen_ = all.size();
+        return fresh;
+    }
+
+private:
+    Phone phone_;
+    size_t shellSeen_ = 0;
+};
+
+using Step = void (*)(LockedPhone&);
+
+struct Row {
+    const char* name;
+    const char* profile;  // "vga" or "qvga"
+    bool pin;
+    Step setup;  // before the lock, on the unlocked phone; null for none
+    Step road;
+};
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+// ---- setups ---------------------------------------------------------------------------
+
+void NotificationBeforeTheLock(LockedPhone& p)
+{
+    p.Must({"notify", "add", "sms", "--title", "Anna", "--text", "Your code is 482913"});
+    p.Advance(500);
+    ASSERT_NE(p.Bar("WinCENotify").find("visible 16,"), std::string::npos) << p.Bar("WinCENotify");
+}
+void DisplayModeNamingNothing(LockedPhone& p) { p.Option("DisplayMode", "binary", "07"); }
+void BarsKeptInViewByTheirOption(LockedPhone& p) { p.Option("DontHideTaskBar", "binary", "01"); }
+
+// ---- roads ----------------------------------------------------------------------------
+
+void NoRoad(LockedPhone&) {}
+
+// 1. kelvo ends while locked.
+void KelvoKilled(LockedPhone& p)
+{
+    p.Kill("kelvo.exe");
+    p.Advance(2500);
+}
+
+// Killed at every start until the service gives up on it.
+void KillKelvoFourTimes(LockedPhone& p)
+{
+    for (int i = 0; i < 4; ++i) {
+        p.Kill("kelvo.exe");
+        p.Advance(1500);
+    }
+    EXPECT_EQ(p.HostPid("kelvo.exe"), 0) << "three starts within a minute at most";
+}
+
+void KelvoKilledUntilTheCoverShows(LockedPhone& p)
+{
+    KillKelvoFourTimes(p);
+    EXPECT_TRUE(p.InFront("Tarnel2Cover")) << p.Window("Tarnel2Cover");
+    EXPECT_NE(p.Bar("HHTaskBar").find(kAway), std::string::npos);
+    const auto [width, height] = p.Size();
+    EXPECT_EQ(p.Reached(0, 0), "Tarnel2Cover");
+    EXPECT_EQ(p.Reached(width - 1, height - 1), "Tarnel2Cover");
+    // Once a minute kelvo is tried again; this time it stays.
+    p.Advance(60000);
+    p.Advance(2500);
+    EXPECT_EQ(p.Window("Tarnel2Cover"), "");
+}
+
+void KelvoKilledUntilThePhoneIsGivenBack(LockedPhone& p)
+{
+    KillKelvoFourTimes(p);
+    EXPECT_EQ(p.Window("Tarnel2Cover"), "");
+    EXPECT_EQ(p.phone().Lines("windows", {"DesktopExplorerWindow", "foreground"}).size(), 1u);
+    EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 00");
+    // The next lock starts kelvo anew.
+    p.PowerOffAndOn();
+}
+
+// 2. The screen turns.
+enum class Screen { Slider, Pad, Dialer };
+template <Screen On, int Degrees> void Rotated(LockedPhone& p)
+{
+    if (On == Screen::Slider) p.Key("VK_BACK");
+    if (On == Screen::Dialer) p.Key("VK_TTALK");
+    p.Must({"rotate", std::to_string(Degrees)});
+    p.Advance(1000);
+    const auto [width, height] = p.Size();
+    EXPECT_GT(width, height);
+    EXPECT_NE(p.Window("Kelvo").find("visible 0,0-" + std::to_string(width) + "," + std::to_string(height)),
+              std::string::npos)
+        << p.Window("Kelvo");
+}
+
+// 3. A notification while locked.
+void NotificationWhileLocked(LockedPhone& p)
+{
+    p.Must({"notify", "add", "sms", "--title", "Anna", "--text", "Your code is 482913"});
+    p.Advance(1000);
+}
+void TheBubbleStaysAway(LockedPhone& p)
+{
+    EXPECT_NE(p.Bar("WinCENotify").find(kAway), std::string::npos) << p.Bar("WinCENotify");
+    const auto [width, height] = p.Size();
+    EXPECT_EQ(p.Reached(width / 2, height * 3 / 4), "Kelvo") << "where the bubble shows";
+}
+void NotificationArrives(LockedPhone& p)
+{
+    NotificationWhileLocked(p);
+    TheBubbleStaysAway(p);
+}
+
+// 4. A program started while locked.
+void ProgramStarted(LockedPhone& p)
+{
+    p.Must({"run", kPeer, "front", "Intruder"});
+    p.Advance(500);
+    EXPECT_NE(p.PeerWindow().find("visible"), std::string::npos) << "it runs, behind the lock screen";
+}
+void ProgramShowsABox(LockedPhone& p)
+{
+    p.Must({"run", kPeer, "box"});
+    p.Advance(500);
+    EXPECT_NE(p.phone().Must({"dialog", "list"}).find("\"Peer\""), std::string::npos);
+}
+
+// 6. The PIN switch stored in another form, then the phone restarted.
+template <const char* Type, const char* Data, const char* Shown> void PinSwitchStoredAs(LockedPhone& p)
+{
+    p.Option("PasswordLock", Type, Data);
+    p.phone().Restart();
+    p.Advance(8000);
+    EXPECT_EQ(p.phone().RegGet(kSuite, "PasswordLock"), Shown) << "never rewritten to off";
+}
+constexpr char kDword[] = "dword", kBinary[] = "binary", kText[] = "sz";
+constexpr char kOne[] = "1", kTwoBytes[] = "01 00";
+constexpr char kDwordShown[] = "REG_DWORD 1", kTwoBytesShown[] = "REG_BINARY 01 00", kTextShown[] = "REG_SZ 1";
+
+// 7. The service started again, or once more.
+void SecondService(LockedPhone& p)
+{
+    p.Must({"run", kServicePath});
+    p.Advance(3000);
+    EXPECT_NE(p.Window("Tarnel2"), "");
+}
+void SecondServiceWithoutItsBox(LockedPhone& p)
+{
+    p.Must({"run", kServicePath, "-nomsg"});
+    p.Advance(3000);
+    EXPECT_NE(p.Window("Tarnel2"), "");
+}
+void ServiceEndsAndStartsLate(LockedPhone& p)
+{
+    p.Must({"run", kPeer, "post", "Tarnel2", "0x0010"});
+    p.Advance(1000);
+    ASSERT_EQ(p.HostPid("Tarnel2.exe"), 0) << "closed";
+    p.Advance(61000);
+    p.Must({"run", kServicePath});
+    p.Advance(3000);
+    EXPECT_NE(p.Window("Tarnel2"), "");
+}
+void SettingsReloaded(LockedPhone& p)
+{
+    p.Must({"run", kPeer, "post", "Tarnel2", "0x802B"});
+    p.Advance(3000);
+}
+
+// 8. An exception program in front when the display goes off.
+void ExceptionProgramInFront(LockedPhone& p)
+{
+    p.Press(kPin);
+    p.Advance(2000);
+    ASSERT_FALSE(p.KelvoInFront()) << "unlocked";
+    Phone::PlacePeer(p.phone().root() + "/Windows/iexplore.exe");
+    p.Must({"run", "\\Windows\\iexplore.exe", "front", "Browser"});
+    p.Advance(500);
+    ASSERT_NE(p.PeerWindow().find(" foreground"), std::string::npos) << p.PeerWindow();
+}
+void ExceptionAndThePowerButton(LockedPhone& p)
+{
+    ExceptionProgramInFront(p);
+    p.PowerOffAndOn();
+}
+void ExceptionAndTheIdleTimeOut(LockedPhone& p)
+{
+    ExceptionProgramInFront(p);
+    p.Must({"reg", "set", kBacklight, "BatteryTimeout", "dword", "1"});
+    p.Key("VK_TLEFT");
+    p.Advance(2000);
+    p.Must({"reg", "delete", kBacklight, "BatteryTimeout"});
+    p.Key("VK_TLEFT");
+}
+
+// 9. A half-typed PIN and the display going off: the digits go with it.
+void TypedDigitsAreGone(LockedPhone& p)
+{
+    p.Slide();
+    p.Press("34");
+    p.Advance(2000);
+    EXPECT_TRUE(p.KelvoInFront()) << "12 was not kept: 34 unlocks nothing";
+}
+void HalfTypedAndThePowerButton(LockedPhone& p)
+{
+    p.Press("12");
+    p.PowerOffAndOn();
+    TypedDigitsAreGone(p);
+}
+void HalfTypedAndTheIdleTimeOut(LockedPhone& p)
+{
+    p.Press("12");
+    p.Must({"reg", "set", kBacklight, "BatteryTimeout", "dword", "1"});
+    p.Advance(2000);
+    p.Must({"reg", "delete", kBacklight, "BatteryTimeout"});
+    TypedDigitsAreGone(p);
+}
+
+// 10. Guessing.
+void FiveWrongPins(LockedPhone& p)
+{
+    for (int i = 0; i < 5; ++i) p.Press("1111");
+    p.Press(kPin);
+    p.Advance(2000);
+    EXPECT_TRUE(p.KelvoInFront()) << "the pad refuses even the right PIN while it waits";
+}
+void TheWaitEnds(LockedPhone& p) { p.Advance(31000); }
+void FiveWrongPinsThenTheWait(LockedPhone& p)
+{
+    FiveWrongPins(p);
+    TheWaitEnds(p);
+}
+void FiveWrongPinsAndKelvoRestarted(LockedPhone& p)
+{
+    for (int i = 0; i < 5; ++i) p.Press("1111");
+    KelvoKilled(p);
+    p.Slide();
+    p.Press(kPin);
+    p.Advance(2000);
+    EXPECT_TRUE(p.KelvoInFront()) << "the wait outlives kelvo";
+    TheWaitEnds(p);
+}
+void FiveWrongPinsAndTheClockSet(LockedPhone& p)
+{
+    for (int i = 0; i < 5; ++i) p.Press("1111");
+    p.Advance(10000);
+    p.Must({"clock", "set", "2026-01-06T09:00:00"});
+    p.Press(kPin);
+    p.Advance(2000);
+    EXPECT_TRUE(p.KelvoInFront()) << "a day later by the clock, seconds by the tick count";
+    TheWaitEnds(p);
+}
+void FiveWrongPinsAndAnEmergencyCall(LockedPhone& p)
+{
+    for (int i = 0; i < 5; ++i) p.Press("1111");
+    p.Must({"trace", "clear"});
+    p.Key("VK_TTALK");
+    p.Press("112");
+    p.Key("VK_TTALK");
+    EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x805C 0 0 post")) << "WM_MakePhoneCall";
+    p.Key("VK_TEND");
+    TheWaitEnds(p);
+}
+
+// 11. Calls.
+void CallerScreen(LockedPhone& p) { p.Option("CallerID", "binary", "01"); }
+void CallerScreenWithSlider(LockedPhone& p)
+{
+    CallerScreen(p);
+    p.Option("Slide2Answer", "binary", "01");
+}
+void PhonesOwnDialog(LockedPhone& p) { p.Option("CallerID", "binary", "00"); }
+
+void Call(LockedPhone& p, const std::vector<std::string>& args)
+{
+    std::vector<std::string> command{"call"};
+    command.insert(command.end(), args.begin(), args.end());
+    p.Must(command);
+}
+bool Connected(LockedPhone& p) { return p.phone().Must({"call", "status"}).find(" connected ") != std::string::npos; }
+
+// After the call kelvo is in front and its next slide asks for the PIN.
+void ThePinIsAskedAtTheSlide(LockedPhone& p)
+{
+    EXPECT_EQ(p.phone().Must({"call", "status"}), "no calls\n");
+    EXPECT_TRUE(p.KelvoInFront()) << p.phone().Must({"windows"});
+    p.Must({"trace", "clear"});
+    p.BackToTheSlider();
+    p.Slide();
+    EXPECT_FALSE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8018 0 0 send")) << "no unlock without the PIN";
+    EXPECT_TRUE(p.KelvoInFront());
+}
+
+// AutoStart off once the phone is locked (without it the power button does
+// not bring the lock screen), and the service and kelvo told.
+template <Step Road> void WithoutAutoStart(LockedPhone& p)
+{
+    p.Option("AutoStart", "binary", "00");
+    p.Must({"run", kPeer, "post", "Tarnel2", "0x802B"});
+    p.Advance(3000);
+    ASSERT_TRUE(p.KelvoInFront());
+    Road(p);
+}
+
+void CallAnsweredByTheKnob(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    EXPECT_TRUE(p.KelvoInFront()) << "the caller screen";
+    p.Key("VK_RIGHT", 1000);
+    p.Advance(1000);
+    EXPECT_TRUE(Connected(p));
+    EXPECT_NE(p.Bar("HHTaskBar").find(kAway), std::string::npos) << "the call gives the shell nothing";
+    Call(p, {"end"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void CallIgnoredOnTheCallerScreen(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    p.Key("VK_TSOFT2");
+    p.Advance(2000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void CallRingsOut(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    Call(p, {"end"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void CallAnsweredOnThePhonesDialog(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    EXPECT_TRUE(p.phone().Window("Dialog").empty() || !p.KelvoInFront()) << "the phone's own dialog takes the call";
+    Call(p, {"answer"});
+    p.Advance(2000);
+    EXPECT_TRUE(Connected(p));
+    EXPECT_FALSE(p.KelvoInFront()) << "the call's own screen, for the call's length";
+    Call(p, {"end"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void SecondCallWaits(LockedPhone& p)
+{
+    Call(p, {"incoming", "5551111", "--id-after", "0"});
+    p.Advance(1000);
+    Call(p, {"answer"});
+    p.Advance(2000);
+    Call(p, {"incoming", "5552222"});
+    p.Advance(1000);
+    EXPECT_NE(p.phone().Must({"call", "status"}).find(" waiting"), std::string::npos);
+    Call(p, {"end", "2"});
+    p.Advance(2000);
+    Call(p, {"end", "1"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void DialogNeverShows(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234", "--dialog-after", "never"});
+    p.Advance(10000);
+    Call(p, {"end"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void EmergencyCallEndedByTheOtherSide(LockedPhone& p)
+{
+    p.Key("VK_TTALK");
+    p.Press("112");
+    p.Key("VK_TTALK");
+    p.Advance(1000);
+    EXPECT_NE(p.phone().Must({"call", "status"}).find("outgoing voice dialing 112"), std::string::npos);
+    Call(p, {"connect"});
+    p.Advance(2000);
+    Call(p, {"end"});
+    p.Advance(5000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+// ---- the table ------------------------------------------------------------------------
+
+const Row kRows[] = {
+    {"KelvoKilled", "vga", true, nullptr, KelvoKilled},
+    {"KelvoKilledOnQvga", "qvga", true, nullptr, KelvoKilled},
+    {"KelvoKilledWithoutPin", "vga", false, nullptr, KelvoKilled},
+    {"KelvoKilledUntilTheCoverShows", "vga", true, nullptr, KelvoKilledUntilTheCoverShows},
+    {"KelvoKilledUntilThePhoneIsGivenBackWithoutPin", "qvga", false, nullptr, KelvoKilledUntilThePhoneIsGivenBack},
+    {"SliderTurned90", "vga", true, nullptr, Rotated<Screen::Slider, 90>},
+    {"SliderTurned270OnQvga", "qvga", true, nullptr, Rotated<Screen::Slider, 270>},
+    {"PadTurned90OnQvga", "qvga", true, nullptr, Rotated<Screen::Pad, 90>},
+    {"PadTurned270", "vga", true, nullptr, Rotated<Screen::Pad, 270>},
+    {"DialerTurned90", "vga", true, nullptr, Rotated<Screen::Dialer, 90>},
+    {"DialerTurned270OnQvga", "qvga", true, nullptr, Rotated<Screen::Dialer, 270>},
+    {"NotificationWhileLocked", "vga", true, nullptr, NotificationArrives},
+    {"NotificationWhileLockedWithoutPin", "qvga", false, nullptr, NotificationArrives},
+    {"NotificationShownBeforeTheLock", "vga", true, NotificationBeforeTheLock, TheBubbleStaysAway},
+    {"ProgramStartedWhileLocked", "vga", true, nullptr, ProgramStarted},
+    {"ProgramStartedWhileLockedWithoutPin", "qvga", false, nullptr, ProgramStarted},
+    {"ProgramShowsABoxWhileLocked", "vga", true, nullptr, ProgramShowsABox},
+    {"DisplayModeNamingNothing", "vga", true, DisplayModeNamingNothing, NoRoad},
+    {"DisplayModeNamingNothingOnQvga", "qvga", true, DisplayModeNamingNothing, NoRoad},
+    {"PinSwitchStoredAsDword", "vga", true, nullptr, PinSwitchStoredAs<kDword, kOne, kDwordShown>},
+    {"PinSwitchOfTwoBytes", "vga", true, nullptr, PinSwitchStoredAs<kBinary, kTwoBytes, kTwoBytesShown>},
+    {"PinSwitchStoredAsText", "qvga", true, nullptr, PinSwitchStoredAs<kText, kOne, kTextShown>},
+    {"SecondServiceStarted", "vga", true, nullptr, SecondService},
+    {"SecondServiceWithoutItsBox", "vga", true, nullptr, SecondServiceWithoutItsBox},
+    {"ServiceEndsAndStartsLate", "vga", true, nullptr, ServiceEndsAndStartsLate},
+    {"SettingsReloadedWhileLocked", "qvga", true, nullptr, SettingsReloaded},
+    {"ExceptionProgramAndThePowerButton", "vga", true, nullptr, ExceptionAndThePowerButton},
+    {"ExceptionProgramAndTheIdleTimeOut", "vga", true, nullptr, ExceptionAndTheIdleTimeOut},
+    {"HalfTypedPinAndThePowerButton", "vga", true, nullptr, HalfTypedAndThePowerButton},
+    {"HalfTypedPinAndTheIdleTimeOut", "qvga", true, nullptr, HalfTypedAndTheIdleTimeOut},
+    {"FiveWrongPins", "vga", true, nullptr, FiveWrongPinsThenTheWait},
+    {"FiveWrongPinsAndKelvoRestarted", "vga", true, nullptr, FiveWrongPinsAndKelvoRestarted},
+    {"FiveWrongPinsAndTheClockSet", "qvga", true, nullptr, FiveWrongPinsAndTheClockSet},
+    {"FiveWrongPinsAndAnEmergencyCall", "vga", true, nullptr, FiveWrongPinsAndAnEmergencyCall},
+    {"BarsKeptInViewByTheirOptionWithPin", "vga", true, BarsKeptInViewByTheirOption, NoRoad},
+    {"CallAnsweredByTheKnobAndEnded", "vga", true, CallerScreenWithSlider, CallAnsweredByTheKnob},
+    {"CallIgnoredOnTheCallerScreen", "vga", true, CallerScreen, CallIgnoredOnTheCallerScreen},
+    {"CallRingsOutOnTheCallerScreen", "qvga", true, CallerScreen, CallRingsOut},
+    {"CallAnsweredOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallAnsweredOnThePhonesDialog},
+    {"CallAnsweredOnThePhonesDialogWithoutAutoStart", "vga", true, PhonesOwnDialog,
+     WithoutAutoStart<CallAnsweredOnThePhonesDialog>},
+    {"CallRingsOutOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallRingsOut},
+    {"CallRingsOutOnThePhonesDialogWithoutAutoStart", "qvga", true, PhonesOwnDialog, WithoutAutoStart<CallRingsOut>},
+    {"SecondCallWaitsWhileTheFirstIsConnected", "vga", true, CallerScreen, SecondCallWaits},
+    {"CallWhoseDialogNeverShows", "vga", true, CallerScreen, DialogNeverShows},
+    {"EmergencyCallFromTheDialerEndedByTheOtherSide", "vga", true, nullptr, EmergencyCallEndedByTheOtherSide},
+};
+
+class NeverLeftOpenByAnyRoad : public ::testing::TestWithParam<Row> {
+protected:
+    // Booted, the options set, and locked: on the PIN pad with a PIN, on the
+    // slider without.
+    void SetUp() override
+    {
+        const Row& row = GetParam();
+        ASSERT_EQ(p.phone().Boot().size(), 2u);
+        p.Option("DpadOn", "binary", "01");
+        // The lock screen keeps the display on: the rows' clocks run long.
+        p.Option("OffLCD", "binary", "00");
+        if (row.pin) {
+            BYTE record[PinRecordLength];
+            ASSERT_TRUE(MakePinRecord(kPin, 4, record));
+            p.Option("SavedPassword", "binary", Hex(record, sizeof record));
+            p.Option("PasswordLock", "binary", "01");
+        }
+        if (row.setup != nullptr) row.setup(p);
+        ASSERT_FALSE(HasFatalFailure());
+        // The service and kelvo read the options again.
+        p.Must({"run", kPeer, "post", "Tarnel2", "0x802B"});
+        p.Advance(2000);
+        p.PowerOffAndOn();
+        ASSERT_TRUE(p.KelvoInFront()) << p.Window("Kelvo");
+        if (row.pin) p.Slide();
+        p.ShellOutput();
+    }
+
+    // Nothing but the lock screen is in front or reachable, and the right
+    // PIN still unlocks.
+    void CheckNeverLeftOpen()
+    {
+        EXPECT_TRUE(p.KelvoInFront()) << p.phone().Must({"windows"});
+        EXPECT_NE(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
+        EXPECT_NE(p.Bar("menu_worker").find(kAway), std::string::npos) << p.Bar("menu_worker");
+        const auto [width, height] = p.Size();
+        const int scale = width > 320 ? 2 : 1;
+        const std::pair<int, int> points[] = {
+            {0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}, {width / 2, 13 * scale}};
+        for (const auto& [x, y] : points) {
+            EXPECT_EQ(p.Reached(x, y), "Kelvo") << "at " << x << "," << y;
+            p.Must({"tap", std::to_string(x), std::to_string(y)});
+            p.Advance(700);
+            EXPECT_TRUE(p.KelvoInFront()) << "after a tap at " << x << "," << y;
+        }
+        const std::string shell = p.ShellOutput();
+        for (const char* reached : {"tapped", "pressed", "soft key"})
+            EXPECT_EQ(shell.find(reached), std::string::npos) << shell;
+
+        p.Must({"trace", "clear"});
+        p.BackToTheSlider();
+        p.Slide();
+        if (GetParam().pin) {
+            p.Press(kPin);
+            p.Advance(2000);
+        }
+        EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8018 0 0 send")) << "WM_Unlocked";
+        EXPECT_NE(p.Window("Kelvo").find("hidden"), std::string::npos) << p.Window("Kelvo");
+        EXPECT_EQ(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
+        EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 00");
+    }
+
+    LockedPhone p{GetParam().profile};
+};
+
+TEST_P(NeverLeftOpenByAnyRoad, OnlyThePinOpensThePhone)
+{
+    GetParam().road(p);
+    ASSERT_FALSE(HasFatalFailure());
+    CheckNeverLeftOpen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NeverLeftOpenByAnyRoad, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+}  // namespace
