@@ -69,7 +69,8 @@ TEST_F(LockedCall, TheCallerScreenCoversThePhonesDialogAndTheKnobAnswers)
     EXPECT_TRUE(HasBrightPixels(screen, 140, 100, 340, 140)) << "the number";
     EXPECT_FALSE(HasBrightPixels(screen, 0, 160, 100, 190)) << "nothing beside the lines";
     const std::string windows = Windows();
-    EXPECT_NE(windows.find("\"class\": \"Kelvo\", \"title\": \"Kelvo\", \"process\": \"kelvo.exe\""), std::string::npos);
+    EXPECT_NE(windows.find("\"class\": \"Kelvo\", \"title\": \"Kelvo\", \"process\": \"kelvo.exe\""),
+              std::string::npos);
     EXPECT_NE(phone.Window("Kelvo").find(" foreground"), std::string::npos);
     EXPECT_NE(windows.find("\"title\": \"Kelvo\", \"process\": \"kelvo.exe\", \"pid\""), std::string::npos);
     for (const std::string& line : phone.Lines("windows", {"\"Phone - Incoming...\""}))
