@@ -60,7 +60,8 @@ protected:
     }
     void Ring()
     {
-        const suite::CallKind kind = GetParam().controls == Controls::Waiting ? suite::CallWaiting : suite::CallIncomingLocked;
+        const suite::CallKind kind =
+            GetParam().controls == Controls::Waiting ? suite::CallWaiting : suite::CallIncomingLocked;
         FromService(suite::WM_RunCaller, reinterpret_cast<WPARAM>(serviceWindow), kind);
         device.Advance(1000);
         Settle();
@@ -110,11 +111,11 @@ TEST_P(CallScreen, ShowsTheCallerAndTheControlsOfItsKind)
         break;
     case Controls::Waiting:
         EXPECT_TRUE(Any(image, l.sliderBarX, barTop, W - l.sliderBarX, barBottom, red)) << "End Call + Answer";
-        EXPECT_TRUE(Any(image, l.sliderBarX, barTop - Scaled(50), W - l.sliderBarX, barTop - Scaled(50) + Scaled(34),
-                        Bright))
+        EXPECT_TRUE(
+            Any(image, l.sliderBarX, barTop - Scaled(50), W - l.sliderBarX, barTop - Scaled(50) + Scaled(34), Bright))
             << "Hold Call + Answer";
-        EXPECT_TRUE(Any(image, l.sliderBarX, barTop - Scaled(100), W - l.sliderBarX, barTop - Scaled(100) + Scaled(34),
-                        Bright))
+        EXPECT_TRUE(
+            Any(image, l.sliderBarX, barTop - Scaled(100), W - l.sliderBarX, barTop - Scaled(100) + Scaled(34), Bright))
             << "Ignore";
         break;
     }
@@ -215,14 +216,14 @@ TEST_P(CanonicalFormat, GivesTheNorthAmericanFormOnlyToItsNumbers)
     EXPECT_EQ(std::u16string(text), GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PhoneNumbers, CanonicalFormat,
-    testing::Values(FormatCase{u"5551234567", u"+1 (555) 123-4567", true},
-                    FormatCase{u"15551234567", u"+1 (555) 123-4567", true},
-                    FormatCase{u"+1 555 123 4567", u"+1 (555) 123-4567", true},
-                    FormatCase{u"+44 20 7946 0958", u"442079460958", false},
-                    FormatCase{u"+4420794609", u"4420794609", false}, FormatCase{u"555-1234", u"5551234", false},
-                    FormatCase{u"25551234567", u"25551234567", false}));
+INSTANTIATE_TEST_SUITE_P(PhoneNumbers, CanonicalFormat,
+                         testing::Values(FormatCase{u"5551234567", u"+1 (555) 123-4567", true},
+                                         FormatCase{u"15551234567", u"+1 (555) 123-4567", true},
+                                         FormatCase{u"+1 555 123 4567", u"+1 (555) 123-4567", true},
+                                         FormatCase{u"+44 20 7946 0958", u"442079460958", false},
+                                         FormatCase{u"+4420794609", u"4420794609", false},
+                                         FormatCase{u"555-1234", u"5551234", false},
+                                         FormatCase{u"25551234567", u"25551234567", false}));
 
 struct SmsNumberCase {
     const char16_t* number;
@@ -231,7 +232,10 @@ struct SmsNumberCase {
 
 class BusySmsNumber : public testing::TestWithParam<SmsNumberCase> {};
 
-TEST_P(BusySmsNumber, IsOnlyDigitsAndTheDiallingSigns) { EXPECT_EQ(IsSmsNumber(GetParam().number), GetParam().sendable); }
+TEST_P(BusySmsNumber, IsOnlyDigitsAndTheDiallingSigns)
+{
+    EXPECT_EQ(IsSmsNumber(GetParam().number), GetParam().sendable);
+}
 
 INSTANTIATE_TEST_SUITE_P(PhoneNumbers, BusySmsNumber,
                          testing::Values(SmsNumberCase{u"+15551234", true}, SmsNumberCase{u"*31#555p1w2", true},
