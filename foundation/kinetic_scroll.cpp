@@ -11,7 +11,7 @@ namespace {
 constexpr double kSlowSpeed = 60.0;
 constexpr DWORD kStaleMoveMs = 150;
 
-bool PastAnEnd(const ScrollState& scroll) { return scroll.position < scroll.lowest || scroll.position > 0; }
+bool PastAnEnd(int position, int lowest) { return position < lowest || position > 0; }
 
 }  // namespace
 
@@ -33,18 +33,23 @@ bool DragAxis::IsSlowRelease(DWORD lastInterval) const
 void ScrollList(ScrollState& scroll, int delta)
 {
     if (scroll.lowest == 0) return;
-    scroll.position -= delta;
+    ScrollPosition(scroll, scroll.position, scroll.lowest, delta);
+}
+
+void ScrollPosition(ScrollState& scroll, int& position, int lowest, int delta)
+{
+    position -= delta;
     if (!scroll.penDown && scroll.bouncing) {
-        if (scroll.fling.distance > 0 && scroll.position < 0) {
-            scroll.position = 0;
+        if (scroll.fling.distance > 0 && position < 0) {
+            position = 0;
             StopFling(scroll);
-        } else if (scroll.fling.distance < 0 && scroll.position > scroll.lowest) {
-            scroll.position = scroll.lowest;
+        } else if (scroll.fling.distance < 0 && position > lowest) {
+            position = lowest;
             StopFling(scroll);
         }
         return;
     }
-    if (PastAnEnd(scroll)) {
+    if (PastAnEnd(position, lowest)) {
         scroll.bouncing = 1;
         if (!scroll.penDown) scroll.fling.distance = -scroll.fling.distance;
     } else {

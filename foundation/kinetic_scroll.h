@@ -44,6 +44,9 @@ struct FlingRule {
 // one that returns to the end it left stops there. Nothing when the list
 // cannot scroll.
 void ScrollList(ScrollState& scroll, int delta);
+// The same move for a position of the program's own between lowest and 0
+// (a picker's wheel), with scroll's pen, fling and bounce.
+void ScrollPosition(ScrollState& scroll, int& position, int lowest, int delta);
 // The release's decision: a list past an end starts its bounce back (over a
 // time that grows with the screen height), a slow release stops dead, any
 // other keeps the drag's distance and time as its fling.

@@ -3,6 +3,9 @@
 #include "foundation/log.h"
 #include "settings/menu_image.h"
 
+int linkWidth = 0;
+GfxImage donateButtonImage;
+
 bool BuildAboutPage()
 {
     NotBuiltYet(u"BuildAboutPage");

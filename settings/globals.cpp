@@ -13,6 +13,7 @@
 #include "settings/list_drawing.h"
 #include "settings/locked_phone.h"
 #include "settings/option_table.h"
+#include "settings/other_programs.h"
 #include "settings/program.h"
 #include "settings/settings_store.h"
 #include "settings/settings_texts.h"
@@ -61,11 +62,13 @@ void ResetSettingsState()
     list = ListState();
     touch = TouchState();
     listScroll = ListScroll();
+    wheels = TimeWheels();
     titleBar = TitleBarState();
     creditTicker = CreditTicker();
     indicator = ScrollIndicator();
     themeJobs = ThemeJobs();
     taskbar = MovedShellBar();
     lockWait = LockWait();
+    watches = SettingWatches();
     ResetSettingsPictures();
 }

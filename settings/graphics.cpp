@@ -4,12 +4,15 @@
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
+#include "settings/about_page.h"
 #include "settings/choice_lists.h"
 #include "settings/credit_ticker.h"
+#include "settings/list_drawing.h"
 #include "settings/menu_image.h"
 #include "settings/other_programs.h"
 #include "settings/program.h"
 #include "settings/settings_texts.h"
+#include "settings/sleep_timer.h"
 #include "settings/title_bar.h"
 
 GfxDisplay mainDisplay;
@@ -37,6 +40,7 @@ GfxBrush highlightBrush;
 GfxBrush barBrush;
 GfxBrush darkBlueBrush;
 GfxBrush redBrush;
+GfxBrush shadeBrush;
 WORD lineColor = 0;
 
 namespace {
@@ -96,6 +100,7 @@ void LoadSettingsGraphics()
     SetBrush(highlightBrush, 82, 112, 246);
     SetBrush(darkBlueBrush, 0, 50, 240);
     SetBrush(redBrush, 255, 0, 0);
+    SetBrush(shadeBrush, 128, 128, 128);
     lineColor = mainDisplay.RgbToNative(170, 170, 170);
 
     SetSignalLevel(ReadSignalStrengthRaw());
@@ -120,4 +125,7 @@ void ResetSettingsPictures()
     ResetCreditLineImage();
     ResetValueTextImages();
     ResetRowTextImages();
+    ResetRowNumberImages();
+    sleepTextImage.Reset(true);
+    donateButtonImage.Reset(true);
 }

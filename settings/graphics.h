@@ -47,6 +47,7 @@ extern GfxBrush highlightBrush;  // blue (82, 112, 246): pressed rows and entrie
 extern GfxBrush barBrush;        // light grey (240, 240, 240): the title bar
 extern GfxBrush darkBlueBrush;   // dark blue (0, 50, 240): signal bars, scroll indicator
 extern GfxBrush redBrush;        // red (255, 0, 0)
+extern GfxBrush shadeBrush;      // grey (128, 128, 128): over the disabled rows
 extern WORD lineColor;           // grey (170, 170, 170): the title bar's bottom line
 
 // "%s\gfx\%s" with the program folder; the image empty (0) when the path

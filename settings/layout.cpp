@@ -66,9 +66,37 @@ ScrollRange PageScrollRange(int contentHeight) { return RangeOf(contentHeight, S
 
 void UseScrollRange(const ScrollRange& range)
 {
-    list.listMin = range.listMin;
+    list.scroll.lowest = range.listMin;
     list.indicatorRange = range.indicatorRange;
     list.indicatorHeight = range.indicatorHeight;
+}
+
+void UseMenuScrollRange()
+{
+    list.scroll.lowest = list.menuListMin;
+    list.indicatorRange = list.menuIndicatorRange;
+    list.indicatorHeight = list.menuIndicatorHeight;
+}
+
+int RowSpan(OptionKind kind)
+{
+    const int rowHeight = pictureSizes.rowHeight;
+    if (kind == KindHeading) return headingHeight;
+    if (kind == KindWebLink || kind == KindDonateLink) return 0;
+    if (kind >= KindDateFormat && kind <= KindClock2Folder) return 2 * rowHeight;
+    if (kind >= KindWallpaperPortrait && kind <= KindSleepTimer) return 2 * rowHeight;
+    if (kind == KindToggle || kind == KindPin || (kind >= KindOffSeconds && kind <= KindCurtainAlpha) ||
+        kind == KindDisplayMode || kind == KindAlignment)
+        return rowHeight;
+    return 0;
+}
+
+int PageContentHeight(const OptionPage& page)
+{
+    int units = page.rowCount;
+    for (int r = 0; r < page.rowCount; ++r)
+        if (page.rows[r].kind == KindPin || page.rows[r].kind > 29) ++units;
+    return units * pictureSizes.rowHeight;
 }
 
 int ListImageTop(int listPos) { return listPos - layout.halfHeight; }

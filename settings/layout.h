@@ -4,7 +4,9 @@
 #pragma once
 
 #include "foundation/gfx_display.h"
+#include "foundation/kinetic_scroll.h"
 #include "platform/types.h"
+#include "settings/option_table.h"
 
 struct SettingsLayout {
     ScreenRotation laidOutRotation = ScreenRotation0;
@@ -25,8 +27,9 @@ struct SettingsLayout {
 };
 
 struct ListState {
-    int listPos = 0;  // 0 at the top, negative when scrolled down
-    int listMin = 0;  // the lowest listPos; 0 when the list fits
+    // The list's offset (0 at the top, negative when scrolled down), its
+    // lowest offset (0 when the list fits) and its drag and fling.
+    ScrollState scroll;
     int indicatorRange = 0;
     int indicatorHeight = 0;
     // The main menu's, kept while a page is open.
@@ -57,6 +60,16 @@ void ComputeLayout();
 ScrollRange MenuScrollRange(int contentHeight);
 ScrollRange PageScrollRange(int contentHeight);
 void UseScrollRange(const ScrollRange& range);
+// The main menu's range again, kept while a page was open.
+void UseMenuScrollRange();
+// How much of the list a row of the kind takes: a heading headingHeight,
+// the choice, file, sound and sleep rows two rows, the About page's links
+// nothing.
+int RowSpan(OptionKind kind);
+// The rows' part of a page's height: every row one rowHeight, and the PIN,
+// choice, file, sound and sleep rows one more.
+int PageContentHeight(const OptionPage& page);
+
 // A list image has half a screen of margin above its title: drawn at this
 // y, its rows lie where the touch code finds them, S(40) + listPos.
 int ListImageTop(int listPos);

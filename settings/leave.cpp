@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "settings/graphics.h"
 #include "settings/kinetic_scroll.h"
+#include "settings/layout.h"
 #include "settings/locked_phone.h"
 #include "settings/other_programs.h"
 #include "settings/program.h"
@@ -24,7 +25,7 @@ constexpr const WCHAR* CallerIdNotice =
 
 void LeaveSettings()
 {
-    listScroll.penDown = 0;
+    list.scroll.penDown = 0;
     settingsProgram.leaving = 1;
     if (stored.callerIdAtStart != 0 && stored.callerIdSaved == 0)
         ShowSettingsBox(CallerIdNotice, MB_ICONINFORMATION | MB_SETFOREGROUND);

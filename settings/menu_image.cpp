@@ -74,6 +74,54 @@ void DrawEntry(int entry, int y)
                           y + (rowHeight - rowArrowImage.height) / 2, 0, 0, 0, 0, DrawColorKey, 32);
 }
 
+// A row's label in the page image: word-wrapped beside its switch or
+// arrows, a heading bold on one line; centred in the height given.
+void DrawLabel(LPCWSTR label, int y, int height, int extraWidth, bool heading)
+{
+    if (label[0] == 0) return;
+    GfxImage text;
+    const UINT format = heading ? DT_SINGLELINE : DT_WORDBREAK;
+    if (!text.RenderText(mainDisplay, labelFontHeight, heading ? FW_BOLD : FW_MEDIUM, Ink, label, format,
+                         heading ? 0 : screenWidth, heading ? 0 : screenHeight, heading ? 0 : extraWidth, Ground, false,
+                         0))
+        return;
+    pageImage.Compose(mainDisplay, text, ScaleValue(8), y + (height - text.height) / 2, 0, 0, 0, 0, DrawColorKey, 32);
+}
+
+void DrawRowArrow(int y)
+{
+    if (!rowArrowImage.HasPixels()) return;
+    pageImage.Compose(mainDisplay, rowArrowImage, screenWidth - 2 * rowArrowImage.width,
+                      y + (pictureSizes.rowHeight - rowArrowImage.height) / 2, 0, 0, 0, 0, DrawColorKey, 32);
+}
+
+// The row's frame, label and arrow into the page image; the height it took.
+int DrawPageRow(BYTE page, BYTE row, int y)
+{
+    const OptionRow& option = optionTable.pages[page].rows[row];
+    const int rowHeight = pictureSizes.rowHeight, x = rightMargin / 2;
+    const int withSwitch = -ScaleValue(100), withArrows = -ScaleValue(120);
+    const OptionKind kind = option.kind;
+    if (kind == KindHeading) {
+        DrawLabel(option.label, y, headingHeight, 0, true);
+        return headingHeight;
+    }
+    const int span = RowSpan(kind);
+    if (span == 0) return 0;
+    if (span == rowHeight) {
+        DrawRowFrame(page, row, x, y, 0);
+        DrawLabel(option.label, y, rowHeight, kind == KindToggle || kind == KindPin ? withSwitch : withArrows, false);
+        if (kind == KindPin) DrawRowArrow(y);
+        return rowHeight;
+    }
+    const bool fileRow = kind >= KindWallpaperPortrait;
+    DrawRowFrame(page, row, x, y, 1);
+    DrawLabel(option.label, y, rowHeight, fileRow ? withSwitch : withArrows, false);
+    if (fileRow) DrawRowArrow(y);
+    DrawRowFrame(page, row, x, y + rowHeight, 2);
+    return span;
+}
+
 }  // namespace
 
 void DrawListTitle(GfxImage& image, LPCWSTR title, LONG fontHeight)
@@ -135,11 +183,39 @@ void DrawMenuFrame(int entry, int x, int y, int part)
     if (frame->HasPixels()) menuImage.Compose(mainDisplay, *frame, x, y, 0, 0, 0, 0, DrawColorKey, 32);
 }
 
-bool BuildPageImage(BYTE /*page*/)
+bool BuildPageImage(BYTE page)
 {
-    NotBuiltYet(u"BuildPageImage");
-    pageImage.Reset(false);
-    return false;
+    const int w = screenWidth, h = screenHeight;
+    const OptionPage& options = optionTable.pages[page];
+    layout.halfHeight = h / 2;
+    StretchBoxImages(w - rightMargin);
+    const int contentHeight = PageContentHeight(options);
+    const ScrollRange range = PageScrollRange(contentHeight);
+    UseScrollRange(range);
+    GfxImage background;
+    const bool made = LoadSettingsPicture(background, u"stbg.png")
+                          ? pageImage.Scale(mainDisplay, background, w, range.imageHeight)
+                          : pageImage.CreateBlank(mainDisplay, w, range.imageHeight, 0, false, 0);
+    if (!made) {
+        pageImage.Reset(false);
+        return false;
+    }
+    if (logEnabled) LogPrintf(u"BG height %d", contentHeight);
+    DrawListTitle(pageImage, options.title, ScaleValue(16));
+    int y = ScaleValue(40) + layout.halfHeight;
+    for (BYTE row = 0; row < options.rowCount; ++row) y += DrawPageRow(page, row, y);
+    return true;
+}
+
+void DrawRowFrame(BYTE page, BYTE row, int x, int y, int part)
+{
+    const OptionPage& options = optionTable.pages[page];
+    const bool afterHeading = row > 0 && options.rows[row - 1].kind == KindHeading;
+    const bool beforeHeading = row + 1 < options.rowCount && options.rows[row + 1].kind == KindHeading;
+    const GfxImage* frame = &boxImage;
+    if ((row == 0 || afterHeading) && part != 2) frame = &firstBoxImage;
+    else if ((row + 1 == options.rowCount || beforeHeading) && part != 1) frame = &lastBoxImage;
+    if (frame->HasPixels()) pageImage.Compose(mainDisplay, *frame, x, y, 0, 0, 0, 0, DrawColorKey, 32);
 }
 
 void ResetMenuImages()

@@ -8,7 +8,7 @@
 #include "platform/types.h"
 
 extern GfxImage menuImage;
-extern GfxImage pageImage;  // the page open (empty until pages are built)
+extern GfxImage pageImage;  // the page open: its title, row frames and labels
 
 // The menu's image and scroll range; false when the image cannot be made.
 bool BuildMenuImage();
@@ -21,7 +21,12 @@ void DrawMenuFrame(int entry, int x, int y, int part);
 // The title of a list image: white with the drop shadow, or embossed.
 void DrawListTitle(GfxImage& image, LPCWSTR title, LONG fontHeight);
 
-// Not built yet (the option pages come later): logs once and fails.
+// The page's image and scroll range; false when the image cannot be made.
 bool BuildPageImage(BYTE page);
+// The frame of a page's row into the page image: the first row and a row
+// after a heading open a group, the last row and a row before a heading
+// close it; part 0 is a row of one unit, 1 and 2 the halves of a two-unit
+// row.
+void DrawRowFrame(BYTE page, BYTE row, int x, int y, int part);
 
 void ResetMenuImages();

@@ -6,13 +6,33 @@
 #include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/text.h"
 #include "platform/sync.h"
 #include "platform/time.h"
 #include "platform/window.h"
 #include "settings/locked_phone.h"
 #include "settings/program.h"
 
+#include <iterator>
+
+SettingWatches watches;
+
 namespace {
+
+constexpr const WCHAR* BrowserProgram = u"kelvoc.exe";
+
+struct Watch {
+    const WCHAR* value;
+    UINT message;
+};
+// The values the content browser writes, in the order they are watched.
+constexpr Watch Watched[SettingWatchCount] = {
+    {u"Wallpaper", suite::WM_CHANGE_WALLPAPERPATH},
+    {u"WallpaperL", suite::WM_CHANGE_WALLPAPERLPATH},
+    {u"LockSound", suite::WM_CHANGE_LOCKSOUND},
+    {u"UnlockSound", suite::WM_CHANGE_UNLOCKSOUND},
+};
 
 constexpr DWORD ServiceGoneTestMs = 500;
 constexpr int ServiceGoneTests = 20;
@@ -36,15 +56,23 @@ void StartService()
 {
     WCHAR path[MAX_PATH];
     FormatString(path, MAX_PATH, u"%s\\%s", settingsProgram.programFolder, u"Tarnel2.exe");
-    SHELLEXECUTEINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
-    info.lpFile = path;
-    info.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteEx(&info) && info.hProcess != nullptr) CloseHandle(info.hProcess);
+    StartWithShell(path, nullptr);
 }
 
 }  // namespace
+
+bool StartWithShell(LPCWSTR file, LPCWSTR parameters)
+{
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = file;
+    info.lpParameters = parameters;
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteEx(&info)) return false;
+    if (info.hProcess != nullptr) CloseHandle(info.hProcess);
+    return true;
+}
 
 void PostToKelvo(UINT message, WPARAM wParam) { PostToWindow(suite::kKelvoWindow, message, wParam); }
 
@@ -64,10 +92,51 @@ void RestartService()
     StartService();
 }
 
-bool RegisterSettingWatches()
+void OpenContentPicker(LPCWSTR pathOrPattern, suite::PickMode mode)
 {
-    NotBuiltYet(u"RegisterSettingWatches");
-    return false;
+    settingsProgram.browserOpen = 1;
+    if (HWND browser = FindWindow(suite::kBrowserWindow, suite::kBrowserWindow)) {
+        PostMessage(browser, suite::WM_PickContent, mode, 0);
+        return;
+    }
+    // The browser reads its whole command line as one path: in one pair of
+    // quotes, which it takes off, nothing can be added to it.
+    WCHAR program[MAX_PATH], parameters[MAX_PATH + 2];
+    bool cut = false, quotedCut = false;
+    FormatStringChecked(program, MAX_PATH, &cut, u"%s\\%s", settingsProgram.programFolder, BrowserProgram);
+    FormatStringChecked(parameters, MAX_PATH + 2, &quotedCut, u"\"%s\"", pathOrPattern);
+    if (cut || quotedCut) return;
+    if (!StartWithShell(program, parameters) && logEnabled) LogPrintf(u"Cannot start %s", program);
 }
 
-void UnregisterSettingWatches() { NotBuiltYet(u"UnregisterSettingWatches"); }
+LONG RegisterSettingWatches()
+{
+    UnregisterSettingWatches();
+    for (size_t i = 0; i < std::size(Watched); ++i) {
+        const HRESULT result =
+            RegistryNotifyWindow(HKEY_CURRENT_USER, suite::kSuiteKey, Watched[i].value, settingsProgram.mainWindow,
+                                 Watched[i].message, 0, nullptr, &watches.handles[i]);
+        if (FAILED(result)) {
+            watches.handles[i] = nullptr;
+            if (logEnabled) LogPrintf(u"Cannot watch %s", Watched[i].value);
+            return result;
+        }
+    }
+    return S_OK;
+}
+
+void AfterOwnWrite(LPCWSTR value)
+{
+    for (size_t i = 0; i < std::size(Watched); ++i)
+        if (watches.handles[i] == nullptr && _wcsicmp(Watched[i].value, value) == 0)
+            PostMessage(settingsProgram.mainWindow, Watched[i].message, 0, 0);
+}
+
+void UnregisterSettingWatches()
+{
+    for (HREGNOTIFY& handle : watches.handles) {
+        if (handle == nullptr) continue;
+        RegistryCloseNotification(handle);
+        handle = nullptr;
+    }
+}

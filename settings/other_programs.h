@@ -4,7 +4,13 @@
 // that it and the lock screen read the new options.
 #pragma once
 
+#include "foundation/messages.h"
+#include "platform/registry.h"
 #include "platform/types.h"
+
+// Starts a program or opens a page as the shell does; false when it could
+// not.
+bool StartWithShell(LPCWSTR file, LPCWSTR parameters);
 
 void PostToKelvo(UINT message, WPARAM wParam);
 // True when the service's window existed.
@@ -14,7 +20,26 @@ bool PostToTarnel(UINT message, WPARAM wParam);
 // from the program folder; it then starts the lock screen itself.
 void RestartService();
 
-// Not built yet (the pickers and watches come with the option pages): they
-// log once and report failure.
-bool RegisterSettingWatches();
+// Asks the content browser for a file: a running one gets WM_PickContent
+// with the mode (it reads the value or pattern itself); otherwise it is
+// started from the program folder with the path or pattern as its whole
+// command line. A browser that cannot be started leaves the request
+// unanswered. Keeps the screen while the browser is in front.
+void OpenContentPicker(LPCWSTR pathOrPattern, suite::PickMode mode);
+
+// The watches on "Wallpaper", "WallpaperL", "LockSound" and "UnlockSound",
+// each posting its row's refresh to the window on every change by any
+// program.
+inline constexpr size_t SettingWatchCount = 4;
+struct SettingWatches {
+    HREGNOTIFY handles[SettingWatchCount] = {};
+};
+extern SettingWatches watches;
+
+// Registers the four in order; the first that cannot be registered stops
+// the rest, and its result is returned (S_OK when all are).
+LONG RegisterSettingWatches();
 void UnregisterSettingWatches();
+// The program wrote the watched value itself: without its watch the row is
+// rendered again at once, as the watch would have it.
+void AfterOwnWrite(LPCWSTR value);

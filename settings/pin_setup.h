@@ -10,5 +10,8 @@
 void DrawKeypad(int x0, int alpha);
 void KeypadKeyDown(UINT key);
 void KeypadKeyUp(UINT key);
+void KeypadPenDown(int x, int y);
 void KeypadPenUp(int x, int y);
 void UnloadKeypadImages();
+// The keypad for the PIN row; false when it cannot be shown.
+bool OpenPinSetup();

@@ -13,3 +13,7 @@ void DrawThemePage(int /*x0*/, int /*alpha*/) { NotBuiltYet(u"DrawThemePage"); }
 void DrawThemeProgress() { NotBuiltYet(u"DrawThemeProgress"); }
 
 void BeginThemeLoad() { NotBuiltYet(u"BeginThemeLoad"); }
+
+void ThemePagePenDown(int /*x*/, int /*y*/) { NotBuiltYet(u"ThemePagePenDown"); }
+
+void ThemePagePenUp(int /*x*/, int /*y*/) { NotBuiltYet(u"ThemePagePenUp"); }

@@ -9,3 +9,6 @@ bool BuildThemePage();
 void DrawThemePage(int x0, int alpha);
 void DrawThemeProgress();
 void BeginThemeLoad();
+// A press and a release on the theme screen's buttons.
+void ThemePagePenDown(int x, int y);
+void ThemePagePenUp(int x, int y);

@@ -47,7 +47,7 @@ void WaitRestOfStep(DWORD started)
 
 void PrepareMenuMove()
 {
-    listScroll.penDown = 0;
+    list.scroll.penDown = 0;
     indicator.alpha = 0;
 }
 
@@ -95,9 +95,9 @@ void StartupSlide()
     HideTaskbar();
     SettingsProgram& program = settingsProgram;
     if (!program.startupDone) {
-        const int kept = list.listPos;
+        const int kept = list.scroll.position;
         const int h = screenHeight, step = h / 8;
-        list.listPos += h;
+        list.scroll.position += h;
         mainDisplay.BeginDraw();
         DrawScreen(0, 0);
         DrawFrameTop(0, 32);
@@ -106,7 +106,7 @@ void StartupSlide()
         for (int i = 0; i < 2; ++i) SlideStep(-ScaleValue(5), 32);
         for (int i = 0; i < 4; ++i) SlideStep(ScaleValue(2), 32);
         for (int i = 0; i < 2; ++i) SlideStep(ScaleValue(1), 32);
-        list.listPos = kept;
+        list.scroll.position = kept;
         program.startupDone = 1;
     }
     SetAllTimer();
@@ -115,7 +115,7 @@ void StartupSlide()
 void SlideStep(int delta, int alpha)
 {
     const DWORD started = GetTickCount();
-    list.listPos += delta;
+    list.scroll.position += delta;
     mainDisplay.BeginDraw();
     pageImage.DrawPart(mainDisplay, 0, 0, 0, layout.halfHeight, 0, 0, DrawCopy, 32);
     DrawScreen(0, alpha);
@@ -130,24 +130,22 @@ void SlideStep(int delta, int alpha)
 void OpenPageTransition()
 {
     PrepareMenuMove();
-    list.listPos = 0;
+    list.scroll.position = 0;
     Run(OpenPage);
 }
 
 void OpenThemeTransition()
 {
     PrepareMenuMove();
-    list.listPos = list.menuSavedPos;
+    list.scroll.position = list.menuSavedPos;
     Run(OpenPage);
 }
 
 void BackToMenuTransition()
 {
     PrepareMenuMove();
-    list.listPos = list.menuSavedPos;
-    list.listMin = list.menuListMin;
-    list.indicatorRange = list.menuIndicatorRange;
-    list.indicatorHeight = list.menuIndicatorHeight;
+    list.scroll.position = list.menuSavedPos;
+    UseMenuScrollRange();
     Run(BackToMenu);
 }
 

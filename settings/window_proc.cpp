@@ -106,7 +106,7 @@ void OnSettingChange()
         ExitSettings();
         return;
     }
-    list.listPos = 0;
+    list.scroll.position = 0;
     ShowTaskbar();
     SetTimer(Program().mainWindow, HIDE_TASKBAR_TIMER, TaskbarAfterRotationMs, nullptr);
 }
@@ -263,7 +263,7 @@ LRESULT SettingsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP: OnKeyUp(static_cast<UINT>(wParam)); return 0;
     case WM_TIMER: OnTimer(wParam); return 0;
     case WM_MOUSEMOVE:
-        if (listScroll.penDown) {
+        if (list.scroll.penDown) {
             int x = 0, y = 0;
             PointOf(lParam, x, y);
             DragStep(x, y);

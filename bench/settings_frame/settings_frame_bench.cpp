@@ -1,8 +1,10 @@
 // The settings program's main-menu frame (the menu's image at its offset,
-// the title bar, the bottom bar and the credit line, presented) and the
-// same frame dimmed to half under the Default question, at 240x320 and
-// 480x640 on a device through DirectDraw, each timed beside a plain 565
-// copy of the screen in the same run. Prints a table with the goals.
+// the title bar, the bottom bar and the credit line, presented), the same
+// frame dimmed to half under the Default question, and the frame of the
+// tallest option page scrolled half way (its switches, value boxes and
+// choice rows with their second lines in view), at 240x320 and 480x640 on
+// a device through DirectDraw, each timed beside a plain 565 copy of the
+// screen in the same run. Prints a table with the goals.
 #include "bench/frame_table.h"
 #include "bench/table_reporter.h"
 #include "bench/themed_device.h"
@@ -34,13 +36,27 @@
 
 namespace {
 
-enum class Operation { PlainCopy, MenuFrame, DimmedFrame };
+enum class Operation { PlainCopy, MenuFrame, DimmedFrame, PageFrame };
 
 const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
     {Operation::MenuFrame, "menu frame", 4},
     {Operation::DimmedFrame, "dimmed frame", 6},
+    {Operation::PageFrame, "option-page frame", 4},
 };
+
+// Information: the tallest page, with every kind of row it holds in view
+// half way down.
+constexpr BYTE TallestPage = 2;
+
+bool OpenTallestPage()
+{
+    settingsProgram.currentPage = TallestPage;
+    settingsProgram.screenState = ScreenOptionPage;
+    if (!BuildPageImage(TallestPage)) return false;
+    list.scroll.position = list.scroll.lowest / 2;
+    return true;
+}
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
 
@@ -93,6 +109,11 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
         return;
     }
     touch.confirmMode = operation == Operation::DimmedFrame ? ConfirmDefault : ConfirmNone;
+    if (operation == Operation::PageFrame && !OpenTallestPage()) {
+        state.SkipWithError("no option page");
+        TearDownMenu();
+        return;
+    }
     for (auto _ : state) {
         if (operation == Operation::PlainCopy) {
             std::memcpy(mainDisplay.backBuffer, menuImage.pixels, static_cast<size_t>(mainDisplay.byteCount));

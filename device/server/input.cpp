@@ -584,6 +584,22 @@ ControlAnswer DragCommand(Device& d, const std::vector<std::string>& args, bool)
     return answer;
 }
 
+// A held key repeats its key-down after 500 ms and then every 100 ms, as
+// the keyboard driver does; the power button is no key and never repeats.
+constexpr int64_t kRepeatDelayMs = 500;
+constexpr int64_t kRepeatIntervalMs = 100;
+
+// Queues the key-downs of a held key that fell due before its release and
+// returns when the next one is due.
+int64_t QueueKeyRepeats(Device& d, uint8_t vk, int64_t& nextRepeat, int64_t release)
+{
+    if (vk == VK_OFF) return release;
+    KeyEvent key;
+    key.vk = vk;
+    for (; nextRepeat <= Now(d) && nextRepeat < release; nextRepeat += kRepeatIntervalMs) QueueKey(d, key);
+    return std::min(nextRepeat, release);
+}
+
 ControlAnswer KeyCommand(Device& d, const std::vector<std::string>& args, bool)
 {
     GestureArgs gesture;
@@ -598,6 +614,7 @@ ControlAnswer KeyCommand(Device& d, const std::vector<std::string>& args, bool)
         uint8_t vk = 0;
         int64_t hold = 0;
         int64_t start = -1;
+        int64_t nextRepeat = 0;
         bool released = false;
         uint64_t last = 0;
     };
@@ -610,10 +627,13 @@ ControlAnswer KeyCommand(Device& d, const std::vector<std::string>& args, bool)
         key.vk = plan->vk;
         if (plan->start < 0) {
             plan->start = Now(device);
+            plan->nextRepeat = plan->start + kRepeatDelayMs;
             QueueKey(device, key);
         }
         if (!plan->released) {
-            if (Now(device) < plan->start + plan->hold) return plan->start + plan->hold;
+            const int64_t release = plan->start + plan->hold;
+            const int64_t next = QueueKeyRepeats(device, plan->vk, plan->nextRepeat, release);
+            if (Now(device) < release) return next;
             key.up = true;
             plan->last = QueueKey(device, key);
             plan->released = true;

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -671,6 +672,38 @@ TEST(InputCommands, KeyHoldStepsTheClock)
     device.Idle();
     EXPECT_EQ(downAt.load(), start);
     EXPECT_EQ(upAt.load(), start + 250);
+}
+
+// A held key repeats its key-down after 500 ms and then every 100 ms until
+// the release; each repeat carries a count of 1 and the previous-state bit.
+TEST(InputCommands, KeyHoldRepeatsTheKeyDown)
+{
+    struct Case {
+        int holdMs;
+        std::vector<LONG> downsAfter;
+    };
+    for (const Case& c : {Case{250, {0}}, Case{500, {0}}, Case{800, {0, 500, 600, 700}}}) {
+        Device device;
+        Program& b = device.Start("b");
+        HWND w = b.NewWindow("w");
+        std::mutex mutex;
+        std::vector<std::pair<LONG, LPARAM>> downs;
+        device.React(w, WM_KEYDOWN, [&](HWND, UINT, WPARAM, LPARAM lParam) -> LRESULT {
+            std::lock_guard<std::mutex> lock(mutex);
+            downs.emplace_back(GetMessageTime(), lParam);
+            return 0;
+        });
+        const int64_t start = DeviceTick(device);
+        device.Control({"key", "VK_DOWN", "--hold", std::to_string(c.holdMs)});
+        device.Idle();
+        std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_EQ(downs.size(), c.downsAfter.size()) << "hold " << c.holdMs;
+        for (size_t i = 0; i < downs.size(); ++i) {
+            EXPECT_EQ(downs[i].first - start, c.downsAfter[i]) << "hold " << c.holdMs << ", key-down " << i;
+            EXPECT_EQ(downs[i].second & 0xFFFF, 1) << "the repeat count";
+            EXPECT_EQ((downs[i].second >> 30) & 1, i == 0 ? 0 : 1) << "the previous state";
+        }
+    }
 }
 
 // ---- the viewer's stream ------------------------------------------------------------

@@ -132,7 +132,7 @@ TEST_P(MenuAtDensity, TheStartUpSlideTakesItsSixteenStepsAndSettles)
     const DWORD before = Read<DWORD>([] { return GetTickCount(); });
     On([] { StartupSlide(); });
     EXPECT_EQ(Read<DWORD>([] { return GetTickCount(); }) - before, 16 * TransitionStepMs);
-    EXPECT_EQ(Read<int>([] { return list.listPos; }), 0);
+    EXPECT_EQ(Read<int>([] { return list.scroll.position; }), 0);
     EXPECT_EQ(Read<int>([] { return settingsProgram.startupDone; }), 1);
     // Once done, a second slide does not run.
     const DWORD after = Read<DWORD>([] { return GetTickCount(); });

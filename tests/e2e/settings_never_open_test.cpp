@@ -76,6 +76,12 @@ protected:
         phone.Must({"tap", std::to_string(x), std::to_string(y)});
         phone.Advance(300);
     }
+    // A press held long enough to be a tap on a menu entry or a file row.
+    void Hold(int x, int y) const
+    {
+        phone.Must({"tap", std::to_string(x), std::to_string(y), "--ms", "150"});
+        phone.Advance(500);
+    }
     void TypePin(const std::string& digits) const
     {
         for (char digit : digits) {
@@ -159,6 +165,45 @@ TEST_F(NeverLeftOpen, KelvoSettingsClosedWhileLocked)
     phone.Advance(1500);
     EXPECT_TRUE(phone.Lines("ps", {"KelvoSettings.exe"}).empty());
     EXPECT_EQ(Bar("HHTaskBar").find(kAway), std::string::npos) << Bar("HHTaskBar");
+}
+
+// KelvoSettings at vga: "Appearance" and "Wallpaper" on the menu, the
+// portrait wallpaper row's end, Save in the bottom bar.
+constexpr int kAppearanceY = 550, kWallpaperY = 503, kWallpaperRowX = 408, kWallpaperRowY = 116;
+constexpr int kSaveX = 185, kSaveY = 584;
+
+TEST_F(NeverLeftOpen, ThePhoneLocksWhileAPageIsOpen)
+{
+    StartSettings();
+    Hold(200, kAppearanceY);
+    Lock();
+    ExpectNeverLeftOpen();
+    EXPECT_NE(phone.Window("KelvoSettings").find("foreground"), std::string::npos) << phone.Window("KelvoSettings");
+}
+
+TEST_F(NeverLeftOpen, ThePhoneLocksWhileTheSaveQuestionIsAsked)
+{
+    StartSettings();
+    Hold(200, kAppearanceY);
+    Tap(kSaveX, kSaveY);
+    Lock();
+    ExpectNeverLeftOpen();
+    EXPECT_EQ(phone.Lines("ps", {"KelvoSettings.exe"}).size(), 1u);
+}
+
+TEST_F(NeverLeftOpen, APickAnsweredWhileLocked)
+{
+    StartSettings();
+    Hold(200, kWallpaperY);
+    Hold(kWallpaperRowX, kWallpaperRowY);
+    phone.Advance(2500);
+    ASSERT_EQ(phone.Lines("ps", {"KelvoC.exe"}).size(), 1u);
+    Lock();
+    // The browser's answer: the value written, which KelvoSettings' watch
+    // reports to it.
+    phone.Must({"reg", "set", kSuiteKey, "Wallpaper", "sz", "\\My Documents\\My Pictures\\cat.jpg"});
+    phone.Advance(1500);
+    ExpectNeverLeftOpen();
 }
 
 }  // namespace
