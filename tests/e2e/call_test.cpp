@@ -6,6 +6,9 @@
 
 #include "platform/tests/screenshot_reader.h"
 
+#include <cstdlib>
+#include <sstream>
+
 using e2e::Phone;
 
 namespace {
@@ -68,14 +71,26 @@ TEST_F(LockedCall, TheCallerScreenCoversThePhonesDialogAndTheKnobAnswers)
     EXPECT_TRUE(HasBrightPixels(screen, 180, 44, 300, 84)) << "\"Office\"";
     EXPECT_TRUE(HasBrightPixels(screen, 140, 100, 340, 140)) << "the number";
     EXPECT_FALSE(HasBrightPixels(screen, 0, 160, 100, 190)) << "nothing beside the lines";
-    const std::string windows = Windows();
-    EXPECT_NE(windows.find("\"class\": \"Kelvo\", \"title\": \"Kelvo\", \"process\": \"kelvo.exe\""),
-              std::string::npos);
-    EXPECT_NE(phone.Window("Kelvo").find(" foreground"), std::string::npos);
-    EXPECT_NE(windows.find("\"title\": \"Kelvo\", \"process\": \"kelvo.exe\", \"pid\""), std::string::npos);
-    for (const std::string& line : phone.Lines("windows", {"\"Phone - Incoming...\""}))
-        EXPECT_NE(line.find(" hidden "), std::string::npos) << line;
-    EXPECT_NE(phone.Must({"windows", "--json"}).find("\"topmost\": true"), std::string::npos);
+    bool answerText = false;
+    for (int y = 560; y < 600 && !answerText; ++y)
+        for (int x = 180; x < 400 && !answerText; ++x) {
+            const uint32_t p = screen.At(x, y);
+            const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            answerText = r > 80 && std::abs(r - g) < 16 && std::abs(g - b) < 24;
+        }
+    EXPECT_TRUE(answerText) << "\"slide to answer\" on the bar";
+    // kelvo in front and topmost; the phone's incoming dialog hidden.
+    std::istringstream windows(Windows());
+    bool kelvoOnTop = false, dialogHidden = false;
+    for (std::string line; std::getline(windows, line);) {
+        if (line.find("\"class\": \"Kelvo\"") != std::string::npos)
+            kelvoOnTop = line.find("\"foreground\": true") != std::string::npos &&
+                         line.find("\"topmost\": true") != std::string::npos;
+        if (line.find("\"title\": \"Phone - Incoming...\"") != std::string::npos)
+            dialogHidden = line.find("\"visible\": false") != std::string::npos;
+    }
+    EXPECT_TRUE(kelvoOnTop);
+    EXPECT_TRUE(dialogHidden);
 
     phone.Must({"trace", "clear"});
     phone.Must({"drag", "88", "580", "440", "580", "--ms", "300"});

@@ -474,7 +474,10 @@ template <Step Road> void WithoutAutoStart(LockedPhone& p)
     p.Option("AutoStart", "binary", "00");
     p.Must({"run", kPeer, "post", "Tarnel2", "0x802B"});
     p.Advance(3000);
+    // kelvo starts again as a new program: its start is waited for.
+    for (int i = 0; i < 20 && !p.KelvoInFront(); ++i) p.Advance(500);
     ASSERT_TRUE(p.KelvoInFront());
+    p.Advance(1000);
     Road(p);
 }
 
@@ -514,7 +517,7 @@ void CallAnsweredOnThePhonesDialog(LockedPhone& p)
 {
     Call(p, {"incoming", "+15551234"});
     p.Advance(1000);
-    EXPECT_TRUE(p.phone().Window("Dialog").empty() || !p.KelvoInFront()) << "the phone's own dialog takes the call";
+    EXPECT_FALSE(p.KelvoInFront()) << "the phone's own dialog takes the call";
     Call(p, {"answer"});
     p.Advance(2000);
     EXPECT_TRUE(Connected(p));
