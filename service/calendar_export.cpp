@@ -3,14 +3,31 @@
 
 #include "foundation/log.h"
 #include "platform/error.h"
+#include "platform/pim.h"
+#include "service/service_state.h"
 
-HRESULT PimLogon(HWND)
+HRESULT PimLogon(HWND owner)
 {
-    NotBuiltYet(u"PimLogon");
-    return E_NOTIMPL;
+    if (service.pimApp != nullptr) return S_OK;
+    IPOutlookApp* application = nullptr;
+    HRESULT result = CreatePOutlookApp(&application);
+    if (FAILED(result)) return result;
+    result = application->Logon(owner);
+    if (FAILED(result)) {
+        application->Release();
+        return result;
+    }
+    service.pimApp = application;
+    return S_OK;
 }
 
-void PimLogoff() { NotBuiltYet(u"PimLogoff"); }
+void PimLogoff()
+{
+    if (service.pimApp == nullptr) return;
+    service.pimApp->Logoff();
+    service.pimApp->Release();
+    service.pimApp = nullptr;
+}
 
 HRESULT SubscribeCalendarNotifications(DWORD)
 {

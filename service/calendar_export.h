@@ -5,10 +5,11 @@
 
 #include "platform/types.h"
 
-// Not built yet: PimLogon, PimLogoff, SubscribeCalendarNotifications, ExportTasks, AppointmentRefreshThread. Each
-// logs once that it is not built, does nothing, and returns its failure value where it returns one.
+// Not built yet: SubscribeCalendarNotifications, ExportTasks, AppointmentRefreshThread. Each logs once that it is
+// not built, does nothing, and returns its failure value where it returns one.
 
-// Below 0 on failure.
+// The store logon, kept in service.pimApp; a logon already made returns at
+// once. Below 0 on failure.
 HRESULT PimLogon(HWND owner);
 void PimLogoff();
 HRESULT SubscribeCalendarNotifications(DWORD value);

@@ -12,6 +12,7 @@
 #include "device/server/contacts.h"
 #include "device/server/notifications.h"
 #include "device/server/state.h"
+#include "device/server/telephony.h"
 #include "device/server/sound.h"
 #include "device/server/sensors.h"
 #include "platform/registry.h"
@@ -385,6 +386,9 @@ constexpr Command kCommands[] = {
     {"state", StateCommand},
     {"alarm", AlarmCommand},
     {"contact", ContactCommand},
+    {"call", CallCommand},
+    {"calllog", CallLogCommand},
+    {"sim", SimCommand},
     {"sound", SoundCommand},
     {"power", PowerCommand},
     {"music", MusicCommand},
