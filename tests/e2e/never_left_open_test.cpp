@@ -246,21 +246,28 @@ void KelvoSettingsWaitingForAPick(LockedPhone& p)
     ASSERT_EQ(p.Running("KelvoC.exe"), 1u);
 }
 
-// KelvoC at vga, with a picture in the pictures folder; on that folder or
-// on the one given.
-void StartKelvoC(LockedPhone& p, const std::string& folder = "")
+// KelvoC at vga, on the pictures folder or the one given.
+constexpr const char* kPicture = "/My Documents/My Pictures/a.jpg";
+void PutPicture(LockedPhone& p)
 {
     const pictures::Bytes picture = pictures::FlatGreyJpeg(640, 480, 0x80, false);
-    ASSERT_TRUE(pictures::SaveFile(p.phone().root() + "/My Documents/My Pictures/a.jpg", picture));
+    ASSERT_TRUE(pictures::SaveFile(p.phone().root() + kPicture, picture));
+}
+void StartKelvoC(LockedPhone& p, const std::string& folder = "")
+{
     std::vector<std::string> run = {"run", kBrowser};
     if (!folder.empty()) run.push_back(folder);
     p.Must(run);
     p.Advance(2000);
 }
-void KelvoCInFront(LockedPhone& p) { StartKelvoC(p); }
+void KelvoCInFront(LockedPhone& p)
+{
+    PutPicture(p);
+    StartKelvoC(p);
+}
 void KelvoCHidden(LockedPhone& p)
 {
-    StartKelvoC(p);
+    KelvoCInFront(p);
     p.Tap(400, 600);  // its close button: hidden, still running
 }
 // A folder too long for the value: the wallpaper-folder write fails with a box.
@@ -268,11 +275,27 @@ void KelvoCShowingAFailedWrite(LockedPhone& p)
 {
     const std::string name(259 - std::string("/My Documents/My Pictures/").size(), 'f');
     std::filesystem::create_directories(p.phone().root() + "/My Documents/My Pictures/" + name);
+    PutPicture(p);
     StartKelvoC(p, "\\My Documents\\My Pictures\\" + name);
     if (::testing::Test::HasFatalFailure()) return;
     // Its menu, the wallpaper-folder entry, "Portrait".
     for (const auto& [x, y] : {std::pair{240, 600}, {240, 290}, {92, 582}}) p.Tap(x, y);
     ASSERT_NE(p.phone().Must({"dialog", "list"}).find("KelvoC"), std::string::npos);
+}
+// A read-only picture: its deletion fails with a topmost box.
+void KelvoCShowingAFailedDeletion(LockedPhone& p)
+{
+    PutPicture(p);
+    std::filesystem::permissions(p.phone().root() + kPicture, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    StartKelvoC(p);
+    p.Must({"tap", "60", "158", "--ms", "100"});  // the picture, in the viewer
+    p.Advance(1000);
+    p.Must({"tap", "240", "320", "--ms", "300"});  // the bars
+    p.Advance(500);
+    // Its menu, "Delete", "OK".
+    for (const auto& [x, y] : {std::pair{240, 72}, {240, 506}, {132, 582}}) p.Tap(x, y);
+    ASSERT_NE(p.phone().Must({"dialog", "list"}).find("Deletion Failed"), std::string::npos);
 }
 
 // ---- roads ----------------------------------------------------------------------------
@@ -620,6 +643,7 @@ const Row kRows[] = {
     {"KelvoCStartedAgainWhileLocked", "vga", true, KelvoCInFront, KelvoCStartedAgain},
     {"PickPostedToTheHiddenKelvoCWhileLocked", "vga", true, KelvoCHidden, PickPostedToKelvoC},
     {"KelvoCFailedWriteBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedWrite, KelvoCBehind},
+    {"KelvoCDeletionFailedBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedDeletion, KelvoCBehind},
 };
 
 class NeverLeftOpenByAnyRoad : public ::testing::TestWithParam<Row> {
