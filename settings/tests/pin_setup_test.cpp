@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "1397"},
                       ModeCase{"OldPinRight", "4711", {"4711"}, ScreenOptionPage, 0, PinNew, 0, nullptr},
                       ModeCase{"OldPinWrong", "4711", {"4712"}, ScreenPinKeypad, 1, PinVerifyOld, 1, "4711"},
-                      ModeCase{"OldPinWrongThenRight", "4711", {"0000", "4711"}, ScreenOptionPage, 0, PinNew, 0,
-                               nullptr},
+                      ModeCase{
+                          "OldPinWrongThenRight", "4711", {"0000", "4711"}, ScreenOptionPage, 0, PinNew, 0, nullptr},
                       ModeCase{"ValueThatIsNoRecord", "bad", {"1234"}, ScreenPinKeypad, 1, PinVerifyOld, 1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
