@@ -207,3 +207,15 @@ DWORD GfxImage::GetFrameDelay(int frame) const
     if (frame < 1 || static_cast<size_t>(frame) > frameDelays.size()) return 0;
     return frameDelays[static_cast<size_t>(frame) - 1];
 }
+
+void FillFramedPicture(GfxImage& image, int width, int height, WORD fill, WORD border, int borderWidth)
+{
+    if (!image.SetSize(width, height)) return;
+    image.alphaBytes = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bool edge = x < borderWidth || y < borderWidth || x >= width - borderWidth || y >= height - borderWidth;
+            image.pixels[y * width + x] = edge ? border : fill;
+        }
+    }
+}

@@ -127,3 +127,8 @@ private:
     DWORD pixelCapacity = 0;  // bytes allocated behind pixels
     DWORD alphaCapacity = 0;
 };
+
+// width x height of one colour inside a border of another, without alpha
+// plane: the built-in form of a missing key or box picture. The image stays
+// as it was when the size cannot be had.
+void FillFramedPicture(GfxImage& image, int width, int height, WORD fill, WORD border, int borderWidth);

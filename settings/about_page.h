@@ -1,19 +1,25 @@
-// The About page: the product title, the licence and the disclaimer, the
-// web link and the donate button.
-//
-// Not built yet (the About page comes later): BuildAboutPage logs once and
-// fails; the link and the button stay without size, so nothing hits them.
+// The About page: the product title (the web link), the donate button, the
+// licence and the disclaimer, on white. The link opens the suite's
+// "CreditURL", the button "DonateURL"; an empty address opens nothing.
 #pragma once
 
 #include "foundation/gfx_image.h"
 
-// Where the About page's rows lead.
-inline constexpr const char16_t* ProductWebPage = u"http://kelvo.example/";
-inline constexpr const char16_t* DonationPage = u"http://kelvo.example/donate";
+// Under the suite key, beside "CreditURL": REG_SZ, empty when absent.
+inline constexpr const WCHAR* kDonateUrlValue = u"DonateURL";
 
 // The width of the product title, the web link's band.
 extern int linkWidth;
 // buttonG.png: the donate button, normal then pressed.
 extern GfxImage donateButtonImage;
+// The s_Donate word over the button.
+extern GfxImage donateWordImage;
 
+// The page's image, scroll range and button; false when the image cannot
+// be made.
 bool BuildAboutPage();
+// The donate button and its word, at the row's drawn top.
+void DrawDonateButton(int x0, int top, bool pressed, int alpha);
+// Hand the page's address to the shell; nothing when it is empty.
+void OpenProductPage();
+void OpenDonationPage();

@@ -14,6 +14,7 @@
 #include "settings/locked_phone.h"
 #include "settings/option_table.h"
 #include "settings/other_programs.h"
+#include "settings/pin_setup.h"
 #include "settings/program.h"
 #include "settings/settings_store.h"
 #include "settings/settings_texts.h"
@@ -70,5 +71,6 @@ void ResetSettingsState()
     taskbar = MovedShellBar();
     lockWait = LockWait();
     watches = SettingWatches();
+    pinSetup = PinSetup();
     ResetSettingsPictures();
 }

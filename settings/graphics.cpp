@@ -12,6 +12,7 @@
 #include "settings/other_programs.h"
 #include "settings/program.h"
 #include "settings/settings_texts.h"
+#include "settings/pin_setup.h"
 #include "settings/sleep_timer.h"
 #include "settings/title_bar.h"
 
@@ -112,6 +113,12 @@ void LoadSettingsGraphics()
     if (logEnabled) LogPrintf(u"gfx loaded");
 }
 
+void FillWith(GfxBrush& brush, int x1, int y1, int x2, int y2, int alpha)
+{
+    mainDisplay.Select(&brush);
+    mainDisplay.FillRect(x1, y1, x2, y2, alpha, mainDisplay.rotation);
+}
+
 void ResetSettingsPictures()
 {
     GfxImage* pictures[] = {&rowArrowImage,   &topBarImage,       &switchImage,      &valueBoxImage,
@@ -127,5 +134,7 @@ void ResetSettingsPictures()
     ResetRowTextImages();
     ResetRowNumberImages();
     sleepTextImage.Reset(true);
+    UnloadKeypadImages();
     donateButtonImage.Reset(true);
+    donateWordImage.Reset(true);
 }

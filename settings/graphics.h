@@ -50,6 +50,9 @@ extern GfxBrush redBrush;        // red (255, 0, 0)
 extern GfxBrush shadeBrush;      // grey (128, 128, 128): over the disabled rows
 extern WORD lineColor;           // grey (170, 170, 170): the title bar's bottom line
 
+// The rectangle (end exclusive) filled with the brush at alpha.
+void FillWith(GfxBrush& brush, int x1, int y1, int x2, int y2, int alpha);
+
 // "%s\gfx\%s" with the program folder; the image empty (0) when the path
 // does not fit or the picture cannot be loaded.
 int LoadSettingsPicture(GfxImage& image, LPCWSTR name);

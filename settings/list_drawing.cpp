@@ -2,6 +2,7 @@
 
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
+#include "settings/about_page.h"
 #include "settings/globals.h"
 #include "settings/graphics.h"
 #include "settings/kinetic_scroll.h"
@@ -31,12 +32,6 @@ constexpr int IndicatorMost = 16;
 constexpr int ShadeAlpha = 20;
 constexpr COLORREF NumberInk = 0xFFFFFF;
 constexpr COLORREF OnBoxGround = 0xDC8246;  // (70, 130, 220), the on box
-
-void FillWith(GfxBrush& brush, int x1, int y1, int x2, int y2, int alpha)
-{
-    mainDisplay.Select(&brush);
-    mainDisplay.FillRect(x1, y1, x2, y2, alpha, mainDisplay.rotation);
-}
 
 void DrawCentredIn(const GfxImage& image, int left, int width, int y, int height, int alpha)
 {
@@ -151,8 +146,8 @@ void DrawRowValue(BYTE row, const OptionRow& option, int x0, int top, int y, int
     const OptionKind kind = option.kind;
     switch (kind) {
     case KindHeading:
-    case KindWebLink:
-    case KindDonateLink: return;
+    case KindWebLink: return;
+    case KindDonateLink: DrawDonateButton(x0, top, option.pressed != 0, alpha); return;
     case KindToggle:
         switchImage.DrawPart(mainDisplay, x0 + layout.switchX, y, s.switchWidth, 0,
                              option.value == 1 ? 0 : s.switchWidth, 0, DrawColorKey, alpha);

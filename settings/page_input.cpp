@@ -117,8 +117,8 @@ void ActOnRow(BYTE row, OptionRow& option)
     case KindUnlockSound: TapSoundRow(option, u"UnlockSound", suite::PickUnlockSound); break;
     case KindWallpaperPortrait: OpenContentPicker(stored.Wallpaper, suite::PickWallpaper); break;
     case KindWallpaperLandscape: OpenContentPicker(stored.WallpaperL, suite::PickWallpaperL); break;
-    case KindWebLink: StartWithShell(ProductWebPage, nullptr); break;
-    case KindDonateLink: StartWithShell(DonationPage, nullptr); break;
+    case KindWebLink: OpenProductPage(); break;
+    case KindDonateLink: OpenDonationPage(); break;
     default: break;
     }
 }

@@ -353,6 +353,15 @@ void LoadPinSwitch(HKEY key, bool switchRead)
     stored.PasswordLock = held ? 1 : 0;
 }
 
+// The bytes the keypad checks the old PIN against: anything that is not a
+// whole record matches no PIN.
+void LoadPinRecord(HKEY key)
+{
+    DWORD size = sizeof stored.pinRecord;
+    if (RegQueryValueEx(key, SavedPasswordValue, nullptr, nullptr, stored.pinRecord, &size) != ERROR_SUCCESS) size = 0;
+    stored.pinRecordSize = size;
+}
+
 void ApplyCorrections()
 {
     if (stored.LockNotification == 0) {
@@ -380,15 +389,20 @@ void ReadSuiteKey(HKEY key)
     }
     ApplyCorrections();
     LoadPinSwitch(key, switchRead);
+    LoadPinRecord(key);
     ReadRegistryFixed(key, SleepTimerValue, &stored.SleepTimer, sizeof stored.SleepTimer);
 }
 
 LONG Write(HKEY key, SuiteOption option) { return WriteOption(key, option, BindingOf(option).field(stored)); }
 
 // The PIN's record stays unless the PIN is off: turning it off deletes it.
+// A record the keypad made goes in before the switch that turns it on.
 LONG WritePinRecordRule(HKEY key)
 {
-    if (stored.PasswordLock != 0) return ERROR_SUCCESS;
+    if (stored.PasswordLock != 0) {
+        if (stored.pinRecordMade == 0) return ERROR_SUCCESS;
+        return RegSetValueEx(key, SavedPasswordValue, 0, REG_BINARY, stored.pinRecord, PinRecordLength);
+    }
     const LONG result = RegDeleteValue(key, SavedPasswordValue);
     return result == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : result;
 }

@@ -7,6 +7,7 @@
 // Save. The option rows (option_table.h) hold the working copies.
 #pragma once
 
+#include "foundation/pin.h"
 #include "foundation/suite_options.h"
 #include "foundation/text.h"
 #include "platform/types.h"
@@ -109,6 +110,12 @@ struct StoredSettings {
 
     FILETIME SleepTimer{};  // when the music sleep timer ends; zero when none
 
+    // "SavedPassword" as loaded (the bytes that fit) or as the keypad made
+    // it; a size of 0 holds none. Save writes a record the keypad made.
+    BYTE pinRecord[PinRecordLength] = {};
+    DWORD pinRecordSize = 0;
+    BYTE pinRecordMade = 0;
+
     BYTE callerIdAtStart = 0;          // CallerID as loaded
     BYTE callerIdSaved = NotSavedYet;  // CallerID as last saved
     TextShadowSettings shadow;         // from TextShadow
@@ -131,7 +138,7 @@ void ApplyNoSoftKeyRule();
 void ResetToDefaults();
 // Copies the rows back and writes every option (the PIN switch as 00 with
 // "SavedPassword" deleted when it is off, else 01 with the record left as it
-// is). False, with nothing written, when the suite key cannot be created;
+// is, or the keypad's new record). False, with nothing written, when the suite key cannot be created;
 // false too when the registry refuses a write.
 bool SaveSettings();
 

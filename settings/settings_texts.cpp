@@ -64,6 +64,7 @@ constexpr LangText LangTexts[] = {
     Text<&T::reenterPin>(u"s_ReenterPw=", u"Re-enter the new Password"),
     Text<&T::enterOldPin>(u"s_EnterOldPw=", u"Enter the Password to turn it off"),
     Text<&T::wrongPin>(u"s_EnterWrongPw=", u"Wrong Password, please re-enter"),
+    Text<&T::pinWait>(u"s_PinWait=", u"Try again in %d s"),
     Text<&T::sleepTunara>(u"s_SleepTunara=", u"Sleep Tunara"),
     Text<&T::start>(u"s_Start=", u"Start"),
     Text<&T::in>(u"s_In=", u"in"),

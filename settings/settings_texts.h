@@ -35,6 +35,7 @@ struct SettingsTexts {
     WCHAR reenterPin[50] = {};
     WCHAR enterOldPin[50] = {};
     WCHAR wrongPin[50] = {};
+    WCHAR pinWait[40] = {};  // "%d" stands for the seconds the keypad waits
     // The sleep row's label as well as the sleep screen's word.
     WCHAR sleepTunara[50] = {};
     WCHAR start[10] = {};

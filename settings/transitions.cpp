@@ -39,12 +39,6 @@ constexpr Transition ClosePicker{Under::Screen, Moving::Page, true, {0, 6, 12, 1
 constexpr Transition OpenKeypad{Under::Screen, Moving::PageAndBar, false, {32, 28, 24, 20, 16}};
 constexpr Transition CloseKeypad{Under::Screen, Moving::PageAndBar, true, {0, 6, 12, 18, 24}};
 
-void WaitRestOfStep(DWORD started)
-{
-    const DWORD took = GetTickCount() - started;
-    if (took < TransitionStepMs) Sleep(TransitionStepMs - took);
-}
-
 void PrepareMenuMove()
 {
     list.scroll.penDown = 0;
@@ -89,6 +83,12 @@ void Run(const Transition& transition)
 }
 
 }  // namespace
+
+void WaitRestOfStep(DWORD started)
+{
+    const DWORD took = GetTickCount() - started;
+    if (took < TransitionStepMs) Sleep(TransitionStepMs - took);
+}
 
 void StartupSlide()
 {

@@ -9,6 +9,9 @@
 
 inline constexpr DWORD TransitionStepMs = 50;
 
+// Sleeps what is left of a frame begun at the tick count started.
+void WaitRestOfStep(DWORD started);
+
 // Hides the taskbar; the first time, slides the menu in; starts the timers.
 void StartupSlide();
 void SlideStep(int delta, int alpha);

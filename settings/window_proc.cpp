@@ -114,7 +114,8 @@ void OnSettingChange()
 void OnKeyDown(UINT key)
 {
     RemapArrowKey(key);
-    if (logEnabled) LogPrintf(u"WM_KEYDOWN %0X", key);
+    // On the keypad a key would give a digit away.
+    if (logEnabled && Program().screenState != ScreenPinKeypad) LogPrintf(u"WM_KEYDOWN %0X", key);
     if (key == VK_F4 || key == VK_F3 || key == VK_LWIN) {
         ExitSettings();
         return;
@@ -145,7 +146,8 @@ void OnPenDown(LPARAM lParam, WPARAM wParam)
 {
     int x = 0, y = 0;
     PointOf(lParam, x, y);
-    if (logEnabled) LogPrintf(u"x=%d, y=%d, wParam=%d", x, y, static_cast<int>(wParam));
+    if (logEnabled && Program().screenState != ScreenPinKeypad)
+        LogPrintf(u"x=%d, y=%d, wParam=%d", x, y, static_cast<int>(wParam));
     touch.pressedRow = NoRow;
     PenDown(x, y);
 }

@@ -44,30 +44,19 @@ int s(int value) { return ScaleValue(value); }
 
 // The built-in pad is drawn into the key and box pictures, so that it
 // lays out, draws and hits exactly as a theme's pictures do.
-void FillPicture(GfxImage& image, int width, int height, WORD fill, WORD border, int borderWidth)
-{
-    if (!image.SetSize(width, height)) return;
-    image.alphaBytes = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            bool edge = x < borderWidth || y < borderWidth || x >= width - borderWidth || y >= height - borderWidth;
-            image.pixels[y * width + x] = edge ? border : fill;
-        }
-    }
-}
 
 void MakeBuiltInKey(int width, int height)
 {
     // A grey cell with a dark rim: blended at 20 the keys read as a grid.
-    FillPicture(pinPadPictures.key, width, height, mainDisplay.RgbToNative(110, 110, 125),
-                mainDisplay.RgbToNative(10, 10, 10), s(2));
+    FillFramedPicture(pinPadPictures.key, width, height, mainDisplay.RgbToNative(110, 110, 125),
+                      mainDisplay.RgbToNative(10, 10, 10), s(2));
 }
 
 void MakeBuiltInBox()
 {
     // Dark inside, so that the white mark of a filled slot shows.
-    FillPicture(pinPadPictures.box, s(36), s(32), mainDisplay.RgbToNative(15, 15, 30),
-                mainDisplay.RgbToNative(210, 210, 210), s(2));
+    FillFramedPicture(pinPadPictures.box, s(36), s(32), mainDisplay.RgbToNative(15, 15, 30),
+                      mainDisplay.RgbToNative(210, 210, 210), s(2));
 }
 
 // Text of the pad's own colour, as halo text with TextShadow.

@@ -222,7 +222,7 @@ TEST_F(Rotation, APageStaysOpenAndIsLaidOutForTheNewWidth)
     EXPECT_EQ(Read<LONG>([] { return pageImage.width; }), 480);
 }
 
-TEST_F(Rotation, AnEntryWhosePageIsNotMadeLeavesTheMenuOpen)
+TEST_F(Rotation, TheAboutPageOpensAndIsMadeAgainAfterATurn)
 {
     ShowMenu();
     // The About page, the last entry.
@@ -233,10 +233,10 @@ TEST_F(Rotation, AnEntryWhosePageIsNotMadeLeavesTheMenuOpen)
     device.Advance(150);
     On([] { PenUp(200, 440); });
     EXPECT_EQ(Read<int>([] { return settingsProgram.currentPage; }), AboutPage);
-    EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenMainMenu);
-    EXPECT_EQ(Position(), Lowest());
+    EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenOptionPage);
     Turn("90");
-    EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenMainMenu);
+    EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenOptionPage);
+    EXPECT_EQ(Read<LONG>([] { return pageImage.width; }), Read<LONG>([] { return screenWidth; }));
     EXPECT_TRUE(Read<bool>([] { return IsWindow(settingsProgram.mainWindow) != 0; }));
 }
 

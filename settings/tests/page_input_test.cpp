@@ -126,13 +126,13 @@ TEST_F(PageTaps, ADragIsNoTap)
     EXPECT_EQ(Value(6, 3), 1);
 }
 
-TEST_F(PageTaps, ThePinAndSleepRowsCallTheirScreensAndStayOnThePage)
+TEST_F(PageTaps, ThePinRowOpensTheKeypadWhenHeldOver100ms)
 {
     Open(0);
-    Tap(PointOf(2, Target::Switch), 150);
-    EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenOptionPage);
     Tap(PointOf(2, Target::Switch), 50);
     EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenOptionPage);
+    Tap(PointOf(2, Target::Switch), 150);
+    EXPECT_EQ(Read<int>([] { return settingsProgram.screenState; }), ScreenPinKeypad);
 }
 
 TEST_F(PageTaps, BackReturnsToTheMenuWhereItWasLeft)
