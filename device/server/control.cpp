@@ -9,7 +9,11 @@
 #include "device/server/power.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
+#include "device/server/calendar.h"
 #include "device/server/contacts.h"
+#include "device/server/message_stores.h"
+#include "device/server/reminders.h"
+#include "device/server/schedule.h"
 #include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/sound.h"
@@ -389,6 +393,15 @@ constexpr Command kCommands[] = {
     {"music", MusicCommand},
     {"notify", NotifyCommand},
     {"attrib", AttribCommand},
+    {"appointment", AppointmentCommand},
+    {"task", TaskCommand},
+    {"sms", SmsCommand},
+    {"mms", MmsCommand},
+    {"email", EmailCommand},
+    {"voicemail", VoicemailCommand},
+    {"message", MessageCommand},
+    {"schedule", ScheduleCommand},
+    {"reminder", ReminderCommand},
 };
 
 }  // namespace

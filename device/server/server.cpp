@@ -11,6 +11,7 @@
 #include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/requests.h"
+#include "device/server/schedule.h"
 #include "device/server/server.h"
 #include "device/server/sound.h"
 #include "platform/text.h"
@@ -261,6 +262,7 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenInput(d, error)) return false;
     PublishStateDefaults(d);
     if (!OpenPower(d, error)) return false;
+    if (!OpenSchedule(d, error)) return false;
     if (!OpenShellWatch(d, error)) return false;
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);
