@@ -136,8 +136,8 @@ struct IMsgStore {
 
 struct IMAPISession {
     HRESULT GetMsgStoresTable(ULONG flags, IMAPITable** table);
-    HRESULT OpenMsgStore(ULONG_PTR window, ULONG entryIdSize, LPENTRYID entryId, const GUID* interfaceId,
-                         ULONG flags, IMsgStore** store);
+    HRESULT OpenMsgStore(ULONG_PTR window, ULONG entryIdSize, LPENTRYID entryId, const GUID* interfaceId, ULONG flags,
+                         IMsgStore** store);
     HRESULT Logoff(ULONG_PTR window, ULONG flags, ULONG reserved);
     ULONG Release();
 };

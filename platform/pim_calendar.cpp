@@ -249,8 +249,7 @@ HRESULT GetDefaultFolder(IPOutlookApp* application, int folderType, IFolder** fo
 {
     if (folder == nullptr) return E_INVALIDARG;
     *folder = nullptr;
-    if (application == nullptr || (folderType != olFolderCalendar && folderType != olFolderTasks))
-        return E_INVALIDARG;
+    if (application == nullptr || (folderType != olFolderCalendar && folderType != olFolderTasks)) return E_INVALIDARG;
     if (!application->loggedOn) return E_ACCESSDENIED;
     auto* made = new (std::nothrow) IFolder;
     if (made == nullptr) return E_OUTOFMEMORY;

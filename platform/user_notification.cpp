@@ -100,8 +100,8 @@ BOOL CeGetUserNotification(HANDLE notification, DWORD size, LPDWORD needed, LPBY
     auto* arguments = application + t.application.size() + 1;
     std::memcpy(application, t.application.c_str(), TextBytes(t.application));
     std::memcpy(arguments, t.arguments.c_str(), TextBytes(t.arguments));
-    *trigger = CE_NOTIFICATION_TRIGGER{sizeof(CE_NOTIFICATION_TRIGGER), t.type,        t.event, application,
-                                       arguments,                       TimeOf(t.start), TimeOf(t.end)};
+    *trigger = CE_NOTIFICATION_TRIGGER{
+        sizeof(CE_NOTIFICATION_TRIGGER), t.type, t.event, application, arguments, TimeOf(t.start), TimeOf(t.end)};
     *header = CE_NOTIFICATION_INFO_HEADER{notification, 0, trigger, nullptr};
     return TRUE;
 }

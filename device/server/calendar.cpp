@@ -262,7 +262,8 @@ ControlAnswer AppointmentCommand(Device& d, const std::vector<std::string>& args
         "[--yearly|--monthly|--weekly|--daily] | appointment delete ID | appointment list";
     if (!EnsureTables(d)) return ControlAnswer{ERROR_BADDB, "the calendar cannot be opened"};
     if (args.size() == 2 && args[1] == "list") {
-        Statement list(d.db, "SELECT id, subject, location, start, end, all_day, recurrence FROM appointments ORDER BY id");
+        Statement list(d.db,
+                       "SELECT id, subject, location, start, end, all_day, recurrence FROM appointments ORDER BY id");
         std::string out;
         bool first = true;
         while (list.Row()) {
@@ -307,8 +308,8 @@ ControlAnswer AppointmentCommand(Device& d, const std::vector<std::string>& args
         else if (args[i] == "--daily") pattern = olRecursDaily;
         else return Fail(usage);
     }
-    Statement add(d.db,
-                  "INSERT INTO appointments(subject, location, start, end, all_day, recurrence) VALUES(?, ?, ?, ?, ?, ?)");
+    Statement add(
+        d.db, "INSERT INTO appointments(subject, location, start, end, all_day, recurrence) VALUES(?, ?, ?, ?, ?, ?)");
     add.Text(1, args[2]);
     add.Text(2, location);
     add.Int(3, start);

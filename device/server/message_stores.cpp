@@ -80,8 +80,7 @@ std::string ClassNameOf(const std::string& store) { return store == "SMS" ? "sms
 void ForgetNotification(Device& d, const std::string& store, int64_t id)
 {
     std::u16string clsid;
-    if (NamedNotificationClass(ClassNameOf(store), clsid))
-        RemoveNotification(d, clsid, static_cast<uint32_t>(id));
+    if (NamedNotificationClass(ClassNameOf(store), clsid)) RemoveNotification(d, clsid, static_cast<uint32_t>(id));
 }
 
 std::string StoreOfMessage(Device& d, int64_t id)
@@ -248,7 +247,8 @@ ControlAnswer MessageCommand(Device& d, const std::vector<std::string>& args, bo
             const std::string at = list.NullAt(4) ? "none" : LocalMsText(list.IntAt(4) / kUnitsPerMs);
             const std::string flags = list.NullAt(5) ? "none" : Formatted("0x%02" PRIx64, list.IntAt(5));
             if (json) {
-                out += Formatted("%s{\"id\": %" PRId64 ", \"store\": %s, \"from\": %s, \"subject\": %s,"
+                out += Formatted("%s{\"id\": %" PRId64
+                                 ", \"store\": %s, \"from\": %s, \"subject\": %s,"
                                  " \"deliveredUtc\": \"%s\", \"flags\": \"%s\"}",
                                  first ? "\n  " : ",\n  ", list.IntAt(0), JsonQuote(list.TextAt(1)).c_str(),
                                  JsonQuote(list.TextAt(2)).c_str(), JsonQuote(list.TextAt(3)).c_str(), at.c_str(),

@@ -129,16 +129,19 @@ proto::ScheduleGet::Reply Handle(Device& d, Process&, const proto::ScheduleGet& 
         reply.error = ERROR_BADDB;
         return reply;
     }
-    Statement find(d.db,
-                   "SELECT type, event, application, arguments, start, finish FROM user_notifications WHERE handle = ?");
+    Statement find(
+        d.db, "SELECT type, event, application, arguments, start, finish FROM user_notifications WHERE handle = ?");
     find.Int(1, m.handle);
     if (!find.Row()) {
         reply.error = ERROR_INVALID_HANDLE;
         return reply;
     }
-    reply.trigger = proto::ScheduledTrigger{static_cast<uint32_t>(find.IntAt(0)), static_cast<uint32_t>(find.IntAt(1)),
-                                            WideFromUtf8(find.TextAt(2)),          WideFromUtf8(find.TextAt(3)),
-                                            find.IntAt(4),                         find.IntAt(5)};
+    reply.trigger = proto::ScheduledTrigger{static_cast<uint32_t>(find.IntAt(0)),
+                                            static_cast<uint32_t>(find.IntAt(1)),
+                                            WideFromUtf8(find.TextAt(2)),
+                                            WideFromUtf8(find.TextAt(3)),
+                                            find.IntAt(4),
+                                            find.IntAt(5)};
     return reply;
 }
 
@@ -165,7 +168,8 @@ ControlAnswer ScheduleCommand(Device& d, const std::vector<std::string>& args, b
     while (all.Row()) {
         const std::string at = LocalMsText(all.IntAt(1));
         if (json) {
-            out += Formatted("%s{\"handle\": \"0x%08" PRIx64 "\", \"time\": \"%s\", \"application\": %s,"
+            out += Formatted("%s{\"handle\": \"0x%08" PRIx64
+                             "\", \"time\": \"%s\", \"application\": %s,"
                              " \"arguments\": %s}",
                              first ? "\n  " : ",\n  ", all.IntAt(0), at.c_str(), JsonQuote(all.TextAt(2)).c_str(),
                              JsonQuote(all.TextAt(3)).c_str());
