@@ -512,6 +512,7 @@ void Handle(Device& d, Connection& c, uint32_t seq, const proto::ControlQuery& m
             answer = Fail("time must be YYYY-MM-DDTHH:MM:SS: " + m.args[2]);
         } else {
             SetUtcNow(d, ms);
+            ScheduleClockSet(d);
         }
     } else if (command == "clock") {
         answer.text = m.json ? Formatted("{\"tick\": %" PRId64 ", \"time\": \"%s\", \"manual\": %s}", Now(d),

@@ -26,21 +26,41 @@ bool EnsureTable(Device& d)
            sqlite3_exec(d.db,
                         "CREATE TABLE IF NOT EXISTS user_notifications(handle INTEGER PRIMARY KEY, type INTEGER NOT"
                         " NULL, event INTEGER NOT NULL, application TEXT NOT NULL, arguments TEXT NOT NULL,"
-                        " start INTEGER NOT NULL, finish INTEGER NOT NULL);",
+                        " start INTEGER NOT NULL, finish INTEGER NOT NULL);"
+                        "CREATE TEMP TABLE IF NOT EXISTS armed_notifications(handle INTEGER PRIMARY KEY,"
+                        " timer INTEGER NOT NULL);",
                         nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void Fire(Device& d, int64_t handle);
 
+// One server timer per trigger: arming again replaces it.
 void Arm(Device& d, int64_t handle, int64_t startLocalMs)
 {
-    AddTimer(d, TickOfLocalMs(d, startLocalMs), [handle](Device& device) { Fire(device, handle); });
+    Statement armed(d.db, "SELECT timer FROM armed_notifications WHERE handle = ?");
+    armed.Int(1, handle);
+    if (armed.Row()) CancelTimer(d, static_cast<uint64_t>(armed.IntAt(0)));
+    const uint64_t timer =
+        AddTimer(d, TickOfLocalMs(d, startLocalMs), [handle](Device& device) { Fire(device, handle); });
+    Statement remember(d.db, "INSERT OR REPLACE INTO armed_notifications(handle, timer) VALUES(?, ?)");
+    remember.Int(1, handle);
+    remember.Int(2, static_cast<int64_t>(timer));
+    remember.Done();
 }
 
-// A trigger's timer may outlive it (cleared) or come early (the clock set
-// back): it acts only on a trigger that is still there and due.
+void ArmAll(Device& d)
+{
+    Statement all(d.db, "SELECT handle, start FROM user_notifications");
+    while (all.Row()) Arm(d, all.IntAt(0), all.IntAt(1));
+}
+
+// A trigger's timer may outlive it (cleared): it acts only on a trigger
+// that is still there and due.
 void Fire(Device& d, int64_t handle)
 {
+    Statement disarm(d.db, "DELETE FROM armed_notifications WHERE handle = ?");
+    disarm.Int(1, handle);
+    disarm.Done();
     Statement find(d.db, "SELECT application, start FROM user_notifications WHERE handle = ?");
     find.Int(1, handle);
     if (!find.Row()) return;
@@ -78,9 +98,13 @@ bool OpenSchedule(Device& d, std::string& error)
         error = "the scheduled notifications cannot be opened";
         return false;
     }
-    Statement all(d.db, "SELECT handle, start FROM user_notifications");
-    while (all.Row()) Arm(d, all.IntAt(0), all.IntAt(1));
+    ArmAll(d);
     return true;
+}
+
+void ScheduleClockSet(Device& d)
+{
+    if (EnsureTable(d)) ArmAll(d);
 }
 
 proto::ScheduleSet::Reply Handle(Device& d, Process&, const proto::ScheduleSet& m)

@@ -16,6 +16,8 @@ namespace dev {
 
 // Arms the stored triggers (at boot).
 bool OpenSchedule(Device& d, std::string& error);
+// The clock was set: each trigger comes at its local time by the new clock.
+void ScheduleClockSet(Device& d);
 ControlAnswer ScheduleCommand(Device& d, const std::vector<std::string>& args, bool json);
 
 }  // namespace dev
