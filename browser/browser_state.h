@@ -5,10 +5,13 @@
 // alone.
 #pragma once
 
+#include "browser/folder_list.h"
 #include "browser/frame.h"
 #include "browser/layout.h"
 #include "browser/picture_grid.h"
+#include "browser/picture_view.h"
 #include "browser/popups.h"
+#include "browser/sensors.h"
 #include "browser/settings.h"
 #include "browser/start_path.h"
 #include "browser/startup.h"
@@ -24,6 +27,9 @@ struct BrowserState {
     BrowsePlace place;
     BrowserLayout layout;
     PictureGrid grid;
+    FolderLists lists;
+    ViewerState viewer;
+    SensorInputs sensors;
     ScrollState scroll;  // the grid's and the lists' position
     PenState pen;
     PopupState popup;

@@ -239,6 +239,11 @@ void DrawPressedHighlight()
     if (!pen.listInput && pen.pressedThumbnail >= 0) {
         const RECT box = ThumbnailBox(pen.pressedThumbnail);
         Fill(pressedBrush, box.left, box.top, box.right, box.bottom, kHighlightAlpha);
+    } else if (browser.place.mode == BrowseSoundList && browser.popup.kind != PopupNone &&
+               browser.lists.currentSound >= 0) {
+        // The row the open menu or dialog acts on stays marked.
+        const LONG top = ScaleValue(50) + browser.scroll.position + browser.lists.currentSound * ScaleValue(28);
+        Fill(pressedBrush, 0, top, screenWidth, top + ScaleValue(28), kHighlightAlpha);
     } else if (pen.pressedFolderRow >= 0 || pen.titlePressed || pen.pressedSoundRow >= 0) {
         Fill(pressedBrush, pen.highlight.left, pen.highlight.top, pen.highlight.right, pen.highlight.bottom,
              kHighlightAlpha);
@@ -260,6 +265,27 @@ void DrawListScrollBar()
     const int length = h * h / -end;
     Fill(pressedBrush, browser.layout.listScrollBarX, middle - length / 2, screenWidth, middle + length / 2,
          frame.scrollFade);
+}
+
+void DrawZoomScrollBars()
+{
+    const ViewerState& v = browser.viewer;
+    FrameState& frame = browser.frame;
+    if (v.barLengthX == 0 && v.barLengthY == 0) return;
+    const ScrollState& scroll = browser.scroll;
+    const bool moving = scroll.penDown != 0;
+    if (moving) frame.scrollFade = frame.scrollFade + 4 > 12 ? 16 : frame.scrollFade + 4;
+    else frame.scrollFade = std::max(frame.scrollFade - 1, 0);
+    if (frame.scrollFade == 0) return;
+    const int w = screenWidth, h = screenHeight;
+    if (v.barLengthY != 0 && v.zoomHeight > 0) {
+        const int top = static_cast<int>(-v.panY * h / v.zoomHeight);
+        Fill(pressedBrush, w - ScaleValue(5), top, w, top + v.barLengthY, frame.scrollFade);
+    }
+    if (v.barLengthX != 0 && v.zoomWidth > 0) {
+        const int left = static_cast<int>(-v.panX * w / v.zoomWidth);
+        Fill(pressedBrush, left, h - ScaleValue(5), left + v.barLengthX, h, frame.scrollFade);
+    }
 }
 
 void DrawButtonBars()

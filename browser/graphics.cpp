@@ -44,7 +44,13 @@ GfxImage listTitle;
 GfxImage introShot;
 GfxImage capturedScreen;
 
+GfxImage rowRing[MaxRingRows];
+
 GfxImage viewSlots[3];
+
+GfxImage zoomSource;
+GfxImage zoomImage;
+GfxImage wallpaperImage;
 
 GfxImage gridSurface;
 std::mutex gridSurfacePixels;

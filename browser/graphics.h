@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "foundation/gfx_display.h"
+#include "browser/folder_list.h"
 #include "foundation/gfx_image.h"
 
 inline constexpr int MenuRowCount = 4;  // the longest menu, the grid's
@@ -47,8 +48,17 @@ extern GfxImage listTitle;
 extern GfxImage introShot;       // the screen from before the first frame
 extern GfxImage capturedScreen;  // a list as it was shown, sliding out
 
+// The lists' ring of row pictures.
+extern GfxImage rowRing[MaxRingRows];
+
 // The picture view's previous, current and next picture.
 extern GfxImage viewSlots[3];
+
+// The zoom: the current picture at its full zoom size, and that scaled to
+// the zoom's size now; the window cut for a wallpaper.
+extern GfxImage zoomSource;
+extern GfxImage zoomImage;
+extern GfxImage wallpaperImage;
 
 // The grid.
 extern GfxImage gridSurface;  // every thumbnail, drawn by the worker

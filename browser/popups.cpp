@@ -7,6 +7,7 @@
 #include "browser/picture_view.h"
 #include "browser/pickers.h"
 #include "browser/texts.h"
+#include "platform/error.h"
 
 namespace {
 
@@ -116,7 +117,10 @@ void RunMenuRow(int row)
     switch (browser.popup.kind) {
     case PopupPictureMenu: OpenDialog(row == 0 ? PopupWallpaperChoice : PopupDeleteConfirm); return;
     case PopupGridMenu: RunGridMenuRow(row); return;
-    case PopupSoundMenu: SoundAction(row); return;
+    case PopupSoundMenu:
+        SoundAction(row);
+        // Play and Stop leave the menu open; the first row opened a dialog.
+        return;
     default: return;
     }
 }
@@ -145,9 +149,12 @@ void RunDialogButton(DialogButton button)
     case PopupThemeConfirm:
         if (!StoreThemeChoice()) ClosePopup();
         return;
-    case PopupDeleteConfirm:
-        if (!DeleteCurrentPicture()) ClosePopup();
+    case PopupDeleteConfirm: {
+        DWORD error = ERROR_SUCCESS;
+        // The view stays on the picture whose file stays.
+        if (!DeleteCurrentPicture(error)) ShowFailureBox(u"Deletion Failed", error);
         return;
+    }
     default: ClosePopup(); return;
     }
 }

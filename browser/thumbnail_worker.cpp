@@ -2,11 +2,13 @@
 
 #include "browser/browser_state.h"
 #include "browser/graphics.h"
+#include "browser/picture_files.h"
 #include "foundation/image_load.h"
 #include "foundation/log.h"
 #include "foundation/screen_density.h"
 #include "platform/sync.h"
 #include "platform/time.h"
+#include "foundation/helpers.h"
 
 #include <atomic>
 #include <mutex>
@@ -139,16 +141,12 @@ void EndThumbnailWorker()
 void RunThumbnailPass()
 {
     const GridMetrics m = browser.grid.metrics;
-    const std::vector<PictureEntry>& pictures = browser.grid.pictures;
-    const int left = ScaleValue(1);
-    int x = left, y = ScaleValue(50) + screenHeight / 2;
-    size_t done = 0;
+    std::vector<PictureEntry>& pictures = browser.grid.pictures;
+    const int left = ScaleValue(1), top = ScaleValue(50) + screenHeight / 2;
     worker.drawn = 0;
-    for (; done < pictures.size() && !worker.abort; ++done) {
-        const PictureEntry& entry = pictures[done];
-        if (!thumbImage.LoadFile(mainDisplay, entry.path, LoadThumbnail, m.thumbSize, m.thumbSize))
-            thumbImage.CopyFrom(corruptThumbnail, 0, 0, 0, 0, 0);
-        // The middle of a picture wider or taller than the cell.
+    // thumbImage into the cell at (x, y): the middle of a picture wider or
+    // taller than the cell.
+    auto drawCell = [&](const PictureEntry& entry, int x, int y) {
         const LONG srcX = thumbImage.width > m.thumbSize ? (thumbImage.width - m.thumbSize) / 2 : 0;
         const LONG srcY = thumbImage.height > m.thumbSize ? (thumbImage.height - m.thumbSize) / 2 : 0;
         {
@@ -159,11 +157,52 @@ void RunThumbnailPass()
             LogPrintf(u"%s(%d) %d, %d", entry.path, static_cast<int>(GetTickCount()),
                       static_cast<int>(thumbImage.width), static_cast<int>(thumbImage.height));
         ++worker.drawn;
+    };
+    auto advance = [&](int& x, int& y) {
         x += m.cellSize;
         if (x > m.columns * m.cellSize) {
             x = left;
             y += m.cellSize;
         }
+    };
+    for (PictureEntry& entry : pictures) entry.drawn = 0;
+    int x = left, y = top;
+    if (thumbnailCacheEnabled) {
+        for (size_t i = 0; i < pictures.size() && !worker.abort; ++i) {
+            PictureEntry& entry = pictures[i];
+            WCHAR name[MAX_PATH];
+            GetThumbnailCacheName(entry.path, name);
+            FILETIME written{};
+            DATE date = 0;
+            entry.drawn = name[0] != 0 && GfxLoadImageCache(thumbImage, name, m.thumbSize, &written) &&
+                                  FileTimeToVariantTime(&written, &date) && date > entry.time
+                              ? 1
+                              : 0;
+            if (entry.drawn) drawCell(entry, x, y);
+            advance(x, y);
+        }
+        if (worker.abort) {
+            worker.cutShort = true;
+            return;
+        }
+    }
+    x = left;
+    y = top;
+    size_t done = 0;
+    for (; done < pictures.size() && !worker.abort; ++done) {
+        const PictureEntry& entry = pictures[done];
+        if (!entry.drawn) {
+            if (thumbImage.LoadFile(mainDisplay, entry.path, LoadThumbnail, m.thumbSize, m.thumbSize)) {
+                WCHAR name[MAX_PATH];
+                GetThumbnailCacheName(entry.path, name);
+                if (thumbnailCacheEnabled && !GfxIsPngName(entry.path) && name[0] != 0)
+                    GfxSaveImageCache(thumbImage, name);
+            } else {
+                thumbImage.CopyFrom(corruptThumbnail, 0, 0, 0, 0, 0);
+            }
+            drawCell(entry, x, y);
+        }
+        advance(x, y);
     }
     worker.cutShort = done < pictures.size();
 }

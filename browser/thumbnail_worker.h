@@ -8,6 +8,12 @@
 
 #include "platform/types.h"
 
+// The thumbnail cache is off in this build: no cache file is read or
+// written. On, each pass first draws the pictures whose cache file is newer
+// than the picture, and the decoding writes a cache file for each picture
+// that is not a PNG.
+inline constexpr bool thumbnailCacheEnabled = false;
+
 // Creates the thread and its events; false when it cannot be started.
 bool StartThumbnailWorker();
 // A pass over the grid's list.

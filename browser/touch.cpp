@@ -27,18 +27,6 @@ bool InViewer() { return browser.place.mode == BrowsePicture || browser.place.mo
 
 bool InListOrGrid() { return !InViewer(); }
 
-void StartDrag(int x, int y)
-{
-    PenState& pen = browser.pen;
-    ScrollState& scroll = browser.scroll;
-    scroll.penDown = 1;
-    scroll.fling.Start();
-    pen.horizontal.Start();
-    pen.previous = POINT{x, y};
-    pen.previousTick = GetTickCount();
-    pen.down = POINT{x, y};
-}
-
 // The dialog button under the pen: left, middle and right of a three-button
 // dialog, OK (left) and Cancel (right) of the others.
 DialogButton DialogButtonAt(int x, int y)
@@ -297,6 +285,18 @@ void KeyScroll(UINT virtualKey)
     if (scroll.lowest != 0) scroll.position = std::clamp(scroll.position, scroll.lowest, 0);
     scroll.bouncing = 0;
     browser.pen.keyScroll = 1;
+}
+
+void StartDrag(int x, int y)
+{
+    PenState& pen = browser.pen;
+    ScrollState& scroll = browser.scroll;
+    scroll.penDown = 1;
+    scroll.fling.Start();
+    pen.horizontal.Start();
+    pen.previous = POINT{x, y};
+    pen.previousTick = GetTickCount();
+    pen.down = POINT{x, y};
 }
 
 void ClearPressedMarks()

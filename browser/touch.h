@@ -60,6 +60,8 @@ void FlingTick();
 // past an end.
 void KeyScroll(UINT virtualKey);
 void ClearPressedMarks();
+// The pen starts a drag at the point: its tap origin, the fling's start.
+void StartDrag(int x, int y);
 void ClearFling();
 bool PressedLongerThan80();
 bool PressedLongerThan200();

@@ -11,6 +11,7 @@
 #include "platform/time.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -111,6 +112,20 @@ void BounceTransition(const GfxImage& picture, SlideDirection direction)
         DrawAt(picture, x + offset, y);
         EndStep();
     }
+}
+
+bool CaptureLayout(GfxImage& image)
+{
+    const GfxDisplay& d = mainDisplay;
+    if (d.layoutOrigin == nullptr || !image.SetSize(d.layoutWidth, d.layoutHeight)) return false;
+    image.alphaBytes = 0;
+    const BYTE* origin = reinterpret_cast<const BYTE*>(d.layoutOrigin);
+    WORD* to = image.pixels;
+    for (LONG y = 0; y < d.layoutHeight; ++y)
+        for (LONG x = 0; x < d.layoutWidth; ++x)
+            *to++ = *reinterpret_cast<const WORD*>(origin + static_cast<std::ptrdiff_t>(y) * d.layoutYStep +
+                                                   static_cast<std::ptrdiff_t>(x) * d.layoutXStep);
+    return true;
 }
 
 void IntroTransition()

@@ -22,4 +22,7 @@ void SlideTransition(const GfxImage& first, const GfxImage& second, int firstX, 
                      SlideDirection direction, bool moveHighlight, DWORD pause, bool fast);
 void BounceTransition(const GfxImage& picture, SlideDirection direction);
 void IntroTransition();
+// The back buffer as the layout shows it, whatever the rotation: the
+// picture a slide draws for the screen as it is.
+bool CaptureLayout(GfxImage& image);
 void SlideOutTransition();

@@ -22,6 +22,7 @@
 #include "platform/message.h"
 #include "platform/shell.h"
 #include "platform/shell_notify.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ void OnRotation()
     // Taps and arrow keys then land where the new layout has them.
     deviceRotation = now;
     ComputeLayout();
+    // The window covers the turned screen: taps on its far side reach it.
+    SetWindowPos(Self(), nullptr, 0, 0, screenWidth, screenHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     if (Mode() == BrowsePicture) ReloadCurrentPicture();
     ComputeGridMetrics();
     switch (Mode()) {

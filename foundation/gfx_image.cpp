@@ -26,6 +26,7 @@ template <typename T> bool Reserve(T*& buffer, DWORD& capacity, DWORD bytes)
 GfxImage::~GfxImage()
 {
     ReleaseKeptPicture();
+    ReleaseKeptBitmap();
     std::free(pixels);
     std::free(alpha);
 }
@@ -42,6 +43,7 @@ GfxImage& GfxImage::operator=(GfxImage&& other) noexcept
     std::swap(alphaBytes, other.alphaBytes);
     std::swap(frameDelays, other.frameDelays);
     std::swap(keptPicture, other.keptPicture);
+    std::swap(keptBitmap, other.keptBitmap);
     std::swap(pixelCapacity, other.pixelCapacity);
     std::swap(alphaCapacity, other.alphaCapacity);
     return *this;
@@ -55,6 +57,7 @@ int GfxImage::Reset(bool freeBuffers)
     alphaBytes = 0;
     frameDelays.clear();
     ReleaseKeptPicture();
+    ReleaseKeptBitmap();
     if (freeBuffers) {
         std::free(pixels);
         std::free(alpha);

@@ -14,6 +14,7 @@
 #include <vector>
 
 struct IImage;  // platform/imaging.h
+struct IBitmapImage;
 struct IStream;
 
 // A source rectangle and where it goes, cut to both sides by GfxClipPart.
@@ -91,6 +92,9 @@ public:
     int DecodeNative(const GfxDisplay& display, IImage* picture, LONG decodeWidth, LONG decodeHeight, LONG left,
                      LONG top, LONG right, LONG bottom);
     void ReleaseKeptPicture();
+    // Lets the kept bitmap go (GfxCreateKeptBitmap makes it); the image's
+    // release and reset do too.
+    void ReleaseKeptBitmap();
 
     // Text (text.h): the text drawn on a plain background, optionally with a
     // hard drop shadow.
@@ -112,9 +116,10 @@ public:
     WORD* pixels = nullptr;
     DWORD pixelBytes = 0;  // 2 x width x height
     BYTE* alpha = nullptr;
-    DWORD alphaBytes = 0;            // 0: the image has no alpha plane
-    std::vector<DWORD> frameDelays;  // one delay a frame, hundredths of a second
-    IImage* keptPicture = nullptr;   // the decoded picture of a keeping load, for crops
+    DWORD alphaBytes = 0;                // 0: the image has no alpha plane
+    std::vector<DWORD> frameDelays;      // one delay a frame, hundredths of a second
+    IImage* keptPicture = nullptr;       // the decoded picture of a keeping load, for crops
+    IBitmapImage* keptBitmap = nullptr;  // the kept picture at a chosen size, for the zoom
 
 private:
     void DropAlphaPlane();

@@ -162,6 +162,12 @@ void GfxImage::ReleaseKeptPicture()
     keptPicture = nullptr;
 }
 
+void GfxImage::ReleaseKeptBitmap()
+{
+    if (keptBitmap != nullptr) keptBitmap->Release();
+    keptBitmap = nullptr;
+}
+
 int GfxImage::DecodeWithAlpha(const GfxDisplay& display, IImage* picture, LONG decodeWidth, LONG decodeHeight,
                               LONG left, LONG top, LONG right, LONG bottom)
 {

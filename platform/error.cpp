@@ -27,6 +27,7 @@ constexpr SystemMessage systemMessages[] = {
     {ERROR_ACCESS_DENIED, u"Access is denied.\r\n"},
     {ERROR_INVALID_HANDLE, u"The handle is invalid.\r\n"},
     {ERROR_NOT_ENOUGH_MEMORY, u"Not enough storage is available to process this command.\r\n"},
+    {ERROR_INVALID_DATA, u"The data is invalid.\r\n"},
     {ERROR_OUTOFMEMORY, u"Not enough storage is available to complete this operation.\r\n"},
     {ERROR_NO_MORE_FILES, u"There are no more files.\r\n"},
     {ERROR_WRITE_FAULT, u"The system cannot write to the specified device.\r\n"},

@@ -535,13 +535,16 @@ BOOL DeleteFile(LPCWSTR path)
     std::string host;
     if (!Resolve(path, host)) return FALSE;
     struct stat st {};
-    if ((::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || (ParentExists(host) && !MayChangeFolderOf(host))) {
+    const bool exists = ::stat(host.c_str(), &st) == 0;
+    // A read-only file stays, as on the phone; a folder is no file.
+    if ((exists && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) ||
+        (ParentExists(host) && !MayChangeFolderOf(host))) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     // A file someone holds open without delete sharing stays.
     proto::FileOpen probe;
-    probe.hostPath = ::stat(host.c_str(), &st) == 0 ? std::filesystem::canonical(host).string() : host;
+    probe.hostPath = exists ? std::filesystem::canonical(host).string() : host;
     probe.access = GENERIC_READ | GENERIC_WRITE;
     probe.share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     proto::FileOpen::Reply reply;
@@ -574,6 +577,26 @@ BOOL MoveFile(LPCWSTR from, LPCWSTR to)
     }
     if (::rename(a.c_str(), b.c_str()) != 0) {
         SetLastError(ErrorOfErrno(errno, !ParentExists(b)));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL DeleteAndRenameFile(LPCWSTR destination, LPCWSTR source)
+{
+    std::string to, from;
+    if (!Resolve(destination, to) || !Resolve(source, from)) return FALSE;
+    struct stat st {};
+    if (::stat(to.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        SetLastError(::stat(to.c_str(), &st) != 0 ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!(st.st_mode & S_IWUSR) || !MayChangeFolderOf(to) || (ParentExists(from) && !MayChangeFolderOf(from))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        SetLastError(ErrorOfErrno(errno, !ParentExists(from)));
         return FALSE;
     }
     return TRUE;

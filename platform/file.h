@@ -65,6 +65,9 @@ BOOL CreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectory(LPCWSTR path);
 BOOL DeleteFile(LPCWSTR path);
 BOOL MoveFile(LPCWSTR from, LPCWSTR to);
+// The existing destination is replaced by the source in one step, and the
+// source's name is gone; fails when the destination does not exist.
+BOOL DeleteAndRenameFile(LPCWSTR destination, LPCWSTR source);
 BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 
 // The C library's wide file calls on device paths; texts are UTF-16LE in

@@ -218,6 +218,17 @@ void Blend(const gdi::Target& t, const uint32_t* argb, uint32_t width, uint32_t 
     t.Drawn();
 }
 
+// A failing call leaves its reason as the thread's last error too, so that
+// a caller can show the system's text for it.
+HRESULT ImagingResult(HRESULT result)
+{
+    if (SUCCEEDED(result)) return result;
+    SetLastError(result == E_OUTOFMEMORY  ? ERROR_NOT_ENOUGH_MEMORY
+                 : result == E_INVALIDARG ? ERROR_INVALID_PARAMETER
+                                          : ERROR_INVALID_DATA);
+    return result;
+}
+
 // Draws a source rectangle of whole (all when null) scaled into destination.
 HRESULT DrawPixels(HDC dc, const RECT* destination, const Pixels& whole, const RECT* sourceRect)
 {
@@ -329,12 +340,12 @@ HRESULT IImage::GetImageInfo(ImageInfo* info)
 
 HRESULT IImage::GetThumbnail(UINT width, UINT height, IImage** thumbnail)
 {
-    if (thumbnail == nullptr) return E_INVALIDARG;
+    if (thumbnail == nullptr) return ImagingResult(E_INVALIDARG);
     *thumbnail = nullptr;
     auto pixels = std::make_shared<Pixels>();
-    if (!PixelsOf(*this, width, height, InterpolationHintAveraging, *pixels)) return E_FAIL;
+    if (!PixelsOf(*this, width, height, InterpolationHintAveraging, *pixels)) return ImagingResult(E_FAIL);
     auto* made = new (std::nothrow) IImage;
-    if (made == nullptr) return E_OUTOFMEMORY;
+    if (made == nullptr) return ImagingResult(E_OUTOFMEMORY);
     made->source = source;
     made->decoded = std::move(pixels);
     *thumbnail = made;
@@ -343,7 +354,7 @@ HRESULT IImage::GetThumbnail(UINT width, UINT height, IImage** thumbnail)
 
 HRESULT IImage::Draw(HDC dc, const RECT* destination, const RECT* sourceRect)
 {
-    if (destination == nullptr) return E_INVALIDARG;
+    if (destination == nullptr) return ImagingResult(E_INVALIDARG);
     const SIZE own = SizeOf(*this);
     Pixels pixels;
     if (sourceRect == nullptr) {
@@ -353,13 +364,13 @@ HRESULT IImage::Draw(HDC dc, const RECT* destination, const RECT* sourceRect)
         if (w <= 0 || h <= 0) return S_OK;
         if (!imaging::FitsLimits(static_cast<uint64_t>(w), static_cast<uint64_t>(h)) ||
             !PixelsOf(*this, static_cast<uint32_t>(w), static_cast<uint32_t>(h), InterpolationHintAveraging, pixels))
-            return E_FAIL;
-        return DrawPixels(dc, destination, pixels, nullptr);
+            return ImagingResult(E_FAIL);
+        return ImagingResult(DrawPixels(dc, destination, pixels, nullptr));
     }
     if (!PixelsOf(*this, static_cast<uint32_t>(own.cx), static_cast<uint32_t>(own.cy), InterpolationHintAveraging,
                   pixels))
-        return E_FAIL;
-    return DrawPixels(dc, destination, pixels, sourceRect);
+        return ImagingResult(E_FAIL);
+    return ImagingResult(DrawPixels(dc, destination, pixels, sourceRect));
 }
 
 ULONG IImage::AddRef() { return ++references; }
@@ -383,11 +394,11 @@ HRESULT IBitmapImage::GetPixelFormatID(PixelFormatID* out)
 
 HRESULT IBitmapImage::LockBits(const RECT* rect, UINT flags, PixelFormatID lockFormat, BitmapData* data)
 {
-    if (data == nullptr || locked || StoredFormat(lockFormat) != format) return E_INVALIDARG;
+    if (data == nullptr || locked || StoredFormat(lockFormat) != format) return ImagingResult(E_INVALIDARG);
     RECT r = rect != nullptr ? *rect : RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
     if (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top || static_cast<UINT>(r.right) > width ||
         static_cast<UINT>(r.bottom) > height)
-        return E_INVALIDARG;
+        return ImagingResult(E_INVALIDARG);
     data->Width = static_cast<UINT>(r.right - r.left);
     data->Height = static_cast<UINT>(r.bottom - r.top);
     data->Stride = stride;
@@ -537,24 +548,24 @@ HRESULT CreateImagingFactory(IImagingFactory** factory)
 
 HRESULT IImagingFactory::CreateImageFromStream(IStream* stream, IImage** image)
 {
-    if (image == nullptr) return E_INVALIDARG;
+    if (image == nullptr) return ImagingResult(E_INVALIDARG);
     *image = nullptr;
     std::vector<uint8_t> bytes;
     std::shared_ptr<const Source> source;
     HRESULT result = ReadStream(stream, bytes);
     if (SUCCEEDED(result)) result = MakeSource(std::move(bytes), source);
-    return SUCCEEDED(result) ? NewImage(std::move(source), image) : result;
+    return ImagingResult(SUCCEEDED(result) ? NewImage(std::move(source), image) : result);
 }
 
 HRESULT IImagingFactory::CreateImageFromFile(LPCWSTR fileName, IImage** image)
 {
-    if (image == nullptr || fileName == nullptr) return E_INVALIDARG;
+    if (image == nullptr || fileName == nullptr) return ImagingResult(E_INVALIDARG);
     *image = nullptr;
     std::vector<uint8_t> bytes;
     std::shared_ptr<const Source> source;
     HRESULT result = ReadFileBytes(fileName, bytes);
     if (SUCCEEDED(result)) result = MakeSource(std::move(bytes), source);
-    return SUCCEEDED(result) ? NewImage(std::move(source), image) : result;
+    return ImagingResult(SUCCEEDED(result) ? NewImage(std::move(source), image) : result);
 }
 
 HRESULT IImagingFactory::CreateImageDecoder(IStream* stream, DWORD, IImageDecoder** decoder)
@@ -575,7 +586,7 @@ HRESULT IImagingFactory::CreateImageDecoder(IStream* stream, DWORD, IImageDecode
 
 HRESULT IImagingFactory::CreateNewBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap)
 {
-    return NewBitmap(width, height, format, true, bitmap);
+    return ImagingResult(NewBitmap(width, height, format, true, bitmap));
 }
 
 // A bitmap, with its storage or (for pixels that are about to be stored into
@@ -608,7 +619,7 @@ static HRESULT NewBitmap(UINT width, UINT height, PixelFormatID format, bool wit
 HRESULT IImagingFactory::CreateBitmapFromImage(IImage* image, UINT width, UINT height, PixelFormatID format,
                                                InterpolationHint hint, IBitmapImage** bitmap)
 {
-    if (image == nullptr || bitmap == nullptr) return E_INVALIDARG;
+    if (image == nullptr || bitmap == nullptr) return ImagingResult(E_INVALIDARG);
     *bitmap = nullptr;
     const SIZE own = SizeOf(*image);
     if (width == 0 || height == 0) {
@@ -616,9 +627,9 @@ HRESULT IImagingFactory::CreateBitmapFromImage(IImage* image, UINT width, UINT h
         height = static_cast<UINT>(own.cy);
     }
     Pixels pixels;
-    if (!PixelsOf(*image, width, height, hint, pixels)) return E_FAIL;
+    if (!PixelsOf(*image, width, height, hint, pixels)) return ImagingResult(E_FAIL);
     HRESULT result = NewBitmap(width, height, format, false, bitmap);
-    if (FAILED(result)) return result;
+    if (FAILED(result)) return ImagingResult(result);
     StorePixels(pixels, **bitmap);
     return S_OK;
 }

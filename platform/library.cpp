@@ -3,6 +3,7 @@
 #include "platform/ddraw.h"
 #include "platform/error.h"
 #include "platform/input.h"
+#include "platform/navwheel.h"
 #include "platform/path.h"
 #include "platform/process.h"
 #include "platform/radio.h"
@@ -59,6 +60,7 @@ const LibraryTable* Find(LPCWSTR name)
         libraries.push_back(&DirectDrawLibrary());
         libraries.push_back(&SoundLibrary());
         libraries.push_back(&RadioLibrary());
+        libraries.push_back(&NavWheelLibrary());
     }
     for (const LibraryTable* table : libraries)
         if (FoldName(table->name) == wanted) return table;

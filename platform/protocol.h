@@ -167,7 +167,11 @@ enum class Family : uint8_t {
     X(ScheduleClear, 333, ScheduleClear, Program)                         \
     /* the shell's change notifications (platform/protocol_shell.h) */    \
     X(ShellNotifyRegister, 280, ShellNotifyRegister, Program)             \
-    X(ShellNotifyDeregister, 281, ShellNotifyDeregister, Program)
+    X(ShellNotifyDeregister, 281, ShellNotifyDeregister, Program)         \
+    /* the navigation wheel (platform/protocol_sensors.h) */              \
+    X(NavWheelOpen, 290, NavWheelOpen, Program)                           \
+    X(NavWheelSetMode, 291, NavWheelSetMode, Program)                     \
+    X(NavWheelClose, 292, NavWheelClose, Program)
 
 // Every delivery, device to program: X(name, number, struct).
 #define KELVO_DELIVERIES(X)                             \
@@ -1058,6 +1062,7 @@ struct ControlQuery {
 #include "platform/protocol_sound.h"
 #include "platform/protocol_notify.h"
 #include "platform/protocol_shell.h"
+#include "platform/protocol_sensors.h"
 
 namespace proto {
 

@@ -51,6 +51,14 @@ LocalHandles<SoundFile>& Sounds()
 
 // The file's WAV header through the platform's file calls; S_OK or the
 // reason it cannot be played.
+bool IsMpegAudioName(LPCWSTR path)
+{
+    const size_t length = wcslen(path);
+    if (length < 4) return false;
+    LPCWSTR ending = path + length - 4;
+    return _wcsicmp(ending, u".mp3") == 0 || _wcsicmp(ending, u".mp2") == 0;
+}
+
 HRESULT CheckWaveFile(LPCWSTR path, WaveInfo& wave)
 {
     HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -149,6 +157,9 @@ HRESULT SndOpen(LPCWSTR path, HSOUND* sound)
 {
     if (sound != nullptr) *sound = nullptr;
     if (path == nullptr || sound == nullptr || wcslen(path) >= MAX_PATH) return E_INVALIDARG;
+    // This phone's shell plays WAV only: MPEG audio is refused by its name
+    // before the file is looked at.
+    if (IsMpegAudioName(path)) return E_FAIL;
     SoundFile opened;
     opened.path = path;
     HRESULT result = CheckWaveFile(path, opened.wave);

@@ -15,6 +15,7 @@
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
+#include "foundation/shell_sounds.h"
 #include "foundation/status.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
@@ -83,10 +84,11 @@ inline void ResetBrowserPictures()
                             &okLabel,       &cancelLabel,     &closeLabel,        &noPictureLabel,  &corruptThumbnail,
                             &dialogTitle,   &leftButtonLabel, &middleButtonLabel, &nameLabel,       &operatorImage,
                             &clockImage,    &listTitle,       &introShot,         &capturedScreen,  &gridSurface,
-                            &thumbImage};
+                            &thumbImage,    &zoomSource,      &zoomImage,         &wallpaperImage};
     for (GfxImage* picture : pictures) picture->Reset(true);
     for (GfxImage& label : menuRowLabels) label.Reset(true);
     for (GfxImage& slot : viewSlots) slot.Reset(true);
+    for (GfxImage& row : rowRing) row.Reset(true);
 }
 
 class Browser : public ::testing::Test {
@@ -125,6 +127,7 @@ protected:
             // Each test's phone has its own density; the process reads it once.
             scaleShift = ScaleShiftForDpi(GetScreenDeviceCaps(LOGPIXELSX));
             if (!StartThumbnailWorker()) return;
+            LoadSoundFunctions();
             started = InitInstance(nullptr, commandLine.c_str());
         });
         Settle();

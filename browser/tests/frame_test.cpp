@@ -77,6 +77,9 @@ protected:
         Advance(500);
     }
 
+    // Half the zoom buttons' picture: one button.
+    static int zoomWidthHalf(const BrowserLayout&) { return zoomButtons.width / 4; }
+
     int s_ = 0, w_ = 0, h_ = 0;
 };
 
@@ -163,6 +166,75 @@ TEST_P(Frame, TheStatusBarShowsBatterySignalAndIcons)
     // The five full signal bars at the left end, in the pressed blue.
     const uint32_t signal = screen.At(S(1) + 4 * S(4) + 1, S(11));
     EXPECT_TRUE(Near(signal, 0x5270F6, 40)) << std::hex << signal;
+}
+
+TEST_P(Frame, TheViewerShowsThePictureCentredWithItsBars)
+{
+    const int thumb = w_ / (w_ / S(60)) - S(2);
+    Tap(S(1) + thumb / 2, S(50) + thumb / 2);
+    Advance(500);
+    ASSERT_EQ(State().place.mode, BrowsePicture);
+    shot::Image screen = Screen(Name("viewer"));
+    EXPECT_TRUE(Near(screen.At(w_ / 2, h_ / 2), kColours[0])) << std::hex << screen.At(w_ / 2, h_ / 2);
+    Tap(w_ / 2, h_ / 2, 300);
+    Advance(400);
+    screen = Screen(Name("viewer_bars"));
+    const BrowserLayout l = State().layout;
+    EXPECT_LT(Brightness(screen.At(S(2), l.viewerTopBarTop + S(2))), 110) << "the top button bar";
+    EXPECT_LT(Brightness(screen.At(S(2), h_ - S(2))), 110) << "the bottom button bar";
+    EXPECT_GT(DarkPixels(screen, 0, 0, w_, S(16)), S(10)) << "the status bar's texts";
+    // The zoom-in button: the picture grows on both sides of the middle.
+    Tap(l.zoomInX + zoomWidthHalf(l), l.bottomBarTop + l.barHeight / 2);
+    Tap(l.zoomInX + zoomWidthHalf(l), l.bottomBarTop + l.barHeight / 2);
+    Advance(300);
+    ASSERT_EQ(State().place.mode, BrowseZoom) << "a tap on the zoom-in button, right on the turned screen";
+    const ViewerState v = State().viewer;
+    EXPECT_GT(v.zoomWidth, v.fitWidth);
+    const shot::Image zoomed = Screen(Name("zoomed"));
+    EXPECT_TRUE(Near(zoomed.At(w_ / 2, h_ / 2), kColours[0]));
+    const int left = v.panX, right = v.panX + v.zoomWidth;
+    if (left > S(2)) {
+        EXPECT_TRUE(Near(zoomed.At(left + S(2), h_ / 2), kColours[0]));
+        EXPECT_TRUE(Near(zoomed.At(left - S(2), h_ / 2), 0)) << "black beside the zoomed picture";
+    }
+    if (right < w_ - S(2)) {
+        EXPECT_TRUE(Near(zoomed.At(right - S(2), h_ / 2), kColours[0]));
+    }
+}
+
+TEST_P(Frame, TheDeleteDialogOverThePictureShowsOkCancelAndThePath)
+{
+    const int thumb = w_ / (w_ / S(60)) - S(2);
+    Tap(S(1) + thumb / 2, S(50) + thumb / 2);
+    Advance(500);
+    OnBrowser([] { OpenDialog(PopupDeleteConfirm); });
+    OnBrowser([] { browser.frame.buttonBarShown = 1; });
+    Advance(400);
+    const shot::Image dialog = Screen(Name("delete"));
+    const BrowserLayout l = State().layout;
+    for (int x : {l.okX, l.cancelX}) {
+        const int dark = DarkPixels(dialog, x, l.dialogButtonY, x + S(72), l.dialogButtonY + S(30));
+        EXPECT_GT(dark, S(6)) << "a label in the button at " << x;
+        EXPECT_LT(dark, S(72) * S(30) / 2) << "on the light button at " << x;
+    }
+    int bright = 0;
+    for (int y = h_ - S(12); y < h_; ++y)
+        for (int x = 0; x < w_; ++x) bright += Brightness(dialog.At(x, y)) > 220;
+    EXPECT_GT(bright, S(20)) << "the picture's path in white at the bottom";
+}
+
+TEST_P(Frame, TheFolderListShowsItsRowsUnderTheTitle)
+{
+    const BrowserLayout l = State().layout;
+    Tap(l.backX + S(16), l.bottomBarTop + l.barHeight / 2);
+    Advance(500);
+    ASSERT_EQ(State().place.mode, BrowseFolderList);
+    const shot::Image screen = Screen(Name("folders"));
+    // "My Pictures" in the first row, white below the rows.
+    EXPECT_GT(DarkPixels(screen, S(6), S(48), w_ / 2, S(48) + S(28)), S(20));
+    EXPECT_TRUE(Near(screen.At(w_ / 2, S(48) + 3 * S(28)), 0xFFFFFF, 8))
+        << std::hex << screen.At(w_ / 2, S(48) + 3 * S(28));
+    EXPECT_LT(Brightness(screen.At(w_ / 2, S(16) + S(4))), 200) << "the title bar";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Frame,

@@ -35,6 +35,8 @@ constexpr const char* kUsage =
     "  reg get KEY VALUE | reg set KEY VALUE binary|dword|sz DATA | reg delete KEY [VALUE] | reg export KEY\n"
     "                      (reg get --json also gives the value's byte count)\n"
     "  attrib DEVICEPATH [+h|-h] [+r|-r]   a file's attributes, hidden or read-only first when asked\n"
+    "  gsensor [VALUE]                     the G-sensor service's state, or a tilt reported (profile option gsensor)\n"
+    "  wheel cw|ccw [N]                    turns of the navigation wheel (profile option navwheel)\n"
     "  reg deny KEY | reg allow KEY   the programs' writes under KEY refused, or allowed again\n"
     "  dialog list | dialog press BUTTON\n"
     "  clock | clock advance MS | clock set YYYY-MM-DDTHH:MM:SS\n"

@@ -17,6 +17,7 @@
 #include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/sound.h"
+#include "device/server/sensors.h"
 #include "platform/registry.h"
 #include "platform/timeconv.h"
 #include "platform/text.h"
@@ -187,22 +188,22 @@ Answer Status(Device& d, const std::vector<std::string>&, bool json)
     std::string foreground = d.foreground ? Formatted("0x%08x", d.foreground) : std::string("none");
     int64_t local = UtcNowMs(d);
     if (json) {
-        return Answer{
-            0, Formatted("{\"root\": %s, \"profile\": %s, \"clock\": \"%s\", \"tick\": %" PRId64
-                         ", \"time\": \"%s\", \"processes\": %zu, \"windows\": %zu, \"foreground\": \"%s\", "
-                         "\"idle\": %s%s%s%s}",
-                         JsonQuote(d.options.root).c_str(), JsonQuote(d.options.profile).c_str(),
-                         d.options.manualClock ? "manual" : "real", Now(d), TimeText(d, local).c_str(), running,
-                         d.windows.size(), foreground.c_str(), EverythingIdle(d) ? "true" : "false",
-                         ScreenStatus(d, true).c_str(), SoundStatus(d, true).c_str(), PowerStatus(d, true).c_str())};
+        return Answer{0, Formatted("{\"root\": %s, \"profile\": %s, \"clock\": \"%s\", \"tick\": %" PRId64
+                                   ", \"time\": \"%s\", \"processes\": %zu, \"windows\": %zu, \"foreground\": \"%s\", "
+                                   "\"idle\": %s%s%s%s%s}",
+                                   JsonQuote(d.options.root).c_str(), JsonQuote(d.options.profile).c_str(),
+                                   d.options.manualClock ? "manual" : "real", Now(d), TimeText(d, local).c_str(),
+                                   running, d.windows.size(), foreground.c_str(), EverythingIdle(d) ? "true" : "false",
+                                   ScreenStatus(d, true).c_str(), SoundStatus(d, true).c_str(),
+                                   PowerStatus(d, true).c_str(), SensorStatus(d, true).c_str())};
     }
     return Answer{
         0, Formatted("root %s\nprofile %s\nclock %s, tick %" PRId64 " ms, time %s\nprocesses %zu\n"
-                     "windows %zu\nforeground %s\nidle %s\n%s%s%s",
+                     "windows %zu\nforeground %s\nidle %s\n%s%s%s%s",
                      d.options.root.c_str(), d.options.profile.c_str(), d.options.manualClock ? "manual" : "real",
                      Now(d), TimeText(d, local).c_str(), running, d.windows.size(), foreground.c_str(),
                      EverythingIdle(d) ? "yes" : "no", ScreenStatus(d, false).c_str(), SoundStatus(d, false).c_str(),
-                     PowerStatus(d, false).c_str())};
+                     PowerStatus(d, false).c_str(), SensorStatus(d, false).c_str())};
 }
 
 Answer Processes(Device& d, const std::vector<std::string>&, bool json)
@@ -402,6 +403,8 @@ constexpr Command kCommands[] = {
     {"message", MessageCommand},
     {"schedule", ScheduleCommand},
     {"reminder", ReminderCommand},
+    {"gsensor", GSensorCommand},
+    {"wheel", WheelCommand},
 };
 
 }  // namespace

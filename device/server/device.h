@@ -31,6 +31,7 @@ struct InputState;       // input.h
 struct SoundState;       // sound.h
 struct PowerState;       // power.h
 struct ShellWatchState;  // shell_notify.cpp
+struct SensorState;      // sensors.h
 }  // namespace dev
 
 namespace dev {
@@ -312,6 +313,7 @@ struct Device {
     std::unique_ptr<SoundState, void (*)(SoundState*)> sound{nullptr, nullptr};
     std::unique_ptr<PowerState, void (*)(PowerState*)> power{nullptr, nullptr};
     std::unique_ptr<ShellWatchState, void (*)(ShellWatchState*)> shellWatch{nullptr, nullptr};
+    std::unique_ptr<SensorState, void (*)(SensorState*)> sensors{nullptr, nullptr};
     // The files hidden by SetFileAttributes: canonical host path -> inode.
     std::map<std::string, uint64_t> hiddenFiles;
 

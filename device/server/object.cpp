@@ -3,6 +3,7 @@
 // thread objects that are signalled when they end, and point-to-point
 // message queues. Handles are per process; objects live while any handle or
 // the device itself refers to them.
+#include "device/server/sensors.h"
 #include "device/server/requests.h"
 #include "platform/error.h"
 #include "platform/path.h"
@@ -284,6 +285,7 @@ proto::EventSet::Reply Handle(Device& d, Process& p, const proto::EventSet& m)
         reply.error = ERROR_INVALID_HANDLE;
     } else if (m.op == proto::EventOp::Set) {
         SignalObject(d, o->id);
+        SensorEventSet(d, o->id);
     } else if (m.op == proto::EventOp::Reset) {
         o->signaled = false;
     } else {

@@ -17,6 +17,8 @@ const char* const kProfileOptionsHelp =
     "    no-aygshell     the phone has no aygshell.dll (no shell sound functions by name)\n"
     "    no-rawfb        the display driver refuses the raw frame-buffer escape\n"
     "    pitch=reversed  DirectDraw describes the screen from its last pixel, both pitches negative\n"
+    "    gsensor         the G-sensor service of the device maker (kelvo-device gsensor VALUE)\n"
+    "    navwheel        the navigation wheel around the D-pad, \"HTCAPI.dll\" (kelvo-device wheel cw|ccw)\n"
     "    smartphone      the platform type is \"Smartphone\" instead of \"PocketPC\"\n"
     "    manila          the shell shows the home screen \"Manila\" over its desktop (wvga has it)\n"
     "    no-manila       the shell shows its desktop as the home screen (qvga and vga do)\n"
@@ -139,6 +141,10 @@ bool ApplyOption(const std::string& option, DeviceProfile& profile, std::string&
         profile.surfaceLayout = SurfaceLayout::Forward;
     } else if (option == "pitch=reversed") {
         profile.surfaceLayout = SurfaceLayout::Reversed;
+    } else if (option == "gsensor") {
+        profile.gsensor = true;
+    } else if (option == "navwheel") {
+        profile.navWheel = true;
     } else if (option == "smartphone") {
         profile.platformType = u"Smartphone";
     } else if (option == "manila" || option == "no-manila") {

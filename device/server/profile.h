@@ -44,6 +44,9 @@ struct DeviceProfile {
     std::string timeZone = "utc";
     std::vector<std::u16string> emergencyNumbers = {u"112", u"911"};
     std::vector<std::u16string> missingLibraries;
+    // The device maker's G-sensor service and navigation wheel ("HTCAPI.dll").
+    bool gsensor = false;
+    bool navWheel = false;
     unsigned memoryTotal = 128u << 20;
     unsigned memoryAvailable = 48u << 20;
 };

@@ -11,6 +11,7 @@
 #include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/requests.h"
+#include "device/server/sensors.h"
 #include "device/server/schedule.h"
 #include "device/server/server.h"
 #include "device/server/sound.h"
@@ -264,6 +265,7 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenPower(d, error)) return false;
     if (!OpenSchedule(d, error)) return false;
     if (!OpenShellWatch(d, error)) return false;
+    if (!OpenSensors(d, error)) return false;
     if (d.options.install && !InstallSuite(d, error)) return false;
     d.epollFd = epoll_create1(EPOLL_CLOEXEC);
     d.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -371,6 +373,7 @@ void Handle(Device& d, Connection& c, uint32_t seq, const proto::Hello& hello)
     reply.tzDaylightDate = words(zone.DaylightDate);
     reply.emergencyNumbers = profile.emergencyNumbers;
     reply.missingLibraries = profile.missingLibraries;
+    if (!profile.navWheel) reply.missingLibraries.push_back(u"HTCAPI.dll");
     reply.memoryTotal = profile.memoryTotal;
     reply.memoryAvailable = profile.memoryAvailable;
     Reply(d, c, seq, reply);

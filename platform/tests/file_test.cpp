@@ -172,6 +172,35 @@ TEST(Files, SpecialFoldersAndFileOperations)
     EXPECT_FALSE(DeleteFile(u"\\Temp\\x\\a.txt"));
 }
 
+TEST(Files, AReadOnlyFileIsNotDeletedAndReplacingNeedsTheOldFile)
+{
+    Device device;
+    CreateDirectory(u"\\Temp", nullptr);
+    CloseHandle(Open(u"\\Temp\\kept.txt", GENERIC_WRITE, 0, CREATE_NEW));
+    ASSERT_TRUE(SetFileAttributes(u"\\Temp\\kept.txt", FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(DeleteFile(u"\\Temp\\kept.txt"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_NE(GetFileAttributes(u"\\Temp\\kept.txt"), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(SetFileAttributes(u"\\Temp\\kept.txt", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(DeleteFile(u"\\Temp\\kept.txt"));
+
+    HANDLE file = Open(u"\\Temp\\new.txt", GENERIC_WRITE, 0, CREATE_NEW);
+    DWORD written = 0;
+    WriteFile(file, "new", 3, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_FALSE(DeleteAndRenameFile(u"\\Temp\\old.txt", u"\\Temp\\new.txt"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    CloseHandle(Open(u"\\Temp\\old.txt", GENERIC_WRITE, 0, CREATE_NEW));
+    EXPECT_TRUE(DeleteAndRenameFile(u"\\Temp\\old.txt", u"\\Temp\\new.txt"));
+    EXPECT_EQ(GetFileAttributes(u"\\Temp\\new.txt"), INVALID_FILE_ATTRIBUTES);
+    file = Open(u"\\Temp\\old.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    char text[4] = {};
+    DWORD read = 0;
+    ReadFile(file, text, 3, &read, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(std::string(text), "new");
+}
+
 TEST(Libraries, ServedByNameOrReportedMissing)
 {
     Device device;

@@ -251,6 +251,9 @@ TEST_F(Sounds, FilesThatAreNotPlayableAreRefusedAndNothingPlays)
 {
     Put("Broken.wav", Wave(100).substr(0, 30));
     Put("Text.wav", "this is not a sound");
+    // This phone plays WAV only: a WAV under an MPEG name is refused too.
+    Put("Song.mp3", Wave(100));
+    Put("Song.MP2", Wave(100));
     kelvo.Run([&] {
         struct Case {
             const WCHAR* path;
@@ -259,6 +262,7 @@ TEST_F(Sounds, FilesThatAreNotPlayableAreRefusedAndNothingPlays)
         std::u16string tooLong = u"\\" + std::u16string(300, u'a') + u".wav";
         for (Case c :
              {Case{u"\\Program Files\\Kelvo\\Broken.wav", E_FAIL}, Case{u"\\Program Files\\Kelvo\\Text.wav", E_FAIL},
+              Case{u"\\Program Files\\Kelvo\\Song.mp3", E_FAIL}, Case{u"\\Program Files\\Kelvo\\Song.MP2", E_FAIL},
               Case{u"\\Program Files\\Kelvo", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
               Case{u"\\Program Files\\Kelvo\\Missing.wav", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
               Case{tooLong.c_str(), E_INVALIDARG}, Case{nullptr, E_INVALIDARG}}) {

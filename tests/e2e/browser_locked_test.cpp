@@ -90,6 +90,22 @@ const Road kRoads[] = {
          ASSERT_NE(phone.Must({"dialog", "list"}).find("KelvoC"), std::string::npos);
          Lock(phone);
      }},
+    {"LocksWhileTheDeletionFailedBoxIsOpen",
+     [](const Phone& phone) {
+         // A read-only picture: its deletion fails with a topmost box.
+         std::filesystem::permissions(phone.root() + "/My Documents/My Pictures/a.jpg",
+                                      std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+         StartBrowser(phone);
+         phone.Must({"tap", "60", "158", "--ms", "100"});
+         phone.Advance(1000);
+         phone.Must({"tap", "240", "320", "--ms", "300"});  // the bars
+         phone.Advance(500);
+         Tap(phone, 240, 72);   // menu
+         Tap(phone, 240, 506);  // "Delete"
+         Tap(phone, 132, 582);  // "OK"
+         ASSERT_NE(phone.Must({"dialog", "list"}).find("Deletion Failed"), std::string::npos);
+         Lock(phone);
+     }},
 };
 
 class NeverLeftOpen : public ::testing::TestWithParam<Road> {
