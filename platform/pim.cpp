@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -24,6 +25,15 @@ HRESULT IItem::OpenProperty(CEPROPID property, DWORD, IStream** stream)
     const HRESULT result = CreateStreamOnHGlobal(block, TRUE, stream);
     if (FAILED(result)) GlobalFree(block);
     return result;
+}
+
+HRESULT IItem::GetName(LPWSTR text, size_t size)
+{
+    if (text == nullptr || size == 0) return E_INVALIDARG;
+    const size_t n = std::min(name.size(), size - 1);
+    std::copy_n(name.begin(), n, text);
+    text[n] = 0;
+    return S_OK;
 }
 
 ULONG IItem::AddRef() { return ++references; }
@@ -78,6 +88,7 @@ HRESULT FindMatchingContact(IPOutlookApp* application, LPCWSTR text, DWORD flags
     auto* found = new (std::nothrow) IItem;
     if (found == nullptr) return E_OUTOFMEMORY;
     found->contactId = reply.contactId;
+    found->name = reply.name;
     *item = found;
     return S_OK;
 }

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <string>
 
 using CEPROPID = DWORD;
 #define PIMPR_PICTURE 0x00FF0064u
@@ -20,10 +21,13 @@ struct IItem {
     // The property as a stream; only the picture is read this way. Fails
     // when the contact has no picture.
     HRESULT OpenProperty(CEPROPID property, DWORD access, IStream** stream);
+    // The contact's name, cut to the buffer; fails when the buffer is empty.
+    HRESULT GetName(LPWSTR name, size_t size);
     ULONG AddRef();
     ULONG Release();
 
     uint64_t contactId = 0;
+    std::u16string name;
     ULONG references = 1;
 };
 

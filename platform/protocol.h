@@ -171,7 +171,21 @@ enum class Family : uint8_t {
     /* the navigation wheel (platform/protocol_sensors.h) */              \
     X(NavWheelOpen, 290, NavWheelOpen, Program)                           \
     X(NavWheelSetMode, 291, NavWheelSetMode, Program)                     \
-    X(NavWheelClose, 292, NavWheelClose, Program)
+    X(NavWheelClose, 292, NavWheelClose, Program)                         \
+    /* the telephony line and the SIM (platform/protocol_telephony.h) */  \
+    X(LineInitialize, 300, LineInitialize, Program)                       \
+    X(LineShutdown, 301, LineShutdown, Program)                           \
+    X(LineDeviceCaps, 302, LineDeviceCaps, Program)                       \
+    X(LineOpen, 303, LineOpen, Program)                                   \
+    X(LineClose, 304, LineClose, Program)                                 \
+    X(LineMakeCall, 305, LineMakeCall, Program)                           \
+    X(LineCallAction, 306, LineCallAction, Program)                       \
+    X(LineCallInfo, 307, LineCallInfo, Program)                           \
+    X(LineNextEvent, 308, LineNextEvent, Program)                         \
+    X(SimOpen, 310, SimOpen, Program)                                     \
+    X(SimClose, 311, SimClose, Program)                                   \
+    X(SimPhonebookStatus, 312, SimPhonebookStatus, Program)               \
+    X(SimReadEntry, 313, SimReadEntry, Program)
 
 // Every delivery, device to program: X(name, number, struct).
 #define KELVO_DELIVERIES(X)                             \
@@ -1063,6 +1077,7 @@ struct ControlQuery {
 #include "platform/protocol_notify.h"
 #include "platform/protocol_shell.h"
 #include "platform/protocol_sensors.h"
+#include "platform/protocol_telephony.h"
 
 namespace proto {
 

@@ -9,7 +9,7 @@
 
 namespace proto {
 
-// The contact whose number matches; contactId 0 when none does.
+// The contact whose number matches, with its name; contactId 0 when none does.
 struct PimFindContact {
     static constexpr Kind kKind = Kind::PimFindContact;
     std::u16string number;
@@ -18,7 +18,8 @@ struct PimFindContact {
         uint32_t error = 0;
         uint64_t contactId = 0;
         bool hasPicture = false;
-        template <class IO> void Fields(IO& io) { io(error, contactId, hasPicture); }
+        std::u16string name;
+        template <class IO> void Fields(IO& io) { io(error, contactId, hasPicture, name); }
     };
 };
 

@@ -1,7 +1,6 @@
 // The store logon and the appointment and task exports.
 #include "service/calendar_export.h"
 
-#include "foundation/log.h"
 #include "foundation/messages.h"
 #include "platform/error.h"
 #include "platform/format.h"
@@ -17,8 +16,6 @@
 #include "service/suite_data.h"
 
 #include <iterator>
-
-IPOutlookApp* pimApp = nullptr;
 
 namespace {
 
@@ -61,7 +58,7 @@ IPOutlookItemCollection* FolderItems(int folderType)
 {
     IFolder* folder = nullptr;
     IPOutlookItemCollection* items = nullptr;
-    if (pimApp == nullptr || FAILED(GetDefaultFolder(pimApp, folderType, &folder))) return nullptr;
+    if (service.pimApp == nullptr || FAILED(GetDefaultFolder(service.pimApp, folderType, &folder))) return nullptr;
     if (FAILED(folder->get_Items(&items))) items = nullptr;
     folder->Release();
     return items;
@@ -119,18 +116,33 @@ bool WriteAppointment(int position, IAppointment* appointment, DATE start, DATE 
 
 }  // namespace
 
-HRESULT PimLogon(HWND)
+HRESULT PimLogon(HWND owner)
 {
-    NotBuiltYet(u"PimLogon");
-    return E_NOTIMPL;
+    if (service.pimApp != nullptr) return S_OK;
+    IPOutlookApp* application = nullptr;
+    HRESULT result = CreatePOutlookApp(&application);
+    if (FAILED(result)) return result;
+    result = application->Logon(owner);
+    if (FAILED(result)) {
+        application->Release();
+        return result;
+    }
+    service.pimApp = application;
+    return S_OK;
 }
 
-void PimLogoff() { NotBuiltYet(u"PimLogoff"); }
+void PimLogoff()
+{
+    if (service.pimApp == nullptr) return;
+    service.pimApp->Logoff();
+    service.pimApp->Release();
+    service.pimApp = nullptr;
+}
 
 HRESULT SubscribeCalendarNotifications(DWORD value)
 {
     IFolder* folder = nullptr;
-    if (pimApp == nullptr || FAILED(GetDefaultFolder(pimApp, olFolderCalendar, &folder))) return E_FAIL;
+    if (service.pimApp == nullptr || FAILED(GetDefaultFolder(service.pimApp, olFolderCalendar, &folder))) return E_FAIL;
     IFolderItem* item = nullptr;
     HRESULT result = folder->QueryItem(&item);
     if (SUCCEEDED(result)) {

@@ -3,17 +3,10 @@
 // into the suite key for kelvo.
 #pragma once
 
-#include "platform/pim.h"
 #include "platform/types.h"
 
-// Not built yet: PimLogon, PimLogoff. Each logs once that it is not built,
-// does nothing, and returns its failure value where it returns one.
-
-// The store application while logged on; null otherwise. The window
-// thread's task export and the appointment thread read through it.
-extern IPOutlookApp* pimApp;
-
-// Below 0 on failure.
+// The store logon, kept in service.pimApp; a logon already made returns at
+// once. Below 0 on failure.
 HRESULT PimLogon(HWND owner);
 void PimLogoff();
 // Sets the calendar folder's notifications (3: every change) so that the

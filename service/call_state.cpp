@@ -36,6 +36,6 @@ bool IsCallWindow(HWND window)
 {
     if (window == nullptr || !CallActivity()) return false;
     if (window == service.incomingDialog) return true;
-    HWND phone = FindWindow(suite::kPhoneWindowClass, suite::kPhoneWindowClass);
+    HWND phone = FindWindow(suite::kPhoneWindowClass, nullptr);
     return phone != nullptr && ProcessOfWindow(window) == ProcessOfWindow(phone);
 }

@@ -115,6 +115,8 @@ void ForgetHeldOptions() { DeleteServiceValue(kHeldValue); }
 
 // ---- display and time -------------------------------------------------------------
 
+}  // namespace
+
 void SwitchDisplayOff()
 {
     if (!service.displayPowerSupported) return;
@@ -124,6 +126,8 @@ void SwitchDisplayOff()
     ReleaseDC(nullptr, screen);
     DebugLog(u"OFF LCD");
 }
+
+namespace {
 
 ULONGLONG CurrentMinute()
 {

@@ -31,3 +31,5 @@ void RestoreReminderOption();
 // kelvo asks for the display to go off (1) or powers the device off (0).
 void DisplayOffRequest(BYTE off);
 void SwitchSystemPowerOn();
+// The display off through the driver, where the device has it.
+void SwitchDisplayOff();

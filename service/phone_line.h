@@ -3,11 +3,39 @@
 // places and drops the emergency calls kelvo's dialer asks for.
 #pragma once
 
+#include "platform/telephony.h"
 #include "platform/types.h"
 
-// Not built yet: TapiInitialize, LineShutdown, MakePhoneCall, DropOwnCall, OnPhoneIncoming, OnTalkingChanged,
-// OnDialing, OnUnknownCallerTimer. Each logs once that it is not built, does nothing, and returns its failure value
-// where it returns one.
+constexpr size_t kMaxLineDevices = 8;
+// The caller's number as the service keeps it: 29 characters and the end.
+constexpr size_t kCallerNumberLength = 30;
+
+struct LineRecord {
+    HLINE ownLine;  // the line opened for the service's own call
+    DWORD voice;    // the interactive-voice bit of the media modes
+    DWORD apiVersion;
+    DWORD addresses;
+    DWORD deviceId;
+};
+
+// The line's state; the call flags kelvo's screens and the power thread
+// read (incoming, dialing, talking, callKind ...) are ServiceState's.
+struct PhoneLineState {
+    HLINEAPP lineApp;
+    DWORD lineCount;
+    HLINE lineHandles[kMaxLineDevices];
+    LineRecord lineRecords[kMaxLineDevices];
+    LineRecord voiceLine;
+    BYTE voiceLineKnown;
+    HCALL ownCall;
+    LONG ownCallRequest;
+    BYTE callWaiting;
+    BYTE suppressTalkingChanged;
+    BYTE backToLock;
+    // The current call's caller ID (or its absence) was written for kelvo.
+    BYTE callerIdWritten;
+    HCALL activeCalls[2];
+};
 
 // 0, or the telephony error.
 LONG TapiInitialize();
@@ -16,8 +44,18 @@ void LineShutdown();
 BOOL MakePhoneCall(LPCWSTR number);
 void DropOwnCall();
 
+// The line's events, on the window thread.
+void LineCallback(DWORD device, DWORD message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2,
+                  DWORD_PTR param3);
+
 // The call events the line posts to the service window.
 void OnPhoneIncoming();
 void OnTalkingChanged();
 void OnDialing();
 void OnUnknownCallerTimer();
+
+// A caller ID the call screen shows: 1 to 29 printable ASCII characters.
+bool IsShownCallerId(LPCWSTR number);
+// kelvo hidden for a call; while locked the shell's bars stay away and its
+// windows subclassed.
+void HideKelvoForCall();

@@ -10,8 +10,13 @@
 #include "foundation/messages.h"
 #include "platform/registry.h"
 #include "platform/types.h"
+#include "service/caller_lookup.h"
+#include "service/incoming_dialog.h"
+#include "service/phone_line.h"
 
 #include <atomic>
+
+struct IPOutlookApp;
 
 // A flag or word that two threads read and write without a lock. Each read
 // and write is whole (atomic, relaxed), as a byte or word is on the phone:
@@ -105,6 +110,13 @@ struct ServiceState {
 
     Shared<HWND> clientWindows[kClientSlots];
     RelayedCounters counters;
+
+    // The phone line, the phone's incoming dialog and the SIM's phonebook.
+    PhoneLineState line;
+    IncomingDialogState dialog;
+    SimPhonebook sim;
+    // The contact and calendar store, while logged on.
+    IPOutlookApp* pimApp;
 
     // Call flags.
     Shared<BYTE> incoming;

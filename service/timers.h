@@ -24,6 +24,7 @@ constexpr UINT_PTR BOOT_DELAY_TIMER = 1046;          // "DelayBootUpMS" after a 
 constexpr UINT_PTR SLEEP_END_TIMER = 1047;           // 2000 ms after the sleep timer fired
 constexpr UINT_PTR SHELL_SUBCLASS_TIMER = 1048;      // 0 ms: subclassing asked for by another thread
 constexpr UINT_PTR KELVO_RETRY_TIMER = 1049;         // once a minute while the cover shows: kelvo again
+constexpr UINT_PTR INCOMING_SEARCH_TIMER = 1060;     // every 100 ms while the phone's incoming dialog is looked for
 
 constexpr UINT kLaunchGuardMs = 1000;
 constexpr UINT kRelaunchMs = 800;

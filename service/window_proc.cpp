@@ -428,6 +428,10 @@ void OnTimer(UINT_PTR timer)
         SubclassShellWindows();
         break;
     case KELVO_RETRY_TIMER: RetryKelvo(); break;
+    case INCOMING_SEARCH_TIMER:
+        Disarm(timer);
+        OnIncomingSearchTimer();
+        break;
     default: break;
     }
 }
@@ -543,7 +547,10 @@ bool OnSuiteMessage(UINT message, WPARAM wParam)
         break;
     case WM_CHANGE_OWNERINFO: PostToKelvo(message, value); break;
     case WM_CHANGE_STYLUSOUT: OnStylus(value); break;
-    case WM_CallerHidden: ShowTaskBar(); break;
+    case WM_CallerHidden:
+        // While locked the shell's bars stay away.
+        if (!service.lockScreenUp) ShowTaskBar();
+        break;
     case WM_CHANGE_INCOMINGPROPNAME: OnIncomingPropName(wParam); break;
     case WM_CHANGE_HEADPHONE:
         DebugLog(u"WM_CHANGE_BT_HEADPHONE %d", value);

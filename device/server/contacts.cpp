@@ -40,7 +40,7 @@ bool EnsureTables(Device& d)
            sqlite3_exec(d.db,
                         "CREATE TABLE IF NOT EXISTS contacts(id INTEGER PRIMARY KEY, name TEXT NOT NULL, picture BLOB);"
                         "CREATE TABLE IF NOT EXISTS contact_numbers(contact INTEGER NOT NULL, number TEXT NOT NULL,"
-                        " digits TEXT NOT NULL);",
+                        " digits TEXT NOT NULL, label TEXT NOT NULL DEFAULT '');",
                         nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
@@ -80,7 +80,7 @@ bool IsPicture(const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-uint64_t AddContact(Device& d, const std::u16string& name, const std::u16string& number,
+uint64_t AddContact(Device& d, const std::u16string& name, const std::u16string& number, const std::u16string& label,
                     const std::vector<uint8_t>& picture, std::string& error)
 {
     if (!EnsureTables(d)) {
@@ -100,10 +100,11 @@ uint64_t AddContact(Device& d, const std::u16string& name, const std::u16string&
         return 0;
     }
     const uint64_t id = static_cast<uint64_t>(sqlite3_last_insert_rowid(d.db));
-    Statement numbers(d.db, "INSERT INTO contact_numbers(contact, number, digits) VALUES(?, ?, ?)");
+    Statement numbers(d.db, "INSERT INTO contact_numbers(contact, number, digits, label) VALUES(?, ?, ?, ?)");
     sqlite3_bind_int64(numbers.s, 1, static_cast<sqlite3_int64>(id));
     numbers.Text(2, Utf8FromWide(number));
     numbers.Text(3, DigitsOf(number));
+    numbers.Text(4, Utf8FromWide(label));
     if (sqlite3_step(numbers.s) != SQLITE_DONE) {
         error = sqlite3_errmsg(d.db);
         return 0;
@@ -111,13 +112,15 @@ uint64_t AddContact(Device& d, const std::u16string& name, const std::u16string&
     return id;
 }
 
-uint64_t FindContactByNumber(Device& d, const std::u16string& number, bool* hasPicture)
+uint64_t FindContactByNumber(Device& d, const std::u16string& number, bool* hasPicture, std::u16string* name,
+                             std::u16string* label)
 {
     if (hasPicture != nullptr) *hasPicture = false;
     const std::string digits = DigitsOf(number);
     if (digits.empty() || !EnsureTables(d)) return 0;
     Statement find(d.db,
-                   "SELECT n.contact, c.picture IS NOT NULL FROM contact_numbers n JOIN contacts c ON c.id = n.contact"
+                   "SELECT n.contact, c.picture IS NOT NULL, c.name, n.label FROM contact_numbers n"
+                   " JOIN contacts c ON c.id = n.contact"
                    " WHERE n.digits = ?1 OR (length(?1) >= ?2 AND length(n.digits) >= ?2 AND"
                    " substr(n.digits, -?2) = substr(?1, -?2))"
                    " ORDER BY n.digits = ?1 DESC, n.contact LIMIT 1");
@@ -125,7 +128,14 @@ uint64_t FindContactByNumber(Device& d, const std::u16string& number, bool* hasP
     sqlite3_bind_int(find.s, 2, kMatchDigits);
     if (sqlite3_step(find.s) != SQLITE_ROW) return 0;
     if (hasPicture != nullptr) *hasPicture = sqlite3_column_int(find.s, 1) != 0;
+    if (name != nullptr) *name = WideFromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.s, 2)));
+    if (label != nullptr) *label = WideFromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.s, 3)));
     return static_cast<uint64_t>(sqlite3_column_int64(find.s, 0));
+}
+
+bool FindContactName(Device& d, const std::u16string& number, std::u16string& name, std::u16string& label)
+{
+    return FindContactByNumber(d, number, nullptr, &name, &label) != 0;
 }
 
 bool ReadContactPicture(Device& d, uint64_t contactId, std::vector<uint8_t>& picture)
@@ -143,7 +153,7 @@ bool ReadContactPicture(Device& d, uint64_t contactId, std::vector<uint8_t>& pic
 proto::PimFindContact::Reply Handle(Device& d, Process&, const proto::PimFindContact& m)
 {
     proto::PimFindContact::Reply reply;
-    reply.contactId = FindContactByNumber(d, m.number, &reply.hasPicture);
+    reply.contactId = FindContactByNumber(d, m.number, &reply.hasPicture, &reply.name);
     if (reply.contactId == 0) reply.error = ERROR_FILE_NOT_FOUND;
     return reply;
 }
@@ -157,7 +167,7 @@ proto::PimReadPicture::Reply Handle(Device& d, Process&, const proto::PimReadPic
 
 ControlAnswer ContactCommand(Device& d, const std::vector<std::string>& args, bool json)
 {
-    const char* usage = "usage: contact add NAME NUMBER [--picture FILE] | contact list";
+    const char* usage = "usage: contact add NAME NUMBER [--picture FILE] [--label TEXT] | contact list";
     if (args.size() >= 2 && args[1] == "list") {
         if (!EnsureTables(d)) return ControlAnswer{ERROR_BADDB, "the contact store cannot be opened"};
         Statement list(d.db,
@@ -182,17 +192,23 @@ ControlAnswer ContactCommand(Device& d, const std::vector<std::string>& args, bo
         }
         return ControlAnswer{0, json ? "[" + out + "\n]" : out};
     }
-    if (args.size() < 4 || args[1] != "add" || (args.size() != 4 && args.size() != 6) ||
-        (args.size() == 6 && args[4] != "--picture"))
+    if (args.size() < 4 || args[1] != "add" || args.size() % 2 != 0)
         return ControlAnswer{ERROR_INVALID_PARAMETER, usage};
     std::vector<uint8_t> picture;
-    std::string error;
-    if (args.size() == 6) {
-        if (!ReadHostFile(args[5], picture, error)) return ControlAnswer{ERROR_INVALID_PARAMETER, error};
-        if (!IsPicture(picture))
-            return ControlAnswer{ERROR_INVALID_PARAMETER, args[5] + " is not a PNG, JPEG, GIF or BMP picture"};
+    std::string error, label;
+    for (size_t i = 4; i < args.size(); i += 2) {
+        if (args[i] == "--label") {
+            label = args[i + 1];
+        } else if (args[i] == "--picture") {
+            if (!ReadHostFile(args[i + 1], picture, error)) return ControlAnswer{ERROR_INVALID_PARAMETER, error};
+            if (!IsPicture(picture))
+                return ControlAnswer{ERROR_INVALID_PARAMETER, args[i + 1] + " is not a PNG, JPEG, GIF or BMP picture"};
+        } else {
+            return ControlAnswer{ERROR_INVALID_PARAMETER, usage};
+        }
     }
-    const uint64_t id = AddContact(d, WideFromUtf8(args[2]), WideFromUtf8(args[3]), picture, error);
+    const uint64_t id =
+        AddContact(d, WideFromUtf8(args[2]), WideFromUtf8(args[3]), WideFromUtf8(label), picture, error);
     if (id == 0) return ControlAnswer{ERROR_INVALID_PARAMETER, error};
     return ControlAnswer{0, json ? Formatted("{\"id\": %" PRIu64 "}", id) : Formatted("%" PRIu64 "\n", id)};
 }

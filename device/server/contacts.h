@@ -16,14 +16,18 @@ namespace dev {
 constexpr size_t kMaxContactPicture = 2u << 20;
 
 // Adds a contact; its id, or 0 with the reason in error.
-uint64_t AddContact(Device& d, const std::u16string& name, const std::u16string& number,
+// The label names the number for the call screens ("Work", "Mobile").
+uint64_t AddContact(Device& d, const std::u16string& name, const std::u16string& number, const std::u16string& label,
                     const std::vector<uint8_t>& picture, std::string& error);
 // The contact a number belongs to: the same digits, or when both have at
 // least seven digits the same last seven (an exact match wins). 0: none.
-uint64_t FindContactByNumber(Device& d, const std::u16string& number, bool* hasPicture);
+uint64_t FindContactByNumber(Device& d, const std::u16string& number, bool* hasPicture, std::u16string* name = nullptr,
+                             std::u16string* label = nullptr);
+// The matched contact's name and the number's label; false when none matches.
+bool FindContactName(Device& d, const std::u16string& number, std::u16string& name, std::u16string& label);
 bool ReadContactPicture(Device& d, uint64_t contactId, std::vector<uint8_t>& picture);
 
-// contact add NAME NUMBER [--picture FILE] | contact list
+// contact add NAME NUMBER [--picture FILE] [--label TEXT] | contact list
 ControlAnswer ContactCommand(Device& d, const std::vector<std::string>& args, bool json);
 
 }  // namespace dev

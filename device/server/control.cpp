@@ -16,6 +16,7 @@
 #include "device/server/schedule.h"
 #include "device/server/notifications.h"
 #include "device/server/state.h"
+#include "device/server/telephony.h"
 #include "device/server/sound.h"
 #include "device/server/sensors.h"
 #include "platform/registry.h"
@@ -389,6 +390,9 @@ constexpr Command kCommands[] = {
     {"state", StateCommand},
     {"alarm", AlarmCommand},
     {"contact", ContactCommand},
+    {"call", CallCommand},
+    {"calllog", CallLogCommand},
+    {"sim", SimCommand},
     {"sound", SoundCommand},
     {"power", PowerCommand},
     {"music", MusicCommand},

@@ -32,6 +32,7 @@ struct SoundState;       // sound.h
 struct PowerState;       // power.h
 struct ShellWatchState;  // shell_notify.cpp
 struct SensorState;      // sensors.h
+struct TelephonyState;   // telephony.cpp
 }  // namespace dev
 
 namespace dev {
@@ -314,6 +315,7 @@ struct Device {
     std::unique_ptr<PowerState, void (*)(PowerState*)> power{nullptr, nullptr};
     std::unique_ptr<ShellWatchState, void (*)(ShellWatchState*)> shellWatch{nullptr, nullptr};
     std::unique_ptr<SensorState, void (*)(SensorState*)> sensors{nullptr, nullptr};
+    std::unique_ptr<TelephonyState, void (*)(TelephonyState*)> telephony{nullptr, nullptr};
     // The files hidden by SetFileAttributes: canonical host path -> inode.
     std::map<std::string, uint64_t> hiddenFiles;
 

@@ -6,6 +6,7 @@
 #include "device/server/requests.h"
 #include "device/server/input.h"
 #include "device/server/profile.h"
+#include "device/server/telephony.h"
 #include "platform/error.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -229,6 +230,7 @@ void ProcessEnded(Device& d, Process& p, const char* why)
     if (p.exited) return;
     CloseHandlesOf(d, p);
     CloseKeysOf(d, p);
+    ForgetTelephonyOf(d, p.pid);
     p.exited = true;
     if (!p.exitCodeSet) p.exitCode = 0;
     Object& o = d.objects[p.object];

@@ -15,6 +15,7 @@ const char* const kProfileOptionsHelp =
     "    555             pixel format 555 instead of 565\n"
     "    no-ddraw        the phone has no ddraw.dll\n"
     "    no-aygshell     the phone has no aygshell.dll (no shell sound functions by name)\n"
+    "    no-phone-line   the phone has no cellular line (no calls)\n"
     "    no-rawfb        the display driver refuses the raw frame-buffer escape\n"
     "    pitch=reversed  DirectDraw describes the screen from its last pixel, both pitches negative\n"
     "    gsensor         the G-sensor service of the device maker (kelvo-device gsensor VALUE)\n"
@@ -135,6 +136,8 @@ bool ApplyOption(const std::string& option, DeviceProfile& profile, std::string&
         profile.missingLibraries.push_back(u"ddraw.dll");
     } else if (option == "no-aygshell") {
         profile.missingLibraries.push_back(u"aygshell.dll");
+    } else if (option == "no-phone-line") {
+        profile.noPhoneLine = true;
     } else if (option == "no-rawfb") {
         profile.hasRawFrameBuffer = false;
     } else if (option == "pitch=forward") {

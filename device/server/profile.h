@@ -39,6 +39,8 @@ struct DeviceProfile {
     bool hasRawFrameBuffer = true;
     // The shell shows the home screen "Manila" over its desktop.
     bool homeScreen = false;
+    // The phone has no cellular line: telephony finds no line device.
+    bool noPhoneLine = false;
     unsigned systemLocale = 1033;
     unsigned userLocale = 1033;
     std::string timeZone = "utc";

@@ -10,6 +10,7 @@
 #include "device/server/contacts.h"
 #include "device/server/notifications.h"
 #include "device/server/state.h"
+#include "device/server/telephony.h"
 #include "device/server/requests.h"
 #include "device/server/sensors.h"
 #include "device/server/schedule.h"
@@ -262,6 +263,7 @@ bool StartDevice(Device& d, std::string& error)
     if (!OpenFileStore(d, error)) return false;
     if (!OpenInput(d, error)) return false;
     PublishStateDefaults(d);
+    PublishPhoneDefaults(d);
     if (!OpenPower(d, error)) return false;
     if (!OpenSchedule(d, error)) return false;
     if (!OpenShellWatch(d, error)) return false;

@@ -2,6 +2,7 @@
 // state and alarm commands that change them the way the device's models
 // would.
 #include "device/server/state.h"
+#include "device/server/telephony.h"
 #include "device/server/output.h"
 
 #include "platform/error.h"
@@ -257,6 +258,7 @@ ControlAnswer StateCommand(Device& d, const std::vector<std::string>& args, bool
         const uint32_t status = GetDword(d, kPhoneState, kStatus, 0);
         SetDword(d, kPhoneState, kStatus, on ? status & ~kPhoneRadioOff : status | kPhoneRadioOff);
     } else if (name == "call") {
+        if (PhoneHoldsCall(d)) return Fail("the phone holds a call: its status follows the call (call status)");
         uint32_t bit = 0;
         if (word == "incoming") bit = kPhoneIncomingCall;
         else if (word == "talking") bit = kPhoneCallTalking;

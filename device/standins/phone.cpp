@@ -3,9 +3,9 @@
 // every key and message it receives on stdout, one line each. It is asked
 // to show itself by its call log message (WM_PhoneShowCallLog) and by a
 // second start, which hands over to the running one and ends, as the
-// phone's own program does. Calls, and the incoming-call dialog with its
-// soft-key bar, come with the phone line.
+// phone's own program does. Its call screens are in phone_calls.cpp.
 #include "device/standins/paint.h"
+#include "device/standins/phone_calls.h"
 #include "foundation/messages.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
@@ -94,6 +94,7 @@ LRESULT PhoneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case suite::WM_PhoneShowCallLog:
         Record("MSCprog WM_PhoneShowCallLog: the call log");
         BringUp(hwnd, View::CallLog);
+        phone::CallLogShown();
         return 0;
     case kShowRequest:
         Record("MSCprog shown: started again");
@@ -118,6 +119,7 @@ LRESULT PhoneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WINDOWPOSCHANGED:
     case WM_SHOWWINDOW: return DefWindowProc(hwnd, message, wParam, lParam);
     default:
+        if (phone::OnCallRequest(message, wParam)) return 0;
         Record("MSCprog message 0x%04X wParam 0x%llX lParam 0x%llX", message, static_cast<unsigned long long>(wParam),
                static_cast<unsigned long long>(lParam));
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -141,6 +143,7 @@ int PhoneMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     HWND hwnd = CreateWindowEx(0, suite::kPhoneWindowClass, kTitle, WS_POPUP, area.left, area.top,
                                area.right - area.left, area.bottom - area.top, nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) return 1;
+    phone::StartCallScreens(instance);
     Record("phone program started with \"%s\", window MSCprog hidden", arguments.c_str());
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {

@@ -1,11 +1,15 @@
 // The phone program stand-in booted with the shell: its hidden "MSCprog"
 // window, the keys and messages it writes down, the call log and a second
 // start that bring it up, and a close that only hides it. Other programs
-// (the lock screen) are played by the test; the whole phone is also started
+// (the lock screen) are played by the test. An offered call gets the
+// incoming dialog with its soft-key bar and skin, a dialled or answered one
+// the "Phone" dialog; the whole phone is also started
 // with the real kelvo-device once, which installs and boots it.
 #include "device/tests/device_command.h"
 #include "foundation/messages.h"
 #include "platform/message.h"
+#include "platform/telephony.h"
+#include "platform/text.h"
 #include "platform/tests/device_fixture.h"
 #include "platform/window.h"
 
@@ -123,6 +127,132 @@ TEST_F(PhoneProgram, ASecondStartHandsOverToTheRunningOne)
               std::string::npos)
         << log;
     EXPECT_NE(log.find("MSCprog shown: started again\n"), std::string::npos) << log;
+}
+
+// ---- the call screens ------------------------------------------------------------
+
+// A window of the phone program by class and title, found as the service finds it.
+HWND PhoneWindowNamed(fixture::Device& d, const char16_t* className, const char16_t* title)
+{
+    d.Idle();
+    d.UseDriver();
+    return FindWindow(className, title);
+}
+
+std::string TextOf(fixture::Device& d, HWND window)
+{
+    d.UseDriver();
+    WCHAR text[260] = {};
+    GetWindowText(window, text, 260);
+    return Utf8FromWide(text);
+}
+
+HWND ChildOfClass(fixture::Device& d, HWND parent, const char16_t* className)
+{
+    d.UseDriver();
+    return FindWindowEx(parent, nullptr, className, nullptr);
+}
+
+TEST_F(PhoneProgram, AnOfferedCallGetsTheIncomingDialogAfterItsDelay)
+{
+    d.Control({"call", "incoming", "5551234", "--name", "Anna", "--id-after", "100"});
+    d.Advance(199);
+    EXPECT_EQ(PhoneWindowNamed(d, u"Dialog", u"Phone - Incoming..."), nullptr);
+    d.Advance(1);
+    HWND dialog = PhoneWindowNamed(d, u"Dialog", u"Phone - Incoming...");
+    ASSERT_NE(dialog, nullptr);
+    d.UseDriver();
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(GetForegroundWindow(), dialog);
+    DWORD phonePid = 0, barPid = 0;
+    GetWindowThreadProcessId(dialog, &phonePid);
+    HWND bar = nullptr;
+    for (HWND w = FindWindowEx(nullptr, nullptr, u"menu_worker", u""); w != nullptr;
+         w = FindWindowEx(nullptr, w, u"menu_worker", u"")) {
+        GetWindowThreadProcessId(w, &barPid);
+        if (barPid == phonePid) bar = w;
+    }
+    ASSERT_NE(bar, nullptr) << "a soft-key bar of the phone's own";
+    EXPECT_NE(FindWindow(u"MS_SOFTKEY_CE_1.0", nullptr), nullptr);
+    HWND skin = FindWindow(u"Dialog", u"");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(GetWindowLong(skin, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    // Soft key 1 answers: the call shows in the "Phone" dialog with the caller.
+    kelvo.Run([&] { SendMessage(bar, WM_COMMAND, 1, 0); });
+    d.Idle();
+    EXPECT_NE(d.Control({"call", "status"}).find("connected 5551234 \"Anna\""), std::string::npos);
+    EXPECT_EQ(PhoneWindowNamed(d, u"Dialog", u"Phone - Incoming..."), nullptr) << "the incoming dialog went";
+    HWND call = PhoneWindowNamed(d, u"Dialog", u"Phone");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(TextOf(d, ChildOfClass(d, call, u"MS_PHONE_CALLERIDINFO")), "Anna\r\n5551234");
+    d.Advance(83000);
+    HWND elapsed = ChildOfClass(d, call, u"MS_PHONE_ELAPSEDTIME");
+    EXPECT_EQ(TextOf(d, elapsed), "00:01:23");
+    d.Control({"call", "end"});
+    d.Advance(5000);
+    EXPECT_EQ(TextOf(d, elapsed), "00:01:23") << "kept with the last duration";
+    d.UseDriver();
+    EXPECT_FALSE(IsWindowVisible(call));
+}
+
+TEST_F(PhoneProgram, SoftKeyTwoRejectsAndTheCallLogZeroesTheMissedCalls)
+{
+    d.Control({"call", "incoming", "5551234", "--dialog-after", "0"});
+    d.Idle();
+    d.UseDriver();
+    HWND dialog = FindWindow(u"Dialog", u"Phone - Incoming...");
+    ASSERT_NE(dialog, nullptr);
+    DWORD phonePid = 0;
+    GetWindowThreadProcessId(dialog, &phonePid);
+    HWND bar = nullptr;
+    for (HWND w = FindWindowEx(nullptr, nullptr, u"menu_worker", u""); w != nullptr;
+         w = FindWindowEx(nullptr, w, u"menu_worker", u"")) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == phonePid) bar = w;
+    }
+    kelvo.Run([&] { SendMessage(bar, WM_COMMAND, 2, 0); });
+    d.Idle();
+    EXPECT_EQ(d.Control({"call", "status"}), "no calls\n");
+    EXPECT_EQ(d.Control({"reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count"}), "REG_DWORD 1\n");
+    HWND phone = Phone();
+    kelvo.Run([&] { PostMessage(phone, suite::WM_PhoneShowCallLog, 0, 0); });
+    d.Idle();
+    EXPECT_EQ(d.Control({"reg", "get", "HKCU\\System\\State\\Phone", "Missed Call Count"}), "REG_DWORD 0\n");
+}
+
+TEST_F(PhoneProgram, ShowsTheCallsItDialsButNotThoseOfOtherPrograms)
+{
+    d.Control({"call", "outgoing", "5550000"});
+    HWND call = PhoneWindowNamed(d, u"Dialog", u"Phone");
+    ASSERT_NE(call, nullptr);
+    d.UseDriver();
+    EXPECT_TRUE(IsWindowVisible(call));
+    EXPECT_EQ(TextOf(d, ChildOfClass(d, call, u"MS_PHONE_CALLERIDINFO")), "\r\n5550000");
+    d.Control({"call", "end"});
+    d.Idle();
+    d.UseDriver();
+    EXPECT_FALSE(IsWindowVisible(call));
+
+    LONG placed = 0;
+    kelvo.Run([&] {
+        HLINEAPP app = 0;
+        HLINE line = 0;
+        HCALL own = 0;
+        DWORD devices = 0, version = 0;
+        LINEINITIALIZEEXPARAMS params{sizeof params, 0, 0, LINEINITIALIZEEXOPTION_USEHIDDENWINDOW};
+        lineInitializeEx(
+            &app, nullptr, [](DWORD, DWORD, DWORD_PTR, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}, u"test", &devices, &version,
+            &params);
+        lineOpen(app, 0, &line, 0x20000, 0, 0, LINECALLPRIVILEGE_NONE, 0, nullptr);
+        placed = lineMakeCall(line, &own, u"112", 0, nullptr);
+        lineShutdown(app);
+    });
+    EXPECT_GT(placed, 0);
+    d.Idle();
+    d.UseDriver();
+    EXPECT_FALSE(IsWindowVisible(call)) << "another program's call";
 }
 
 // ---- the whole phone through kelvo-device ---------------------------------------

@@ -41,29 +41,6 @@ namespace {
 
 int s(int value) { return ScaleValue(value); }
 
-// A theme without a button picture gets plain buttons of the theme's
-// sizes, so that the dialer can still call by touch: one picture per
-// colour side by side, each with a light rim.
-void MakeBuiltInButtons(GfxImage& strip, int pictureWidth, std::initializer_list<COLORREF> colors)
-{
-    const int height = s(34);
-    const int count = static_cast<int>(colors.size());
-    if (!strip.SetSize(pictureWidth * count, height)) return;
-    strip.alphaBytes = 0;
-    const WORD rim = mainDisplay.RgbToNative(220, 220, 220);
-    int picture = 0;
-    for (COLORREF color : colors) {
-        const WORD fill = mainDisplay.RgbToNative(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < pictureWidth; ++x) {
-                const bool edge = x < s(1) || y < s(1) || x >= pictureWidth - s(1) || y >= height - s(1);
-                strip.pixels[y * strip.width + picture * pictureWidth + x] = edge ? rim : fill;
-            }
-        }
-        ++picture;
-    }
-}
-
 int LargestFont() { return pinPad.titleHeight + pinPad.padGap; }
 
 bool InCall() { return dialer.emergencyCallState != EmergencyIdle; }
@@ -76,10 +53,7 @@ void RenderButtonLabel(GfxImage& image, LPCWSTR text)
                      lockSettings.shadowFlag != 0, lockSettings.shadowOffset);
 }
 
-struct Box {
-    int x, y, width, height;
-    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
+using Box = ButtonBox;
 
 Box CallBox()
 {
@@ -134,20 +108,6 @@ void DialerFrame(int entryOffset, bool last)
 {
     dialer.dialerButtonAlpha = static_cast<BYTE>(std::max(0, dialer.dialerButtonAlpha - 8));
     PadFrame(entryOffset, last);
-}
-
-void DrawButton(const GfxImage& strip, int pictureWidth, int picture, const Box& box, const GfxImage* label,
-                bool pressed, int alpha)
-{
-    auto drawLabel = [&] {
-        if (label != nullptr)
-            label->DrawWhole(mainDisplay, box.x + (box.width - label->width) / 2,
-                             box.y + (box.height - label->height) / 2, DrawColorKey, alpha);
-    };
-    // A pressed button shows its label under the pressed picture.
-    if (pressed) drawLabel();
-    strip.DrawPart(mainDisplay, box.x, box.y, pictureWidth, strip.height, picture * pictureWidth, 0, DrawBlend, alpha);
-    if (!pressed) drawLabel();
 }
 
 void SetDialerStatus(LPCWSTR format, LPCWSTR text)

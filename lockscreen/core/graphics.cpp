@@ -97,3 +97,38 @@ void CopyPicture(GfxImage& target, const GfxImage& source)
     if (source.HasPixels()) target.CopyFrom(source, 0, 0, 0, 0, 0);
     else target.Reset(true);
 }
+
+void MakeBuiltInButtons(GfxImage& strip, int pictureWidth, std::initializer_list<COLORREF> colors)
+{
+    const int height = ScaleValue(34);
+    const int count = static_cast<int>(colors.size());
+    if (!strip.SetSize(pictureWidth * count, height)) return;
+    strip.alphaBytes = 0;
+    const int rimWidth = ScaleValue(1);
+    const WORD rim = mainDisplay.RgbToNative(220, 220, 220);
+    int picture = 0;
+    for (COLORREF color : colors) {
+        const WORD fill = mainDisplay.RgbToNative(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < pictureWidth; ++x) {
+                const bool edge =
+                    x < rimWidth || y < rimWidth || x >= pictureWidth - rimWidth || y >= height - rimWidth;
+                strip.pixels[y * strip.width + picture * pictureWidth + x] = edge ? rim : fill;
+            }
+        }
+        ++picture;
+    }
+}
+
+void DrawButton(const GfxImage& strip, int pictureWidth, int picture, const ButtonBox& box, const GfxImage* label,
+                bool pressed, int alpha)
+{
+    auto drawLabel = [&] {
+        if (label != nullptr)
+            label->DrawWhole(mainDisplay, box.x + (box.width - label->width) / 2,
+                             box.y + (box.height - label->height) / 2, DrawColorKey, alpha);
+    };
+    if (pressed) drawLabel();
+    strip.DrawPart(mainDisplay, box.x, box.y, pictureWidth, strip.height, picture * pictureWidth, 0, DrawBlend, alpha);
+    if (!pressed) drawLabel();
+}

@@ -48,30 +48,6 @@ void BottomGroup(int* (&positions)[BottomGroupSize])
     std::copy(all, all + BottomGroupSize, positions);
 }
 
-// A suspended display is woken for the steps and suspended again after.
-class DisplayForSteps {
-public:
-    DisplayForSteps() : wasSuspended_(mainDisplay.IsSuspended())
-    {
-        if (wasSuspended_) mainDisplay.Resume();
-    }
-    ~DisplayForSteps()
-    {
-        if (wasSuspended_) mainDisplay.Suspend();
-    }
-    DisplayForSteps(const DisplayForSteps&) = delete;
-    DisplayForSteps& operator=(const DisplayForSteps&) = delete;
-
-private:
-    bool wasSuspended_;
-};
-
-void WaitRestOfStep(DWORD stepStart)
-{
-    const DWORD took = GetTickCount() - stepStart;
-    if (took < TransitionStepTime) Sleep(TransitionStepTime - took);
-}
-
 // The lock elements leaving: the top group up by topStep, the bottom group
 // down by the distance to the screen's bottom over the steps.
 struct Leaving {
@@ -148,6 +124,22 @@ void DrawPadStep(int xOffset, int alpha, int digitAlpha, int backgroundAlpha)
 void Pulse(BYTE& alpha) { alpha = alpha > 45 ? 3 : static_cast<BYTE>(alpha + 1); }
 
 }  // namespace
+
+DisplayForSteps::DisplayForSteps() : wasSuspended_(mainDisplay.IsSuspended())
+{
+    if (wasSuspended_) mainDisplay.Resume();
+}
+
+DisplayForSteps::~DisplayForSteps()
+{
+    if (wasSuspended_) mainDisplay.Suspend();
+}
+
+void WaitRestOfStep(DWORD stepStart)
+{
+    const DWORD took = GetTickCount() - stepStart;
+    if (took < TransitionStepTime) Sleep(TransitionStepTime - took);
+}
 
 void HideTransition(Backdrop backdrop, Pace pace)
 {

@@ -13,6 +13,20 @@ inline constexpr DWORD TransitionStepTime = 50;
 enum class Backdrop : BYTE { Kept, Fades };
 enum class Pace : BYTE { Normal, Fast };
 
+// A suspended display is woken for the steps and suspended again after.
+class DisplayForSteps {
+public:
+    DisplayForSteps();
+    ~DisplayForSteps();
+    DisplayForSteps(const DisplayForSteps&) = delete;
+    DisplayForSteps& operator=(const DisplayForSteps&) = delete;
+
+private:
+    bool wasSuspended_;
+};
+// Sleeps what is left of a step begun at that tick.
+void WaitRestOfStep(DWORD stepStart);
+
 void ShowTransition(Backdrop backdrop);
 void HideTransition(Backdrop backdrop, Pace pace);
 void PinPadSlideIn(Backdrop backdrop);

@@ -3,8 +3,6 @@
 
 #include "platform/types.h"
 
-// Not built yet: ShowDialingScreen, EndCaller, ReadLastCallDuration. Each logs once that it is not built, does
-// nothing, and returns its failure value where it returns one.
 void ShowDialingScreen(HWND phoneDialog);
 void EndCaller(BYTE backToLock);
 bool ReadLastCallDuration(HWND phoneDialog, int kind);

@@ -311,7 +311,14 @@ TEST_F(Dialer, WithoutACallAnIncomingCallClosesTheDialer)
     OpenDialerScreen();
     Type({1, 2});
     ServicePosts();
+    // Only the service's window in wParam makes a call screen.
     service.Run([&] { PostMessage(kelvoWindow, suite::WM_RunCaller, 0, suite::CallIncomingLocked); });
+    device.Advance(2000);
+    EXPECT_EQ(State().screenMode, ModeEmergencyDialer);
+    service.Run([&] {
+        HWND self = FindWindow(suite::kServiceWindow, suite::kServiceWindow);
+        PostMessage(kelvoWindow, suite::WM_RunCaller, reinterpret_cast<WPARAM>(self), suite::CallIncomingLocked);
+    });
     device.Advance(2000);
     EXPECT_EQ(State().screenMode, ModeIncomingCall);
     EXPECT_EQ(ServicePosts(), (std::vector<Posted>{{suite::WM_DialerActive, 0}}));

@@ -295,13 +295,16 @@ TEST_F(SleepTimerPhone, FiringWithTheDisplayOnPowersOffAndTheNextTimeListensAgai
     ASSERT_TRUE(Contains(Schedule(), "Tarnel2Notify"));
     phone.device().Advance(9000);
     EXPECT_EQ(PowerOffs(), 0);
-    phone.device().Advance(3500);
+    // The time, the 2000 ms of SLEEP_END_TIMER and the wait after waking kelvo.
+    phone.device().Advance(5000);
     EXPECT_EQ(PowerOffs(), 1);
     EXPECT_EQ(Schedule(), "");
     EXPECT_EQ(service.listenerThread, nullptr) << "a fired timer stops the listener";
 
     SleepIn(30);
-    phone.device().Advance(20000);
+    phone.device().Advance(12000);
+    EXPECT_EQ(PowerOffs(), 0);
+    phone.device().Advance(8000);
     EXPECT_EQ(PowerOffs(), 1) << "a new listener for the new time";
 }
 
@@ -334,16 +337,13 @@ TEST_F(SleepTimerPhone, ADeletedTimeThenAddSleepTimerClearsThePendingOne)
 constexpr const char* kAppointments = "HKCU\\Software\\Holvane\\Kelvo\\Appointments";
 constexpr const char* kTasks = "HKCU\\Software\\Holvane\\Kelvo\\Tasks";
 
-// Runs work with a store logon of the test's own, as the service's window makes it.
+// Runs work with the store logged on, as the service's window has it.
 void WithStore(fixture::Device& device, const std::function<void()>& work)
 {
     ServiceThread(device, [&] {
-        ASSERT_TRUE(SUCCEEDED(CreatePOutlookApp(&pimApp)));
-        pimApp->Logon(nullptr);
+        ASSERT_EQ(PimLogon(nullptr), S_OK);
         work();
-        pimApp->Logoff();
-        pimApp->Release();
-        pimApp = nullptr;
+        PimLogoff();
     }).Join();
 }
 
@@ -579,12 +579,9 @@ TEST(Exports, TheCalendarSubscriptionPostsTheStoresChanges)
     fixture::Program& owner = device.Start("owner");
     HWND window = owner.window();
     owner.Run([&] {
-        ASSERT_TRUE(SUCCEEDED(CreatePOutlookApp(&pimApp)));
-        pimApp->Logon(window);
+        ASSERT_EQ(PimLogon(window), S_OK);
         EXPECT_EQ(SubscribeCalendarNotifications(PIMFOLDERNOTIFICATION_ALL), S_OK);
-        pimApp->Logoff();
-        pimApp->Release();
-        pimApp = nullptr;
+        PimLogoff();
     });
     device.Take();
     device.Control(Appointment("A", "2026-01-05T13:00:00", "2026-01-05T14:00:00"));

@@ -305,7 +305,7 @@ const ReloadCase kReloads[] = {
      {{kLaunchers, "0File", "REG_SZ " + Chars(300)}, {kLaunchers, "3Parameters", "REG_SZ "}},
      nullptr},
     {"IncomingTextFallsBackToNothing",
-     {},
+     {Delete("Default", "HKCU\\ControlPanel\\Notifications\\Phone")},
      {{kKey, "IncomingText", "absent"}},
      [] { return std::u16string(service.incomingText) == u"Nothing"; }},
     {"IncomingTextFallsBackToThePhoneName",

@@ -1,6 +1,7 @@
 // The service's exports and sleep timer on a booted phone: a new SMS while
-// locked is written into the suite key and previewed on the lock screen,
-// and a sleep time stops the music and powers the phone off at its time.
+// locked is written into the suite key and previewed on the lock screen, a
+// new task is written into the suite key, and a sleep time stops the music
+// and powers the phone off at its time.
 #include "tests/e2e/e2e.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ using e2e::Phone;
 namespace {
 
 constexpr const char* kSmsKey = "HKCU\\Software\\Holvane\\Kelvo\\SMS";
+constexpr const char* kTasksKey = "HKCU\\Software\\Holvane\\Kelvo\\Tasks";
 constexpr const char* kPeer = "\\Windows\\e2epeer.exe";
 
 bool Has(const std::vector<std::string>& lines, const std::string& line)
@@ -48,7 +50,7 @@ protected:
     Phone phone{{.standInKelvo = false}};
 };
 
-TEST_F(Exports, NewSmsWhileLockedIsPreviewedAndTheSleepTimerPowersOff)
+TEST_F(Exports, NewSmsAndTaskWhileLockedAreExportedAndTheSleepTimerPowersOff)
 {
     phone.Must({"trace", "clear"});
     phone.Must({"sms", "Home", "Lunch at 1?"});
@@ -62,6 +64,12 @@ TEST_F(Exports, NewSmsWhileLockedIsPreviewedAndTheSleepTimerPowersOff)
     EXPECT_NE(shown, std::string::npos) << "WM_ShowMessage for an SMS";
     EXPECT_NE(count, std::string::npos) << "the SMS count";
     EXPECT_LT(shown, count);
+
+    phone.Must({"task", "add", "Call back", "--due", "2026-01-06T09:00:00", "--importance", "high"});
+    phone.Advance(1000);
+    EXPECT_EQ(phone.RegGet(kTasksKey, "TaskCount"), "REG_DWORD 1");
+    EXPECT_EQ(phone.RegGet(std::string(kTasksKey) + "\\1", "Subject"), "REG_SZ Call back");
+    EXPECT_EQ(phone.RegGet(std::string(kTasksKey) + "\\1", "Importance"), "REG_DWORD 2");
 
     // Unlocked by the slider, the music plays and a sleep time ten minutes on.
     phone.Must({"key", "VK_RIGHT", "--hold", "1000"});

@@ -438,7 +438,135 @@ void FiveWrongPinsAndAnEmergencyCall(LockedPhone& p)
     TheWaitEnds(p);
 }
 
-// 11. A message asked open, and the sleep timer firing, while locked.
+// 11. Calls.
+void CallerScreen(LockedPhone& p) { p.Option("CallerID", "binary", "01"); }
+void CallerScreenWithSlider(LockedPhone& p)
+{
+    CallerScreen(p);
+    p.Option("Slide2Answer", "binary", "01");
+}
+void PhonesOwnDialog(LockedPhone& p) { p.Option("CallerID", "binary", "00"); }
+
+void Call(LockedPhone& p, const std::vector<std::string>& args)
+{
+    std::vector<std::string> command{"call"};
+    command.insert(command.end(), args.begin(), args.end());
+    p.Must(command);
+}
+bool Connected(LockedPhone& p) { return p.phone().Must({"call", "status"}).find(" connected ") != std::string::npos; }
+
+// After the call kelvo is in front and its next slide asks for the PIN.
+void ThePinIsAskedAtTheSlide(LockedPhone& p)
+{
+    EXPECT_EQ(p.phone().Must({"call", "status"}), "no calls\n");
+    EXPECT_TRUE(p.KelvoInFront()) << p.phone().Must({"windows"});
+    p.Must({"trace", "clear"});
+    p.BackToTheSlider();
+    p.Slide();
+    EXPECT_FALSE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8018 0 0 send")) << "no unlock without the PIN";
+    EXPECT_TRUE(p.KelvoInFront());
+}
+
+// AutoStart off once the phone is locked (without it the power button does
+// not bring the lock screen), and the service and kelvo told.
+template <Step Road> void WithoutAutoStart(LockedPhone& p)
+{
+    p.Option("AutoStart", "binary", "00");
+    p.Must({"run", kPeer, "post", "Tarnel2", "0x802B"});
+    p.Advance(3000);
+    // kelvo starts again as a new program: its start is waited for.
+    for (int i = 0; i < 20 && !p.KelvoInFront(); ++i) p.Advance(500);
+    ASSERT_TRUE(p.KelvoInFront());
+    p.Advance(1000);
+    Road(p);
+}
+
+void CallAnsweredByTheKnob(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    EXPECT_TRUE(p.KelvoInFront()) << "the caller screen";
+    p.Key("VK_RIGHT", 1000);
+    p.Advance(1000);
+    EXPECT_TRUE(Connected(p));
+    EXPECT_NE(p.Bar("HHTaskBar").find(kAway), std::string::npos) << "the call gives the shell nothing";
+    Call(p, {"end"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void CallIgnoredOnTheCallerScreen(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    p.Key("VK_TSOFT2");
+    p.Advance(2000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void CallRingsOut(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    Call(p, {"end"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void CallAnsweredOnThePhonesDialog(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    EXPECT_FALSE(p.KelvoInFront()) << "the phone's own dialog takes the call";
+    Call(p, {"answer"});
+    p.Advance(2000);
+    EXPECT_TRUE(Connected(p));
+    EXPECT_FALSE(p.KelvoInFront()) << "the call's own screen, for the call's length";
+    Call(p, {"end"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void SecondCallWaits(LockedPhone& p)
+{
+    Call(p, {"incoming", "5551111", "--id-after", "0"});
+    p.Advance(1000);
+    Call(p, {"answer"});
+    p.Advance(2000);
+    Call(p, {"incoming", "5552222"});
+    p.Advance(1000);
+    EXPECT_NE(p.phone().Must({"call", "status"}).find(" waiting"), std::string::npos);
+    Call(p, {"end", "2"});
+    p.Advance(2000);
+    Call(p, {"end", "1"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void DialogNeverShows(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234", "--dialog-after", "never"});
+    p.Advance(10000);
+    Call(p, {"end"});
+    p.Advance(3000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+void EmergencyCallEndedByTheOtherSide(LockedPhone& p)
+{
+    p.Key("VK_TTALK");
+    p.Press("112");
+    p.Key("VK_TTALK");
+    p.Advance(1000);
+    EXPECT_NE(p.phone().Must({"call", "status"}).find("outgoing voice dialing 112"), std::string::npos);
+    Call(p, {"connect"});
+    p.Advance(2000);
+    Call(p, {"end"});
+    p.Advance(5000);
+    ThePinIsAskedAtTheSlide(p);
+}
+
+// 12. A message asked open, and the sleep timer firing, while locked.
 void MessageOpened(LockedPhone& p)
 {
     p.Must({"sms", "Anna", "Your code is 482913"});
@@ -504,6 +632,17 @@ const Row kRows[] = {
     {"FiveWrongPinsAndTheClockSet", "qvga", true, nullptr, FiveWrongPinsAndTheClockSet},
     {"FiveWrongPinsAndAnEmergencyCall", "vga", true, nullptr, FiveWrongPinsAndAnEmergencyCall},
     {"BarsKeptInViewByTheirOptionWithPin", "vga", true, BarsKeptInViewByTheirOption, NoRoad},
+    {"CallAnsweredByTheKnobAndEnded", "vga", true, CallerScreenWithSlider, CallAnsweredByTheKnob},
+    {"CallIgnoredOnTheCallerScreen", "vga", true, CallerScreen, CallIgnoredOnTheCallerScreen},
+    {"CallRingsOutOnTheCallerScreen", "qvga", true, CallerScreen, CallRingsOut},
+    {"CallAnsweredOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallAnsweredOnThePhonesDialog},
+    {"CallAnsweredOnThePhonesDialogWithoutAutoStart", "vga", true, PhonesOwnDialog,
+     WithoutAutoStart<CallAnsweredOnThePhonesDialog>},
+    {"CallRingsOutOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallRingsOut},
+    {"CallRingsOutOnThePhonesDialogWithoutAutoStart", "qvga", true, PhonesOwnDialog, WithoutAutoStart<CallRingsOut>},
+    {"SecondCallWaitsWhileTheFirstIsConnected", "vga", true, CallerScreen, SecondCallWaits},
+    {"CallWhoseDialogNeverShows", "vga", true, CallerScreen, DialogNeverShows},
+    {"EmergencyCallFromTheDialerEndedByTheOtherSide", "vga", true, nullptr, EmergencyCallEndedByTheOtherSide},
     {"MessageOpenedWhileLocked", "vga", true, nullptr, MessageOpened},
     {"SleepTimerWithTheDisplayOn", "vga", true, nullptr, SleepTimerFires<false>},
     {"SleepTimerWithTheDisplayOff", "qvga", true, nullptr, SleepTimerFires<true>},

@@ -1,0 +1,43 @@
+// The phone's cellular line: one line device with voice and data, the line
+// applications of the programs (each with its hidden event window), the
+// calls with their states in a network's order, the values the phone
+// publishes in the registry while it holds calls, and the call log in
+// device.db. A user or a test drives the other side of each call with
+// `call`; `calllog list` shows the log.
+#pragma once
+
+#include "device/server/device.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dev {
+
+struct TelephonyState;
+void FreeTelephony(TelephonyState* state);
+
+// The telephony values a fresh device has ("Phone: Incoming Call" as the
+// phone's notification name).
+void PublishPhoneDefaults(Device& d);
+// A program ended: its line applications and SIM handles go.
+void ForgetTelephonyOf(Device& d, uint32_t pid);
+// Whether the phone holds a call (it is then the one writer of "Status").
+bool PhoneHoldsCall(Device& d);
+
+// A program that opened the SIM; window 0: without card notifications.
+struct SimOpener {
+    uint32_t pid = 0;
+    uint32_t window = 0;
+};
+std::map<uint32_t, SimOpener>& SimOpeners(Device& d);
+uint32_t NextSimHandle(Device& d);
+
+// call incoming|answer|end|outgoing|connect|busy|data|status ...
+ControlAnswer CallCommand(Device& d, const std::vector<std::string>& args, bool json);
+// calllog list
+ControlAnswer CallLogCommand(Device& d, const std::vector<std::string>& args, bool json);
+// sim add NAME NUMBER | sim delete INDEX | sim list
+ControlAnswer SimCommand(Device& d, const std::vector<std::string>& args, bool json);
+
+}  // namespace dev
