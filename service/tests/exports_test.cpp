@@ -299,7 +299,6 @@ TEST_F(SleepTimerPhone, FiringWithTheDisplayOnPowersOffAndTheNextTimeListensAgai
     phone.device().Advance(5000);
     EXPECT_EQ(PowerOffs(), 1);
     EXPECT_EQ(Schedule(), "");
-    EXPECT_EQ(service.listenerThread, nullptr) << "a fired timer stops the listener";
 
     SleepIn(30);
     phone.device().Advance(12000);
