@@ -21,6 +21,8 @@
 namespace e2e {
 
 inline constexpr const char* kSuiteKey = "HKCU\\Software\\Holvane\\Kelvo";
+// The service's own key: the lock record, the PIN throttle, held options.
+inline constexpr const char* kServiceKey = "HKCU\\Software\\Holvane\\Tarnel2";
 
 inline std::string Bin(const std::string& name) { return std::string(KELVO_BUILD_BIN) + "/" + name; }
 

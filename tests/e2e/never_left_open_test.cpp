@@ -1,16 +1,16 @@
 // A PIN-protected phone is never left open. Each row boots a phone, sets its
-// options, locks it on the PIN pad (or, without a PIN, on the slider), takes
-// one road that once opened such a phone, and ends with the same checks:
-// the lock screen in front, the shell's bars away, a tap at each corner and
-// at the taskbar's old place reaching nothing but the lock screen, and the
-// right PIN (without one, the slider) still unlocking. A new road is one row
-// and, where no road fits, one road function. The lock screen is driven by
-// its keys (the D-pad slides the knob, the digit keys type the PIN), which
-// work alike at every density and rotation.
+// options or leaves a program of the suite in front, locks it on the PIN pad
+// (or, without a PIN, on the slider), takes one road that once opened such a
+// phone or could, and ends with the same checks: the lock screen in front,
+// the shell's bars away, a tap at each corner and at the taskbar's old place
+// reaching nothing but the lock screen, and the right PIN (without one, the
+// slider) still unlocking; a row may check more of its own after the unlock.
+// A new road is one row and, where no road fits, one road function. The lock
+// screen is driven by its keys (the D-pad slides the knob, the digit keys
+// type the PIN), which work alike at every density and rotation.
 #include "tests/e2e/e2e.h"
 
-#include "foundation/pin.h"
-#include "platform/tests/screenshot_reader.h"
+#include "platform/tests/picture_files.h"
 
 #include <algorithm>
 #include <csignal>
@@ -18,32 +18,23 @@
 #include <fstream>
 #include <iterator>
 
+using e2e::kServiceKey;
+using e2e::kSuiteKey;
 using e2e::Phone;
 
 namespace {
 
-constexpr const char* kSuite = "HKCU\\Software\\Holvane\\Kelvo";
-constexpr const char* kServiceKey = "HKCU\\Software\\Holvane\\Tarnel2";
 constexpr const char* kBacklight = "HKCU\\ControlPanel\\BackLight";
 constexpr const char* kServicePath = "\\Program Files\\Kelvo\\Tarnel2.exe";
 constexpr const char* kPeer = "\\Windows\\e2epeer.exe";
+constexpr const char* kSettings = "\\Program Files\\Kelvo\\KelvoSettings.exe";
+constexpr const char* kBrowser = "\\Program Files\\Kelvo\\KelvoC.exe";
 constexpr const char* kAway = "-1,-1--1,-1";
 constexpr const char* kPin = "1234";
 
 bool Has(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-std::string Hex(const BYTE* bytes, size_t size)
-{
-    std::string out;
-    char byte[4];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(byte, sizeof byte, i == 0 ? "%02x" : " %02x", bytes[i]);
-        out += byte;
-    }
-    return out;
 }
 
 // One line of `windows`: a top-level window and its place on the screen.
@@ -95,7 +86,18 @@ public:
     }
     void Option(const std::string& name, const std::string& type, const std::string& data) const
     {
-        Must({"reg", "set", kSuite, name, type, data});
+        Must({"reg", "set", kSuiteKey, name, type, data});
+    }
+    // A touch; held long enough to be a tap on a menu entry or a file row.
+    void Tap(int x, int y, int holdMs = 0) const
+    {
+        if (holdMs == 0) {
+            Must({"tap", std::to_string(x), std::to_string(y)});
+            Advance(300);
+        } else {
+            Must({"tap", std::to_string(x), std::to_string(y), "--ms", std::to_string(holdMs)});
+            Advance(500);
+        }
     }
     void Press(const std::string& digits) const
     {
@@ -148,6 +150,8 @@ public:
             if (w.visible && x >= w.left && x < w.right && y >= w.top && y < w.bottom) return w.className;
         return "";
     }
+    // How many copies of a program of the phone run.
+    size_t Running(const std::string& program) const { return phone_.Lines("ps", {" " + program + " "}).size(); }
     // The host process of a program of the phone, 0 when it does not run.
     int HostPid(const std::string& program) const
     {
@@ -196,6 +200,7 @@ struct Row {
     bool pin;
     Step setup;  // before the lock, on the unlocked phone; null for none
     Step road;
+    Step unlocked = nullptr;  // the row's own checks after the unlock; null for none
 };
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
@@ -209,6 +214,89 @@ void NotificationBeforeTheLock(LockedPhone& p)
 }
 void DisplayModeNamingNothing(LockedPhone& p) { p.Option("DisplayMode", "binary", "07"); }
 void BarsKeptInViewByTheirOption(LockedPhone& p) { p.Option("DontHideTaskBar", "binary", "01"); }
+
+// KelvoSettings at vga: "Appearance" and "Wallpaper" on the menu, the
+// portrait wallpaper row's end, Save in the bottom bar.
+constexpr int kAppearanceY = 550, kWallpaperY = 503, kWallpaperRowX = 408, kWallpaperRowY = 116;
+constexpr int kSaveX = 185, kSaveY = 584;
+
+void KelvoSettingsInFront(LockedPhone& p)
+{
+    p.Must({"run", kSettings});
+    p.Advance(1500);
+    ASSERT_TRUE(p.InFront("KelvoSettings")) << p.Window("KelvoSettings");
+}
+void KelvoSettingsOnAPage(LockedPhone& p)
+{
+    KelvoSettingsInFront(p);
+    p.Tap(200, kAppearanceY, 150);
+}
+void KelvoSettingsAskingToSave(LockedPhone& p)
+{
+    KelvoSettingsOnAPage(p);
+    p.Tap(kSaveX, kSaveY);
+}
+// The wallpaper row asks KelvoC for a picture.
+void KelvoSettingsWaitingForAPick(LockedPhone& p)
+{
+    KelvoSettingsInFront(p);
+    p.Tap(200, kWallpaperY, 150);
+    p.Tap(kWallpaperRowX, kWallpaperRowY, 150);
+    p.Advance(2500);
+    ASSERT_EQ(p.Running("KelvoC.exe"), 1u);
+}
+
+// KelvoC at vga, on the pictures folder or the one given.
+constexpr const char* kPicture = "/My Documents/My Pictures/a.jpg";
+void PutPicture(LockedPhone& p)
+{
+    const pictures::Bytes picture = pictures::FlatGreyJpeg(640, 480, 0x80, false);
+    ASSERT_TRUE(pictures::SaveFile(p.phone().root() + kPicture, picture));
+}
+void StartKelvoC(LockedPhone& p, const std::string& folder = "")
+{
+    std::vector<std::string> run = {"run", kBrowser};
+    if (!folder.empty()) run.push_back(folder);
+    p.Must(run);
+    p.Advance(2000);
+}
+void KelvoCInFront(LockedPhone& p)
+{
+    PutPicture(p);
+    StartKelvoC(p);
+}
+void KelvoCHidden(LockedPhone& p)
+{
+    KelvoCInFront(p);
+    p.Tap(400, 600);  // its close button: hidden, still running
+}
+// A folder too long for the value: the wallpaper-folder write fails with a box.
+void KelvoCShowingAFailedWrite(LockedPhone& p)
+{
+    const std::string name(259 - std::string("/My Documents/My Pictures/").size(), 'f');
+    std::filesystem::create_directories(p.phone().root() + "/My Documents/My Pictures/" + name);
+    PutPicture(p);
+    StartKelvoC(p, "\\My Documents\\My Pictures\\" + name);
+    if (::testing::Test::HasFatalFailure()) return;
+    // Its menu, the wallpaper-folder entry, "Portrait".
+    for (const auto& [x, y] : {std::pair{240, 600}, {240, 290}, {92, 582}}) p.Tap(x, y);
+    ASSERT_NE(p.phone().Must({"dialog", "list"}).find("KelvoC"), std::string::npos);
+}
+// A read-only picture: its deletion fails with a topmost box.
+void KelvoCShowingAFailedDeletion(LockedPhone& p)
+{
+    PutPicture(p);
+    std::filesystem::permissions(p.phone().root() + kPicture, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    StartKelvoC(p);
+    p.Must({"tap", "60", "158", "--ms", "100"});  // the picture, in the viewer
+    p.Advance(1000);
+    p.Must({"tap", "240", "320", "--ms", "300"});  // the bars
+    p.Advance(500);
+    // Its menu, "Delete", "OK".
+    for (const auto& [x, y] : {std::pair{240, 72}, {240, 506}, {132, 582}}) p.Tap(x, y);
+    ASSERT_NE(p.phone().Must({"dialog", "list"}).find("Deletion Failed"), std::string::npos);
+}
 
 // ---- roads ----------------------------------------------------------------------------
 
@@ -308,7 +396,7 @@ template <const char* Type, const char* Data, const char* Shown> void PinSwitchS
     p.Option("PasswordLock", Type, Data);
     p.phone().Restart();
     p.Advance(8000);
-    EXPECT_EQ(p.phone().RegGet(kSuite, "PasswordLock"), Shown) << "never rewritten to off";
+    EXPECT_EQ(p.phone().RegGet(kSuiteKey, "PasswordLock"), Shown) << "never rewritten to off";
 }
 constexpr char kDword[] = "dword", kBinary[] = "binary", kText[] = "sz";
 constexpr char kOne[] = "1", kTwoBytes[] = "01 00";
@@ -566,6 +654,72 @@ void EmergencyCallEndedByTheOtherSide(LockedPhone& p)
     ThePinIsAskedAtTheSlide(p);
 }
 
+// KelvoSettings or KelvoC running while locked.
+void KelvoSettingsStartedAgain(LockedPhone& p)
+{
+    p.Must({"run", kSettings});
+    p.Advance(1500);
+    EXPECT_EQ(p.Running("KelvoSettings.exe"), 1u);
+}
+void TurnedWithKelvoSettingsBehind(LockedPhone& p)
+{
+    p.Key("VK_BACK");
+    p.Must({"rotate", "90"});
+    // At once, before anything could move it away again.
+    p.Idle();
+    EXPECT_NE(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
+    p.Advance(1500);
+    EXPECT_TRUE(p.KelvoInFront());
+    EXPECT_NE(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
+    p.Must({"rotate", "0"});
+    p.Advance(1500);
+}
+void KelvoSettingsClosed(LockedPhone& p)
+{
+    p.Must({"run", kPeer, "post", "KelvoSettings", "0x0010"});
+    p.Advance(1500);
+}
+// KelvoC's answer: the value written, which KelvoSettings' watch reports to it.
+void PickAnswered(LockedPhone& p)
+{
+    p.Option("Wallpaper", "sz", "\\My Documents\\My Pictures\\cat.jpg");
+    p.Advance(1500);
+}
+void KelvoCBehind(LockedPhone& p) { EXPECT_FALSE(p.InFront("KelvoC")) << p.Window("KelvoC"); }
+void KelvoCStartedAgain(LockedPhone& p)
+{
+    p.Must({"run", kBrowser, "\\Storage Card"});
+    p.Advance(2000);
+    KelvoCBehind(p);
+}
+void PickPostedToKelvoC(LockedPhone& p)
+{
+    p.Must({"run", kPeer, "post", "KelvoC", "0x8062", "0"});
+    p.Advance(2000);
+    KelvoCBehind(p);
+}
+
+// ---- after the unlock ---------------------------------------------------------------
+
+void KelvoSettingsBackInFront(LockedPhone& p) { EXPECT_TRUE(p.InFront("KelvoSettings")) << p.Window("KelvoSettings"); }
+// Leaving it brings the taskbar back.
+void KelvoSettingsBackAndLeft(LockedPhone& p)
+{
+    KelvoSettingsBackInFront(p);
+    p.Must({"key", "VK_F4"});
+    p.Advance(1000);
+    EXPECT_EQ(p.Running("KelvoSettings.exe"), 0u);
+    EXPECT_EQ(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
+}
+// It ends after the unlock and only then puts the taskbar back.
+void KelvoSettingsEndsAfterTheUnlock(LockedPhone& p)
+{
+    p.Advance(1500);
+    EXPECT_EQ(p.Running("KelvoSettings.exe"), 0u);
+    EXPECT_EQ(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
+}
+void KelvoSettingsStillOnce(LockedPhone& p) { EXPECT_EQ(p.Running("KelvoSettings.exe"), 1u); }
+
 // 12. A message asked open, and the sleep timer firing, while locked.
 void MessageOpened(LockedPhone& p)
 {
@@ -643,6 +797,20 @@ const Row kRows[] = {
     {"SecondCallWaitsWhileTheFirstIsConnected", "vga", true, CallerScreen, SecondCallWaits},
     {"CallWhoseDialogNeverShows", "vga", true, CallerScreen, DialogNeverShows},
     {"EmergencyCallFromTheDialerEndedByTheOtherSide", "vga", true, nullptr, EmergencyCallEndedByTheOtherSide},
+    {"KelvoSettingsInFrontWhenThePhoneLocks", "vga", true, KelvoSettingsInFront, NoRoad, KelvoSettingsBackAndLeft},
+    {"KelvoSettingsStartedAgainWhileLocked", "vga", true, KelvoSettingsInFront, KelvoSettingsStartedAgain},
+    {"TurnedWithKelvoSettingsBehind", "vga", true, KelvoSettingsInFront, TurnedWithKelvoSettingsBehind},
+    {"KelvoSettingsClosedWhileLocked", "vga", true, KelvoSettingsInFront, KelvoSettingsClosed,
+     KelvoSettingsEndsAfterTheUnlock},
+    {"KelvoSettingsPageOpenWhenThePhoneLocks", "vga", true, KelvoSettingsOnAPage, NoRoad, KelvoSettingsBackInFront},
+    {"KelvoSettingsAskingToSaveWhenThePhoneLocks", "vga", true, KelvoSettingsAskingToSave, NoRoad,
+     KelvoSettingsStillOnce},
+    {"KelvoSettingsPickAnsweredWhileLocked", "vga", true, KelvoSettingsWaitingForAPick, PickAnswered},
+    {"KelvoCInFrontWhenThePhoneLocks", "vga", true, KelvoCInFront, KelvoCBehind},
+    {"KelvoCStartedAgainWhileLocked", "vga", true, KelvoCInFront, KelvoCStartedAgain},
+    {"PickPostedToTheHiddenKelvoCWhileLocked", "vga", true, KelvoCHidden, PickPostedToKelvoC},
+    {"KelvoCFailedWriteBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedWrite, KelvoCBehind},
+    {"KelvoCDeletionFailedBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedDeletion, KelvoCBehind},
     {"MessageOpenedWhileLocked", "vga", true, nullptr, MessageOpened},
     {"SleepTimerWithTheDisplayOn", "vga", true, nullptr, SleepTimerFires<false>},
     {"SleepTimerWithTheDisplayOff", "qvga", true, nullptr, SleepTimerFires<true>},
@@ -659,12 +827,7 @@ protected:
         p.Option("DpadOn", "binary", "01");
         // The lock screen keeps the display on: the rows' clocks run long.
         p.Option("OffLCD", "binary", "00");
-        if (row.pin) {
-            BYTE record[PinRecordLength];
-            ASSERT_TRUE(MakePinRecord(kPin, 4, record));
-            p.Option("SavedPassword", "binary", Hex(record, sizeof record));
-            p.Option("PasswordLock", "binary", "01");
-        }
+        if (row.pin) p.phone().SetPin(kPin);
         if (row.setup != nullptr) row.setup(p);
         ASSERT_FALSE(HasFatalFailure());
         // The service and kelvo read the options again.
@@ -706,7 +869,14 @@ protected:
         }
         EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8018 0 0 send")) << "WM_Unlocked";
         EXPECT_NE(p.Window("Kelvo").find("hidden"), std::string::npos) << p.Window("Kelvo");
-        EXPECT_EQ(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
+        // KelvoSettings given the front back, or behind the KelvoC it asked
+        // for a pick, keeps the taskbar away itself until it leaves: its rows
+        // check that.
+        const bool settingsHoldTheTaskbar =
+            p.InFront("KelvoSettings") || (p.InFront("KelvoC") && p.Running("KelvoSettings.exe") > 0);
+        if (!settingsHoldTheTaskbar) {
+            EXPECT_EQ(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
+        }
         EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 00");
     }
 
@@ -718,6 +888,7 @@ TEST_P(NeverLeftOpenByAnyRoad, OnlyThePinOpensThePhone)
     GetParam().road(p);
     ASSERT_FALSE(HasFatalFailure());
     CheckNeverLeftOpen();
+    if (GetParam().unlocked != nullptr) GetParam().unlocked(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NeverLeftOpenByAnyRoad, ::testing::ValuesIn(kRows),
