@@ -52,9 +52,10 @@ HRESULT CreatePOutlookApp(IPOutlookApp** application)
     return *application != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT IPOutlookApp::Logon(HWND)
+HRESULT IPOutlookApp::Logon(HWND window)
 {
     loggedOn = true;
+    owner = window;
     return S_OK;
 }
 

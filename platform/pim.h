@@ -40,6 +40,8 @@ struct IPOutlookApp {
     ULONG Release();
 
     bool loggedOn = false;
+    // The window the store posts folder changes to.
+    HWND owner = nullptr;
     ULONG references = 1;
 };
 

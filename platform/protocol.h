@@ -153,6 +153,18 @@ enum class Family : uint8_t {
     /* the personal information store (platform/protocol_pim.h) */        \
     X(PimFindContact, 270, PimFindContact, Program)                       \
     X(PimReadPicture, 271, PimReadPicture, Program)                       \
+    /* calendar and tasks (platform/protocol_calendar.h) */               \
+    X(PimSetFolderNotify, 272, PimSetFolderNotify, Program)               \
+    X(PimQueryItems, 273, PimQueryItems, Program)                         \
+    /* message stores (platform/protocol_messaging.h) */                  \
+    X(MessageStores, 320, MessageStores, Program)                         \
+    X(MessageInbox, 321, MessageInbox, Program)                           \
+    X(MessageDisplay, 322, MessageDisplay, Program)                       \
+    /* scheduled notifications (platform/protocol_user_notification.h) */ \
+    X(ScheduleSet, 330, ScheduleSet, Program)                             \
+    X(ScheduleHandles, 331, ScheduleHandles, Program)                     \
+    X(ScheduleGet, 332, ScheduleGet, Program)                             \
+    X(ScheduleClear, 333, ScheduleClear, Program)                         \
     /* the shell's change notifications (platform/protocol_shell.h) */    \
     X(ShellNotifyRegister, 280, ShellNotifyRegister, Program)             \
     X(ShellNotifyDeregister, 281, ShellNotifyDeregister, Program)         \
@@ -1058,6 +1070,9 @@ struct ControlQuery {
 #include "platform/protocol_input.h"
 #include "platform/protocol_power.h"
 #include "platform/protocol_pim.h"
+#include "platform/protocol_calendar.h"
+#include "platform/protocol_messaging.h"
+#include "platform/protocol_user_notification.h"
 #include "platform/protocol_sound.h"
 #include "platform/protocol_notify.h"
 #include "platform/protocol_shell.h"

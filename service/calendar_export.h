@@ -5,13 +5,19 @@
 
 #include "platform/types.h"
 
-// Not built yet: SubscribeCalendarNotifications, ExportTasks, AppointmentRefreshThread. Each logs once that it is
-// not built, does nothing, and returns its failure value where it returns one.
-
 // The store logon, kept in service.pimApp; a logon already made returns at
 // once. Below 0 on failure.
 HRESULT PimLogon(HWND owner);
 void PimLogoff();
+// Sets the calendar folder's notifications (3: every change) so that the
+// store posts its changes to the logon window.
 HRESULT SubscribeCalendarNotifications(DWORD value);
+// Rebuilds the suite's Appointments sub-key: the appointments that start
+// before today + days, not yet ended, all-day ones only with includeAllDay,
+// at most limit; stops early at service.exportStopRequested.
+void ExportAppointments(int limit, int days, int includeAllDay);
+// Rebuilds the Tasks sub-key with the first limit open tasks by due date.
 void ExportTasks(int limit);
+// The appointment thread: one export for each set of the refresh event,
+// until the stop event.
 DWORD AppointmentRefreshThread(LPVOID parameter);

@@ -140,9 +140,10 @@ struct ServiceState {
     // When the music guard began: it keeps kelvo in front for a while.
     DWORD musicGuardTick;
 
-    // Set by the appointment export while it runs, and to ask it to stop.
-    BYTE exportRunning;
-    BYTE exportStopRequested;
+    // Set by the appointment export while it runs, and to ask it to stop;
+    // the appointment thread and the window thread both use them.
+    Shared<BYTE> exportRunning;
+    Shared<BYTE> exportStopRequested;
 
     // What the settings load found out about the device.
     DWORD osMajorVersion;

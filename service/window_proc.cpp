@@ -44,7 +44,6 @@ using namespace suite;
 constexpr WPARAM kCloseWithMessage = 1;
 constexpr const WCHAR* kBoxCaption = u"Tarnel2 Message";
 constexpr DWORD kPowerThreadStopMs = 300;
-constexpr DWORD kAppointmentThreadStopMs = 500;
 constexpr DWORD kWatchThreadStopMs = 300;
 constexpr DWORD kShutDownStartMs = 500;
 constexpr DWORD kMessageExportDelayMs = 200;
@@ -89,7 +88,10 @@ void OnCreate(HWND window)
     BuildSimPhonebookCache();
     PimLogon(window);
     service.appointmentStopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-    if (service.appointmentStopEvent != nullptr) service.appointmentThread = StartThread(AppointmentRefreshThread);
+    // Made before the thread, so that no refresh set before it waits is lost.
+    service.appointmentRefreshEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    if (service.appointmentStopEvent != nullptr && service.appointmentRefreshEvent != nullptr)
+        service.appointmentThread = StartThread(AppointmentRefreshThread);
     service.dtmfDoneEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     KelvoWatchState& watch = service.kelvoWatch;
     watch.stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -106,7 +108,10 @@ void OnDestroy()
     StopUnattendedMode();
     StopThread(service.powerThread, service.powerStopEvent, kPowerThreadStopMs);
     service.exportStopRequested = 1;
-    StopThread(service.appointmentThread, service.appointmentStopEvent, kAppointmentThreadStopMs);
+    // The store is logged off below: the export stops before its next item.
+    StopThread(service.appointmentThread, service.appointmentStopEvent, INFINITE);
+    if (service.appointmentRefreshEvent != nullptr) CloseHandle(service.appointmentRefreshEvent);
+    service.appointmentRefreshEvent = nullptr;
     if (service.dtmfDoneEvent != nullptr) CloseHandle(service.dtmfDoneEvent);
     service.dtmfDoneEvent = nullptr;
     KelvoWatchState& watch = service.kelvoWatch;
@@ -267,6 +272,11 @@ void OnMakePhoneCall()
 
 void OnOpenMessage(WPARAM kind)
 {
+    // kelvo asks after its unlock; no message opens over the lock screen.
+    if (service.lockScreenUp) {
+        DebugLog(u"WM_OpenMessage while locked");
+        return;
+    }
     WCHAR account[MAX_PATH] = {};
     switch (kind) {
     case OpenSms: StringCchCopy(account, MAX_PATH, u"SMS"); break;
@@ -375,7 +385,8 @@ void OnTimer(UINT_PTR timer)
             break;
         }
         Disarm(timer);
-        if (service.appointmentRefreshEvent != nullptr) PulseEvent(service.appointmentRefreshEvent);
+        // Set, not pulsed: a refresh asked while the thread is not waiting is kept.
+        if (service.appointmentRefreshEvent != nullptr) SetEvent(service.appointmentRefreshEvent);
         DebugLog(u"Pulsed");
         break;
     case DELAY_UNLOCKED_TIMER:

@@ -69,6 +69,14 @@ constexpr const char* kUsage =
     "  notify add CLASS --title T --text X [--flags F] | notify list | notify remove CLASS ID\n"
     "                      the shell's notifications; CLASS a {GUID} or sms, mms, email, reminder;\n"
     "                      F the SHNF_ flags (0x10 by default: shown in the bubble); add prints the id\n"
+    "  appointment add SUBJECT START END [--location TEXT] [--all-day] [--yearly|--monthly|--weekly|--daily]\n"
+    "                      | appointment delete ID | appointment list   the calendar (local times)\n"
+    "  task add SUBJECT [--due TIME] [--importance low|normal|high] | task complete|delete ID | task list\n"
+    "  sms FROM TEXT | mms FROM SUBJECT | email ACCOUNT FROM SUBJECT   a new message, each\n"
+    "                      [--at TIME|none] [--flags F|none] (F 0x01: read); prints its id\n"
+    "  message list | message read|delete ID | voicemail COUNT   the message stores\n"
+    "  reminder add TEXT [--time T] [--location L] | reminder dismiss ID   the shell's reminders\n"
+    "  schedule list       the scheduled notifications\n"
     "  serve [start options]      run the phone in the foreground\n"
     "\n";
 

@@ -2,6 +2,7 @@
 // manual clock `clock advance` moves time deadline by deadline: it waits
 // until every program is idle, moves to the earliest deadline of any thread
 // or device timer, lets what fell due run, and repeats up to the target.
+#include "device/server/schedule.h"
 #include "device/server/requests.h"
 #include "platform/clock_page.h"
 
@@ -240,6 +241,7 @@ void ProgressPendingControls(Device& d)
 proto::SetTime::Reply Handle(Device& d, Process&, const proto::SetTime& m)
 {
     SetUtcNow(d, m.utcMs);
+    ScheduleClockSet(d);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "device/server/contacts.h"
 #include "device/server/requests.h"
 #include "device/server/output.h"
+#include "device/server/store_helpers.h"
 
 #include "platform/error.h"
 #include "platform/imaging.h"
@@ -42,19 +43,6 @@ bool EnsureTables(Device& d)
                         " digits TEXT NOT NULL, label TEXT NOT NULL DEFAULT '');",
                         nullptr, nullptr, nullptr) == SQLITE_OK;
 }
-
-// A prepared statement finalised with the object.
-struct Statement {
-    sqlite3_stmt* s = nullptr;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
-    ~Statement() { sqlite3_finalize(s); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    void Text(int index, const std::string& text)
-    {
-        sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-};
 
 bool ReadHostFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {

@@ -9,7 +9,11 @@
 #include "device/server/power.h"
 #include "device/server/profile.h"
 #include "device/server/screen.h"
+#include "device/server/calendar.h"
 #include "device/server/contacts.h"
+#include "device/server/message_stores.h"
+#include "device/server/reminders.h"
+#include "device/server/schedule.h"
 #include "device/server/notifications.h"
 #include "device/server/state.h"
 #include "device/server/telephony.h"
@@ -394,6 +398,15 @@ constexpr Command kCommands[] = {
     {"music", MusicCommand},
     {"notify", NotifyCommand},
     {"attrib", AttribCommand},
+    {"appointment", AppointmentCommand},
+    {"task", TaskCommand},
+    {"sms", SmsCommand},
+    {"mms", MmsCommand},
+    {"email", EmailCommand},
+    {"voicemail", VoicemailCommand},
+    {"message", MessageCommand},
+    {"schedule", ScheduleCommand},
+    {"reminder", ReminderCommand},
     {"gsensor", GSensorCommand},
     {"wheel", WheelCommand},
 };
@@ -506,6 +519,7 @@ void Handle(Device& d, Connection& c, uint32_t seq, const proto::ControlQuery& m
             answer = Fail("time must be YYYY-MM-DDTHH:MM:SS: " + m.args[2]);
         } else {
             SetUtcNow(d, ms);
+            ScheduleClockSet(d);
         }
     } else if (command == "clock") {
         answer.text = m.json ? Formatted("{\"tick\": %" PRId64 ", \"time\": \"%s\", \"manual\": %s}", Now(d),

@@ -22,6 +22,7 @@ struct InstalledFile {
 constexpr InstalledFile kPrograms[] = {
     {"shell.exe", "Windows"},
     {"cprog.exe", "Windows"},
+    {"tmail.exe", "Windows"},
     {"tunara.exe", "Program Files/Tunara"},
     {"kelvo.exe", "Program Files/Kelvo"},
     {"Tarnel2.exe", "Program Files/Kelvo"},

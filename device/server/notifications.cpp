@@ -245,6 +245,8 @@ ControlAnswer RemoveCommand(Device& d, const std::vector<std::string>& args)
 
 }  // namespace
 
+bool NamedNotificationClass(const std::string& name, std::u16string& clsid) { return ClassOfArgument(name, clsid); }
+
 bool CanonicalClass(const std::u16string& text, std::u16string& clsid)
 {
     if (text.size() != 38 || text.front() != u'{' || text.back() != u'}') return false;

@@ -42,6 +42,9 @@ uint32_t UpdateNotification(Device& d, const std::u16string& clsid, uint32_t id,
 // A class left without notifications loses its key too.
 uint32_t RemoveNotification(Device& d, const std::u16string& clsid, uint32_t id);
 uint32_t GetNotification(Device& d, const std::u16string& clsid, uint32_t id, Notification& notification);
+// The class of a name `notify` takes (sms, mms, email, reminder) or of a
+// GUID in braces; false for anything else.
+bool NamedNotificationClass(const std::string& name, std::u16string& clsid);
 // Every notification, class by class in the registry's order, ids rising.
 std::vector<Notification> ListNotifications(Device& d);
 

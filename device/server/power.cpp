@@ -426,6 +426,11 @@ void PowerButton(Device& d)
     }
 }
 
+void WakeUnattended(Device& d)
+{
+    if (d.power && Pw(d).mode == PowerMode::Suspended) EnterMode(d, PowerMode::Unattended);
+}
+
 void NoteUserInput(Device& d)
 {
     if (!d.power) return;

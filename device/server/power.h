@@ -88,6 +88,9 @@ void ClosePower(Device& d);
 // time-outs and wakes a dark backlight.
 void PowerButton(Device& d);
 void NoteUserInput(Device& d);
+// A scheduled notification's part: a suspended phone wakes into unattended
+// mode, its display off; any other state is left as it is.
+void WakeUnattended(Device& d);
 // The registry's part: a value changed (folded key path and value name);
 // the time-outs and the battery are followed this way.
 void PowerValueChanged(Device& d, const std::u16string& keyPath, const std::u16string& name);

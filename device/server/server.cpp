@@ -13,6 +13,7 @@
 #include "device/server/telephony.h"
 #include "device/server/requests.h"
 #include "device/server/sensors.h"
+#include "device/server/schedule.h"
 #include "device/server/server.h"
 #include "device/server/sound.h"
 #include "platform/text.h"
@@ -264,6 +265,7 @@ bool StartDevice(Device& d, std::string& error)
     PublishStateDefaults(d);
     PublishPhoneDefaults(d);
     if (!OpenPower(d, error)) return false;
+    if (!OpenSchedule(d, error)) return false;
     if (!OpenShellWatch(d, error)) return false;
     if (!OpenSensors(d, error)) return false;
     if (d.options.install && !InstallSuite(d, error)) return false;

@@ -302,7 +302,8 @@ const ProtocolCase kProtocol[] = {
      PostOf(WM_ShutDown), 0, {}, [](Played&) { return service.lockScreenUp == 1; }},
     {"ShutDownStartsTheProgram", {Set(kSuite, "ShutDownEXE", "sz", "\\Program Files\\Kelvo\\kelvo.exe")}, kLocked,
      PostOf(WM_ShutDown), 500, {}, [](Played&) { return service.lockScreenUp == 0; }},
-    {"CalendarStoreChangesAreDebounced", {}, nullptr, PostOf(PIM_ITEM_CHANGED_REMOTE), 3500, {}, nullptr},
+    {"CalendarStoreChangesAreDebounced", {}, nullptr, PostOf(PIM_ITEM_CHANGED_REMOTE), 3500,
+     {K(WM_UPDATEAPPOINTMENT, 0)}, nullptr},
 };
 
 void PrintTo(const ProtocolCase& c, std::ostream* out) { *out << c.name; }

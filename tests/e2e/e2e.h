@@ -8,6 +8,7 @@
 
 #include "foundation/pin.h"
 #include "platform/tests/screenshot_reader.h"
+#include "platform/timeconv.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,33 @@ public:
         return shot::Read(file);
     }
     const std::string& root() const { return root_; }
+    // The local time seconds from now on the device clock, as the 8 bytes
+    // of a FILETIME in `reg set ... binary` form.
+    std::string LocalTimeAhead(int seconds) const
+    {
+        const std::string clock = Must({"clock"});
+        const size_t at = clock.find("time ");
+        SYSTEMTIME local{};
+        unsigned y = 0, mo = 0, day = 0, h = 0, mi = 0, s = 0;
+        if (at == std::string::npos ||
+            std::sscanf(clock.c_str() + at + 5, "%4u-%2u-%2uT%2u:%2u:%2u", &y, &mo, &day, &h, &mi, &s) != 6) {
+            ADD_FAILURE() << clock;
+            return "";
+        }
+        local =
+            SYSTEMTIME{static_cast<WORD>(y),  static_cast<WORD>(mo), 0, static_cast<WORD>(day), static_cast<WORD>(h),
+                       static_cast<WORD>(mi), static_cast<WORD>(s),  0};
+        FILETIME time{};
+        SystemTimeToFileTime(&local, &time);
+        const ULONGLONG units = FileTimeToHundredNanoseconds(time) + static_cast<ULONGLONG>(seconds) * 10000000ull;
+        std::string hex;
+        char byte[4];
+        for (int i = 0; i < 8; ++i) {
+            std::snprintf(byte, sizeof byte, i == 0 ? "%02x" : " %02x", static_cast<unsigned>(units >> (8 * i) & 0xFF));
+            hex += byte;
+        }
+        return hex;
+    }
 
     // A copy of the tests' program; one placed by an earlier boot may be
     // running and stays as it is.

@@ -720,6 +720,34 @@ void KelvoSettingsEndsAfterTheUnlock(LockedPhone& p)
 }
 void KelvoSettingsStillOnce(LockedPhone& p) { EXPECT_EQ(p.Running("KelvoSettings.exe"), 1u); }
 
+// 12. A message asked open, and the sleep timer firing, while locked.
+void MessageOpened(LockedPhone& p)
+{
+    p.Must({"sms", "Anna", "Your code is 482913"});
+    p.Advance(1000);
+    p.Must({"run", kPeer, "post", "Tarnel2", "0x8058", "2"});
+    p.Advance(1000);
+    EXPECT_EQ(p.Bar("tmail"), "") << "no messaging window";
+}
+template <bool DisplayOff> void SleepTimerFires(LockedPhone& p)
+{
+    p.Option("SleepTimer", "binary", p.phone().LocalTimeAhead(600));
+    p.Must({"run", kPeer, "post", "Tarnel2", "0x8061"});
+    p.Advance(1000);
+    ASSERT_NE(p.phone().Must({"schedule", "list"}).find("Tarnel2Notify"), std::string::npos);
+    if (DisplayOff) {
+        p.Must({"power"});
+        p.Idle();
+    }
+    p.Must({"trace", "clear"});
+    p.Advance(603000);
+    EXPECT_EQ(p.phone().Must({"schedule", "list"}), "") << "fired";
+    EXPECT_EQ(Has(p.phone().Messages("Tarnel2.exe", "Kelvo"), "0x8005 0 0 post"), !DisplayOff) << "WM_PowerOff";
+    // The display comes back.
+    p.Must({"power"});
+    p.Advance(2000);
+}
+
 // ---- the table ------------------------------------------------------------------------
 
 const Row kRows[] = {
@@ -783,6 +811,9 @@ const Row kRows[] = {
     {"PickPostedToTheHiddenKelvoCWhileLocked", "vga", true, KelvoCHidden, PickPostedToKelvoC},
     {"KelvoCFailedWriteBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedWrite, KelvoCBehind},
     {"KelvoCDeletionFailedBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedDeletion, KelvoCBehind},
+    {"MessageOpenedWhileLocked", "vga", true, nullptr, MessageOpened},
+    {"SleepTimerWithTheDisplayOn", "vga", true, nullptr, SleepTimerFires<false>},
+    {"SleepTimerWithTheDisplayOff", "qvga", true, nullptr, SleepTimerFires<true>},
 };
 
 class NeverLeftOpenByAnyRoad : public ::testing::TestWithParam<Row> {

@@ -1,0 +1,107 @@
+// The messaging program stand-in, \Windows\tmail.exe: the device starts it
+// with "-show ID" when a program asks for a message to be shown
+// (MailDisplayMessage). It shows a window of class "tmail" titled
+// "Messaging" in front with the message's id, and writes every request on
+// stdout, one line each. A second start hands its request to the running
+// one and ends.
+#include "device/standins/paint.h"
+#include "platform/display.h"
+#include "platform/gdi.h"
+#include "platform/message.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "platform/winmain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr WCHAR kClass[] = u"tmail";
+constexpr WCHAR kTitle[] = u"Messaging";
+// A second start hands the message id over with this.
+constexpr UINT kShowRequest = WM_APP + 0x701;
+
+unsigned long long shownMessage = 0;
+
+void Record(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The id of "-show ID"; 0 for another command line.
+unsigned long long MessageOf(const std::string& arguments)
+{
+    if (arguments.rfind("-show ", 0) != 0) return 0;
+    char* end = nullptr;
+    const unsigned long long id = std::strtoull(arguments.c_str() + 6, &end, 10);
+    return end != arguments.c_str() + 6 && *end == 0 ? id : 0;
+}
+
+void DrawMessaging(standin::Canvas& c)
+{
+    int s = c.scale, w = c.width, h = c.height, header = 30 * s;
+    standin::FillBox(c, RECT{0, 0, w, h}, RGB(24, 28, 38));
+    standin::FillBox(c, RECT{0, 0, w, header}, RGB(60, 120, 200));
+    standin::DrawLabel(c, kTitle, RECT{8 * s, 0, w - 8 * s, header}, 16 * s, FW_BOLD, standin::kWhite,
+                       DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    const std::u16string text = WideFromUtf8("Message " + std::to_string(shownMessage));
+    standin::DrawLabel(c, text, RECT{8 * s, header + 10 * s, w - 8 * s, h}, 15 * s, FW_NORMAL, standin::kWhite,
+                       DT_LEFT | DT_TOP | DT_SINGLELINE);
+}
+
+void Show(HWND hwnd, unsigned long long id)
+{
+    shownMessage = id;
+    Record("tmail show message " + std::to_string(id));
+    int bar = 26 * standin::Scale();
+    SetWindowPos(hwnd, nullptr, 0, bar, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 2 * bar,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(hwnd, SW_SHOW);
+    SetForegroundWindow(hwnd);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+LRESULT MessagingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kShowRequest: Show(hwnd, wParam); return 0;
+    case WM_PAINT: standin::PaintWindow(hwnd, DrawMessaging); return 0;
+    case WM_CLOSE: Record("tmail closed"); return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+int MessagingMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
+{
+    const std::string arguments = commandLine != nullptr ? Utf8FromWide(commandLine) : "";
+    const unsigned long long id = MessageOf(arguments);
+    if (HWND running = FindWindow(kClass, nullptr)) {
+        Record("tmail.exe started again with \"" + arguments + "\": handed to the running one");
+        if (id != 0) PostMessage(running, kShowRequest, static_cast<WPARAM>(id), 0);
+        return 0;
+    }
+    WNDCLASS wc{};
+    wc.lpfnWndProc = MessagingProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kClass;
+    if (!RegisterClass(&wc)) return 1;
+    HWND hwnd = CreateWindowEx(0, kClass, kTitle, WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                               GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
+    if (hwnd == nullptr) return 1;
+    Record("tmail started with \"" + arguments + "\"");
+    if (id != 0) Show(hwnd, id);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return PlatformMain(argc, argv, MessagingMain); }
