@@ -131,23 +131,7 @@ void EndCaller(BYTE backToLock)
 void EndCallerAnimation()
 {
     if (logEnabled) LogPrintf(u"EndCaller Animation");
-    DisplayForSteps display;
-    const int panel = s(22) + callPictures.callerNumber.height + lockLayout.callerNumberY;
-    const int bottom = screenHeight - std::min(callScreen.callBottomY, lockLayout.sliderY);
-    slider.shineStep = ShineStepHeld;
-    int alpha = 30;
-    for (int i = 1; i <= kEndSteps; ++i) {
-        const DWORD start = GetTickCount();
-        alpha = std::max(0, alpha - 32 / kEndSteps);
-        callScreen.topOffset = -panel * i / kEndSteps;
-        callScreen.bottomOffset = bottom * i / kEndSteps;
-        RedrawScreen(alpha, alpha);
-        WaitRestOfStep(start);
-    }
-    callScreen.topOffset = 0;
-    callScreen.bottomOffset = 0;
-    slider.shineStep = 0;
-    lockFrame.topCurtainY = s(16);
+    MoveCallPanels(PanelMove::Out, kEndSteps);
 }
 
 bool ReadLastCallDuration(HWND phoneDialog, int)

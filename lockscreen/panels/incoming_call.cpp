@@ -392,19 +392,20 @@ void AwakeCallerID()
     callScreen.busySmsOffered = 0;
 }
 
-void CallerSlideIn()
+void MoveCallPanels(PanelMove move, int steps)
 {
-    if (logEnabled) LogPrintf(u"Caller Animation");
     DisplayForSteps display;
     const int panel = s(22) + callPictures.callerNumber.height + lockLayout.callerNumberY;
     const int bottom = screenHeight - std::min(callScreen.callBottomY, lockLayout.sliderY);
+    const bool comingIn = move == PanelMove::In;
     slider.shineStep = ShineStepHeld;
-    int alpha = 0;
-    for (int i = 1; i <= kSlideInSteps; ++i) {
+    int alpha = comingIn ? 0 : 30;
+    for (int i = 1; i <= steps; ++i) {
         const DWORD start = GetTickCount();
-        alpha += 32 / kSlideInSteps;
-        callScreen.topOffset = -panel * (kSlideInSteps - i) / kSlideInSteps;
-        callScreen.bottomOffset = bottom * (kSlideInSteps - i) / kSlideInSteps;
+        alpha = comingIn ? alpha + 32 / steps : std::max(0, alpha - 32 / steps);
+        const int away = comingIn ? steps - i : i;
+        callScreen.topOffset = -panel * away / steps;
+        callScreen.bottomOffset = bottom * away / steps;
         RedrawScreen(alpha, alpha);
         WaitRestOfStep(start);
     }
@@ -412,6 +413,12 @@ void CallerSlideIn()
     callScreen.bottomOffset = 0;
     slider.shineStep = 0;
     lockFrame.topCurtainY = s(16);
+}
+
+void CallerSlideIn()
+{
+    if (logEnabled) LogPrintf(u"Caller Animation");
+    MoveCallPanels(PanelMove::In, kSlideInSteps);
     RedrawScreen(32, 32);
 }
 

@@ -66,6 +66,10 @@ void DrawCallScreen(int alpha);
 // three, or none on the answer slider; the built-in form where a picture is
 // missing.
 void LoadCallButtons();
+// The caller's panels moved in from beyond the screen's edges, or out to
+// them, the curtains fading with them; in place at the end.
+enum class PanelMove { In, Out };
+void MoveCallPanels(PanelMove move, int steps);
 // The entry and end animations of the call screens.
 void CallerSlideIn();
 void EndCallerAnimation();
