@@ -23,8 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* Usage = "usage: weather put SOURCE [--day YYYY-MM-DD] --icon CODE --high H --low L "
-                              "[--fahrenheit] [--city CODE] | weather clear";
+constexpr const char* Usage =
+    "usage: weather put SOURCE [--day YYYY-MM-DD] --icon CODE --high H --low L "
+    "[--fahrenheit] [--city CODE] | weather clear";
 
 const std::u16string SpbKey = u"HKCU\\Software\\Spb Software House\\Spb Weather\\Settings";
 const std::u16string WeatherPanelKey = u"HKCU\\Software\\MarsWare\\WeatherPanel";
@@ -41,8 +42,7 @@ constexpr int64_t FirstCityId = 3100421;
 constexpr int64_t OleOriginDay = 109205;
 constexpr int64_t DayMs = 86400000;
 
-constexpr const char* WeekdayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                         "Thursday", "Friday", "Saturday"};
+constexpr const char* WeekdayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 struct Day {
     SYSTEMTIME date{};
@@ -119,9 +119,9 @@ ControlAnswer PutSpb(Device& d, const Day& day)
     if (RegistryGetDword(d, cityKey, u"ID", shown) && shown != city) RegistryDeleteKey(d, cityKey);
     std::u16string name = FirstFreeValue(d, cityKey, 51, [](int i) { return Wide("Day" + std::to_string(i)); });
     if (name.empty()) return Fail(ERROR_WRITE_FAULT, "source 1 keeps 51 days");
-    const std::string list = Formatted("fd=%s;fhr=15;thi=%s;tlo=%s;sc=%s;un=%d",
-                                       DateText(day.date, "%04u%02u%02u").c_str(), day.high.c_str(), day.low.c_str(),
-                                       day.icon.c_str(), day.fahrenheit ? 514 : 513);
+    const std::string list =
+        Formatted("fd=%s;fhr=15;thi=%s;tlo=%s;sc=%s;un=%d", DateText(day.date, "%04u%02u%02u").c_str(),
+                  day.high.c_str(), day.low.c_str(), day.icon.c_str(), day.fahrenheit ? 514 : 513);
     if (SetDword(d, SpbKey, u"Views Options", 0) || SetDword(d, SpbKey, u"Units", day.fahrenheit ? 1 : 0) ||
         SetDword(d, SpbKey + u"\\Clients\\Spb Weather\\0", u"City ID", city) || SetDword(d, cityKey, u"ID", city) ||
         SetText(d, cityKey, name, list))
@@ -133,7 +133,8 @@ ControlAnswer PutSpb(Device& d, const Day& day)
 // lines appended.
 ControlAnswer PutWeatherPanel(Device& d, const Day& day)
 {
-    const std::string host = HostPathOf(d.options.root, WeatherPanelFolder + u"\\data\\" + Wide(day.city) + u"-forecast");
+    const std::string host =
+        HostPathOf(d.options.root, WeatherPanelFolder + u"\\data\\" + Wide(day.city) + u"-forecast");
     if (host.empty() || day.city.find_first_of("\\/") != std::string::npos)
         return Fail(ERROR_INVALID_PARAMETER, "the city of source 2 names a file of its own");
     std::error_code ec;
@@ -173,8 +174,8 @@ ControlAnswer PutPocketWeather(Device& d, const Day& day)
     auto celsius = [&](const std::string& t) {
         return day.fahrenheit ? Formatted("%.2f", (std::strtod(t.c_str(), nullptr) - 32) / 1.8) : t;
     };
-    const std::string text = DateText(day.date, "%04u/%02u/%02u") + "|" + celsius(day.high) + "|" +
-                             celsius(day.low) + "|0|0|0|0|0|" + day.icon;
+    const std::string text = DateText(day.date, "%04u/%02u/%02u") + "|" + celsius(day.high) + "|" + celsius(day.low) +
+                             "|0|0|0|0|0|" + day.icon;
     if (SetDword(d, PocketWeatherKey, u"TemperatureUnits", day.fahrenheit ? 1 : 0) ||
         SetDword(d, PocketWeatherKey, u"HomeCity", 0) || SetText(d, PocketWeatherKey, u"CityCode1", day.city) ||
         SetText(d, dataKey, name, text))
@@ -348,7 +349,8 @@ ControlAnswer Clear(Device& d)
     RegistryDelete(d, u"HKCU\\Software\\Holvane\\Kelvo", u"UserWeather");
     std::error_code ec;
     fs::remove_all(HostPathOf(d.options.root, WeatherPanelFolder), ec);
-    for (const char16_t* database : {CitiesDatabase, ForecastDatabase}) fs::remove(HostPathOf(d.options.root, database), ec);
+    for (const char16_t* database : {CitiesDatabase, ForecastDatabase})
+        fs::remove(HostPathOf(d.options.root, database), ec);
     return {};
 }
 

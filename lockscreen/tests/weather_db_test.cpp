@@ -51,9 +51,10 @@ protected:
     }
     void SetUp() override
     {
-        MakeDatabase("CREATE TABLE cities(id TEXT, accuweatherCode TEXT, rank INTEGER);"
-                     "INSERT INTO cities VALUES('310042', 'EUR|UK|LONDON', 7);"
-                     "INSERT INTO cities VALUES('77', 'EUR|FR|PARIS', NULL);");
+        MakeDatabase(
+            "CREATE TABLE cities(id TEXT, accuweatherCode TEXT, rank INTEGER);"
+            "INSERT INTO cities VALUES('310042', 'EUR|UK|LONDON', 7);"
+            "INSERT INTO cities VALUES('77', 'EUR|FR|PARIS', NULL);");
     }
 };
 
@@ -152,7 +153,9 @@ TEST_F(WeatherDbTest, AFailedOpenKeepsItsErrorAndCreatesNothing)
 
 TEST_F(WeatherDbTest, NotADatabaseFailsItsQuery)
 {
-    { std::ofstream(HostPath(), std::ios::binary | std::ios::trunc) << std::string(2048, 'x'); }
+    {
+        std::ofstream(HostPath(), std::ios::binary | std::ios::trunc) << std::string(2048, 'x');
+    }
     WithDb([](WeatherDb& db) {
         db.Query(u"SELECT id FROM cities");
         EXPECT_EQ(db.RowCount(), 0);

@@ -97,6 +97,7 @@ protected:
         });
         return same;
     }
+
 public:
     std::string Bytes(const std::string& name) const
     {
@@ -151,7 +152,13 @@ std::vector<std::string> Reg(const std::string& key, const std::string& name, co
 }
 
 const SourceCase kSources[] = {
-    {"StripSource", 1, {Put(1, {"--icon", "12", "--high", "21", "--low", "12"})}, u"21°/12°", 12, Icon::Strip, u"",
+    {"StripSource",
+     1,
+     {Put(1, {"--icon", "12", "--high", "21", "--low", "12"})},
+     u"21°/12°",
+     12,
+     Icon::Strip,
+     u"",
      Place::Strip},
     // The 15 o'clock entry's sky stands for the day; the extremes over all.
     {"StripSourceTakesTheAfternoonSky",
@@ -174,10 +181,22 @@ const SourceCase kSources[] = {
      Icon::Strip,
      u"",
      Place::Strip},
-    {"ForecastFile", 2, {Put(2, {"--icon", "47", "--high", "70", "--low", "50"})}, u"70°/50°", 3, Icon::Numbered,
-     u"3.png", Place::Column},
-    {"ForecastFileMissingHigh", 2, {Put(2, {"--icon", "33", "--high", "-9999", "--low", "50"})}, u"-/50°", 34,
-     Icon::Numbered, u"34.png", Place::Column},
+    {"ForecastFile",
+     2,
+     {Put(2, {"--icon", "47", "--high", "70", "--low", "50"})},
+     u"70°/50°",
+     3,
+     Icon::Numbered,
+     u"3.png",
+     Place::Column},
+    {"ForecastFileMissingHigh",
+     2,
+     {Put(2, {"--icon", "33", "--high", "-9999", "--low", "50"})},
+     u"-/50°",
+     34,
+     Icon::Numbered,
+     u"34.png",
+     Place::Column},
     {"ForecastFileInCelsius",
      2,
      {Put(2, {"--icon", "1", "--high", "70", "--low", "-9999"}),
@@ -197,12 +216,30 @@ const SourceCase kSources[] = {
      u"6.png",
      Place::Column},
     // Halves round away from zero: 21.5 gives 22 and -3.5 gives -4.
-    {"DayTexts", 3, {Put(3, {"--icon", "33", "--high", "21.5", "--low", "-3.5"})}, u"22°/-4°", 34, Icon::Numbered,
-     u"34.png", Place::Column},
-    {"DayTextsInFahrenheit", 3, {Put(3, {"--icon", "2", "--high", "70", "--low", "41", "--fahrenheit"})}, u"70°/41°",
-     1, Icon::Numbered, u"1.png", Place::Column},
-    {"HomeForecastKeys", 4, {Put(4, {"--icon", "7", "--high", "68", "--low", "50"})}, u"68°/50°", 7, Icon::Named,
-     u"HH_WEATHER_7.png", Place::Htc},
+    {"DayTexts",
+     3,
+     {Put(3, {"--icon", "33", "--high", "21.5", "--low", "-3.5"})},
+     u"22°/-4°",
+     34,
+     Icon::Numbered,
+     u"34.png",
+     Place::Column},
+    {"DayTextsInFahrenheit",
+     3,
+     {Put(3, {"--icon", "2", "--high", "70", "--low", "41", "--fahrenheit"})},
+     u"70°/41°",
+     1,
+     Icon::Numbered,
+     u"1.png",
+     Place::Column},
+    {"HomeForecastKeys",
+     4,
+     {Put(4, {"--icon", "7", "--high", "68", "--low", "50"})},
+     u"68°/50°",
+     7,
+     Icon::Named,
+     u"HH_WEATHER_7.png",
+     Place::Htc},
     {"HomeForecastKeysInCelsius",
      4,
      {Put(4, {"--icon", "12", "--high", "68", "--low", "50"}),
@@ -212,23 +249,65 @@ const SourceCase kSources[] = {
      Icon::Named,
      u"HH_WEATHER_12.png",
      Place::Htc},
-    {"CountryForecastKeys", 6, {Put(6, {"--icon", "03", "--high", "5", "--low", "-2"})}, u"5°/-2°", 3, Icon::Named,
-     u"HH_WEATHER_03.png", Place::Htc},
-    {"UserValuePicked", 5, {Reg(Suite, "UserWeather", "sz", "P|33|20|10")}, u"20°/10°", 34, Icon::Numbered, u"34.png",
+    {"CountryForecastKeys",
+     6,
+     {Put(6, {"--icon", "03", "--high", "5", "--low", "-2"})},
+     u"5°/-2°",
+     3,
+     Icon::Named,
+     u"HH_WEATHER_03.png",
+     Place::Htc},
+    {"UserValuePicked",
+     5,
+     {Reg(Suite, "UserWeather", "sz", "P|33|20|10")},
+     u"20°/10°",
+     34,
+     Icon::Numbered,
+     u"34.png",
      Place::Column},
-    {"UserValueStrip", 5, {Reg(Suite, "UserWeather", "sz", "S|12|21|-3")}, u"21°/-3°", 12, Icon::Strip, u"",
+    {"UserValueStrip",
+     5,
+     {Reg(Suite, "UserWeather", "sz", "S|12|21|-3")},
+     u"21°/-3°",
+     12,
+     Icon::Strip,
+     u"",
      Place::Strip},
     // The custom text stands verbatim, further '|' included.
-    {"UserValueCustom", 5, {Reg(Suite, "UserWeather", "sz", "C|5|Sunny | 21°")}, u"Sunny | 21°", 5, Icon::Numbered,
-     u"5.png", Place::Column},
+    {"UserValueCustom",
+     5,
+     {Reg(Suite, "UserWeather", "sz", "C|5|Sunny | 21°")},
+     u"Sunny | 21°",
+     5,
+     Icon::Numbered,
+     u"5.png",
+     Place::Column},
     // A one-character icon code names the picture with a leading zero.
-    {"ForecastCache", 7, {Put(7, {"--icon", "7", "--high", "21", "--low", "9"})}, u"21°/9°", 7, Icon::Named,
-     u"HH_WEATHER_07.png", Place::ForecastCache},
-    {"ForecastCacheInFahrenheit", 7, {Put(7, {"--icon", "12", "--high", "70", "--low", "48", "--fahrenheit"})},
-     u"70°/48°", 12, Icon::Named, u"HH_WEATHER_12.png", Place::ForecastCache},
+    {"ForecastCache",
+     7,
+     {Put(7, {"--icon", "7", "--high", "21", "--low", "9"})},
+     u"21°/9°",
+     7,
+     Icon::Named,
+     u"HH_WEATHER_07.png",
+     Place::ForecastCache},
+    {"ForecastCacheInFahrenheit",
+     7,
+     {Put(7, {"--icon", "12", "--high", "70", "--low", "48", "--fahrenheit"})},
+     u"70°/48°",
+     12,
+     Icon::Named,
+     u"HH_WEATHER_12.png",
+     Place::ForecastCache},
     // No row for today: tomorrow's.
-    {"ForecastCacheTakesTomorrow", 7, {Put(7, {"--day", "2026-03-05", "--icon", "2", "--high", "3", "--low", "1"})},
-     u"3°/1°", 2, Icon::Named, u"HH_WEATHER_02.png", Place::ForecastCache},
+    {"ForecastCacheTakesTomorrow",
+     7,
+     {Put(7, {"--day", "2026-03-05", "--icon", "2", "--high", "3", "--low", "1"})},
+     u"3°/1°",
+     2,
+     Icon::Named,
+     u"HH_WEATHER_02.png",
+     Place::ForecastCache},
     // The second city of the list, its id kept whole.
     {"ForecastCacheSecondCity",
      7,
@@ -332,8 +411,8 @@ TEST_F(Weather, AUserValueChangeIsReadAgain)
 struct HostileCase {
     const char* name;
     int source;
-    Commands commands;                                  // after a good day of that source
-    std::function<void(const Weather&)> write;          // files straight into the root
+    Commands commands;                          // after a good day of that source
+    std::function<void(const Weather&)> write;  // files straight into the root
 };
 
 std::string Utf16(const std::u16string& text)
@@ -349,25 +428,37 @@ std::string Utf16(const std::u16string& text)
 // A forecast record of today (OLE day 46085) with the lines given.
 std::u16string Record(const std::u16string& high, const std::u16string& code)
 {
-    return u"46085\r\n" + high + u"\r\n5\r\n0\r\n0\r\n" + code + u"\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    return u"46085\r\n" + high + u"\r\n5\r\n0\r\n0\r\n" + code +
+           u"\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
 }
-
 
 const HostileCase kHostile[] = {
     {"StripSkyOutOfRange", 1, {Reg(SpbCity, "Day0", "sz", "fd=20260304;fhr=15;thi=2;tlo=1;sc=31;un=513")}, nullptr},
-    {"StripTemperatureUnparsable", 1, {Reg(SpbCity, "Day0", "sz", "fd=20260304;fhr=15;thi=warm;tlo=1;sc=3;un=513")},
+    {"StripTemperatureUnparsable",
+     1,
+     {Reg(SpbCity, "Day0", "sz", "fd=20260304;fhr=15;thi=warm;tlo=1;sc=3;un=513")},
      nullptr},
     {"StripDayOfTheWrongType", 1, {Reg(SpbCity, "Day0", "dword", "7")}, nullptr},
-    {"StripDayTooLong", 1, {Reg(SpbCity, "Day0", "sz", "fd=20260304;fhr=15;thi=2;tlo=1;sc=3;un=513;" + std::string(200, 'x'))},
+    {"StripDayTooLong",
+     1,
+     {Reg(SpbCity, "Day0", "sz", "fd=20260304;fhr=15;thi=2;tlo=1;sc=3;un=513;" + std::string(200, 'x'))},
      nullptr},
     // 300 would go into the mapping as its low byte, 44.
-    {"ForecastCodeOutOfRange", 2, {},
+    {"ForecastCodeOutOfRange",
+     2,
+     {},
      [](const Weather& w) { w.WriteFile(ForecastFile, Utf16(Record(u"70", u"300"))); }},
-    {"ForecastCodeAboveTheTable", 2, {},
+    {"ForecastCodeAboveTheTable",
+     2,
+     {},
      [](const Weather& w) { w.WriteFile(ForecastFile, Utf16(Record(u"70", u"48"))); }},
-    {"ForecastFileInAnotherEncoding", 2, {},
+    {"ForecastFileInAnotherEncoding",
+     2,
+     {},
      [](const Weather& w) { w.WriteFile(ForecastFile, Utf8FromWide(Record(u"70", u"3"))); }},
-    {"ForecastLineTooLong", 2, {},
+    {"ForecastLineTooLong",
+     2,
+     {},
      [](const Weather& w) { w.WriteFile(ForecastFile, Utf16(Record(std::u16string(300, u'7'), u"3"))); }},
     {"ForecastShortRecord", 2, {}, [](const Weather& w) { w.WriteFile(ForecastFile, Utf16(u"46085\r\n70\r\n5\r\n")); }},
     // A city that would name a file in another folder, where one waits.
@@ -378,7 +469,9 @@ const HostileCase kHostile[] = {
      [](const Weather& w) {
          w.WriteFile("Program Files/WeatherPanel/data/sub/London-forecast", Utf16(Record(u"70", u"3")));
      }},
-    {"DayTextCodeOutOfRange", 3, {Reg(PocketKey + std::string("\\UKXX0085"), "WD001", "sz", "2026/03/04|1|2|0|0|0|0|0|48")},
+    {"DayTextCodeOutOfRange",
+     3,
+     {Reg(PocketKey + std::string("\\UKXX0085"), "WD001", "sz", "2026/03/04|1|2|0|0|0|0|0|48")},
      nullptr},
     {"DayTextShort", 3, {Reg(PocketKey + std::string("\\UKXX0085"), "WD001", "sz", "2026/03/04|1|2")}, nullptr},
     {"DayTextCityOfTheWrongType", 3, {Reg(PocketKey, "CityCode1", "dword", "5")}, nullptr},
@@ -392,12 +485,14 @@ const HostileCase kHostile[] = {
     // A city code that would rewrite the statement, or compare two columns.
     {"CacheCityCodeWithQuotes", 7, {Reg(Manila, "Weather.CityList", "sz", "x\" OR \"1\"=\"1")}, nullptr},
     {"CacheCityCodeNamingAColumn", 7, {Reg(Manila, "Weather.CityList", "sz", "accuweatherCode")}, nullptr},
-    {"CacheIconOutOfRange", 7, {}, [](const Weather& w) {
-         w.Sql(ForecastDb, "UPDATE forecastPoints SET conditionIcon = '1/2'");
-     }},
-    {"CacheWithoutItsTable", 7, {}, [](const Weather& w) {
-         w.Sql(ForecastDb, "DROP TABLE forecastPoints; CREATE TABLE other(x)");
-     }},
+    {"CacheIconOutOfRange",
+     7,
+     {},
+     [](const Weather& w) { w.Sql(ForecastDb, "UPDATE forecastPoints SET conditionIcon = '1/2'"); }},
+    {"CacheWithoutItsTable",
+     7,
+     {},
+     [](const Weather& w) { w.Sql(ForecastDb, "DROP TABLE forecastPoints; CREATE TABLE other(x)"); }},
     {"CacheNotADatabase", 7, {}, [](const Weather& w) { w.WriteFile(ForecastDb, std::string(4096, 'x')); }},
     {"CacheCityMissing", 7, {Reg(Manila, "Weather.CurrentCity", "dword", "3")}, nullptr},
 };
