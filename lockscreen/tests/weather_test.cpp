@@ -543,6 +543,21 @@ TEST_F(Weather, AFailedQueryIsLogged)
     EXPECT_EQ(CountLogged(LoggedLines(), "SQL error: no such table: forecastPoints"), 1);
 }
 
+// Another program holds the cache: the query fails at once, nothing waits.
+TEST_F(Weather, ALockedCacheIsAFailedQuery)
+{
+    Run({Put(7, {"--icon", "7", "--high", "21", "--low", "9"})});
+    ASSERT_TRUE(Update(7).shown);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((device.root() + "/" + ForecastDb).c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    StartLog();
+    EXPECT_FALSE(Update(7).shown);
+    EXPECT_EQ(CountLogged(LoggedLines(), "SQL error: database is locked"), 1);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+}
+
 // ---- on the screen ---------------------------------------------------------------------
 
 class WeatherOnScreen : public Weather, public ::testing::WithParamInterface<const char*> {
