@@ -19,6 +19,7 @@
 #include "device/server/telephony.h"
 #include "device/server/sound.h"
 #include "device/server/sensors.h"
+#include "device/server/weather.h"
 #include "platform/registry.h"
 #include "platform/timeconv.h"
 #include "platform/text.h"
@@ -409,6 +410,7 @@ constexpr Command kCommands[] = {
     {"reminder", ReminderCommand},
     {"gsensor", GSensorCommand},
     {"wheel", WheelCommand},
+    {"weather", WeatherCommand},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // commands refuse, the counts the device publishes, and the scheduled
 // triggers kept across a restart and fired at their time, waking a
 // suspended phone.
+#include "device/tests/control_answers.h"
 #include "device/tests/device_command.h"
 #include "platform/error.h"
 #include "platform/pim_calendar.h"
@@ -18,26 +19,12 @@
 
 namespace {
 
+using devicecmd::Refusal;
+using devicecmd::Value;
+
 constexpr const char* kNow = "2026-01-05T12:00:00";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The command's error text, or "" when it succeeded.
-std::string Refusal(fixture::Device& d, const std::vector<std::string>& args)
-{
-    d.UseDriver();
-    std::string out;
-    return testing_platform::Control(args, out) ? "" : out;
-}
-
-std::string Value(fixture::Device& d, const std::string& key, const std::string& name)
-{
-    d.UseDriver();
-    std::string out;
-    if (!testing_platform::Control({"reg", "get", key, name}, out)) return "absent";
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
 
 // ---- calendar and tasks ------------------------------------------------------------------
 

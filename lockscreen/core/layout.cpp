@@ -142,7 +142,7 @@ void LayoutLockScreen()
     l.musicBarX = (W - musicPictures.buttons[MusicBarOnPicture].width) / 2;
     LayoutClock(W);
 
-    l.weatherIconY = l.bottomBarY - weatherPictures.icon.height - (lockSettings.ShowWeather == 1 ? 1 : 0);
+    l.weatherIconY = WeatherIconY(l.bottomBarY);
     l.weatherTextY = l.bottomBarY - s(1);
     if (chargingPictures.images[0].HasPixels()) {
         l.chargingY = (H - chargingPictures.images[0].height) / 2;
