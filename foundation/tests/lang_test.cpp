@@ -132,7 +132,7 @@ TEST_F(LangFile, LookupsInAnyOrderRewindTheFile)
 // The suite's own file: every entry comes back as its line holds it.
 TEST_F(LangFile, EveryEntryOfTheInstalledFile)
 {
-    auto source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "lang" / "lang.ini";
+    auto source = std::filesystem::path(KELVO_SOURCE_DIR) / "lang" / "lang.ini";
     std::ifstream in(source, std::ios::binary);
     ASSERT_TRUE(in) << source;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
