@@ -133,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LinkCase{"TitleVga", "vga", Link::Title, kDonateAddress, "https://kelvo.invalid/about"},
                       LinkCase{"TitleQvga", "qvga", Link::Title, kDonateAddress, "https://kelvo.invalid/about"},
                       LinkCase{"DonateVga", "vga", Link::Donate, kDonateAddress, "https://kelvo.invalid/donate?to=1"},
-                      LinkCase{"DonateQvga", "qvga", Link::Donate, kDonateAddress,
-                               "https://kelvo.invalid/donate?to=1"},
+                      LinkCase{"DonateQvga", "qvga", Link::Donate, kDonateAddress, "https://kelvo.invalid/donate?to=1"},
                       LinkCase{"EmptyDonateAddressVga", "vga", Link::Donate, u"", nullptr},
                       LinkCase{"EmptyDonateAddressQvga", "qvga", Link::Donate, u"", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
