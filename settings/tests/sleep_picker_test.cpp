@@ -183,8 +183,8 @@ TEST_F(SleepPickerTest, AWheelRestingBetweenTwoItemsCountsTheOneAbove)
         wheels.minutePos = -2 * h - h / 3;
     });
     EXPECT_TRUE(Read<bool>([] { return ComputeSleepEnd(); }));
-    const LONGLONG end = Read<LONGLONG>(
-        [] { return static_cast<LONGLONG>(FileTimeToHundredNanoseconds(stored.SleepTimer)); });
+    const LONGLONG end =
+        Read<LONGLONG>([] { return static_cast<LONGLONG>(FileTimeToHundredNanoseconds(stored.SleepTimer)); });
     EXPECT_EQ((end - LocalNow() + Minute / 2) / Minute, 62);
 }
 
