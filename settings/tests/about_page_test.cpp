@@ -1,6 +1,7 @@
-// The About page's two links where a user sees them, at both densities: a
-// tap on the product title opens "CreditURL" and one on the donate button
-// "DonateURL" in the phone's web browser; an empty address opens nothing.
+// The About page where a user sees it, at both densities: a tap on the
+// product title opens "CreditURL" and one on the donate button "DonateURL"
+// in the phone's web browser, an empty address nothing; the licence and the
+// donate button's word can be read.
 #include "settings/about_page.h"
 #include "settings/program.h"
 #include "settings/tests/page_fixture.h"
@@ -36,9 +37,9 @@ struct LinkCase {
     const char* opened;  // the browser's command line, or nullptr for none
 };
 
-class AboutLinks : public PageTest, public ::testing::WithParamInterface<LinkCase> {
+class AboutPageTest : public PageTest {
 protected:
-    AboutLinks() : PageTest(Theme{.profile = GetParam().profile}) {}
+    explicit AboutPageTest(const char* profile) : PageTest(Theme{.profile = profile}) {}
 
     void OpenAbout()
     {
@@ -102,6 +103,11 @@ protected:
     }
 };
 
+class AboutLinks : public AboutPageTest, public ::testing::WithParamInterface<LinkCase> {
+protected:
+    AboutLinks() : AboutPageTest(GetParam().profile) {}
+};
+
 TEST_P(AboutLinks, OpenTheirAddressInTheBrowser)
 {
     std::filesystem::create_directories(device.root() + "/Windows");
@@ -137,5 +143,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"EmptyDonateAddressVga", "vga", Link::Donate, u"", nullptr},
                       LinkCase{"EmptyDonateAddressQvga", "qvga", Link::Donate, u"", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The page as read: the licence's words under its heading, the dark
+// "Donate" on its light button.
+class AboutLook : public AboutPageTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    AboutLook() : AboutPageTest(GetParam()) {}
+};
+
+TEST_P(AboutLook, ShowsTheLicenceAndADarkDonateWord)
+{
+    OpenAbout();
+    const shot::Image page = Shot();
+    const RECT title = TitleBox(page);
+    const RECT button = ButtonBox(page, title.bottom + 1);
+    ASSERT_GT(button.bottom, button.top);
+    auto darkIn = [&page](int left, int top, int right, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) dark += Brightness(page.At(x, y)) < 60;
+        return dark;
+    };
+    // Above the bottom bar and its shade.
+    const int textBottom = page.height - Scaled(90);
+    EXPECT_GT(darkIn(0, button.bottom + 1, page.width, textBottom), Scaled(Scaled(200))) << "the licence's words";
+    EXPECT_GT(darkIn(button.left, button.top, button.right, button.bottom), Scaled(Scaled(40))) << "Donate";
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, AboutLook, ::testing::Values("vga", "qvga"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
