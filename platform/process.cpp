@@ -12,6 +12,8 @@
 namespace {
 
 constexpr DWORD kNoAssociation = 1155;  // ERROR_NO_ASSOCIATION
+// Web addresses open in the phone's browser.
+constexpr char16_t kWebBrowser[] = u"\\Windows\\iexplore.exe";
 
 bool Start(LPCWSTR exePath, LPCWSTR arguments, PROCESS_INFORMATION* information)
 {
@@ -34,13 +36,31 @@ bool Start(LPCWSTR exePath, LPCWSTR arguments, PROCESS_INFORMATION* information)
     return true;
 }
 
+std::u16string Lowered(std::u16string text)
+{
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+}
+
 bool EndsWithExe(const std::u16string& path)
 {
-    if (path.size() < 4) return false;
-    std::u16string tail = path.substr(path.size() - 4);
-    for (char16_t& c : tail)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    return tail == u".exe";
+    return path.size() >= 4 && Lowered(path.substr(path.size() - 4)) == u".exe";
+}
+
+bool IsWebAddress(const std::u16string& file)
+{
+    const std::u16string start = Lowered(file.substr(0, 8));
+    return start.rfind(u"http://", 0) == 0 || start.rfind(u"https://", 0) == 0;
+}
+
+// The address goes to the browser as one quoted argument: a quote or a
+// control character in it could end the quotes or split the line.
+bool QuotesSafely(const std::u16string& address)
+{
+    for (char16_t c : address)
+        if (c == u'"' || c < 0x20 || c == 0x7F) return false;
+    return true;
 }
 
 struct Snapshot {
@@ -90,13 +110,22 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info)
         return FALSE;
     }
     info->hProcess = nullptr;
-    if (!EndsWithExe(info->lpFile)) {
-        // Only programs can be started: no other file has a program here.
+    const std::u16string file = info->lpFile;
+    PROCESS_INFORMATION pi{};
+    if (IsWebAddress(file)) {
+        if (!QuotesSafely(file)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (!Start(kWebBrowser, (u"\"" + file + u"\"").c_str(), &pi)) return FALSE;
+    } else if (!EndsWithExe(file)) {
+        // Only programs and web pages can be opened: no other file has a
+        // program here.
         SetLastError(kNoAssociation);
         return FALSE;
+    } else if (!Start(info->lpFile, info->lpParameters, &pi)) {
+        return FALSE;
     }
-    PROCESS_INFORMATION pi{};
-    if (!Start(info->lpFile, info->lpParameters, &pi)) return FALSE;
     if (info->fMask & SEE_MASK_NOCLOSEPROCESS) {
         info->hProcess = pi.hProcess;
     } else {

@@ -37,9 +37,11 @@ struct SHELLEXECUTEINFO {
     HANDLE hIcon;
     HANDLE hProcess;
 };
-// Starts a program (a device path to an executable); with
-// SEE_MASK_NOCLOSEPROCESS hProcess receives its handle, which the caller
-// closes.
+// Starts a program (a device path to an executable), or the web browser
+// (\Windows\iexplore.exe) with an "http://" or "https://" address as its
+// quoted command line; an address holding a quote or a control character
+// is refused. With SEE_MASK_NOCLOSEPROCESS hProcess receives the process's
+// handle, which the caller closes.
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);
 
 #define SYNCHRONIZE 0x00100000L

@@ -29,14 +29,17 @@ namespace {
 constexpr COLORREF LinkColor = 0xB88840;
 constexpr COLORREF Ink = 0x050505;
 constexpr COLORREF White = 0xFFFFFF;
+constexpr COLORREF ButtonGround = 0xC8C8C8;
 constexpr size_t WebAddressLength = 260;
 
 int s(int value) { return ScaleValue(value); }
 
+// Word-wrapped into the width less S(20); the image keeps the rows drawn,
+// within a bound that holds either paragraph at any density.
 bool RenderParagraph(GfxImage& image, LPCWSTR text)
 {
-    return image.RenderText(mainDisplay, labelFontHeight, FW_NORMAL, Ink, text, DT_WORDBREAK, screenWidth - s(20), 0, 0,
-                            White, false, 0) != 0;
+    return image.RenderText(mainDisplay, labelFontHeight, FW_NORMAL, Ink, text, DT_WORDBREAK, screenWidth - s(20),
+                            3 * screenHeight, 0, White, false, 0) != 0;
 }
 
 // The heading in lower case at (S(8), y); its height.
@@ -98,8 +101,8 @@ bool BuildAboutPage()
     y += DrawHeading(u"DISCLAIMER", y);
     if (disclaimer.HasPixels()) pageImage.Compose(mainDisplay, disclaimer, s(8), y, 0, 0, 0, 0, DrawCopy, 32);
     LoadSettingsPicture(donateButtonImage, u"buttonG.png");
-    donateWordImage.RenderText(mainDisplay, s(13), FW_BOLD, White, settingsTexts.donate, DT_SINGLELINE, 0, 0, 0, Ink,
-                               false, 0);
+    donateWordImage.RenderText(mainDisplay, s(18), FW_BOLD, Ink, settingsTexts.donate, DT_SINGLELINE, 0, 0, 0,
+                               ButtonGround, false, 0);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "settings/graphics.h"
 #include "settings/layout.h"
+#include "settings/program.h"
 #include "settings/settings_store.h"
 
 CreditTicker creditTicker;
@@ -43,6 +44,9 @@ void RenderSettingsCreditLine()
 void DrawCreditTicker()
 {
     CreditTicker& t = creditTicker;
+    // The keypad's bottom row of keys reaches the screen's foot, where the
+    // line would cover the Cancel key.
+    if (settingsProgram.screenState == ScreenPinKeypad) return;
     if (t.position <= -static_cast<double>(screenWidth)) return;
     const LONG x = t.position > 0 ? 0 : static_cast<LONG>(t.position);
     creditLineImage.DrawPart(mainDisplay, x, layout.creditY, 0, 0, 0, 0, DrawColorKey, 28);

@@ -1,6 +1,7 @@
 // The credit line along the bottom edge: the suite's name and version and
 // the web address of "CreditURL" when one is set. It rests, then scrolls
 // once to the left until only the web address is left in view, and stays.
+// The PIN keypad, whose keys reach the screen's foot, shows no line.
 #pragma once
 
 #include "foundation/gfx_image.h"

@@ -97,8 +97,8 @@ void ActOnRow(BYTE row, OptionRow& option)
             ClearSleepTimer();
             RefreshSleepText();
             option.value = 0;
-        } else if (OpenSleepPicker()) {
-            settingsProgram.screenState = ScreenSleepTimer;
+        } else {
+            OpenSleepPicker();
         }
         return;
     }
@@ -171,8 +171,7 @@ void ReleaseBar(int x, int y)
     SettingsProgram& program = settingsProgram;
     if (Released(SlotBack, x, y)) {
         if (program.screenState == ScreenSleepTimer) {
-            program.screenState = ScreenOptionPage;
-            ClosePickerTransition();
+            ClosePicker();
         } else {
             program.screenState = ScreenMainMenu;
             BackToMenuTransition();

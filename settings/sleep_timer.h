@@ -1,10 +1,6 @@
 // The music sleep timer: its row's remaining time, the stored end
 // ("SleepTimer", a local FILETIME of 8 bytes) and the service told of a
-// change.
-//
-// Not built yet (the picker comes later): DrawSleepPicker,
-// UnloadPickerImages, OpenSleepPicker and the picker's press and release
-// log once, do nothing and, where they answer, report failure.
+// change; the picker with its two wheels and Start that sets a new end.
 #pragma once
 
 #include "foundation/gfx_image.h"
@@ -23,10 +19,28 @@ HRESULT WriteSleepTimer();
 // be opened; false when the service could not be told.
 bool ClearSleepTimer();
 
-void DrawSleepPicker(int x0, int alpha);
-void UnloadPickerImages();
-// The picker for the sleep row; false when it cannot be shown.
+// The picker of the time left: an hour wheel and a minute wheel (their
+// offsets and measures are kinetic_scroll.h's `wheels`) and Start.
+struct SleepPicker {
+    BYTE startPressed = 0;
+    int startX = 0, startY = 0;  // the Start button's top left
+    int coverTop = 0;            // the selection frame over the wheels
+    int digitColumnWidth = 0;    // the widest digit and S(2)
+};
+extern SleepPicker sleepPicker;
+
+// The end from now and the wheels' hours and minutes (an item the wheel
+// rests between counts the one above); false when both are 0.
+bool ComputeSleepEnd();
+// Builds the picker, slides it in over the page and shows it; false when
+// it cannot be shown.
 bool OpenSleepPicker();
-// A press and a release on the picker.
+// Slides the page back in and frees the picker.
+void ClosePicker();
+void UnloadPickerImages();
+void DrawSleepPicker(int x0, int alpha);
+// A press on Start holds it, one in the wheels' band drags the wheel under
+// it; a release on the held Start stores the end, tells the service and
+// ends the program, or with nothing to start goes back to the page.
 void SleepPickerPenDown(int x, int y);
 void SleepPickerPenUp(int x, int y);

@@ -152,6 +152,17 @@ void PressPage(int x, int y)
     if (x >= 0 && x < screenWidth && y >= 0) StartDrag(y);
 }
 
+// The sleep picker's bar has Back and Cancel only.
+void PressPicker(int x, int y)
+{
+    if (y < layout.barTop) {
+        SleepPickerPenDown(x, y);
+        return;
+    }
+    constexpr BarSlot PickerSlots[] = {SlotBack, SlotCancel};
+    PressBar(x, y, PickerSlots);
+}
+
 // After the release on a page or a sub-screen: a row that asked KelvoC for
 // a file stays pressed a second longer; the pen, the bar and the rows'
 // held arrows let go, and the release point becomes the pen's point.
@@ -161,6 +172,7 @@ void EndPageRelease(int x, int y)
         SetTimer(settingsProgram.mainWindow, PRESSED_TIMER, PressedAfterPickMs, nullptr);
     else touch.pressedRow = NoRow;
     list.scroll.penDown = 0;
+    sleepPicker.startPressed = 0;
     ClearBar();
     for (OptionRow& option : optionTable.pages[settingsProgram.currentPage].rows) option.pressed = 0;
     touch.penDownX = x;
@@ -235,7 +247,7 @@ void PenDown(int x, int y)
     case ScreenMainMenu: PressMenu(x, y); break;
     case ScreenOptionPage: PressPage(x, y); break;
     case ScreenPinKeypad: KeypadPenDown(x, y); break;
-    case ScreenSleepTimer: SleepPickerPenDown(x, y); break;
+    case ScreenSleepTimer: PressPicker(x, y); break;
     case ScreenTheme: ThemePagePenDown(x, y); break;
     }
 }

@@ -73,6 +73,36 @@ TEST(Processes, ShellExecuteWithoutCaseKeepsTheHandle)
     EXPECT_EQ(ExitCodeOf(pi), 5u);
 }
 
+TEST(Processes, WebAddressOpensTheBrowserTitledWithIt)
+{
+    DeviceSetup setup;
+    setup.programs = {"iexplore.exe"};
+    Device device(setup);
+    SHELLEXECUTEINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = u"HTTPS://example.invalid/page?a=1&b=2";
+    info.nShow = SW_SHOWNORMAL;
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    ASSERT_NE(info.hProcess, nullptr);
+    CloseHandle(info.hProcess);
+    device.Idle();
+    const std::string ps = device.Control({"ps"});
+    EXPECT_NE(ps.find("iexplore.exe \"\"HTTPS://example.invalid/page?a=1&b=2\"\""), std::string::npos) << ps;
+    const std::string windows = device.Control({"windows"});
+    EXPECT_NE(windows.find("WebBrowser \"HTTPS://example.invalid/page?a=1&b=2\""), std::string::npos) << windows;
+    EXPECT_NE(windows.find("foreground"), std::string::npos) << windows;
+
+    // Text that would leave the quotes, or the line, starts nothing.
+    for (const char16_t* address : {u"http://a.invalid/\" -x", u"http://a.invalid/\r\nb"}) {
+        info.lpFile = address;
+        EXPECT_FALSE(ShellExecuteEx(&info));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    device.Idle();
+    EXPECT_EQ(device.Control({"ps"}), ps);
+}
+
 TEST(Processes, ProgramKnowsItsOwnDevicePath)
 {
     Device device(WithPeer());

@@ -1,11 +1,14 @@
 // The PIN set-up keypad: its modes as a table of what is typed against the
 // PIN row, the record and the screen; its keys hit at both densities with
 // and without the keypad's pictures; Back, a fifth digit and the hardware
-// keys; the log; the old PIN's attempts counted with the lock screen's.
+// keys; the log; the old PIN's attempts counted with the lock screen's; the
+// credit line kept off its keys.
 #include "foundation/pin.h"
 #include "foundation/pin_throttle.h"
 #include "platform/input.h"
 #include "platform/process.h"
+#include "settings/credit_ticker.h"
+#include "settings/frame.h"
 #include "settings/pin_setup.h"
 #include "settings/tests/page_fixture.h"
 
@@ -301,6 +304,38 @@ INSTANTIATE_TEST_SUITE_P(Densities, KeypadLayout,
                                            LayoutCase{"VgaBuiltIn", "vga", false},
                                            LayoutCase{"QvgaBuiltIn", "qvga", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The credit line along the screen's foot stays off the keypad, whose
+// bottom row of keys reaches there: the Cancel key's foot looks the same
+// with the line as without it.
+class KeypadFoot : public KeypadTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    KeypadFoot() : KeypadTest(Theme{.profile = GetParam()}) {}
+    std::vector<uint32_t> CancelFoot()
+    {
+        On([] { DrawFrame(); });
+        const shot::Image shown = Shot();
+        const POINT cancel = KeyPoint(CancelKeyValue);
+        const int bottom = Read<int>([] { return screenHeight; });
+        std::vector<uint32_t> foot;
+        for (int y = bottom - Scaled(14); y < bottom; ++y)
+            for (int x = 0; x < cancel.x; ++x) foot.push_back(shown.At(x, y));
+        return foot;
+    }
+};
+
+TEST_P(KeypadFoot, TheCreditLineLeavesTheCancelKeyClear)
+{
+    OpenKeypad();
+    On([] { RenderSettingsCreditLine(); });
+    ASSERT_GT(Read<LONG>([] { return creditLineImage.width; }), 0);
+    const std::vector<uint32_t> withLine = CancelFoot();
+    On([] { ResetCreditLineImage(); });
+    EXPECT_EQ(withLine, CancelFoot());
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, KeypadFoot, ::testing::Values("vga", "qvga"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(KeypadTest, TheLogNamesNoKey)
 {

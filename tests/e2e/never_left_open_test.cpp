@@ -750,6 +750,39 @@ template <bool DisplayOff> void SleepTimerFires(LockedPhone& p)
 
 // ---- the table ------------------------------------------------------------------------
 
+// About page: its web page open in the browser, an exception program.
+// KelvoSettings at vga: the menu flung to its end, About the last entry at
+// y 440; the product title is the topmost text in the link colour.
+void AboutWebPageOpen(LockedPhone& p)
+{
+    p.Option("CreditURL", "sz", "https://kelvo.invalid/about");
+    p.Must({"run", kSettings});
+    p.Advance(1500);
+    p.Must({"drag", "240", "500", "240", "100", "--ms", "150"});
+    p.Advance(3000);
+    p.Tap(200, 440, 150);
+    p.Advance(1000);
+    const shot::Image page = p.phone().Screenshot("about");
+    int top = -1, left = page.width, right = -1;
+    for (int y = 0; y < page.height && (top < 0 || y < top + 10); ++y)
+        for (int x = 0; x < page.width; ++x) {
+            const uint32_t rgb = page.At(x, y);
+            if (std::abs(static_cast<int>(rgb >> 16 & 0xFF) - 0x40) > 24 ||
+                std::abs(static_cast<int>(rgb >> 8 & 0xFF) - 0x88) > 24 ||
+                std::abs(static_cast<int>(rgb & 0xFF) - 0xB8) > 24)
+                continue;
+            if (top < 0) top = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    ASSERT_GE(top, 0) << "the product title";
+    p.Tap((left + right) / 2, top + 6);
+    p.Advance(1000);
+    ASSERT_NE(p.Bar("WebBrowser").find(" foreground"), std::string::npos) << p.Bar("WebBrowser");
+    ASSERT_EQ(p.phone().Lines("ps", {"iexplore.exe", "https://kelvo.invalid/about"}).size(), 1u);
+}
+void TheWebPageStaysOpen(LockedPhone& p) { EXPECT_EQ(p.Running("iexplore.exe"), 1u); }
+
 const Row kRows[] = {
     {"KelvoKilled", "vga", true, nullptr, KelvoKilled},
     {"KelvoKilledOnQvga", "qvga", true, nullptr, KelvoKilled},
@@ -812,6 +845,8 @@ const Row kRows[] = {
     {"MessageOpenedWhileLocked", "vga", true, nullptr, MessageOpened},
     {"SleepTimerWithTheDisplayOn", "vga", true, nullptr, SleepTimerFires<false>},
     {"SleepTimerWithTheDisplayOff", "qvga", true, nullptr, SleepTimerFires<true>},
+    // About page.
+    {"AboutWebPageOpenWhenThePhoneLocks", "vga", true, AboutWebPageOpen, NoRoad, TheWebPageStaysOpen},
 };
 
 class NeverLeftOpenByAnyRoad : public ::testing::TestWithParam<Row> {
