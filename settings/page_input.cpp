@@ -174,8 +174,10 @@ void ReleaseBar(int x, int y)
             program.screenState = ScreenOptionPage;
             ClosePickerTransition();
         } else {
+            const bool theme = program.screenState == ScreenTheme;
             program.screenState = ScreenMainMenu;
             BackToMenuTransition();
+            if (theme) UnloadThemePage();
         }
     }
     if (Released(SlotSave, x, y)) touch.confirmMode = ConfirmSave;
