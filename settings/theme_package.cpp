@@ -19,48 +19,123 @@ constexpr uLong Utf8NameFlag = 1u << 11;
 constexpr DWORD CopyChunk = 64 * 1024;
 constexpr int DeflateLevel = Z_DEFAULT_COMPRESSION;
 
-// minizip's file calls on the device's files.
+// minizip's file calls on the device's files. minizip reads and writes the
+// headers a field at a time; each call to the device is a request, so the
+// stream keeps a window of the file and gathers its writes.
+struct DeviceStream {
+    HANDLE file = nullptr;
+    uint64_t position = 0;
+    std::vector<BYTE> buffer;
+    uint64_t bufferStart = 0;
+    size_t bufferLength = 0;  // reading: the bytes read at bufferStart; writing: those not yet written
+    bool writing = false;
+};
+
+bool MoveDevicePointer(HANDLE file, uint64_t position)
+{
+    LONG high = static_cast<LONG>(position >> 32);
+    const DWORD low = SetFilePointer(file, static_cast<LONG>(position & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    return !(low == INVALID_SET_FILE_POINTER && high == -1);
+}
+
+bool FlushStream(DeviceStream& stream)
+{
+    if (!stream.writing || stream.bufferLength == 0) return true;
+    DWORD written = 0;
+    const bool ok =
+        MoveDevicePointer(stream.file, stream.bufferStart) &&
+        WriteFile(stream.file, stream.buffer.data(), static_cast<DWORD>(stream.bufferLength), &written, nullptr) &&
+        written == stream.bufferLength;
+    stream.bufferLength = 0;
+    return ok;
+}
+
 voidpf ZCALLBACK OpenDeviceFile(voidpf, const void* name, int mode)
 {
     const bool writing = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0;
     HANDLE file =
         CreateFile(static_cast<LPCWSTR>(name), writing ? GENERIC_WRITE : GENERIC_READ, writing ? 0 : FILE_SHARE_READ,
                    nullptr, writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file == INVALID_HANDLE_VALUE ? nullptr : file;
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    auto* stream = new DeviceStream;
+    stream->file = file;
+    stream->writing = writing;
+    stream->buffer.resize(CopyChunk);
+    return stream;
 }
 
-uLong ZCALLBACK ReadDeviceFile(voidpf, voidpf file, void* buffer, uLong size)
+uLong ZCALLBACK ReadDeviceFile(voidpf, voidpf opaque, void* buffer, uLong size)
 {
-    DWORD read = 0;
-    if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return 0;
-    return read;
+    DeviceStream& stream = *static_cast<DeviceStream*>(opaque);
+    BYTE* to = static_cast<BYTE*>(buffer);
+    uLong done = 0;
+    while (done < size) {
+        const bool inWindow =
+            stream.position >= stream.bufferStart && stream.position < stream.bufferStart + stream.bufferLength;
+        if (!inWindow) {
+            DWORD read = 0;
+            if (!MoveDevicePointer(stream.file, stream.position) ||
+                !ReadFile(stream.file, stream.buffer.data(), CopyChunk, &read, nullptr) || read == 0)
+                break;
+            stream.bufferStart = stream.position;
+            stream.bufferLength = read;
+        }
+        const size_t offset = static_cast<size_t>(stream.position - stream.bufferStart);
+        const size_t count = std::min<size_t>(stream.bufferLength - offset, size - done);
+        std::memcpy(to + done, stream.buffer.data() + offset, count);
+        done += static_cast<uLong>(count);
+        stream.position += count;
+    }
+    return done;
 }
 
-uLong ZCALLBACK WriteDeviceFile(voidpf, voidpf file, const void* buffer, uLong size)
+uLong ZCALLBACK WriteDeviceFile(voidpf, voidpf opaque, const void* buffer, uLong size)
 {
-    DWORD written = 0;
-    if (!WriteFile(file, buffer, static_cast<DWORD>(size), &written, nullptr)) return 0;
-    return written;
+    DeviceStream& stream = *static_cast<DeviceStream*>(opaque);
+    if (stream.bufferLength > 0 && stream.position != stream.bufferStart + stream.bufferLength && !FlushStream(stream))
+        return 0;
+    if (stream.bufferLength == 0) stream.bufferStart = stream.position;
+    const BYTE* from = static_cast<const BYTE*>(buffer);
+    for (uLong done = 0; done < size;) {
+        const size_t count = std::min<size_t>(CopyChunk - stream.bufferLength, size - done);
+        std::memcpy(stream.buffer.data() + stream.bufferLength, from + done, count);
+        stream.bufferLength += count;
+        stream.position += count;
+        done += static_cast<uLong>(count);
+        if (stream.bufferLength == CopyChunk) {
+            if (!FlushStream(stream)) return 0;
+            stream.bufferStart = stream.position;
+        }
+    }
+    return size;
 }
 
-ZPOS64_T ZCALLBACK TellDeviceFile(voidpf, voidpf file)
+ZPOS64_T ZCALLBACK TellDeviceFile(voidpf, voidpf opaque) { return static_cast<DeviceStream*>(opaque)->position; }
+
+long ZCALLBACK SeekDeviceFile(voidpf, voidpf opaque, ZPOS64_T offset, int origin)
 {
-    LONG high = 0;
-    const DWORD low = SetFilePointer(file, 0, &high, FILE_CURRENT);
-    return (static_cast<ZPOS64_T>(static_cast<DWORD>(high)) << 32) | low;
+    DeviceStream& stream = *static_cast<DeviceStream*>(opaque);
+    if (!FlushStream(stream)) return -1;
+    uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = stream.position;
+    if (origin == ZLIB_FILEFUNC_SEEK_END) {
+        DWORD high = 0;
+        const DWORD low = GetFileSize(stream.file, &high);
+        if (low == INVALID_FILE_SIZE && high == 0) return -1;
+        base = static_cast<uint64_t>(high) << 32 | low;
+    }
+    stream.position = base + offset;
+    return 0;
 }
 
-long ZCALLBACK SeekDeviceFile(voidpf, voidpf file, ZPOS64_T offset, int origin)
+int ZCALLBACK CloseDeviceFile(voidpf, voidpf opaque)
 {
-    const DWORD method = origin == ZLIB_FILEFUNC_SEEK_CUR   ? FILE_CURRENT
-                         : origin == ZLIB_FILEFUNC_SEEK_END ? FILE_END
-                                                            : FILE_BEGIN;
-    LONG high = static_cast<LONG>(offset >> 32);
-    const DWORD low = SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFFu), &high, method);
-    return low == INVALID_SET_FILE_POINTER && high == -1 ? -1 : 0;
+    auto* stream = static_cast<DeviceStream*>(opaque);
+    const bool flushed = FlushStream(*stream);
+    const bool closed = CloseHandle(stream->file);
+    delete stream;
+    return flushed && closed ? 0 : -1;
 }
-
-int ZCALLBACK CloseDeviceFile(voidpf, voidpf file) { return CloseHandle(file) ? 0 : -1; }
 
 int ZCALLBACK DeviceFileError(voidpf, voidpf) { return 0; }
 
