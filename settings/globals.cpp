@@ -19,6 +19,7 @@
 #include "settings/settings_store.h"
 #include "settings/settings_texts.h"
 #include "settings/taskbar.h"
+#include "settings/theme_jobs.h"
 #include "settings/theme_page.h"
 #include "settings/theme_workers.h"
 #include "settings/title_bar.h"
@@ -70,6 +71,7 @@ void ResetSettingsState()
     indicator = ScrollIndicator();
     themeJobs = ThemeJobs();
     themePage = ThemePageState();
+    jobStops = JobStops();
     taskbar = MovedShellBar();
     lockWait = LockWait();
     watches = SettingWatches();

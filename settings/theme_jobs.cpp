@@ -28,12 +28,28 @@ const WCHAR* const ThemeRequiredFiles[ThemeRequiredFileCount] = {
     u"gfx/zoominout.png",  u"gfx/sarrows.png",   u"gfx/smenu.png",
 };
 
+JobStops jobStops;
+
 namespace {
 
 // The theme jobs' lines are written only with DebugOn.
 template <class... Args> void JobLog(LPCWSTR format, Args... args)
 {
     if (logEnabled) LogPrintf(format, args...);
+}
+
+// A job's stop between files: its flag, or a stop asked by the check put
+// in jobStops, which then sets that flag.
+bool SaveStopped()
+{
+    if (jobStops.save != nullptr && jobStops.save()) themeJobs.saveCancelled = 1;
+    return themeJobs.saveCancelled != 0;
+}
+
+bool LoadStopped()
+{
+    if (jobStops.load != nullptr && jobStops.load()) themeJobs.loadFailed = 1;
+    return themeJobs.loadFailed != 0;
 }
 
 constexpr double SaveClockStart = 89, SaveClock2Start = 93, SaveThemeRegStart = 97, SaveAdded = 98;
@@ -123,7 +139,7 @@ bool AddFolder(PackageWriter& writer, const std::u16string& folder, double from,
 {
     const std::vector<std::u16string> files = PlainFiles(InProgramFolder(folder));
     const double step = files.empty() ? 0 : (to - from) / static_cast<double>(files.size());
-    for (size_t i = 0; i < files.size() && !themeJobs.saveCancelled; ++i) {
+    for (size_t i = 0; i < files.size() && !SaveStopped(); ++i) {
         if (!writer.AddFile(InProgramFolder(folder + files[i]).c_str(), folder + files[i])) {
             JobLog(u"Cannot add %s", files[i].c_str());
             return false;
@@ -221,7 +237,7 @@ bool StageEntries(PackageReader& reader, const std::vector<PackageEntry>& entrie
     const double step = (LoadStaged - LoadChecked) / static_cast<double>(entries.size());
     std::vector<BYTE> bytes;
     for (const PackageEntry& entry : entries) {
-        if (themeJobs.loadFailed) return false;
+        if (LoadStopped()) return false;
         themeJobs.progress += step;
         const std::u16string place = LandingPlace(entry.name, plan.clockPath, plan.clock2Path);
         if (place.empty() || place == u"theme.reg") {
@@ -301,7 +317,7 @@ bool LoadPackage(const WCHAR* path)
     RemoveStaging();
     const bool staged = CreateStaging(plan) && StageEntries(reader, entries, budget, plan);
     // Nothing is changed before this point; from here the swap runs to its end.
-    const bool loaded = staged && !themeJobs.loadFailed && SwapIn(plan);
+    const bool loaded = staged && !LoadStopped() && SwapIn(plan);
     RemoveStaging();
     return loaded;
 }
@@ -338,20 +354,19 @@ void SaveThemeJob()
     bool written = writer.Create(unfinished.c_str()) && AddFolder(writer, u"gfx\\", 0, SaveClockStart);
     themeJobs.progress = SaveClockStart;
     const std::u16string clock = UsableClockPath(stored.ClockPath), clock2 = UsableClockPath(stored.Clock2Path);
-    if (written && !themeJobs.saveCancelled && !clock.empty())
+    if (written && !SaveStopped() && !clock.empty())
         written = AddFolder(writer, u"gfx\\" + clock, SaveClockStart, SaveClock2Start);
     themeJobs.progress = SaveClock2Start;
-    if (written && !themeJobs.saveCancelled && !clock2.empty())
+    if (written && !SaveStopped() && !clock2.empty())
         written = AddFolder(writer, u"gfx\\" + clock2, SaveClock2Start, SaveThemeRegStart);
     themeJobs.progress = SaveThemeRegStart;
-    if (written && !themeJobs.saveCancelled) {
+    if (written && !SaveStopped()) {
         written = WriteThemeRegFile() && writer.AddFile(InProgramFolder(u"theme.reg").c_str(), u"theme.reg");
         themeJobs.progress = SaveAdded;
         JobLog(u"Theme created %d", written ? 1 : 0);
     }
     written = writer.Close() && written;
-    if (written && !themeJobs.saveCancelled)
-        written = PlaceFinishedPackage(unfinished, InProgramFolder(ThemePackageName));
+    if (written && !SaveStopped()) written = PlaceFinishedPackage(unfinished, InProgramFolder(ThemePackageName));
     if (!written || themeJobs.saveCancelled) DeleteFile(unfinished.c_str());
     themeJobs.saveFailed = written ? 0 : 1;
     SetTimer(settingsProgram.mainWindow, THEME_SAVED_TIMER, 0, nullptr);

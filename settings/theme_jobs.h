@@ -26,6 +26,15 @@ extern const WCHAR* const ThemeRequiredFiles[ThemeRequiredFileCount];
 // empty for none).
 std::u16string LandingPlace(std::u16string_view entry, std::u16string_view clockPath, std::u16string_view clock2Path);
 
+// What the jobs test between files, besides their own flags (the save's
+// cancel, the load's stop): a check that may stop the job there, as a Cancel
+// or the program's end would. Tests use it to stop a job at each stage.
+struct JobStops {
+    bool (*save)() = nullptr;
+    bool (*load)() = nullptr;
+};
+extern JobStops jobStops;
+
 // The jobs, run on their workers.
 void SaveThemeJob();
 void LoadThemeJob();

@@ -248,4 +248,85 @@ TEST_F(ThemeJobsTest, SafeOutsidersAreSkippedAndNamesWithoutCaseLoad)
     EXPECT_EQ(Stored(u"CurtainAlpha"), std::vector<BYTE>{20});
 }
 
+// A stop at each stage: the first check between files, one half way and
+// the last before the package is put in place or the theme swapped in.
+int checksSeen = 0, stopAtCheck = -1;
+bool CountChecks() { return checksSeen++ == stopAtCheck; }
+
+enum class Stage { First, HalfWay, Last };
+
+int CheckOf(Stage stage, int total)
+{
+    switch (stage) {
+    case Stage::First: return 0;
+    case Stage::HalfWay: return total / 2;
+    case Stage::Last: return total - 1;
+    }
+    return 0;
+}
+
+class StoppedJob : public ThemeJobsTest, public ::testing::WithParamInterface<Stage> {
+protected:
+    // The checks a whole save (or load) makes.
+    int CountSaveChecks()
+    {
+        checksSeen = 0;
+        stopAtCheck = -1;
+        On([] {
+            jobStops.save = CountChecks;
+            SaveThemeJob();
+            OnThemeSaved();
+        });
+        return checksSeen;
+    }
+};
+
+TEST_P(StoppedJob, ASaveKeepsTheOldPackage)
+{
+    const int total = CountSaveChecks();
+    ASSERT_GT(total, 80);
+    packagemaker::WriteBytes(Package().string(), {7, 7});
+    checksSeen = 0;
+    stopAtCheck = CheckOf(GetParam(), total);
+    On([] {
+        SaveThemeJob();
+        OnThemeSaved();
+    });
+    EXPECT_EQ(packagemaker::ReadBytes(Package().string()), (std::vector<uint8_t>{7, 7}));
+    EXPECT_FALSE(fs::exists(Folder() / "theme.kelvo.part"));
+    EXPECT_FALSE(fs::exists(Folder() / "theme.reg"));
+    EXPECT_EQ(Read<double>([] { return themeJobs.progress; }), 0);
+}
+
+TEST_P(StoppedJob, ALoadChangesNothing)
+{
+    CountSaveChecks();
+    checksSeen = 0;
+    stopAtCheck = -1;
+    On([] {
+        jobStops = JobStops();
+        jobStops.load = CountChecks;
+    });
+    ASSERT_TRUE(LoadPackage("theme.kelvo"));
+    const int total = checksSeen;
+    ASSERT_GT(total, 80);
+    // Back to the changed device, then loads stopped at each stage.
+    packagemaker::WriteBytes((Folder() / "gfx" / "arrows.png").string(), {1, 2, 3});
+    SetByte(u"CurtainAlpha", 3);
+    const auto changed = FilesBelow(Folder() / "gfx");
+    checksSeen = 0;
+    stopAtCheck = CheckOf(GetParam(), total);
+    EXPECT_FALSE(LoadPackage("theme.kelvo"));
+    EXPECT_EQ(FilesBelow(Folder() / "gfx"), changed);
+    EXPECT_EQ(Stored(u"CurtainAlpha"), std::vector<BYTE>{3});
+    EXPECT_FALSE(fs::exists(Folder() / "theme.staging"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StoppedJob, ::testing::Values(Stage::First, Stage::HalfWay, Stage::Last),
+                         [](const ::testing::TestParamInfo<Stage>& info) {
+                             return info.param == Stage::First     ? "First"
+                                    : info.param == Stage::HalfWay ? "HalfWay"
+                                                                   : "Last";
+                         });
+
 }  // namespace
