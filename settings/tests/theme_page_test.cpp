@@ -202,4 +202,46 @@ TEST_F(ThemeWorkerTest, EveryRequestRunsAJob)
     EXPECT_EQ(Read<HANDLE>([] { return themeJobs.saveThread; }), nullptr);
 }
 
+// The keep-awake period: a second less than the shortest power or
+// backlight time-out, 0 and missing counting as 999 s, and never 0 ms.
+struct KeepAwakeCase {
+    const char* label;
+    DWORD batterySuspend, batteryBacklight;  // 0: not written
+    const char* logged;
+};
+
+class KeepAwake : public settingsfixture::SettingsTest, public ::testing::WithParamInterface<KeepAwakeCase> {
+protected:
+    void SetDword(HKEY root, LPCWSTR key, LPCWSTR name, DWORD value)
+    {
+        if (value == 0) return;
+        device.UseDriver();
+        HKEY opened = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(root, key, 0, nullptr, 0, 0, nullptr, &opened, nullptr), ERROR_SUCCESS);
+        RegSetValueEx(opened, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(opened);
+    }
+};
+
+TEST_P(KeepAwake, ArmsItsTimerForThePeriod)
+{
+    const KeepAwakeCase& c = GetParam();
+    SetDword(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Power\\Timeouts", u"BattSuspendTimeout",
+             c.batterySuspend);
+    SetDword(HKEY_CURRENT_USER, u"ControlPanel\\BackLight", u"BatteryTimeout", c.batteryBacklight);
+    const std::string file = OpenLog(u"theme.log");
+    On([] {
+        ArmKeepAwakeTimer();
+        StopKeepAwakeTimer();
+    });
+    const std::string text = CloseLog(file);
+    EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeOuts, KeepAwake,
+                         ::testing::Values(KeepAwakeCase{"NoneSet", 0, 0, "SuspendTimout 998000\r\n"},
+                                           KeepAwakeCase{"Shortest", 120, 30, "SuspendTimout 29000\r\n"},
+                                           KeepAwakeCase{"OneSecond", 60, 1, "SuspendTimout 500\r\n"}),
+                         [](const ::testing::TestParamInfo<KeepAwakeCase>& info) { return info.param.label; });
+
 }  // namespace
