@@ -107,12 +107,6 @@ void LayOut()
     page.panelButtonTop = page.panelTop + page.panelHeight - s(6) - pictureSizes.buttonHeight;
 }
 
-bool ClearButtonFlags()
-{
-    themePage.savePressed = themePage.loadPressed = themePage.cancelPressed = 0;
-    return false;
-}
-
 bool HitsPanelButton(int x, int y)
 {
     const ThemePageState& page = themePage;
@@ -299,7 +293,7 @@ void ThemePagePenDown(int x, int y)
         PressBarSlot(x, y);
         return;
     }
-    ClearButtonFlags();
+    ClearThemeButtons();
     if (themeJobs.busy != 0) {
         if ((themeJobs.busy == 1 || themeJobs.busy == 3) && HitsPanelButton(x, y)) themePage.cancelPressed = 1;
     } else if (HitsSave(x, y)) {
@@ -310,10 +304,12 @@ void ThemePagePenDown(int x, int y)
     if (themePage.savePressed || themePage.loadPressed || themePage.cancelPressed) RedrawNow();
 }
 
+void ClearThemeButtons() { themePage.savePressed = themePage.loadPressed = themePage.cancelPressed = 0; }
+
 void ThemePagePenUp(int x, int y)
 {
     const ThemePageState held = themePage;
-    ClearButtonFlags();
+    ClearThemeButtons();
     if (held.savePressed && themeJobs.busy == 0 && HitsSave(x, y)) StartSave();
     if (held.loadPressed && themeJobs.busy == 0 && HitsLoad(x, y)) AskForPackage();
     if (held.cancelPressed && HitsPanelButton(x, y)) {

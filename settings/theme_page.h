@@ -39,3 +39,5 @@ void BeginThemeLoad();
 // A press and a release on the theme screen's buttons.
 void ThemePagePenDown(int x, int y);
 void ThemePagePenUp(int x, int y);
+// After every release, a tap or not: no button stays held.
+void ClearThemeButtons();

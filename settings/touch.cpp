@@ -162,6 +162,7 @@ void EndPageRelease(int x, int y)
     else touch.pressedRow = NoRow;
     list.scroll.penDown = 0;
     ClearBar();
+    ClearThemeButtons();
     for (OptionRow& option : optionTable.pages[settingsProgram.currentPage].rows) option.pressed = 0;
     touch.penDownX = x;
     touch.penDownY = y;

@@ -124,6 +124,21 @@ TEST_P(ThemePageTest, WhileAJobRunsOnlyCancelCounts)
     EXPECT_EQ(Read<int>([] { return themeJobs.saveCancelled; }), 1);
 }
 
+TEST_P(ThemePageTest, APressDraggedOffSavesNothing)
+{
+    OpenTheme();
+    const ThemePageState page = Page();
+    const int x = page.buttonLeft + page.buttonWidth / 2, y = page.saveTop + page.buttonHeight / 2;
+    On([x, y] { PenDown(x, y); });
+    EXPECT_EQ(Page().savePressed, 1);
+    On([x, y] {
+        DecideFlingOnRelease();
+        PenUp(x, y + 3 * ScaleValue(15));
+    });
+    EXPECT_EQ(Page().savePressed, 0);
+    EXPECT_EQ(Read<int>([] { return themeJobs.busy; }), 0);
+}
+
 TEST_P(ThemePageTest, CancelClearsARefusedTheme)
 {
     OpenTheme();
