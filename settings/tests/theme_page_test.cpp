@@ -179,6 +179,27 @@ TEST_P(ThemePageTest, OnlyItsOwnAskStartsALoad)
     EXPECT_EQ(Read<int>([] { return themeJobs.busy; }), 0);
 }
 
+TEST_P(ThemePageTest, WithoutItsPicturesDrawsWhatItHas)
+{
+    const fs::path gfx = fs::path(device.root()) / "Program Files" / "Kelvo" / "gfx";
+    // ptbutton.png stands in for ptbuttonL.png.
+    const int wideButton = [&] {
+        OpenTheme();
+        return Page().panelButtonWidth;
+    }();
+    fs::remove(gfx / "ptbuttonL.png");
+    On([] { ASSERT_TRUE(BuildThemePage()); });
+    EXPECT_GT(Page().panelButtonWidth, 0);
+    EXPECT_LE(Page().panelButtonWidth, wideButton);
+    for (const char* name : {"stbg.png", "buttonG.png", "ptbox.png", "ptbutton.png", "tbaron.png", "tbaroff.png"})
+        fs::remove(gfx / name);
+    On([] { ASSERT_TRUE(BuildThemePage()); });
+    SetJob(1, 50, 32);
+    Frame();
+    Frame();
+    EXPECT_EQ(Page().buttonWidth, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Densities, ThemePageTest, ::testing::Values("vga", "qvga"));
 
 // The workers' start events: a request made before the worker first waits,
