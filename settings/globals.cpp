@@ -19,6 +19,8 @@
 #include "settings/settings_store.h"
 #include "settings/settings_texts.h"
 #include "settings/taskbar.h"
+#include "settings/theme_jobs.h"
+#include "settings/theme_page.h"
 #include "settings/theme_workers.h"
 #include "settings/title_bar.h"
 #include "settings/touch.h"
@@ -68,6 +70,8 @@ void ResetSettingsState()
     creditTicker = CreditTicker();
     indicator = ScrollIndicator();
     themeJobs = ThemeJobs();
+    themePage = ThemePageState();
+    jobStops = JobStops();
     taskbar = MovedShellBar();
     lockWait = LockWait();
     watches = SettingWatches();

@@ -14,6 +14,7 @@
 #include "settings/settings_texts.h"
 #include "settings/pin_setup.h"
 #include "settings/sleep_timer.h"
+#include "settings/theme_page.h"
 #include "settings/title_bar.h"
 
 GfxDisplay mainDisplay;
@@ -135,6 +136,7 @@ void ResetSettingsPictures()
     ResetRowNumberImages();
     sleepTextImage.Reset(true);
     UnloadKeypadImages();
+    ResetThemePageImages();
     donateButtonImage.Reset(true);
     donateWordImage.Reset(true);
 }

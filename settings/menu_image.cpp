@@ -126,7 +126,11 @@ int DrawPageRow(BYTE page, BYTE row, int y)
 
 void DrawListTitle(GfxImage& image, LPCWSTR title, LONG fontHeight)
 {
-    const int top = layout.halfHeight;
+    DrawScreenTitle(image, title, fontHeight, layout.halfHeight);
+}
+
+void DrawScreenTitle(GfxImage& image, LPCWSTR title, LONG fontHeight, int top)
+{
     if (stored.shadow.dropShadow) {
         ComposeCentredText(image, title, fontHeight, FW_BOLD, White, Ground, true, 0, ScaleValue(19) + top);
         return;

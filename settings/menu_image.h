@@ -20,6 +20,8 @@ void StretchBoxImages(int width);
 void DrawMenuFrame(int entry, int x, int y, int part);
 // The title of a list image: white with the drop shadow, or embossed.
 void DrawListTitle(GfxImage& image, LPCWSTR title, LONG fontHeight);
+// The same title with its band at top, on an image without the margin.
+void DrawScreenTitle(GfxImage& image, LPCWSTR title, LONG fontHeight, int top);
 
 // The page's image and scroll range; false when the image cannot be made.
 bool BuildPageImage(BYTE page);

@@ -173,8 +173,10 @@ void ReleaseBar(int x, int y)
         if (program.screenState == ScreenSleepTimer) {
             ClosePicker();
         } else {
+            const bool theme = program.screenState == ScreenTheme;
             program.screenState = ScreenMainMenu;
             BackToMenuTransition();
+            if (theme) UnloadThemePage();
         }
     }
     if (Released(SlotSave, x, y)) touch.confirmMode = ConfirmSave;

@@ -82,6 +82,7 @@ constexpr LangText LangTexts[] = {
     Text<&T::loadingTheme>(u"s_LoadingTheme=", u"Loading theme..."),
     Text<&T::invalidTheme>(u"s_InvalidTheme=", u"Invalid theme, missed file"),
     Text<&T::checkingTheme>(u"s_CheckingTheme=", u"Checking theme..."),
+    Text<&T::refusedTheme>(u"s_RefusedTheme=", u"Invalid theme, refused file"),
 };
 
 constexpr COLORREF White = 0xFFFFFF;

@@ -54,6 +54,7 @@ struct SettingsTexts {
     WCHAR loadingTheme[50] = {};
     WCHAR invalidTheme[50] = {};
     WCHAR checkingTheme[50] = {};
+    WCHAR refusedTheme[50] = {};
 };
 
 extern SettingsTexts settingsTexts;

@@ -1,5 +1,7 @@
 #include "settings/startup.h"
 
+#include "settings/leave.h"
+
 #include "foundation/log.h"
 #include "foundation/messages.h"
 #include "foundation/screen_density.h"
@@ -177,7 +179,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     InitSettingsGlobals();
     settingsProgram.displayModeOverride = DisplayModeOf(commandLine != nullptr ? commandLine : u"");
     int exitCode = 0;
-    if (InitInstance(instance) && StartSaveThemeThread() && StartLoadThemeThread()) exitCode = RunMessageLoop();
+    if (InitInstance(instance)) {
+        // Without its workers the program ends as it would from its loop.
+        if (StartSaveThemeThread() && StartLoadThemeThread()) exitCode = RunMessageLoop();
+        else ExitSettings();
+    }
     StopThemeThreads();
     EndSettingsGlobals();
     return exitCode;

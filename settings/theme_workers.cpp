@@ -1,13 +1,21 @@
 #include "settings/theme_workers.h"
 
+#include <algorithm>
+
 #include "foundation/log.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/message.h"
 #include "platform/sync.h"
 #include "settings/leave.h"
+#include "platform/error.h"
+#include "platform/input.h"
+#include "platform/power.h"
+#include "platform/registry.h"
+#include "platform/text.h"
 #include "settings/other_programs.h"
 #include "settings/program.h"
+#include "settings/theme_jobs.h"
 #include "settings/timers.h"
 
 ThemeJobs themeJobs;
@@ -15,6 +23,8 @@ ThemeJobs themeJobs;
 namespace {
 
 constexpr DWORD WorkerStopMs = 500;
+constexpr DWORD UnsetTimeoutSeconds = 999;
+constexpr UINT ShortestKeepAwakeMs = 500;
 
 struct Worker {
     HANDLE ThemeJobs::*start;
@@ -23,11 +33,6 @@ struct Worker {
     const WCHAR* name;  // "SaveThemeEvent", "LoadThemeEvent"
     void (*job)();
 };
-
-// The jobs come with the theme page: until then a start does nothing.
-void SaveThemeJob() { NotBuiltYet(u"SaveThemeJob"); }
-
-void LoadThemeJob() { NotBuiltYet(u"LoadThemeJob"); }
 
 constexpr Worker SaveWorker{&ThemeJobs::saveStart, &ThemeJobs::saveQuit, &ThemeJobs::saveThread, u"SaveThemeEvent",
                             &SaveThemeJob};
@@ -38,7 +43,6 @@ DWORD RunWorker(LPVOID parameter)
 {
     const Worker& worker = *static_cast<const Worker*>(parameter);
     for (;;) {
-        ResetEvent(themeJobs.*worker.start);
         const HANDLE events[2] = {themeJobs.*worker.start, themeJobs.*worker.quit};
         const DWORD woken = WaitForMultipleObjects(2, events, FALSE, INFINITE);
         if (woken == WAIT_OBJECT_0) {
@@ -46,7 +50,7 @@ DWORD RunWorker(LPVOID parameter)
             continue;
         }
         if (woken == WAIT_OBJECT_0 + 1) {
-            LogPrintf(u"Quit: %s", worker.name);
+            if (logEnabled) LogPrintf(u"Quit: %s", worker.name);
             return 0;
         }
         LogPrintf(u"Error: %s", worker.name);
@@ -56,7 +60,7 @@ DWORD RunWorker(LPVOID parameter)
 
 bool StartWorker(const Worker& worker)
 {
-    themeJobs.*worker.start = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    themeJobs.*worker.start = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     themeJobs.*worker.quit = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE thread = nullptr;
     if (themeJobs.*worker.start != nullptr && themeJobs.*worker.quit != nullptr)
@@ -73,7 +77,7 @@ void StopWorker(const Worker& worker)
     HANDLE& thread = themeJobs.*worker.thread;
     if (thread != nullptr) {
         SetEvent(themeJobs.*worker.quit);
-        if (WaitForSingleObject(thread, WorkerStopMs) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(thread, WorkerStopMs) != WAIT_OBJECT_0 && logEnabled)
             LogPrintf(u"%s did not end in time", worker.name);
         CloseHandle(thread);
         thread = nullptr;
@@ -91,7 +95,50 @@ void DeleteInProgramFolder(LPCWSTR name)
     DeleteFile(path);
 }
 
+// A time-out in seconds; 0 or missing counts as 999.
+DWORD ReadTimeout(HKEY root, LPCWSTR key, LPCWSTR name)
+{
+    HKEY opened = nullptr;
+    DWORD seconds = 0;
+    if (RegOpenKeyEx(root, key, 0, 0, &opened) == ERROR_SUCCESS) {
+        DWORD size = sizeof seconds;
+        if (RegQueryValueEx(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&seconds), &size) != ERROR_SUCCESS)
+            seconds = 0;
+        RegCloseKey(opened);
+    }
+    return seconds == 0 ? UnsetTimeoutSeconds : seconds;
+}
+
 }  // namespace
+
+void RequestThemeSave() { SetEvent(themeJobs.saveStart); }
+
+void RequestThemeLoad() { SetEvent(themeJobs.loadStart); }
+
+void SetJobTexts(LPCWSTR title, LPCWSTR name, LPCWSTR error)
+{
+    if (title != nullptr) lstrcpyn(themeJobs.title, title, JobTitleLength);
+    if (name != nullptr) lstrcpyn(themeJobs.name, name, MAX_PATH);
+    if (error != nullptr) lstrcpyn(themeJobs.error, error, MAX_PATH);
+    ++themeJobs.textsVersion;
+}
+
+void ArmKeepAwakeTimer()
+{
+    constexpr const WCHAR* PowerKey = u"System\\CurrentControlSet\\Control\\Power\\Timeouts";
+    constexpr const WCHAR* BacklightKey = u"ControlPanel\\BackLight";
+    const DWORD shortest = std::min({ReadTimeout(HKEY_LOCAL_MACHINE, PowerKey, u"BattSuspendTimeout"),
+                                     ReadTimeout(HKEY_LOCAL_MACHINE, PowerKey, u"ACSuspendTimeout"),
+                                     ReadTimeout(HKEY_CURRENT_USER, BacklightKey, u"BatteryTimeout"),
+                                     ReadTimeout(HKEY_CURRENT_USER, BacklightKey, u"ACTimeout")});
+    // A time-out of one second would give a timer of 0 ms, which never rests.
+    const UINT period = shortest > 1 ? static_cast<UINT>((shortest - 1) * 1000) : ShortestKeepAwakeMs;
+    if (logEnabled) LogPrintf(u"SuspendTimout %d", static_cast<int>(period));
+    SystemIdleTimerReset();
+    SetTimer(settingsProgram.mainWindow, KEEP_AWAKE_TIMER, period, nullptr);
+}
+
+void StopKeepAwakeTimer() { KillTimer(settingsProgram.mainWindow, KEEP_AWAKE_TIMER); }
 
 bool StartSaveThemeThread() { return StartWorker(SaveWorker); }
 
@@ -110,13 +157,9 @@ void OnThemeSaved()
     HWND window = settingsProgram.mainWindow;
     KillTimer(window, THEME_SAVED_TIMER);
     themeJobs.busy = 0;
-    KillTimer(window, KEEP_AWAKE_TIMER);
-    if (themeJobs.saveCancelled) {
-        DeleteInProgramFolder(u"theme.kelvo");
-        themeJobs.progress = 0;
-    } else {
-        themeJobs.progress = 100;
-    }
+    StopKeepAwakeTimer();
+    // The worker removed its unfinished package; the old one stays.
+    themeJobs.progress = themeJobs.saveCancelled || themeJobs.saveFailed ? 0 : 100;
     DeleteInProgramFolder(u"theme.reg");
 }
 
@@ -125,7 +168,7 @@ void OnThemeLoaded()
     HWND window = settingsProgram.mainWindow;
     KillTimer(window, THEME_LOADED_TIMER);
     if (themeJobs.busy == 1 || themeJobs.busy == 2) themeJobs.busy = 0;
-    KillTimer(window, KEEP_AWAKE_TIMER);
+    StopKeepAwakeTimer();
     if (themeJobs.loadFailed) {
         themeJobs.progress = 0;
         return;

@@ -174,6 +174,7 @@ void EndPageRelease(int x, int y)
     list.scroll.penDown = 0;
     sleepPicker.startPressed = 0;
     ClearBar();
+    ClearThemeButtons();
     for (OptionRow& option : optionTable.pages[settingsProgram.currentPage].rows) option.pressed = 0;
     touch.penDownX = x;
     touch.penDownY = y;

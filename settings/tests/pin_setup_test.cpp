@@ -340,17 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Densities, KeypadFoot, ::testing::Values("vga", "qvga")
 TEST_F(KeypadTest, TheLogNamesNoKey)
 {
     OpenKeypad();
-    // The log lands beside the program running the settings code.
-    std::string file = device.root();
-    On([&file] {
-        WCHAR module[MAX_PATH] = {};
-        GetModuleFileName(nullptr, module, MAX_PATH);
-        std::u16string path(module);
-        for (char16_t c : path.substr(0, path.rfind(u'\\') + 1)) file += c == u'\\' ? '/' : static_cast<char>(c);
-        file += "keypad.log";
-        mainLog = LogFile(u"keypad.log", LogColumns::TimeOnly);
-        logEnabled = 1;
-    });
+    const std::string file = OpenLog(u"keypad.log");
     const POINT seven = KeyPoint(7);
     On([this, seven] {
         SendMessage(window, WM_LBUTTONDOWN, 0, MAKELPARAM(seven.x, seven.y));
@@ -359,14 +349,7 @@ TEST_F(KeypadTest, TheLogNamesNoKey)
         SendMessage(window, WM_KEYUP, '9', 0);
     });
     EXPECT_EQ(Entry(), "79");
-    On([] {
-        logEnabled = 0;
-        mainLog = LogFile();
-    });
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += bytes[i];
+    const std::string text = CloseLog(file);
     EXPECT_NE(text.find("PW Pressed 0\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("PW Pressed 1\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("PW Released\r\n"), std::string::npos) << text;

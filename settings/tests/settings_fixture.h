@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/tests/device_fixture.h"
 #include "platform/tests/screenshot_reader.h"
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +200,35 @@ protected:
         if (result != ERROR_SUCCESS) return {};
         data.resize(size);
         return data;
+    }
+    // The log opened beside the program running the settings code, with
+    // DebugOn, until CloseLog; its host path.
+    std::string OpenLog(const char16_t* name)
+    {
+        std::string file = device.root();
+        On([&file, name] {
+            WCHAR module[MAX_PATH] = {};
+            GetModuleFileName(nullptr, module, MAX_PATH);
+            std::u16string path(module);
+            for (char16_t c : path.substr(0, path.rfind(u'\\') + 1)) file += c == u'\\' ? '/' : static_cast<char>(c);
+            for (const char16_t* c = name; *c != 0; ++c) file += static_cast<char>(*c);
+            mainLog = LogFile(name, LogColumns::TimeOnly);
+            logEnabled = 1;
+        });
+        return file;
+    }
+    // Closes it and gives its lines as narrow text.
+    std::string CloseLog(const std::string& file)
+    {
+        On([] {
+            logEnabled = 0;
+            mainLog = LogFile();
+        });
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += bytes[i];
+        return text;
     }
     shot::Image Shot()
     {

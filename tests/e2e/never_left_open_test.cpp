@@ -783,6 +783,35 @@ void AboutWebPageOpen(LockedPhone& p)
 }
 void TheWebPageStaysOpen(LockedPhone& p) { EXPECT_EQ(p.Running("iexplore.exe"), 1u); }
 
+// 13. A theme load that ends while locked: the package saved by the settings
+// program itself, asked for from KelvoC before the lock, picked after it.
+void KelvoSettingsAskedForATheme(LockedPhone& p)
+{
+    KelvoSettingsInFront(p);
+    // The menu flung to its end, where "Theme" shows; Save Theme, then Load Theme.
+    for (int i = 0; i < 2; ++i) {
+        p.Must({"drag", "240", "500", "240", "150", "--ms", "150"});
+        p.Advance(3000);
+    }
+    p.Tap(200, 228, 150);
+    p.Tap(240, 150, 100);
+    p.Advance(3000);
+    p.Tap(240, 265, 100);
+    p.Advance(2500);
+    ASSERT_EQ(p.Running("KelvoC.exe"), 1u);
+}
+void ThemeLoadEnds(LockedPhone& p)
+{
+    // The saved theme's curtain, 15, comes back.
+    p.Option("CurtainAlpha", "binary", "03");
+    p.Option("LoadTheme", "sz", "\\Program Files\\Kelvo\\theme.kelvo");
+    p.Must({"run", kPeer, "post", "KelvoSettings", "0x8062", "0"});
+    p.Advance(20000);
+    EXPECT_EQ(p.phone().RegGet(kSuiteKey, "CurtainAlpha"), "REG_BINARY 0f") << "loaded";
+    EXPECT_EQ(p.Running("Tarnel2.exe"), 1u) << "the service restarted";
+    EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 01");
+}
+
 const Row kRows[] = {
     {"KelvoKilled", "vga", true, nullptr, KelvoKilled},
     {"KelvoKilledOnQvga", "qvga", true, nullptr, KelvoKilled},
@@ -847,6 +876,9 @@ const Row kRows[] = {
     {"SleepTimerWithTheDisplayOff", "qvga", true, nullptr, SleepTimerFires<true>},
     // About page.
     {"AboutWebPageOpenWhenThePhoneLocks", "vga", true, AboutWebPageOpen, NoRoad, TheWebPageStaysOpen},
+    // Themes
+    {"ThemeLoadEndingWhileLocked", "vga", true, KelvoSettingsAskedForATheme, ThemeLoadEnds,
+     KelvoSettingsEndsAfterTheUnlock},
 };
 
 class NeverLeftOpenByAnyRoad : public ::testing::TestWithParam<Row> {
