@@ -158,7 +158,7 @@ TEST_F(LangFile, EveryEntryOfTheInstalledFile)
         EXPECT_EQ(std::u16string(out), value) << Utf8FromWide(key.c_str());
         ++entries;
     }
-    EXPECT_EQ(entries, 216);
+    EXPECT_EQ(entries, 217);
 
     struct Field {
         const WCHAR* key;

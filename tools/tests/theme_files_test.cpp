@@ -676,6 +676,7 @@ constexpr LangKey kLangKeys[] = {
     {"s_LoadingTheme=", 50},
     {"s_InvalidTheme=", 50},
     {"s_CheckingTheme=", 50},
+    {"s_RefusedTheme=", 50},
     // The content browser.
     {"s_KelvoWallpaperFolder=", 30},
     {"s_KelvoWallpaper=", 30},
