@@ -46,10 +46,7 @@ Value Text(const char16_t* name, const std::u16string& text)
     return {name, REG_SZ, {bytes, bytes + (text.size() + 1) * sizeof(char16_t)}};
 }
 Value AllDay(bool allDay) { return {u"AllDayEvent", REG_BINARY, {static_cast<BYTE>(allDay ? 0xFF : 0)}}; }
-Value Occurred(DWORD times)
-{
-    return {u"OccurredTimes", REG_DWORD, {static_cast<BYTE>(times), 0, 0, 0}};
-}
+Value Occurred(DWORD times) { return {u"OccurredTimes", REG_DWORD, {static_cast<BYTE>(times), 0, 0, 0}}; }
 
 std::vector<Value> Appointment(const char16_t* subject, const char* start, const char* end, bool allDay = false)
 {
@@ -143,9 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     Exports, ReadExport,
     ::testing::Values(
         ExportCase{"TimedToday", kStandup, "10:00a-11:00a", "Standup"},
-        ExportCase{"TimedTomorrowShowsTheTimeAlone",
-                   Appointment(u"Dentist", "2026-01-06T10:00", "2026-01-06T11:00"), "10:00a-11:00a",
-                   "Tomorrow: Dentist"},
+        ExportCase{"TimedTomorrowShowsTheTimeAlone", Appointment(u"Dentist", "2026-01-06T10:00", "2026-01-06T11:00"),
+                   "10:00a-11:00a", "Tomorrow: Dentist"},
         ExportCase{"TwoDaysAheadShowsTheDate", Appointment(u"Review", "2026-01-07T10:00", "2026-01-07T11:30"),
                    "1/7/2026 10:00a-11:30a", "Review"},
         ExportCase{"StartEqualToEndShowsOneTime", Appointment(u"Call", "2026-01-05T12:00", "2026-01-05T12:00"),
@@ -158,27 +154,25 @@ INSTANTIATE_TEST_SUITE_P(
                    Appointment(u"Holiday", "2026-01-05T00:00", "2026-01-06T00:00", true), "", "Holiday"},
         ExportCase{"AllDayTomorrow", Appointment(u"Holiday", "2026-01-06T00:00", "2026-01-07T00:00", true), "",
                    "Tomorrow: Holiday"},
-        ExportCase{"AllDayLaterShowsItsDate",
-                   Appointment(u"Holiday", "2026-01-09T00:00", "2026-01-10T00:00", true), "1/9/2026", "Holiday"},
+        ExportCase{"AllDayLaterShowsItsDate", Appointment(u"Holiday", "2026-01-09T00:00", "2026-01-10T00:00", true),
+                   "1/9/2026", "Holiday"},
         ExportCase{"MultiDayEndsTheDayBeforeEndTimeAndCountsItsOccurrences",
                    With(Appointment(u"Fair", "2026-01-12T00:00", "2026-01-15T00:00", true), Occurred(3)),
                    "1/12/2026-1/14/2026", "Fair (3)"},
         ExportCase{"OccurrencesCountOnlyForAllDayEvents", With(kStandup, Occurred(3)), "10:00a-11:00a", "Standup"},
-        ExportCase{"LocationFollowsTheTime", With(kStandup, Text(u"Location", u"Room 4")),
-                   "10:00a-11:00a (Room 4)", "Standup"},
+        ExportCase{"LocationFollowsTheTime", With(kStandup, Text(u"Location", u"Room 4")), "10:00a-11:00a (Room 4)",
+                   "Standup"},
         ExportCase{"LongLocationIsKept", With(kStandup, Text(u"Location", std::u16string(200, u'x'))),
                    "10:00a-11:00a (" + std::string(200, 'x') + ")", "Standup"},
         ExportCase{"NoStartTimeLeavesTheTimeLineOut",
-                   Without(Appointment(u"Dentist", "2026-01-06T10:00", "2026-01-06T11:00"), u"StartTime"),
-                   std::nullopt, "Dentist"},
+                   Without(Appointment(u"Dentist", "2026-01-06T10:00", "2026-01-06T11:00"), u"StartTime"), std::nullopt,
+                   "Dentist"},
         ExportCase{"ShortEndTime", Replaced(kStandup, Value{u"EndTime", REG_BINARY, {1, 2, 3, 4, 5, 6, 7}}),
                    std::nullopt, "Standup"},
-        ExportCase{"AllDayAsDword", Replaced(kStandup, Value{u"AllDayEvent", REG_DWORD, {0, 0, 0, 0}}),
-                   std::nullopt, "Standup"},
-        ExportCase{"StartTimeAsText", Replaced(kStandup, Text(u"StartTime", u"10:00")), std::nullopt,
+        ExportCase{"AllDayAsDword", Replaced(kStandup, Value{u"AllDayEvent", REG_DWORD, {0, 0, 0, 0}}), std::nullopt,
                    "Standup"},
-        ExportCase{"NoSubjectLeavesTheSubjectLineOut", Without(kStandup, u"Subject"), "10:00a-11:00a",
-                   std::nullopt},
+        ExportCase{"StartTimeAsText", Replaced(kStandup, Text(u"StartTime", u"10:00")), std::nullopt, "Standup"},
+        ExportCase{"NoSubjectLeavesTheSubjectLineOut", Without(kStandup, u"Subject"), "10:00a-11:00a", std::nullopt},
         ExportCase{"SubjectAsBinary", Replaced(kStandup, Value{u"Subject", REG_BINARY, {'A', 0, 0, 0}}),
                    "10:00a-11:00a", std::nullopt}),
     [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });

@@ -56,7 +56,10 @@ protected:
         });
     }
     int ColumnTop() { return Read(lockLayout).appointmentColumnY; }
-    shot::Image Lines(const std::string& name) { return Frame([] { DrawAppointmentLines(32); }, name); }
+    shot::Image Lines(const std::string& name)
+    {
+        return Frame([] { DrawAppointmentLines(32); }, name);
+    }
     // A frame of the lock screen on the frame timer, then ticks more.
     void Frames(int ticks)
     {
