@@ -101,6 +101,7 @@ TEST_P(ChargingOverlay, TheLevelPicksThePartOfTheFill)
 
 TEST_P(ChargingOverlay, FadesOutOverFourFramesAndFreesItsPictures)
 {
+    OnKelvo([] { framePictures.wallpaper.CreateBlank(mainDisplay, screenWidth, screenHeight, 0x80, false, 0); });
     Report(1, 40, 1);
     Frames(8);
     Report(1, 40, 0);
@@ -110,6 +111,10 @@ TEST_P(ChargingOverlay, FadesOutOverFourFramesAndFreesItsPictures)
     EXPECT_TRUE(Shown());
     Frames(1);
     EXPECT_FALSE(Shown());
+    // That last frame already shows the wallpaper.
+    WORD corner = 0;
+    kelvo.Run([&] { corner = mainDisplay.backBuffer[0]; });
+    EXPECT_EQ(corner, 0x8080);
     bool kept = true;
     kelvo.Run([&] {
         kept = false;
@@ -185,16 +190,15 @@ TEST_P(FillStep, GrowsRestartsOrStands)
     EXPECT_DOUBLE_EQ(fill, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, FillStep,
-    ::testing::Values(FillCase{"ChargingGrows", 1, 40, 1, 0.0, -1},
-                      FillCase{"GrowsUpToTheCharge", 1, 40, 1, 0.3, -1},
-                      FillCase{"StartsOverPastTheCharge", 1, 15, 1, 0.15, 0.0},
-                      FillCase{"FullStaysFull", 1, 100, 2, 1.0, 1.0},
-                      FillCase{"AlwaysChargingGrows", 2, 60, 1, 0.1, -1},
-                      FillCase{"AlwaysOnBatteryStandsAtTheCharge", 2, 40, 0, 0.0, 0.4},
-                      FillCase{"AlwaysOnBatteryFull", 2, 100, 0, 0.0, 1.0},
-                      FillCase{"UnknownLevelHasNoFill", 1, 255, 1, 0.5, 0.0}),
-    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, FillStep,
+                         ::testing::Values(FillCase{"ChargingGrows", 1, 40, 1, 0.0, -1},
+                                           FillCase{"GrowsUpToTheCharge", 1, 40, 1, 0.3, -1},
+                                           FillCase{"StartsOverPastTheCharge", 1, 15, 1, 0.15, 0.0},
+                                           FillCase{"FullStaysFull", 1, 100, 2, 1.0, 1.0},
+                                           FillCase{"AlwaysChargingGrows", 2, 60, 1, 0.1, -1},
+                                           FillCase{"AlwaysOnBatteryStandsAtTheCharge", 2, 40, 0, 0.0, 0.4},
+                                           FillCase{"AlwaysOnBatteryFull", 2, 100, 0, 0.0, 1.0},
+                                           FillCase{"UnknownLevelHasNoFill", 1, 255, 1, 0.5, 0.0}),
+                         [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
