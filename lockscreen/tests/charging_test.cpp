@@ -137,6 +137,23 @@ TEST_P(ChargingOverlay, AlwaysStaysOnBatteryWithoutTheSign)
     EXPECT_DOUBLE_EQ(Read(statusBar).chargingFillWidth, 0.4 * Width(1));
 }
 
+TEST_P(ChargingOverlay, StaysCentredOnATurnedScreen)
+{
+    Report(1, 40, 1);
+    device.Control({"rotate", "90"});
+    Frames(8);
+    Show([] { DrawWallpaper(32); }, std::string("turned-") + GetParam());
+    const LockScreenLayout l = Layout();
+    int width = 0, height = 0;
+    kelvo.Run([&] {
+        width = screenWidth;
+        height = screenHeight;
+    });
+    ASSERT_GT(width, height);
+    EXPECT_LE(std::abs(2 * l.chargingX1 + Width(0) + Width(1) + Width(2) - width), 1);
+    EXPECT_EQ(l.chargingY, (height - S(72)) / 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Densities, ChargingOverlay, ::testing::Values("qvga", "vga"));
 
 // Without the outline's middle part the wallpaper stays.
