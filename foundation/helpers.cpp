@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/time.h"
+#include "platform/timeconv.h"
 
 #include <climits>
 #include <cstring>
@@ -163,6 +164,16 @@ BOOL FileTimeToVariantTime(const FILETIME* fileTime, DATE* variantTime)
     if (!SystemTimeToVariantTime(&time, &converted)) return FALSE;
     *variantTime = converted;
     return TRUE;
+}
+
+DATE LocalToday()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    now.wHour = now.wMinute = now.wSecond = now.wMilliseconds = 0;
+    DATE today = 0;
+    SystemTimeToVariantTime(&now, &today);
+    return today;
 }
 
 void SwapInts(int& a, int& b) { std::swap(a, b); }

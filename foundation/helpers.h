@@ -60,6 +60,8 @@ void CopyFileTime(const FILETIME* source, ULONGLONG* destination);
 // then left as it was).
 BOOL VariantTimeToFileTime(DATE variantTime, FILETIME* fileTime);
 BOOL FileTimeToVariantTime(const FILETIME* fileTime, DATE* variantTime);
+// Today's local date at 00:00 as an OLE date.
+DATE LocalToday();
 
 // ---- numbers ------------------------------------------------------------------------
 

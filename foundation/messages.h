@@ -183,6 +183,8 @@ constexpr LONG_PTR kKelvoTopmostExStyle = kKelvoExStyle | WS_EX_TOPMOST;
 constexpr const char16_t* kSuiteKey = u"Software\\Holvane\\Kelvo";
 constexpr const char16_t* kExceptionsKey = u"Software\\Holvane\\Kelvo\\Exceptions";
 constexpr const char16_t* kLaunchersKey = u"Software\\Holvane\\Kelvo\\ZqVEXE";
+// The appointments the service exports, one sub-key "0", "1", ... each.
+constexpr const char16_t* kAppointmentsKey = u"Software\\Holvane\\Kelvo\\Appointments";
 // The newest unread SMS, MMS and e-mail, in the order of WM_ShowMessage's wParam.
 constexpr const char16_t* kNewestMessageKeys[] = {u"Software\\Holvane\\Kelvo\\SMS", u"Software\\Holvane\\Kelvo\\MMS",
                                                   u"Software\\Holvane\\Kelvo\\Message"};

@@ -1,6 +1,7 @@
 // The store logon and the appointment and task exports.
 #include "service/calendar_export.h"
 
+#include "foundation/helpers.h"
 #include "foundation/messages.h"
 #include "platform/error.h"
 #include "platform/format.h"
@@ -62,16 +63,6 @@ IPOutlookItemCollection* FolderItems(int folderType)
     if (FAILED(folder->get_Items(&items))) items = nullptr;
     folder->Release();
     return items;
-}
-
-DATE Today()
-{
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    now.wHour = now.wMinute = now.wSecond = now.wMilliseconds = 0;
-    DATE today = 0;
-    SystemTimeToVariantTime(&now, &today);
-    return today;
 }
 
 DATE Now()
@@ -162,7 +153,7 @@ void ExportAppointments(int limit, int days, int includeAllDay)
     service.exportStopRequested = 0;
     IPOutlookItemCollection* items = FolderItems(olFolderCalendar);
     IPOutlookItemCollection* restricted = nullptr;
-    const DATE today = Today(), now = Now(), endLimit = today + days;
+    const DATE today = LocalToday(), now = Now(), endLimit = today + days;
     WCHAR restriction[64];
     StringCchPrintf(restriction, std::size(restriction), u"[End] > %g", today - 1);
     int count = 0;

@@ -3,7 +3,8 @@
 // other panels draw so far) at 240x320 and 480x640, drawn only and drawn and
 // presented on a device through DirectDraw, each timed beside a plain 565
 // copy of the screen in the same run, and the analog clock's one-second
-// step (its second hand turned) beside one drawn frame. Then the peak
+// step (its second hand turned) beside one drawn frame, and the frame with
+// the charging overlay in place of the wallpaper. Then the peak
 // resident memory (VmHWM) of the real kelvo program showing its lock screen
 // on a 480x640 device, with the theme's wallpaper, a photo and a picture far
 // too large to decode whole. Prints a table with the goals.
@@ -56,7 +57,7 @@
 
 namespace {
 
-enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond };
+enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond, ChargingFrame };
 
 const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
@@ -64,6 +65,7 @@ const FrameOperation<Operation> Operations[] = {
     {Operation::FramePresented, "lock frame, presented", 25},
     // Beside one drawn frame.
     {Operation::AnalogSecond, "analog clock second", 1, 1},
+    {Operation::ChargingFrame, "lock frame, charging overlay", 25},
 };
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
@@ -108,6 +110,15 @@ void UseAnalogClock()
     SetLocalTime(&now);
     wcscpy(lockSettings.ClockPath, u"clockA\\");
     ReloadClock();
+}
+
+// On external power with ShowBattery 1 and the overlay faded in: it
+// replaces the wallpaper, its fill growing.
+void ShowChargingOverlay()
+{
+    lockSettings.ShowBattery = 1;
+    UpdateBattery(40, 1);
+    statusBar.chargingAlpha = 32;
 }
 
 // The lock screen's set-up as the program does it at start, on this thread.
@@ -164,6 +175,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
         return;
     }
     if (operation == Operation::AnalogSecond) UseAnalogClock();
+    if (operation == Operation::ChargingFrame) ShowChargingOverlay();
     for (auto _ : state) {
         // The credit line stays on the screen, as in the first seconds.
         lockFrame.creditPosition = 50.0;
@@ -173,6 +185,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
                         static_cast<size_t>(mainDisplay.byteCount));
             break;
         case Operation::FrameDrawn:
+        case Operation::ChargingFrame:
             DrawWallpaper(32);
             DrawLockFrame(32);
             DrawStatusBarBack(12);

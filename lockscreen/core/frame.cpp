@@ -118,7 +118,11 @@ void DrawWallpaper(int alpha)
 {
     if (IsChargingOverlayShown()) {
         DrawChargingOverlay(alpha);
-    } else if (wallpaper.gifFrameCount >= 2 && !musicPanel.albumArtShown) {
+        // The frame that ends the overlay's fade shows the wallpaper again:
+        // no frame may follow to do it.
+        if (IsChargingOverlayShown()) return;
+    }
+    if (wallpaper.gifFrameCount >= 2 && !musicPanel.albumArtShown) {
         DrawGifFrame(alpha);
         AdvanceGifFrame();
     } else if (!framePictures.wallpaper.PutFullScreen(mainDisplay, alpha)) {

@@ -144,14 +144,7 @@ void LayoutLockScreen()
 
     l.weatherIconY = WeatherIconY(l.bottomBarY);
     l.weatherTextY = l.bottomBarY - s(1);
-    if (chargingPictures.images[0].HasPixels()) {
-        l.chargingY = (H - chargingPictures.images[0].height) / 2;
-        l.chargingX1 = (W - chargingPictures.images[0].width - chargingPictures.images[1].width -
-                        chargingPictures.images[2].width) /
-                       2;
-        l.chargingX2 = l.chargingX1 + chargingPictures.images[0].width;
-        l.chargingX3 = l.chargingX2 + chargingPictures.images[1].width;
-    }
+    LayoutChargingOverlay();
     if (lockSettings.VolumeControl) LayoutVolumeOverlay(W, H);
     LayoutCallerScreen();
     l.keypadY = KeypadYFor(lockState.screenMode == ModeEmergencyDialer);
@@ -171,8 +164,7 @@ void LayoutInfoColumn()
     l.alarmLineY = l.dateLineY + clockPictures.dateLine.height + (alarmPictures.line.height > 0 ? gap : 0);
     l.appointmentColumnY = l.alarmLineY + alarmPictures.line.height + gap;
     l.callLineY = l.appointmentColumnY;
-    const int shown =
-        lockSettings.ShowAppointment < AppointmentLineCount ? lockSettings.ShowAppointment : AppointmentLineCount;
+    const int shown = std::min<int>(infoColumn.appointmentLinesShown, AppointmentLineCount);
     for (int i = 0; i < shown && infoColumnPictures.appointmentSubjects[i].height > 0; ++i)
         l.callLineY +=
             infoColumnPictures.appointmentSubjects[i].height + infoColumnPictures.appointmentTimes[i].height + gap;

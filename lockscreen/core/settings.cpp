@@ -188,6 +188,8 @@ void LoadLockSettings()
         ReadOption(key, option.option, option.field(lockSettings), option.range);
     logEnabled = lockSettings.DebugOn;
     CorrectOptions();
+    // The column shows every appointment entry until a tap folds it.
+    infoColumn.appointmentLinesShown = lockSettings.ShowAppointment;
     ReadTextOptions(key);
     lockSettings.textColor = 0xFFFFFF;
     lockSettings.haloColor = 0;

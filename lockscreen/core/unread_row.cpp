@@ -217,14 +217,8 @@ void ForgetReminderPick()
 void MissedCallsRelayed(WPARAM count, LPARAM screenOff)
 {
     SetUnreadCount(SlotMissedCalls, count);
-    InfoColumnPictures& column = infoColumnPictures;
-    if (count > 0 && column.missedCallName.HasPixels()) {
-        CopyPicture(column.missedCallLine, column.missedCallName);
-        LayoutInfoColumn();
-        lockLayout.callLineX = (screenWidth - column.missedCallLine.width - column.missedCallLabel.width) / 2;
-    } else if (count == 0) {
-        FadeOutMissedCallLine();
-    }
+    if (count > 0) ShowMissedCallLine();
+    else FadeOutMissedCallLine();
     if (logEnabled) LogPrintf(u"WM_CHANGE_PHONEMISSEDCALLS %d", static_cast<int>(count));
     if (!lockState.redrawFrozen) EnsureScreenTimer(static_cast<BYTE>(screenOff != 0));
 }

@@ -8,10 +8,13 @@
 inline constexpr int AppointmentLineCount = 6;
 
 struct InfoColumnState {
+    BYTE appointmentAlpha = 0;       // the appointment lines' fade in, 0..32
+    BYTE appointmentLinesShown = 0;  // entries shown: ShowAppointment, 1 after a tap, 0 under the music control
+    BYTE missedLineAlpha = 0;
+    BYTE missedLineFadingOut = 0;
     BYTE lastCallShown = 0;
     BYTE lastCallAlpha = 32;
-    BYTE lastCallFading = 0;
-    BYTE missedLineFadingOut = 0;
+    BYTE lastCallFadeStep = 0;  // 0 while the line is held, 1 while it fades out
 };
 
 struct InfoColumnPictures {
@@ -28,12 +31,14 @@ struct InfoColumnPictures {
 extern InfoColumnState& infoColumn;
 extern InfoColumnPictures& infoColumnPictures;
 
-// Not built yet: DrawAppointmentLines, DrawMissedCallLine, DrawLastCallLine, AreAppointmentLinesFading,
-// IsMissedCallLineFading. Each logs once that it is not built, does nothing, and returns its failure value where it
-// returns one.
-
+// The frame's three steps, each at the smaller of the frame's alpha and
+// its own fade, which each step moves on.
 void DrawAppointmentLines(int alpha);
+// Fading out, the line goes at alpha 8: the caller's images are freed,
+// the "Missed Call" label made at start-up stays for the next call.
 void DrawMissedCallLine(int alpha);
+// Once faded out the line is hidden and the caller's name and the duration
+// are freed; the "Last Call" label stays.
 void DrawLastCallLine(int alpha);
 // A fade of the column is still moving.
 bool AreAppointmentLinesFading();
@@ -43,5 +48,7 @@ bool IsMissedCallLineFading();
 void ShowLastCallLine();
 void FadeOutLastCallLine();
 void HideLastCallLine();
+// A missed call is counted: the caller's line comes (back) into the column.
+void ShowMissedCallLine();
 // The missed-call count went to 0: its line fades out once.
 void FadeOutMissedCallLine();

@@ -486,7 +486,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeepOn{"CreditLineAtItsLastPixel", [] { lockFrame.creditPosition = 1.0 - framePictures.creditLine.width; },
                true},
         KeepOn{"CreditLineGone", [] { lockFrame.creditPosition = -framePictures.creditLine.width; }, false},
-        KeepOn{"AView", [] { lockState.screenMode = ModeReminder; }, true}),
+        KeepOn{"AView", [] { lockState.screenMode = ModeReminder; }, true},
+        KeepOn{"AppointmentsFadingIn", [] { lockSettings.ShowAppointment = 1, infoColumn.appointmentAlpha = 8; }, true},
+        KeepOn{"NoAppointmentsToFade", [] { infoColumn.appointmentAlpha = 8; }, false},
+        KeepOn{"MissedCallLineWithNothingToShow", [] { infoColumn.missedLineFadingOut = 1; }, false}),
     [](const ::testing::TestParamInfo<KeepOn>& info) { return std::string(info.param.name); });
 
 // The clock's pictures, each one colour but for its top-left pixel (the key

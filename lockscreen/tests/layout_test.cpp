@@ -166,6 +166,7 @@ TEST_F(LayoutRules, TheInfoColumnStacksItsLinesAndTheCurtainFollows)
 {
     LockScreenLayout layout = Laid([] {
         lockSettings.ShowAppointment = 9;  // more than the six lines there are
+        infoColumn.appointmentLinesShown = 9;
         lockLayout.clockHeight = 64;
         clockPictures.dateLine.CreateBlank(mainDisplay, 100, 14, 0, false, 0);
         alarmPictures.line.CreateBlank(mainDisplay, 100, 12, 0, false, 0);
