@@ -3,6 +3,7 @@
 #include "foundation/helpers.h"
 #include "foundation/log.h"
 #include "foundation/messages.h"
+#include "foundation/status.h"
 #include "foundation/suite_options.h"
 #include "lockscreen/core/emergency_dialer.h"
 #include "lockscreen/core/frame.h"
@@ -142,14 +143,28 @@ void WindowActivated(WPARAM wParam, LPARAM lParam)
                   static_cast<int>(lockState.screenMode));
 }
 
+namespace {
+
+// While a call lasts the service decides what may be in front of the lock
+// screen. The focus of an activation reaches the lock screen queued, and by
+// then the phone program may have put its call screen in front: taking the
+// front back would hide the call.
+bool CallLasts() { return IsIncomingCall() || IsCallTalking(); }
+
+}  // namespace
+
 void WindowFocused(WPARAM wParam)
 {
     HWND self = program.mainWindow;
     if (logEnabled) LogPrintf(u"WM_SETFOCUS %d", static_cast<int>(wParam));
     if (program.starting || lockTimers.raisingWindow) return;
     if (wParam == 2 && GetForegroundWindow() != self) return;
-    SHFullScreen(self, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
-    RaiseLockWindow(true);
+    // The service's own requests (wParam 1 and 2) still bring the lock screen
+    // over the phone program, as its caller screen must.
+    if (wParam != 0 || !CallLasts()) {
+        SHFullScreen(self, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON);
+        RaiseLockWindow(true);
+    }
     const ScreenMode mode = lockState.screenMode;
     if (mode != ModeLock) {
         mainDisplay.Resume();

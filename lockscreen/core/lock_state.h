@@ -66,7 +66,8 @@ void UnlockWithAcceptedPin();
 // The window's activation and focus: the service's WM_SETFOCUS with wParam 0
 // locks, 1 brings the lock screen back in front, 2 wakes it when it is in
 // front already; losing the front stops the timers and, while locked, tells
-// the service (WM_LostForeground), which brings the lock screen back.
+// the service (WM_LostForeground), which brings the lock screen back. While
+// a call lasts a focus with wParam 0 leaves the front where it is.
 void WindowActivated(WPARAM wParam, LPARAM lParam);
 void WindowFocused(WPARAM wParam);
 void WindowFocusLost();

@@ -1,6 +1,7 @@
 // The lock and unlock state machine as a table of (state, event) -> (state,
 // messages to the service, stored lock time), the PIN rule at its edges and
-// across clock changes, and the handovers of the unlock.
+// across clock changes, the front left to a call, and the handovers of the
+// unlock.
 #include "lockscreen/tests/lock_fixture.h"
 
 #include "foundation/helpers.h"
@@ -105,6 +106,45 @@ TEST_F(LockScreen, DelayedWakeUpNeedsTheFront)
     EXPECT_FALSE(KelvoVisible());
     EXPECT_FALSE(State().lockScreenActive);
 }
+
+struct FocusDuringACall {
+    const char* name;
+    DWORD phoneStatus;
+    WPARAM focus;
+    bool kelvoInFront;
+};
+
+// The phone program's call screen holds the front when a focus message that
+// was queued before it took the front reaches the locked lock screen.
+class CallScreenFocus : public LockScreen, public ::testing::WithParamInterface<FocusDuringACall> {
+protected:
+    fixture::Program& phone = device.Start("phone");
+};
+
+TEST_P(CallScreenFocus, TakesTheFrontOnlyWhenItMay)
+{
+    device.Control(
+        {"reg", "set", "HKLM\\System\\State\\Phone", "Status", "dword", std::to_string(GetParam().phoneStatus)});
+    OnKelvo([&] {
+        ShowWindow(kelvoWindow, SW_SHOW);
+        lockState.lockScreenActive = 1;
+    });
+    HWND callScreen = phone.NewWindow("call");
+    device.UseDriver();
+    ASSERT_EQ(GetForegroundWindow(), callScreen);
+    FromService(WM_SETFOCUS, GetParam().focus);
+    device.UseDriver();
+    EXPECT_EQ(GetForegroundWindow() == kelvoWindow, GetParam().kelvoInFront);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CallScreenFocus,
+                         ::testing::Values(FocusDuringACall{"WhileTalking", 0x20000000, 0, false},
+                                           FocusDuringACall{"WhileRinging", 0x10000, 0, false},
+                                           FocusDuringACall{"AfterTheCall", 0, 0, true},
+                                           FocusDuringACall{"ServiceAsksDuringTheCall", 0x20000000, 1, true}),
+                         [](const ::testing::TestParamInfo<FocusDuringACall>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LockScreen, LockTimeIsLocalSecondsSince1601)
 {

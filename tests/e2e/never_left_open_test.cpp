@@ -852,6 +852,8 @@ const Row kRows[] = {
     {"CallIgnoredOnTheCallerScreen", "vga", true, CallerScreen, CallIgnoredOnTheCallerScreen},
     {"CallRingsOutOnTheCallerScreen", "qvga", true, CallerScreen, CallRingsOut},
     {"CallAnsweredOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallAnsweredOnThePhonesDialog},
+    {"CallAnsweredOnThePhonesDialogWithoutAutoStart", "vga", true, PhonesOwnDialog,
+     WithoutAutoStart<CallAnsweredOnThePhonesDialog>},
     {"CallRingsOutOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallRingsOut},
     {"CallRingsOutOnThePhonesDialogWithoutAutoStart", "qvga", true, PhonesOwnDialog, WithoutAutoStart<CallRingsOut>},
     {"SecondCallWaitsWhileTheFirstIsConnected", "vga", true, CallerScreen, SecondCallWaits},
