@@ -4,51 +4,18 @@
 // next alarm's line once the shell has one, the flight picture in place of
 // the signal bars, a red battery at 15 %, and the next minute's pictures.
 #include "tests/e2e/e2e.h"
+#include "tests/e2e/theme_pictures.h"
 
 #include "platform/tests/screenshot_reader.h"
 
-#include <png.h>
-
+using e2e::Bright;
+using e2e::Channel;
+using e2e::Close;
 using e2e::Phone;
+using e2e::Picture;
+using e2e::ReadPicture;
 
 namespace {
-
-// A picture of the theme with its alpha.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    int Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
-    uint32_t Rgb(int x, int y) const
-    {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
-    }
-};
-
-Picture ReadPicture(const std::string& path)
-{
-    Picture picture;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return picture;
-    png.format = PNG_FORMAT_RGBA;
-    picture.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, picture.rgba.data(), 0, nullptr)) return Picture{};
-    picture.width = static_cast<int>(png.width);
-    picture.height = static_cast<int>(png.height);
-    return picture;
-}
-
-int Channel(uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); }
-
-bool Close(uint32_t a, uint32_t b)
-{
-    for (int shift : {16, 8, 0})
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > 12) return false;
-    return true;
-}
-
-bool Bright(uint32_t rgb) { return Channel(rgb, 16) > 200 && Channel(rgb, 8) > 200 && Channel(rgb, 0) > 200; }
 
 // The default theme at 192 dpi on the 480x640 phone: every base length doubled.
 constexpr int kScale = 2;

@@ -750,6 +750,44 @@ template <bool DisplayOff> void SleepTimerFires(LockedPhone& p)
 
 // ---- the table ------------------------------------------------------------------------
 
+// ---- the music control -------------------------------------------------------------
+
+// The player runs behind kelvo when the phone locks.
+void PlayerBehind(LockedPhone& p)
+{
+    p.Must({"run", "\\Program Files\\Tunara\\tunara.exe"});
+    p.Advance(1000);
+}
+// Play, pause, next and the volume bar by the D-pad on the lock screen; a
+// tap on the date line hides the control again, the music playing on.
+void MusicControlDriven(LockedPhone& p)
+{
+    p.BackToTheSlider();
+    p.Must({"music", "play", "Song A"});
+    p.Advance(1000);
+    p.Must({"trace", "clear"});
+    for (const char* key : {"VK_RETURN", "VK_RETURN", "VK_RIGHT", "VK_UP"}) {
+        p.Key(key);
+        EXPECT_TRUE(p.KelvoInFront()) << "after " << key;
+    }
+    const std::vector<std::string> sent = p.phone().Messages("kelvo.exe", "Tunara");
+    for (const char* command : {"0x0111 301 0 post", "0x0111 302 0 post", "0x0111 304 56 post", "0x0111 305 0 post"})
+        EXPECT_TRUE(Has(sent, command)) << command;
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "0x0111 301 0 post"), 2) << "pause, then play";
+    const std::string music = p.phone().Must({"music"});
+    EXPECT_NE(music.find("title \"Track 1\"\nalbum \"\"\nplaying, volume 56"), std::string::npos) << music;
+    const auto [width, height] = p.Size();
+    const int scale = width > 320 ? 2 : 1;
+    std::ifstream digit(p.phone().root() + "/Program Files/Kelvo/gfx/clock/0.png", std::ios::binary);
+    ASSERT_TRUE(digit) << "the clock's digit picture";
+    // Its height: the PNG header's big-endian field at byte 20.
+    unsigned char header[24] = {};
+    digit.read(reinterpret_cast<char*>(header), sizeof header);
+    const int clockHeight = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+    p.Tap(width / 2, 28 * scale + clockHeight + 4 * scale, 150);
+    EXPECT_TRUE(p.KelvoInFront());
+}
+
 const Row kRows[] = {
     {"KelvoKilled", "vga", true, nullptr, KelvoKilled},
     {"KelvoKilledOnQvga", "qvga", true, nullptr, KelvoKilled},
@@ -812,6 +850,8 @@ const Row kRows[] = {
     {"MessageOpenedWhileLocked", "vga", true, nullptr, MessageOpened},
     {"SleepTimerWithTheDisplayOn", "vga", true, nullptr, SleepTimerFires<false>},
     {"SleepTimerWithTheDisplayOff", "qvga", true, nullptr, SleepTimerFires<true>},
+    // The music control.
+    {"MusicControlWithThePlayerBehind", "vga", true, PlayerBehind, MusicControlDriven},
 };
 
 class NeverLeftOpenByAnyRoad : public ::testing::TestWithParam<Row> {
