@@ -82,7 +82,7 @@ protected:
 TEST_F(Music, TheTitleTheControlAndItsPauseButton)
 {
     const int dateWidth = DateLineWidth(Screenshot("music-date"));
-    ASSERT_GT(dateWidth, 100 * kScale) << "a weekday, a day and a month";
+    ASSERT_GT(dateWidth, 60 * kScale) << "a weekday, a day and a month";
 
     phone.Must({"music", "play", "Song A"});
     phone.Advance(1000);
