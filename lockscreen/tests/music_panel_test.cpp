@@ -386,6 +386,37 @@ TEST_P(MusicScreen, TheAlbumArtStandsOnTheBottomBarWithItsReflection)
     EXPECT_LT(red(mirrored), 4);
 }
 
+TEST_P(MusicScreen, TheAlbumArtFollowsATurn)
+{
+    std::vector<uint32_t> halves(300 * 300);
+    for (size_t i = 0; i < halves.size(); ++i) halves[i] = i / 300 < 150 ? 0xFFFF0000 : 0xFF0000FF;
+    PutPicture("album.jpg", pictures::Jpeg(300, 300, halves));
+    Publish(device, u"CurrentAlbum", u"\\My Documents\\album.jpg");
+    ShowTitle();
+    OnKelvo([] { UpdateMusicAlbum(); });
+    device.Control({"rotate", "90"});
+    BYTE shown = 0;
+    int W = 0, H = 0;
+    OnKelvo([&] {
+        shown = musicPanel.albumArtShown;
+        W = screenWidth;
+        H = screenHeight;
+        RedrawScreen(32, 32);
+    });
+    const shot::Image turned = Screen("music-album-turned-" + Profile());
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(W, 320 * s_);
+    ASSERT_EQ(turned.width, W);
+    // The square of the shorter side cannot stand on the bottom bar: its top
+    // stays at the screen's, centred across.
+    auto channel = [&](int x, int y, int shift) { return static_cast<int>(turned.At(x, y) >> shift & 0xFF); };
+    EXPECT_LT(channel(10 * s_, H / 2, 16) + channel(10 * s_, H / 2, 0), 60) << "black beside the art";
+    EXPECT_GT(channel(W / 2, H / 4, 16), 100) << "red above";
+    EXPECT_LT(channel(W / 2, H / 4, 0), 60);
+    EXPECT_GT(channel(W / 2, H * 5 / 8, 0), 100) << "blue below";
+    EXPECT_LT(channel(W / 2, H * 5 / 8, 16), 60);
+}
+
 TEST_P(MusicScreen, NoAlbumOrOneThatDoesNotLoadLeavesTheWallpaper)
 {
     std::vector<WORD> theme;
