@@ -67,3 +67,18 @@ void PrintFrameTable(const TableReporter& reporter, const FrameScreen (&sizes)[S
         }
     }
 }
+
+// A frame benchmark's main up to its table: the operations registered at
+// both screen sizes, run and printed; false for arguments it does not know.
+// The caller prints what it adds and shuts the library down.
+template <class Info, size_t Operations, class Run>
+bool RunFrameBenchmarks(int& argc, char** argv, const Info (&operations)[Operations], Run run)
+{
+    RegisterFrameBenchmarks(FrameScreens, operations, run);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintFrameTable(reporter, FrameScreens, operations, 0);
+    return true;
+}

@@ -185,6 +185,19 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return r.result;
 }
 
+LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
+                           DWORD_PTR* result)
+{
+    if (result != nullptr) *result = 0;
+    rt::SendResult r = rt::SendTo(window, message, wParam, lParam, timeoutMs);
+    if (!r.ok) {
+        SetLastError(r.timedOut ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (result != nullptr) *result = static_cast<DWORD_PTR>(r.result);
+    return 1;
+}
+
 void PostQuitMessage(int exitCode)
 {
     ProcessContext& p = rt::Context();

@@ -93,6 +93,12 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A send that waits at most timeoutMs of device time for the window's
+// procedure: nonzero with *result on an answer; 0 when the window is gone or
+// the time ran out (GetLastError ERROR_TIMEOUT), the late answer dropped.
+#define SMTO_NORMAL 0x0000
+LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                           DWORD_PTR* result);
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 BOOL GetMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax);

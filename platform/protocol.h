@@ -185,7 +185,9 @@ enum class Family : uint8_t {
     X(SimOpen, 310, SimOpen, Program)                                     \
     X(SimClose, 311, SimClose, Program)                                   \
     X(SimPhonebookStatus, 312, SimPhonebookStatus, Program)               \
-    X(SimReadEntry, 313, SimReadEntry, Program)
+    X(SimReadEntry, 313, SimReadEntry, Program)                           \
+    /* a send given up by its sender (SendMessageTimeout) */              \
+    X(SendAbandon, 370, SendAbandon, ProgramDeferred)
 
 // Every delivery, device to program: X(name, number, struct).
 #define KELVO_DELIVERIES(X)                             \
@@ -571,6 +573,16 @@ struct CallProc {
     uint64_t wParam = 0;
     int64_t lParam = 0;
     template <class IO> void Fields(IO& io) { io(tid, sendId, proc, hwnd, message, wParam, lParam); }
+};
+
+// The sender stopped waiting for send sendId: its result, when it comes, is
+// no longer wanted. A send still pending is answered at once with ok false,
+// so exactly one result reaches the sender either way.
+struct SendAbandon {
+    static constexpr Kind kKind = Kind::SendAbandon;
+    uint32_t tid = 0;
+    uint32_t sendId = 0;
+    template <class IO> void Fields(IO& io) { io(tid, sendId); }
 };
 
 struct SendReply {

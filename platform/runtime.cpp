@@ -80,7 +80,9 @@ void FileLocked(ProcessContext& p, const proto::DeliverSendResult& m)
 {
     ThreadState* t = FindThreadState(p, m.tid);
     if (t == nullptr) return;
-    t->results[m.sendId] = SendResult{m.ok, static_cast<LRESULT>(m.result)};
+    // A given-up send's result is dropped; the thread still hears of the
+    // delivery, so that it tells the device it has seen it.
+    if (t->abandonedSends.erase(m.sendId) == 0) t->results[m.sendId] = SendResult{m.ok, static_cast<LRESULT>(m.result)};
     NotifyLocked(*t);
 }
 
@@ -381,6 +383,7 @@ void ServeSentLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mu
         t.sendDepth--;
         lock.lock();
         if (s.localSender != nullptr) {
+            if (s.localSender->abandonedSends.erase(s.localSendId) != 0) continue;
             s.localSender->results[s.localSendId] = SendResult{known, result};
             WakeLocked(p, *s.localSender);
         } else if (s.serverSendId != 0) {
@@ -389,7 +392,8 @@ void ServeSentLocked(ProcessContext& p, ThreadState& t, std::unique_lock<std::mu
     }
 }
 
-SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id)
+SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id,
+                       int64_t deadline)
 {
     p.repliesDue++;
     SendResult result;
@@ -404,23 +408,29 @@ SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::
             ServeSentLocked(p, t, lock);
             continue;
         }
+        if (deadline != kNoDeadline && Tick(p) >= deadline) {
+            result.timedOut = true;
+            break;
+        }
         if (!WaitLocked(
-                p, t, lock, kNoDeadline, [&] { return t.results.count(id) != 0 || !t.sent.empty(); },
-                Expect::AnswerAtOnce))
+                p, t, lock, deadline, [&] { return t.results.count(id) != 0 || !t.sent.empty(); },
+                Expect::AnswerAtOnce) &&
+            p.dead)
             break;
     }
     p.repliesDue--;
     return result;
 }
 
-SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int64_t timeoutMs)
 {
     ProcessContext& p = Context();
     ThreadState& t = Self();
     std::unique_lock<std::mutex> lock(p.lock);
     auto it = p.windows.find(hwnd);
     uint32_t id = t.nextSendId++;
-    if (it != p.windows.end()) {
+    const bool remote = it == p.windows.end();
+    if (!remote) {
         ThreadState* owner = it->second.owner;
         if (owner == &t) {
             lock.unlock();
@@ -445,7 +455,15 @@ SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         s.lParam = lParam;
         if (!SendAsync(p, s)) return SendResult{};
     }
-    return AwaitResult(p, t, lock, id);
+    if (timeoutMs == kNoDeadline) return AwaitResult(p, t, lock, id);
+    SendResult result = AwaitResult(p, t, lock, id, Tick(p) + timeoutMs);
+    if (result.timedOut) {
+        // The one result still to come, from the window's thread or the
+        // device, finds the send given up and is dropped.
+        t.abandonedSends.insert(id);
+        if (remote) SendAsync(p, proto::SendAbandon{t.tid, id});
+    }
+    return result;
 }
 
 SendResult CallForeignProc(const proto::ProcRef& proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

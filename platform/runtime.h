@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,7 @@ struct SentMessage {
 struct SendResult {
     bool ok = false;
     LRESULT result = 0;
+    bool timedOut = false;
 };
 
 struct Timer {
@@ -63,6 +65,8 @@ struct ThreadState {
     std::deque<MSG> posted;
     std::deque<SentMessage> sent;
     std::map<uint32_t, SendResult> results;  // by send id
+    // Sends given up at their time-out: their one late result is dropped.
+    std::set<uint32_t> abandonedSends;
     uint32_t nextSendId = 1;
     std::vector<Timer> timers;
     bool quit = false;
@@ -208,10 +212,13 @@ LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void RunLocalMessages(const std::vector<proto::LocalMessage>& local);
 // Waits for the result of send id, serving this thread's own sends (and
 // hook calls) meanwhile; ok false when the device is gone.
-SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id);
+// With a deadline, the send is given up when it passes (timedOut).
+SendResult AwaitResult(ProcessContext& p, ThreadState& t, std::unique_lock<std::mutex>& lock, uint32_t id,
+                       int64_t deadline = kNoDeadline);
 // A send to a window (any program), serving this thread's own sends while
 // it waits. ok false when the window or its program is gone.
-SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// With timeoutMs, it stops waiting once that much device time has passed.
+SendResult SendTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int64_t timeoutMs = kNoDeadline);
 // A call of a procedure of another program for a subclassed window.
 SendResult CallForeignProc(const proto::ProcRef& proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,6 +1,7 @@
 // The lock-screen frame with the default theme (wallpaper, curtains, slider
 // bar, credit line, status bar, clock, date and alarm line, and whatever the
-// other panels draw so far) at 240x320 and 480x640, drawn only and drawn and
+// other panels draw so far), and that frame with the music control shown,
+// at 240x320 and 480x640, drawn only and drawn and
 // presented on a device through DirectDraw, each timed beside a plain 565
 // copy of the screen in the same run, and the analog clock's one-second
 // step (its second hand turned) beside one drawn frame, and the frame with
@@ -9,6 +10,7 @@
 // on a 480x640 device, with the theme's wallpaper, a photo and a picture far
 // too large to decode whole. Prints a table with the goals.
 #include "bench/frame_table.h"
+#include "bench/kelvo_peak_memory.h"
 #include "bench/table_reporter.h"
 #include "bench/themed_device.h"
 #include "device/server/server.h"
@@ -27,6 +29,7 @@
 #include "lockscreen/core/wallpaper.h"
 #include "lockscreen/panels/alarm.h"
 #include "lockscreen/panels/clock.h"
+#include "lockscreen/panels/music_panel.h"
 #include "lockscreen/panels/status_bar.h"
 #include "foundation/status.h"
 #include "platform/registry.h"
@@ -57,7 +60,7 @@
 
 namespace {
 
-enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond, ChargingFrame };
+enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond, ChargingFrame, MusicFrame };
 
 const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
@@ -66,10 +69,10 @@ const FrameOperation<Operation> Operations[] = {
     // Beside one drawn frame.
     {Operation::AnalogSecond, "analog clock second", 1, 1},
     {Operation::ChargingFrame, "lock frame, charging overlay", 25},
+    {Operation::MusicFrame, "lock frame with music", 25},
 };
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
-constexpr double PeakMemoryGoalMiB = 16.0;
 
 // The shell's next alarm two hours and a few minutes from now.
 void SetNextAlarm()
@@ -119,6 +122,17 @@ void ShowChargingOverlay()
     lockSettings.ShowBattery = 1;
     UpdateBattery(40, 1);
     statusBar.chargingAlpha = 32;
+}
+
+// A title playing, the music control shown at its full fade.
+void ShowMusicControl()
+{
+    RegistrySetString(HKEY_CURRENT_USER, suite::kMusicPlayerKey, u"CurrentTitle", u"Song A");
+    lockSettings.TunaraControl = 1;
+    UpdateMusicTitle();
+    musicPanel.controlShown = 1;
+    musicPanel.controlAlpha = 32;
+    musicPanel.volume = 50;
 }
 
 // The lock screen's set-up as the program does it at start, on this thread.
@@ -176,6 +190,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
     }
     if (operation == Operation::AnalogSecond) UseAnalogClock();
     if (operation == Operation::ChargingFrame) ShowChargingOverlay();
+    if (operation == Operation::MusicFrame) ShowMusicControl();
     for (auto _ : state) {
         // The credit line stays on the screen, as in the first seconds.
         lockFrame.creditPosition = 50.0;
@@ -186,6 +201,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
             break;
         case Operation::FrameDrawn:
         case Operation::ChargingFrame:
+        case Operation::MusicFrame:
             DrawWallpaper(32);
             DrawLockFrame(32);
             DrawStatusBarBack(12);
@@ -203,11 +219,6 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
     }
     state.counters["pixels"] = static_cast<double>(mainDisplay.pixelCount);
     TearDownLockScreen();
-}
-
-LRESULT ServiceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(window, message, wParam, lParam);
 }
 
 // The wallpapers kelvo's peak memory is read with: the theme's own, a
@@ -263,46 +274,14 @@ void PrintPeakMemory(const WallpaperCase& wallpaperCase)
         std::printf("no wallpaper\n");
         return;
     }
-    WNDCLASS serviceClass{};
-    serviceClass.lpfnWndProc = ServiceProc;
-    serviceClass.lpszClassName = suite::kServiceWindow;
-    RegisterClass(&serviceClass);
-    HWND service = CreateWindowEx(0, suite::kServiceWindow, suite::kServiceWindow, 0, 0, 0, 10, 10, nullptr, nullptr,
-                                  nullptr, nullptr);
-    PROCESS_INFORMATION pi{};
-    std::u16string line;
-    if (service == nullptr || !CreateProcess(u"\\Program Files\\Kelvo\\kelvo.exe", line.data(), nullptr, nullptr, FALSE,
-                                             0, nullptr, nullptr, nullptr, &pi)) {
-        std::printf("kelvo did not start\n");
-        return;
-    }
-    constexpr DWORD RunTime = 3000;
-    Sleep(RunTime);
-    const int hostPid = HostPidOf("kelvo.exe");
-    const long peak = hostPid != 0 ? PeakResidentKiB(hostPid) : 0;
-    PostMessage(FindWindow(suite::kKelvoWindow, suite::kKelvoWindow), WM_CLOSE, 0, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hProcess);
-    DestroyWindow(service);
-    UnregisterClass(suite::kServiceWindow, nullptr);
-    if (peak == 0) {
-        std::printf("not readable\n");
-        return;
-    }
-    const double mib = peak / 1024.0;
-    std::printf("%5.1f MiB  goal < %.0f MiB  %s\n", mib, PeakMemoryGoalMiB, mib < PeakMemoryGoalMiB ? "met" : "MISSED");
+    PrintKelvoPeakMemory([](HWND) {});
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    RegisterFrameBenchmarks(FrameScreens, Operations, RunOperation);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintFrameTable(reporter, FrameScreens, Operations, 0);
+    if (!RunFrameBenchmarks(argc, argv, Operations, RunOperation)) return 1;
     std::printf("\n(VmHWM of the kelvo process after 3 s of lock screen, shared libraries included)\n");
     for (const WallpaperCase& wallpaperCase : Wallpapers) PrintPeakMemory(wallpaperCase);
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // scaled decode and through a full decode), a 480 x 640 PNG with alpha and a
 // 20-frame GIF, printed as a table with the goals: each loader within 1.3x
 // of its library, the scaled thumbnail at least 2x faster than the full one.
+#include "bench/jpeg_library.h"
 #include "bench/table_reporter.h"
 #include "device/server/server.h"
 #include "foundation/image_load.h"
@@ -59,28 +60,6 @@ const OperationInfo Operations[] = {
 };
 
 // The bare libraries, decoding from memory into their own buffers.
-size_t JpegWithLibrary(const pictures::Bytes& bytes, unsigned denominator)
-{
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = 1;
-    info.scale_denom = denominator;
-    info.out_color_space = JCS_EXT_BGRA;
-    jpeg_start_decompress(&info);
-    std::vector<uint8_t> pixels(static_cast<size_t>(info.output_width) * info.output_height * 4);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.data() + static_cast<size_t>(info.output_scanline) * info.output_width * 4;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return pixels.size();
-}
-
 size_t PngWithLibrary(const pictures::Bytes& bytes)
 {
     png_image image{};
@@ -137,12 +116,12 @@ void RunOperation(benchmark::State& state, Operation operation)
         case Operation::WallpaperLoader:
             made = image.Load(screen.display, u"\\pics\\photo.jpg", LoadFit, 480, 640, false);
             break;
-        case Operation::WallpaperLibrary: made = JpegWithLibrary(photoBytes, 4); break;
+        case Operation::WallpaperLibrary: made = DecodeJpegWithLibrary(photoBytes, 1, 4, JCS_EXT_BGRA, 4); break;
         case Operation::ThumbnailLoader:
             made = image.Load(screen.display, u"\\pics\\photo.jpg", LoadThumbnail, 96, 128, false);
             break;
         case Operation::ThumbnailFullDecode: made = ThumbnailFromFullDecode(); break;
-        case Operation::ThumbnailLibrary: made = JpegWithLibrary(photoBytes, 8); break;
+        case Operation::ThumbnailLibrary: made = DecodeJpegWithLibrary(photoBytes, 1, 8, JCS_EXT_BGRA, 4); break;
         case Operation::PngLoader:
             made = image.Load(screen.display, u"\\pics\\alpha.png", LoadOwnSize, 0, 0, false);
             break;

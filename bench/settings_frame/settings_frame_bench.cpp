@@ -130,12 +130,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
 
 int main(int argc, char** argv)
 {
-    RegisterFrameBenchmarks(FrameScreens, Operations, RunOperation);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintFrameTable(reporter, FrameScreens, Operations, 0);
+    if (!RunFrameBenchmarks(argc, argv, Operations, RunOperation)) return 1;
     benchmark::Shutdown();
     return 0;
 }

@@ -168,13 +168,18 @@ std::string TraceLine(const TraceEntry& e, bool json)
                          e.lParam, e.send ? "send" : "post",
                          !e.send       ? "null"
                          : !e.answered ? "\"pending\""
+                         : e.timedOut  ? "\"timeout\""
                          : e.failed    ? "\"failed\""
                                        : std::to_string(e.result).c_str());
     }
     if (!e.note.empty()) return Formatted("%" PRId64 " %s note %s", e.tick, e.sender.c_str(), e.note.c_str());
     std::string line = Formatted("%" PRId64 " %s %s 0x%04X %" PRIu64 " %" PRId64 " %s", e.tick, e.sender.c_str(),
                                  receiver.c_str(), e.message, e.wParam, e.lParam, e.send ? "send" : "post");
-    if (e.send) line += !e.answered ? " pending" : e.failed ? " failed" : " " + std::to_string(e.result);
+    if (e.send)
+        line += !e.answered  ? " pending"
+                : e.timedOut ? " timeout"
+                : e.failed   ? " failed"
+                             : " " + std::to_string(e.result);
     return line;
 }
 

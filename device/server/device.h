@@ -223,6 +223,7 @@ struct TraceEntry {
     bool send = false;
     bool answered = false;
     bool failed = false;
+    bool timedOut = false;  // the sender stopped waiting (SendMessageTimeout)
     int64_t result = 0;
     std::string note;  // device records without a message (sounds, tones)
 };

@@ -211,6 +211,22 @@ void Handle(Device& d, Process& p, uint32_t, proto::SendReply& m)
     SendResultTo(d, s.senderPid, s.senderTid, s.senderSendId, true, m.result);
 }
 
+void Handle(Device& d, Process& p, uint32_t, proto::SendAbandon& m)
+{
+    for (auto it = d.sends.begin(); it != d.sends.end(); ++it) {
+        const PendingSend& s = it->second;
+        if (s.senderPid != p.pid || s.senderTid != m.tid || s.senderSendId != m.sendId) continue;
+        if (TraceEntry* e = EntryOf(d, s.traceSerial)) {
+            e->answered = true;
+            e->failed = true;
+            e->timedOut = true;
+        }
+        d.sends.erase(it);
+        SendResultTo(d, p.pid, m.tid, m.sendId, false, 0);
+        return;
+    }
+}
+
 proto::Broadcast::Reply Handle(Device& d, Process& p, const proto::Broadcast& m)
 {
     for (uint32_t hwnd : std::vector<uint32_t>(d.zOrder)) {

@@ -38,6 +38,14 @@ uint32_t SetText(Device& d, const char16_t* name, const std::string& text)
 
 ControlAnswer Fail(uint32_t error, const std::string& message) { return ControlAnswer{error, message}; }
 
+// A whole number 0..100.
+bool ParseVolume(const std::string& text, uint32_t& volume)
+{
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    volume = static_cast<uint32_t>(std::stoul(text));
+    return volume <= 100;
+}
+
 // Answers once the player has acted and everything is idle again.
 ControlAnswer WhenIdle()
 {
@@ -50,14 +58,14 @@ ControlAnswer WhenIdle()
 
 ControlAnswer MusicCommand(Device& d, const std::vector<std::string>& args, bool json)
 {
-    const char* usage = "usage: music [play TITLE [--album PATH] | pause]";
+    const char* usage = "usage: music [play TITLE [--album PATH] | pause | stop | volume 0..100]";
     uint32_t player = PlayerWindow(d);
     if (args.size() == 1) {
         uint32_t status = 1, volume = 0;
         bool known = Dword(d, u"Status", status);
         Dword(d, u"MusicVolume", volume);
         std::string title = Text(d, u"CurrentTitle"), album = Text(d, u"CurrentAlbum");
-        const char* state = !known ? "stopped" : status == 0 ? "playing" : "paused";
+        const char* state = !known || title.empty() ? "stopped" : status == 0 ? "playing" : "paused";
         if (json)
             return ControlAnswer{0, Formatted("{\"running\": %s, \"title\": %s, \"album\": %s, \"status\": \"%s\", "
                                               "\"volume\": %u}",
@@ -67,11 +75,19 @@ ControlAnswer MusicCommand(Device& d, const std::vector<std::string>& args, bool
             0, Formatted("player %s\ntitle \"%s\"\nalbum \"%s\"\n%s, volume %u\n",
                          player != 0 ? "running" : "not running", title.c_str(), album.c_str(), state, volume)};
     }
-    if (args[1] != "play" && args[1] != "pause") return Fail(ERROR_INVALID_PARAMETER, usage);
+    const std::string& verb = args[1];
+    if (verb != "play" && verb != "pause" && verb != "stop" && verb != "volume")
+        return Fail(ERROR_INVALID_PARAMETER, usage);
     if (player == 0) return Fail(ERROR_FILE_NOT_FOUND, "the music player is not running (no window \"Tunara\")");
-    if (args[1] == "pause") {
+    if (verb == "pause" || verb == "stop") {
         if (args.size() != 2) return Fail(ERROR_INVALID_PARAMETER, usage);
-        PostFromDevice(d, player, tunara::kPauseRequest, 0, 0, "device");
+        PostFromDevice(d, player, verb == "pause" ? tunara::kPauseRequest : tunara::kStopRequest, 0, 0, "device");
+        return WhenIdle();
+    }
+    if (verb == "volume") {
+        uint32_t volume = 0;
+        if (args.size() != 3 || !ParseVolume(args[2], volume)) return Fail(ERROR_INVALID_PARAMETER, usage);
+        PostFromDevice(d, player, tunara::kVolumeRequest, volume, 0, "device");
         return WhenIdle();
     }
     std::string title, album;

@@ -111,7 +111,7 @@ std::string RadioStatus(Device& d, bool json);
 
 // Control commands: power [--password] presses the power button (the
 // password option makes the wake it causes go into the password state);
-// music [play TITLE [--album PATH] | pause] asks the music player.
+// music [play TITLE [--album PATH] | pause | stop | volume N] asks the music player.
 ControlAnswer PowerCommand(Device& d, const std::vector<std::string>& args, bool json);
 ControlAnswer MusicCommand(Device& d, const std::vector<std::string>& args, bool json);
 

@@ -156,6 +156,16 @@ LRESULT PlayerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Publish(hwnd);
         }
         return 0;
+    case tunara::kStopRequest:
+        player = Player{{}, {}, false, -1, player.volume};
+        Say("asked to stop");
+        Publish(hwnd);
+        return 0;
+    case tunara::kVolumeRequest:
+        player.volume = static_cast<DWORD>(std::min<WPARAM>(wParam, 100));
+        Say("asked for volume " + std::to_string(player.volume));
+        Publish(hwnd);
+        return 0;
     case WM_SETFOCUS:
         // The lock screen hands over with wParam 1 at unlock: come to the front.
         if (wParam == 1) {

@@ -16,5 +16,9 @@ constexpr const char16_t* kRequestedAlbum = u"RequestedAlbum";
 constexpr UINT kPlayRequest = WM_APP + 0x100;
 // Pause when playing.
 constexpr UINT kPauseRequest = WM_APP + 0x101;
+// Stop: the title and album emptied.
+constexpr UINT kStopRequest = WM_APP + 0x102;
+// Set the volume to wParam, 0..100.
+constexpr UINT kVolumeRequest = WM_APP + 0x103;
 
 }  // namespace tunara

@@ -178,6 +178,25 @@ TEST_F(Player, MusicCommandPlaysAndPauses)
     EXPECT_EQ(Published(), (PlayerState{"Slow River", 0, 50}));
 }
 
+TEST_F(Player, MusicCommandStopsAndSetsTheVolume)
+{
+    Start();
+    d_.Control({"music", "play", "Slow", "River", "--album", "\\My Documents\\river.jpg"});
+    d_.Control({"music", "volume", "80"});
+    d_.UseDriver();
+    EXPECT_EQ(Published(), (PlayerState{"Slow River", 0, 80}));
+    d_.Control({"music", "stop"});
+    EXPECT_EQ(d_.Control({"music"}), "player running\ntitle \"\"\nalbum \"\"\nstopped, volume 80\n");
+    d_.UseDriver();
+    EXPECT_EQ(Published(), (PlayerState{"", 1, 80}));
+    std::string out;
+    for (const char* bad : {"101", "-1", "", "5x", "0x10"})
+        EXPECT_FALSE(testing_platform::Control({"music", "volume", bad}, out)) << bad;
+    EXPECT_FALSE(testing_platform::Control({"music", "volume"}, out));
+    EXPECT_FALSE(testing_platform::Control({"music", "stop", "now"}, out));
+    EXPECT_EQ(out, "usage: music [play TITLE [--album PATH] | pause | stop | volume 0..100]");
+}
+
 TEST_F(Player, MusicCommandWithoutThePlayer)
 {
     EXPECT_EQ(d_.Control({"music"}), "player not running\ntitle \"\"\nalbum \"\"\nstopped, volume 0\n");
@@ -187,8 +206,8 @@ TEST_F(Player, MusicCommandWithoutThePlayer)
     EXPECT_EQ(out, "the music player is not running (no window \"Tunara\")");
     Start();
     EXPECT_FALSE(testing_platform::Control({"music", "play"}, out));
-    EXPECT_FALSE(testing_platform::Control({"music", "stop"}, out));
-    EXPECT_EQ(out, "usage: music [play TITLE [--album PATH] | pause]");
+    EXPECT_FALSE(testing_platform::Control({"music", "rewind"}, out));
+    EXPECT_EQ(out, "usage: music [play TITLE [--album PATH] | pause | stop | volume 0..100]");
 }
 
 }  // namespace

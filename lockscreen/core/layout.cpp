@@ -134,12 +134,7 @@ void LayoutLockScreen()
     l.dateX = (W - clockPictures.dateLine.width) / 2;
     l.dateLineY = s(28) + l.clockHeight;
 
-    const GfxImage& forward = musicPictures.buttons[MusicForwardPicture];
-    const GfxImage& backward = musicPictures.buttons[MusicBackwardPicture];
-    l.musicPlayX = (W - musicPictures.buttons[MusicPlayPicture].width) / 2;
-    l.musicForwardX = W - static_cast<int>(forward.width * 2.5);
-    l.musicBackwardX = static_cast<int>(backward.width * 1.5);
-    l.musicBarX = (W - musicPictures.buttons[MusicBarOnPicture].width) / 2;
+    LayoutMusicButtons(W);
     LayoutClock(W);
 
     l.weatherIconY = WeatherIconY(l.bottomBarY);
@@ -186,6 +181,17 @@ void LayoutInfoColumn()
         else framePictures.topCurtain.Reset(false);
     }
     LayoutMusicControl(curtain);
+}
+
+void LayoutMusicButtons(int W)
+{
+    LockScreenLayout& l = lockLayout;
+    const GfxImage& forward = musicPictures.buttons[MusicForwardPicture];
+    const GfxImage& backward = musicPictures.buttons[MusicBackwardPicture];
+    l.musicPlayX = (W - musicPictures.buttons[MusicPlayPicture].width) / 2;
+    l.musicForwardX = W - static_cast<int>(forward.width * 2.5);
+    l.musicBackwardX = static_cast<int>(backward.width * 1.5);
+    l.musicBarX = (W - musicPictures.buttons[MusicBarOnPicture].width) / 2;
 }
 
 void LayoutMusicControl(int y)

@@ -12,7 +12,8 @@ void LayoutLockScreen();
 // The information column below the clock and the top curtain behind it:
 // after any line of the column changed.
 void LayoutInfoColumn();
-// The music buttons and volume bar below y.
+// The music buttons and volume bar across a screen W wide, and below y.
+void LayoutMusicButtons(int W);
 void LayoutMusicControl(int y);
 // The caller picture and lines of the call screens.
 void LayoutCallerScreen();

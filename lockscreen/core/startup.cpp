@@ -23,6 +23,7 @@
 #include "lockscreen/core/window_proc.h"
 #include "lockscreen/panels/alarm.h"
 #include "lockscreen/panels/clock.h"
+#include "lockscreen/panels/music_panel.h"
 #include "lockscreen/panels/status_bar.h"
 #include "platform/display.h"
 #include "platform/error.h"
@@ -207,6 +208,7 @@ int InitInstance(HINSTANCE instance)
     PostToTarnel(suite::WM_BroadcastBattery, 0, 0);
     DimUnreadSlots();
     RequestStatus();
+    UpdateMusicTitle();
     LayoutInfoColumn();
     LoadWallpaper();
 

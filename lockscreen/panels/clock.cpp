@@ -210,12 +210,6 @@ void FormatDate(WCHAR (&text)[DateTextLength])
         text[0] = 0;
 }
 
-void RenderDateLine(LPCWSTR text)
-{
-    RenderDateText(clockPictures.dateLine, text, FW_MEDIUM);
-    lockLayout.dateX = Centred(clockPictures.dateLine);
-}
-
 // A new day: the date line, the weather and the calendar.
 void DayStep(BYTE noAppointmentRequest)
 {
@@ -327,6 +321,12 @@ void UpdateStatusTime()
     clockPictures.statusTime.RenderText(mainDisplay, smallTextHeight, FW_NORMAL, lockSettings.textColor, text,
                                         DT_SINGLELINE, 0, 0, 0, 0, lockSettings.shadowFlag != 0,
                                         lockSettings.shadowOffset);
+}
+
+void RenderDateLine(LPCWSTR text)
+{
+    RenderDateText(clockPictures.dateLine, text, FW_MEDIUM);
+    lockLayout.dateX = Centred(clockPictures.dateLine);
 }
 
 void UpdateDateLine()

@@ -84,6 +84,8 @@ void UpdateClock(BYTE noAppointmentRequest);
 void UpdateStatusTime();
 // Renders the date line again, whether it changed or not.
 void UpdateDateLine();
+// The date line shows text (the date, or the music title), centred.
+void RenderDateLine(LPCWSTR text);
 // The date line's look, shared by the alarm line: halo text with TextShadow,
 // plain text otherwise.
 void RenderDateText(GfxImage& image, LPCWSTR text, LONG weight);

@@ -30,6 +30,9 @@ struct MusicPanelState {
     BYTE playPressed = 0;
     BYTE forwardPressed = 0;
     BYTE backwardPressed = 0;
+    BYTE controlAlpha = 0;  // the control's fade, 0..32
+    BYTE imagesLoaded = 0;  // the seven control pictures are loaded
+    int volumeKnobX = 0;    // where the last frame drew the knob
 };
 
 struct MusicPictures {
@@ -43,12 +46,22 @@ bool IsMusicPanelActive();
 // The player's status (0 playing) and volume, as the service relays them.
 void SetMusicStatus(WPARAM status);
 void SetMusicVolume(WPARAM volume);
-// Not built yet: UpdateMusicTitle, UpdateMusicAlbum, ToggleMusicControl, DrawMusicControl, IsMusicControlFading.
-// Each logs once that it is not built, does nothing, and returns its failure value where it returns one.
+// The player's title: while it is not empty it holds the date line and the
+// control's pictures are loaded; when it empties the date comes back and
+// whether the control showed is kept in "LastTunaraControl".
 void UpdateMusicTitle();
+// The player's album picture, fitted into a square of the screen's shorter
+// side above the bottom bar with its reflection, becomes the wallpaper; no
+// picture, or one that does not load, gives the wallpaper back.
 void UpdateMusicAlbum();
-// A tap on the lock screen shows or hides the music control, with the
-// appointment lines and the top curtain following.
+// The seven control pictures ("ppressed.png" is the start-up's), the
+// player's status and the control's x positions; loaded once until freed.
+void LoadMusicImages();
+void FreeMusicImages();
+// Whether the control shows with the next title: as it last did, shown
+// when nothing is stored, never without TunaraControl.
+void LoadMusicControlState();
+// A tap on the lock screen shows or hides the music control.
 void ToggleMusicControl();
 // The player's buttons and volume bar below the top curtain, with their fade.
 void DrawMusicControl(int alpha);

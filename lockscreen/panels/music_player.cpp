@@ -1,5 +1,6 @@
 #include "lockscreen/panels/music_player.h"
 
+#include "foundation/log.h"
 #include "foundation/messages.h"
 #include "platform/message.h"
 
@@ -16,5 +17,12 @@ LRESULT SendToTunara(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND player = FindMusicPlayerWindow();
     if (player == nullptr) return 0;
-    return SendMessage(player, message, wParam, lParam);
+    // A hung player, or another program's window of that name, must not
+    // hold the lock screen: it waits a bounded time, then goes on.
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeout(player, message, wParam, lParam, SMTO_NORMAL, kMusicPlayerAnswerMs, &result)) {
+        if (logEnabled) LogPrintf(u"Tunara did not answer");
+        return 0;
+    }
+    return static_cast<LRESULT>(result);
 }

@@ -9,5 +9,8 @@
 // The player's window; null when it does not run.
 HWND FindMusicPlayerWindow();
 BOOL PostToTunara(UINT message, WPARAM wParam, LPARAM lParam);
-// Waits for the player's handler; 0 when it does not run.
+// How long a send waits for the player's handler.
+inline constexpr UINT kMusicPlayerAnswerMs = 2000;
+// Waits for the player's handler, at most kMusicPlayerAnswerMs; 0 when it
+// does not run or does not answer in time.
 LRESULT SendToTunara(UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,6 +6,8 @@
 
 #include "foundation/helpers.h"
 #include "lockscreen/core/lock_state.h"
+#include "lockscreen/panels/music_player.h"
+#include "platform/time.h"
 
 #include <filesystem>
 
@@ -316,6 +318,26 @@ TEST_F(MusicHandover, UnlockOverTheMusicPanelFocusesThePlayerBeforeHiding)
     EXPECT_EQ(seen[0].wParam, 1u);
     EXPECT_TRUE(visibleDuringFocus);
     EXPECT_FALSE(KelvoVisible());
+}
+
+TEST_F(MusicHandover, AHungPlayerHoldsTheUnlockTwoSecondsAtMost)
+{
+    FromService(WM_SETFOCUS, 0);
+    OnKelvo([] { musicPanel.active = 1; });
+    device.React(playerWindow, WM_SETFOCUS, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+        Sleep(60000);
+        return 0;
+    });
+    DWORD before = 0, after = 0;
+    kelvo.Run([&] { before = GetTickCount(); });
+    OnKelvo([&] {
+        RequestUnlock(UnlockCause::User);
+        after = GetTickCount();
+    });
+    EXPECT_FALSE(KelvoVisible());
+    EXPECT_GE(after - before, kMusicPlayerAnswerMs);
+    EXPECT_LT(after - before, kMusicPlayerAnswerMs + 1000);
+    device.Advance(60000);
 }
 
 TEST_F(MusicHandover, NoTunaraLeavesThePlayerAlone)

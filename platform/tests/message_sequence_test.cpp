@@ -4,6 +4,7 @@
 #include "device_fixture.h"
 #include "platform/error.h"
 #include "platform/sync.h"
+#include "platform/time.h"
 
 using fixture::Device;
 using fixture::Program;
@@ -248,6 +249,85 @@ TEST(Windows, SendToAProgramThatEndsFailsTheSender)
     LRESULT r = -1;
     a.Run([&] { r = SendMessage(target, kAsk, 0, 0); });
     EXPECT_EQ(r, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A send with a time-out to a program whose handler sleeps for 5 s of
+// device time; the sender runs its work posted, so the clock can move.
+class SendWithTimeout : public ::testing::Test {
+protected:
+    SendWithTimeout() : a(device.Start("a")), b(device.Start("b"))
+    {
+        device.React(b.window(), kAsk, [](HWND, UINT, WPARAM wParam, LPARAM) -> LRESULT {
+            if (wParam == 1) Sleep(5000);
+            return static_cast<LRESULT>(wParam) + 40;
+        });
+    }
+    // Starts a send of kAsk with wParam on a's thread without waiting for it.
+    void StartSend(WPARAM wParam, UINT timeoutMs)
+    {
+        work = [this, wParam, timeoutMs] {
+            answered = SendMessageTimeout(b.window(), kAsk, wParam, 0, SMTO_NORMAL, timeoutMs, &result);
+            error = GetLastError();
+            done = true;
+        };
+        device.UseDriver();
+        PostMessage(a.window(), fixture::kRunMessage, 0, reinterpret_cast<LPARAM>(&work));
+        device.Idle();
+    }
+
+    Device device;
+    Program& a;
+    Program& b;
+    std::function<void()> work;
+    std::atomic<bool> done{false};
+    LRESULT answered = -1;
+    DWORD_PTR result = 99;
+    DWORD error = 0;
+};
+
+TEST_F(SendWithTimeout, AnAnswerInTimeIsGiven)
+{
+    StartSend(2, 2000);
+    EXPECT_TRUE(done);
+    EXPECT_NE(answered, 0);
+    EXPECT_EQ(result, 42u);
+}
+
+TEST_F(SendWithTimeout, AHungWindowReleasesTheSenderAtItsTimeOut)
+{
+    StartSend(1, 2000);
+    device.Advance(1999);
+    EXPECT_FALSE(done);
+    device.Advance(1);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_NE(device.Control({"trace"}).find(" send timeout"), std::string::npos);
+    // The late answer of the first send is dropped: the next send gets its own.
+    device.Advance(3000);
+    done = false;
+    StartSend(3, 2000);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(result, 43u);
+}
+
+TEST_F(SendWithTimeout, AWindowThatIsGoneFailsAtOnce)
+{
+    HWND gone = b.NewWindow("gone", 0);
+    b.Run([&] { DestroyWindow(gone); });
+    DWORD_PTR r = 5;
+    a.Run([&] {
+        answered = SendMessageTimeout(gone, kAsk, 0, 0, SMTO_NORMAL, 2000, &r);
+        error = GetLastError();
+    });
+    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(r, 0u);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 }  // namespace

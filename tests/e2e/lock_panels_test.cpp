@@ -4,18 +4,19 @@
 // next alarm's line once the shell has one, the flight picture in place of
 // the signal bars, a red battery at 15 %, and the next minute's pictures.
 #include "tests/e2e/e2e.h"
-
 #include "tests/e2e/theme_pictures.h"
 
+#include "platform/tests/screenshot_reader.h"
+
+using e2e::Bright;
 using e2e::Channel;
 using e2e::Close;
 using e2e::Phone;
 using e2e::Picture;
+using e2e::ReadPicture;
 using e2e::ShowsAt;
 
 namespace {
-
-bool Bright(uint32_t rgb) { return Channel(rgb, 16) > 200 && Channel(rgb, 8) > 200 && Channel(rgb, 0) > 200; }
 
 // The default theme at 192 dpi on the 480x640 phone: every base length doubled.
 constexpr int kScale = 2;

@@ -62,4 +62,7 @@ inline bool ShowsAt(const shot::Image& screen, const Picture& picture, int x, in
     return opaque > 0;
 }
 
+// Near white: the suite's text.
+inline bool Bright(uint32_t rgb) { return Channel(rgb, 16) > 200 && Channel(rgb, 8) > 200 && Channel(rgb, 0) > 200; }
+
 }  // namespace e2e
