@@ -23,6 +23,7 @@ constexpr InstalledFile kPrograms[] = {
     {"shell.exe", "Windows"},
     {"cprog.exe", "Windows"},
     {"tmail.exe", "Windows"},
+    {"poweroff.exe", "Windows"},
     {"tunara.exe", "Program Files/Tunara"},
     {"kelvo.exe", "Program Files/Kelvo"},
     {"Tarnel2.exe", "Program Files/Kelvo"},

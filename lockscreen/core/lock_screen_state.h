@@ -74,6 +74,7 @@ struct LockScreenState {
     CallScreenState callScreen;
     CallPictures callPictures;
     VolumePictures volumePictures;
+    PowerOffState powerOff;
     PowerOffPictures powerOffPictures;
     PopupState popup;
     PopupPictures popupPictures;

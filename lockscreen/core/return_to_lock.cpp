@@ -175,6 +175,7 @@ void ShutDown2Normal(SliderExit exit)
 
     powerOffPictures.cancelLabel.Reset(true);
     powerOffPictures.button.Reset(true);
+    powerOffPictures.curtain.Reset(true);
     ReloadBackground();
     if (!lockSettings.NoSoftKey) {
         LoadGfxImage(sliderPictures.knob, u"arrows.png");
