@@ -185,7 +185,15 @@ enum class Family : uint8_t {
     X(SimOpen, 310, SimOpen, Program)                                     \
     X(SimClose, 311, SimClose, Program)                                   \
     X(SimPhonebookStatus, 312, SimPhonebookStatus, Program)               \
-    X(SimReadEntry, 313, SimReadEntry, Program)
+    X(SimReadEntry, 313, SimReadEntry, Program)                           \
+    /* the telephony's phone device (platform/protocol_telephony.h) */    \
+    X(PhoneInitialize, 375, PhoneInitialize, Program)                     \
+    X(PhoneShutdown, 376, PhoneShutdown, Program)                         \
+    X(PhoneOpen, 377, PhoneOpen, Program)                                 \
+    X(PhoneClose, 378, PhoneClose, Program)                               \
+    X(PhoneGetStatus, 379, PhoneGetStatus, Program)                       \
+    X(PhoneGetGain, 380, PhoneGetGain, Program)                           \
+    X(PhoneSetLevel, 381, PhoneSetLevel, Program)
 
 // Every delivery, device to program: X(name, number, struct).
 #define KELVO_DELIVERIES(X)                             \

@@ -28,7 +28,8 @@ int BrightestIn(const shot::Image& image, int left, int top, int right, int bott
 {
     int best = 0;
     for (int y = std::max(0, top); y < bottom && y < image.height; ++y)
-        for (int x = std::max(0, left); x < right && x < image.width; ++x) best = std::max(best, Brightness(image.At(x, y)));
+        for (int x = std::max(0, left); x < right && x < image.width; ++x)
+            best = std::max(best, Brightness(image.At(x, y)));
     return best;
 }
 
@@ -36,7 +37,8 @@ int DarkestIn(const shot::Image& image, int left, int top, int right, int bottom
 {
     int best = 255;
     for (int y = std::max(0, top); y < bottom && y < image.height; ++y)
-        for (int x = std::max(0, left); x < right && x < image.width; ++x) best = std::min(best, Brightness(image.At(x, y)));
+        for (int x = std::max(0, left); x < right && x < image.width; ++x)
+            best = std::min(best, Brightness(image.At(x, y)));
     return best;
 }
 
