@@ -106,8 +106,13 @@ std::string PowerStatus(Device& d, bool json);
 void OpenLeds(Device& d);
 std::string LedStatus(Device& d, bool json);
 
-// wave.cpp
+// wave.cpp: also the ringer's level, HKCU ControlPanel\SoundCategories\Ring
+// "InitVol" (3 on a fresh phone).
 bool OpenWave(Device& d, std::string& error);
+// The wave volume word (left channel high, right low).
+uint32_t DeviceVolume(Device& d);
+// The ringer's level as stored; false when there is none.
+bool RingVolume(Device& d, uint32_t& level);
 std::string WaveStatus(Device& d, bool json);
 
 // radio.cpp
