@@ -73,6 +73,7 @@ struct LockScreenState {
     MusicPictures musicPictures;
     CallScreenState callScreen;
     CallPictures callPictures;
+    VolumeState volume;
     VolumePictures volumePictures;
     PowerOffState powerOff;
     PowerOffPictures powerOffPictures;

@@ -55,6 +55,8 @@ bool ShutDownProgramExists()
 // The screen as it was, darkened and grey, becomes the background.
 void CaptureGreyBackground()
 {
+    // The screen is about to show: a hidden kelvo's suspended display wakes.
+    if (mainDisplay.IsSuspended()) mainDisplay.Resume();
     GfxImage& background = framePictures.wallpaper;
     background.CaptureScreen(mainDisplay);
     if (mainDisplay.BeginDraw()) {
