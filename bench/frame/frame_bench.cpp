@@ -3,7 +3,8 @@
 // other panels draw so far) at 240x320 and 480x640, drawn only and drawn and
 // presented on a device through DirectDraw, each timed beside a plain 565
 // copy of the screen in the same run, and the analog clock's one-second
-// step (its second hand turned) beside one drawn frame. Then the peak
+// step (its second hand turned) beside one drawn frame, and the ringer
+// volume overlay's frame. Then the peak
 // resident memory (VmHWM) of the real kelvo program showing its lock screen
 // on a 480x640 device, with the theme's wallpaper, a photo and a picture far
 // too large to decode whole. Prints a table with the goals.
@@ -27,6 +28,7 @@
 #include "lockscreen/panels/alarm.h"
 #include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/status_bar.h"
+#include "lockscreen/panels/volume.h"
 #include "foundation/status.h"
 #include "platform/registry.h"
 #include "platform/timeconv.h"
@@ -56,7 +58,7 @@
 
 namespace {
 
-enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond };
+enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond, RingerOverlay };
 
 const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
@@ -64,6 +66,7 @@ const FrameOperation<Operation> Operations[] = {
     {Operation::FramePresented, "lock frame, presented", 25},
     // Beside one drawn frame.
     {Operation::AnalogSecond, "analog clock second", 1, 1},
+    {Operation::RingerOverlay, "ringer overlay, drawn", 25},
 };
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
@@ -108,6 +111,15 @@ void UseAnalogClock()
     SetLocalTime(&now);
     wcscpy(lockSettings.ClockPath, u"clockA\\");
     ReloadClock();
+}
+
+// The ringer overlay over the lock screen, its labels rendered as with the
+// option on at start.
+void OpenRingerOverlay()
+{
+    lockSettings.VolumeControl = 1;
+    LoadLockTexts();
+    StartVolumeControl();
 }
 
 // The lock screen's set-up as the program does it at start, on this thread.
@@ -164,6 +176,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
         return;
     }
     if (operation == Operation::AnalogSecond) UseAnalogClock();
+    if (operation == Operation::RingerOverlay) OpenRingerOverlay();
     for (auto _ : state) {
         // The credit line stays on the screen, as in the first seconds.
         lockFrame.creditPosition = 50.0;
@@ -185,6 +198,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
             lockClock.lastClockText[0] = 0;
             UpdateClock(1);
             break;
+        case Operation::RingerOverlay: DrawRingerVolume(); break;
         }
         benchmark::ClobberMemory();
     }

@@ -207,6 +207,8 @@ void StartVolumeControl()
     overlayReturn.savedForegroundWindow = GetForegroundWindow();
     VolumeState& v = volumeState;
     v.vibratePressed = v.silentPressed = v.systemBarDragged = v.ringerBarDragged = 0;
+    v.shownSystemVolume = GetSystemVolume();
+    v.shownRingLevel = GetRingVolume();
     MakeBackground();
     UpdateStatusTime();
     RedrawScreen(32, 32);
@@ -246,8 +248,8 @@ void DrawRingerVolume()
     const LockScreenLayout& l = lockLayout;
     const VolumeState& v = volumeState;
     DrawBackgroundAndBar();
-    const int below = DrawVolumeBar(l.systemBarX, static_cast<int>(GetSystemVolume() / VolumeCellStep));
-    DrawVolumeBar(l.ringerBarX, static_cast<int>(GetRingVolume()) * CellsPerRingLevel);
+    const int below = DrawVolumeBar(l.systemBarX, static_cast<int>(v.shownSystemVolume / VolumeCellStep));
+    DrawVolumeBar(l.ringerBarX, static_cast<int>(v.shownRingLevel) * CellsPerRingLevel);
     DrawLabelUnder(volumePictures.systemLabel, l.systemBarX, below);
     DrawLabelUnder(volumePictures.ringtoneLabel, l.ringerBarX, below);
     const BYTE profile = statusIcons[IconSoundProfile];
@@ -369,6 +371,7 @@ void SetSystemVolume(DWORD volume)
         return;
     }
     waveOutSetVolume(nullptr, volume << 16 | volume);
+    volumeState.shownSystemVolume = volume;
 }
 
 DWORD GetRingVolume()
@@ -384,7 +387,8 @@ void SetRingVolume(DWORD level)
         SetSoundOn();
         return;
     }
-    RegistrySetDWORD(HKEY_CURRENT_USER, RingKey, RingVolumeValue, std::min(level, MaxRingLevel));
+    volumeState.shownRingLevel = std::min(level, MaxRingLevel);
+    RegistrySetDWORD(HKEY_CURRENT_USER, RingKey, RingVolumeValue, volumeState.shownRingLevel);
 }
 
 void SetSoundOn()

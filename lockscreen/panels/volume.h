@@ -26,6 +26,10 @@ struct VolumeState {
     BYTE silentPressed = 0;
     BYTE systemBarDragged = 0;
     BYTE ringerBarDragged = 0;
+    // The levels the ringer overlay shows, read as it opens and kept by its
+    // own changes: a frame asks the device nothing.
+    DWORD shownSystemVolume = 0;
+    DWORD shownRingLevel = 0;
 };
 
 struct VolumePictures {
