@@ -88,14 +88,14 @@ void LayoutPowerOff()
     l.sliderY = lockFrame.topCurtainY + s(13);
     l.knobY = l.sliderY + (SliderBarHeight() - KnobHeight()) / 2;
     l.knobX = l.knobStartX;
-    powerOff.cancelButtonY = screenHeight - s(47);
+    powerOff.cancelOffset = 0;
     RenderSliderText(lockTexts.powerOffText);
 }
 
 ButtonBox CancelBox()
 {
     const GfxImage& button = powerOffPictures.button;
-    return {lockLayout.sliderBarX, powerOff.cancelButtonY, static_cast<int>(button.width) / 2,
+    return {lockLayout.sliderBarX, CancelButtonY(), static_cast<int>(button.width) / 2,
             static_cast<int>(button.height)};
 }
 
@@ -103,13 +103,13 @@ ButtonBox CancelBox()
 // screen, the bottom group rises from below it.
 struct ShutDownPlaces {
     int topCurtainY, sliderY, sliderTextY, knobY;
-    int bottomBarY, cancelButtonY;
+    int bottomBarY;
 };
 
 ShutDownPlaces CurrentPlaces()
 {
     const LockScreenLayout& l = lockLayout;
-    return {lockFrame.topCurtainY, l.sliderY, l.sliderTextY, l.knobY, l.bottomBarY, powerOff.cancelButtonY};
+    return {lockFrame.topCurtainY, l.sliderY, l.sliderTextY, l.knobY, l.bottomBarY};
 }
 
 void PutPlaces(const ShutDownPlaces& p, int topOffset, int bottomOffset)
@@ -120,7 +120,7 @@ void PutPlaces(const ShutDownPlaces& p, int topOffset, int bottomOffset)
     l.sliderTextY = p.sliderTextY + topOffset;
     l.knobY = p.knobY + topOffset;
     l.bottomBarY = p.bottomBarY + bottomOffset;
-    powerOff.cancelButtonY = p.cancelButtonY + bottomOffset;
+    powerOff.cancelOffset = bottomOffset;
 }
 
 void WaitRestOfShutDownStep(DWORD start)
@@ -130,6 +130,8 @@ void WaitRestOfShutDownStep(DWORD start)
 }
 
 }  // namespace
+
+int CancelButtonY() { return screenHeight - s(47) + powerOff.cancelOffset; }
 
 void StartShutDown()
 {

@@ -12,7 +12,7 @@ inline constexpr DWORD ShutDownStepMs = 60;
 inline constexpr int ShutDownSteps = 6;
 
 struct PowerOffState {
-    int cancelButtonY = 0;  // moves with the bottom curtain as the screen slides
+    int cancelOffset = 0;  // below its place while the screen slides
 };
 
 struct PowerOffPictures {
@@ -27,6 +27,9 @@ extern PowerOffPictures& powerOffPictures;
 // Opens the screen when the suite value "ShutDownEXE" names an existing file;
 // otherwise nothing happens.
 void StartShutDown();
+// The Cancel button's top: ScaleValue(47) above the screen's bottom at rest,
+// so that it follows a turn of the screen.
+int CancelButtonY();
 // The curtains and slider sliding in (direction 1) or out (-1).
 void AnimateShutDown(BYTE withOverlay, int direction);
 // The pen on the power-off screen: its Cancel button, then the knob.

@@ -115,7 +115,6 @@ TEST_P(PowerOffLooks, GreyBackgroundSliderAtTheTopCancelAtTheBottom)
     ASSERT_EQ(State().screenMode, ModeShutDown);
     const shot::Image image = Shot(std::string("power_off_") + GetParam());
     const LockScreenLayout l = Read(lockLayout);
-    const PowerOffState p = Read(powerOff);
     int sliderBarHeight = 0, textWidth = 0, buttonWidth = 0, buttonHeight = 0;
     OnKelvo([&] {
         sliderBarHeight = SliderBarHeight();
@@ -137,10 +136,36 @@ TEST_P(PowerOffLooks, GreyBackgroundSliderAtTheTopCancelAtTheBottom)
         << "slide to power off";
     EXPECT_GT(BrightestIn(image, l.knobX, l.knobY, l.knobX + l.knobWidth, l.sliderY + sliderBarHeight), 150) << "knob";
     // Cancel at the bottom: a light button with a dark label in its middle.
-    EXPECT_EQ(p.cancelButtonY, H - Scaled(47));
-    const int middleY = p.cancelButtonY + buttonHeight / 2;
-    EXPECT_GT(BrightestIn(image, l.sliderBarX, p.cancelButtonY, l.sliderBarX + buttonWidth, middleY), 150) << "Cancel";
+    const int cancelY = H - Scaled(47);
+    const int middleY = cancelY + buttonHeight / 2;
+    EXPECT_GT(BrightestIn(image, l.sliderBarX, cancelY, l.sliderBarX + buttonWidth, middleY), 150) << "Cancel";
     EXPECT_LT(DarkestIn(image, W / 2 - Scaled(30), middleY - Scaled(5), W / 2 + Scaled(30), middleY + Scaled(5)), 60)
+        << "its label";
+}
+
+TEST_P(PowerOffLooks, FollowsATurnOfTheScreen)
+{
+    Open();
+    device.Control({"rotate", "90"});
+    device.Advance(1000);
+    ASSERT_EQ(State().screenMode, ModeShutDown);
+    const shot::Image image = Shot(std::string("power_off_turned_") + GetParam());
+    int width = 0, height = 0, cancelY = 0;
+    OnKelvo([&] {
+        width = screenWidth;
+        height = screenHeight;
+        cancelY = CancelButtonY();
+    });
+    ASSERT_GT(width, height) << "landscape";
+    EXPECT_EQ(cancelY, height - Scaled(47));
+    const LockScreenLayout l = Read(lockLayout);
+    EXPECT_EQ(l.sliderY, Scaled(16) + Scaled(13));
+    // Cancel at the bottom of the turned screen, its label dark on the light button.
+    ASSERT_EQ(image.width, width);
+    EXPECT_GT(BrightestIn(image, l.sliderBarX, cancelY, width - l.sliderBarX, cancelY + Scaled(10)), 200) << "Cancel";
+    EXPECT_LT(
+        DarkestIn(image, width / 2 - Scaled(30), cancelY + Scaled(14), width / 2 + Scaled(30), cancelY + Scaled(20)),
+        60)
         << "its label";
 }
 
@@ -198,14 +223,14 @@ TEST_P(PowerOffEnding, EndsAsAsked)
     ASSERT_EQ(State().screenMode, ModeShutDown);
     ServiceSaw();
     const LockScreenLayout l = Read(lockLayout);
-    const PowerOffState p = Read(powerOff);
-    int knobHeight = 0, buttonWidth = 0;
+    int knobHeight = 0, buttonWidth = 0, cancelY = 0;
     OnKelvo([&] {
         knobHeight = KnobHeight();
         buttonWidth = powerOffPictures.button.width / 2;
+        cancelY = CancelButtonY();
     });
     switch (c.ending) {
-    case Ending::Cancel: Tap(l.sliderBarX + buttonWidth / 2, p.cancelButtonY + Scaled(10), 100); break;
+    case Ending::Cancel: Tap(l.sliderBarX + buttonWidth / 2, cancelY + Scaled(10), 100); break;
     case Ending::TimeOut:
         device.Advance(19000);
         EXPECT_EQ(State().screenMode, ModeShutDown) << "still up before 20 s";
