@@ -70,7 +70,9 @@ void CaptureGreyBackground()
 
 void LoadPowerOffPictures()
 {
-    LoadGfxImage(sliderPictures.knob, u"arrowR.png");
+    // A failed load keeps the old buffer at no size: freed, the built-in knob
+    // stands in.
+    if (!LoadGfxImage(sliderPictures.knob, u"arrowR.png")) sliderPictures.knob.Reset(true);
     // The knob picture holds one state: all of it is the knob.
     if (sliderPictures.knob.HasPixels()) lockLayout.knobWidth = static_cast<int>(sliderPictures.knob.width);
     else SetKnobWidth();

@@ -7,6 +7,7 @@
 #include "platform/tests/screenshot_reader.h"
 
 #include <atomic>
+#include <filesystem>
 
 namespace {
 
@@ -255,5 +256,53 @@ TEST_P(PowerOffEnding, EndsAsAsked)
 
 INSTANTIATE_TEST_SUITE_P(Table, PowerOffEnding, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Without "arrowR.png" the plain built-in knob stands in, and its end still
+// asks for the shut-down.
+class PowerOffWithoutKnob : public PowerOffScreen {
+protected:
+    void Prepare() override { std::filesystem::remove(InProgramFolder(device, "gfx/arrowR.png")); }
+};
+
+TEST_F(PowerOffWithoutKnob, TheBuiltInKnobPowersOff)
+{
+    SetShutDownProgram(u"\\Program Files\\Kelvo\\gfx\\arrows.png");
+    ServiceSaw();
+    FromService(suite::WM_PowerOffSlider, 0);
+    ASSERT_EQ(State().screenMode, ModeShutDown);
+    bool builtIn = false;
+    int knobHeight = 0;
+    OnKelvo([&] {
+        builtIn = UsesBuiltInKnob();
+        knobHeight = KnobHeight();
+    });
+    EXPECT_TRUE(builtIn);
+    const LockScreenLayout l = Read(lockLayout);
+    EXPECT_GT(l.knobWidth, 0);
+    ServiceSaw();
+    Pen(WM_LBUTTONDOWN, l.knobX + l.knobWidth / 2, l.knobY + knobHeight / 2);
+    Pen(WM_MOUSEMOVE, l.knobEndX + l.knobWidth, l.knobY + knobHeight / 2);
+    Settle();
+    EXPECT_EQ(Count(ServiceSaw(), suite::WM_ShutDown), 1);
+}
+
+// Without "arrows.png" the lock screen's built-in knob comes back after the
+// power-off screen's own knob.
+class PowerOffOverTheBuiltInKnob : public PowerOffScreen {
+protected:
+    void Prepare() override { std::filesystem::remove(InProgramFolder(device, "gfx/arrows.png")); }
+};
+
+TEST_F(PowerOffOverTheBuiltInKnob, GivesTheBuiltInKnobBack)
+{
+    Open();
+    ASSERT_EQ(State().screenMode, ModeShutDown);
+    FromService(suite::WM_PowerOffSlider, 1);
+    ASSERT_EQ(State().screenMode, ModeLock);
+    bool builtIn = false;
+    OnKelvo([&] { builtIn = UsesBuiltInKnob(); });
+    EXPECT_TRUE(builtIn);
+    EXPECT_GT(Read(lockLayout).knobWidth, 0);
+}
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/tests/screenshot_reader.h"
 #include "platform/wave.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -436,5 +437,24 @@ TEST_P(VolumeLooks, InCallOverlayShowsOneBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, VolumeLooks, testing::Values("qvga", "vga"));
+
+// Without the bar picture there are no bars, and the overlay still goes.
+class VolumeWithoutBars : public VolumeOverlay {
+protected:
+    void Prepare() override
+    {
+        VolumeOverlay::Prepare();
+        std::filesystem::remove(InProgramFolder(device, "gfx/vcbar.png"));
+    }
+};
+
+TEST_F(VolumeWithoutBars, StillClosesByItsTimeOut)
+{
+    Open();
+    ASSERT_EQ(State().screenMode, ModeRingerVolume);
+    EXPECT_EQ(Layout().volumeCellHeight, 0);
+    device.Advance(3000);
+    EXPECT_EQ(State().screenMode, ModeLock);
+}
 
 }  // namespace
