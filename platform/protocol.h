@@ -187,7 +187,15 @@ enum class Family : uint8_t {
     X(SimPhonebookStatus, 312, SimPhonebookStatus, Program)               \
     X(SimReadEntry, 313, SimReadEntry, Program)                           \
     /* a send given up by its sender (SendMessageTimeout) */              \
-    X(SendAbandon, 370, SendAbandon, ProgramDeferred)
+    X(SendAbandon, 370, SendAbandon, ProgramDeferred)                     \
+    /* the telephony's phone device (platform/protocol_telephony.h) */    \
+    X(PhoneInitialize, 375, PhoneInitialize, Program)                     \
+    X(PhoneShutdown, 376, PhoneShutdown, Program)                         \
+    X(PhoneOpen, 377, PhoneOpen, Program)                                 \
+    X(PhoneClose, 378, PhoneClose, Program)                               \
+    X(PhoneGetStatus, 379, PhoneGetStatus, Program)                       \
+    X(PhoneGetGain, 380, PhoneGetGain, Program)                           \
+    X(PhoneSetLevel, 381, PhoneSetLevel, Program)
 
 // Every delivery, device to program: X(name, number, struct).
 #define KELVO_DELIVERIES(X)                             \

@@ -1,8 +1,10 @@
-// The telephony line's and the SIM's part of the protocol (kinds 290..309):
+// The telephony line's and the SIM's part of the protocol (kinds 290..309),
+// and the phone device's (375..389):
 // a program's line application with its hidden event window, the line's
 // capabilities, opening it, placing, answering and dropping calls, a call's
 // information, the events the window is told to fetch, and the SIM card's
-// phonebook. Part of platform/protocol.h, which declares its kinds; include that.
+// phonebook; the phone device's hook switches with the volume and the gain
+// of each hook device. Part of platform/protocol.h, which declares its kinds; include that.
 #pragma once
 
 #include <cstdint>
@@ -195,6 +197,87 @@ struct SimReadEntry {
         std::u16string text;
         template <class IO> void Fields(IO& io) { io(error, address, text); }
     };
+};
+
+// ---- the phone device ------------------------------------------------------
+
+// A phone application; deviceCount 0: the phone has no phone device.
+struct PhoneInitialize {
+    static constexpr Kind kKind = Kind::PhoneInitialize;
+    std::u16string appName;
+    template <class IO> void Fields(IO& io) { io(appName); }
+    struct Reply {
+        uint32_t error = 0;
+        uint32_t phoneApp = 0;
+        uint32_t deviceCount = 0;
+        template <class IO> void Fields(IO& io) { io(error, phoneApp, deviceCount); }
+    };
+};
+
+// Also closes every phone the application opened.
+struct PhoneShutdown {
+    static constexpr Kind kKind = Kind::PhoneShutdown;
+    uint32_t phoneApp = 0;
+    template <class IO> void Fields(IO& io) { io(phoneApp); }
+    using Reply = LineResult;
+};
+
+struct PhoneOpen {
+    static constexpr Kind kKind = Kind::PhoneOpen;
+    uint32_t phoneApp = 0;
+    uint32_t device = 0;
+    uint32_t privilege = 0;
+    template <class IO> void Fields(IO& io) { io(phoneApp, device, privilege); }
+    struct Reply {
+        uint32_t error = 0;
+        uint32_t phone = 0;
+        template <class IO> void Fields(IO& io) { io(error, phone); }
+    };
+};
+
+struct PhoneClose {
+    static constexpr Kind kKind = Kind::PhoneClose;
+    uint32_t phone = 0;
+    template <class IO> void Fields(IO& io) { io(phone); }
+    using Reply = LineResult;
+};
+
+// The hook-switch mode, volume and gain of the handset, the speaker and the
+// headset, in that order.
+struct PhoneGetStatus {
+    static constexpr Kind kKind = Kind::PhoneGetStatus;
+    uint32_t phone = 0;
+    template <class IO> void Fields(IO& io) { io(phone); }
+    struct Reply {
+        uint32_t error = 0;
+        std::vector<uint32_t> hookModes, volumes, gains;
+        template <class IO> void Fields(IO& io) { io(error, hookModes, volumes, gains); }
+    };
+};
+
+// hookDevice: one PHONEHOOKSWITCHDEV_ bit.
+struct PhoneGetGain {
+    static constexpr Kind kKind = Kind::PhoneGetGain;
+    uint32_t phone = 0;
+    uint32_t hookDevice = 0;
+    template <class IO> void Fields(IO& io) { io(phone, hookDevice); }
+    struct Reply {
+        uint32_t error = 0;
+        uint32_t gain = 0;
+        template <class IO> void Fields(IO& io) { io(error, gain); }
+    };
+};
+
+// Sets a hook device's volume (gain false) or gain, 0..0xFFFF, by a program
+// that opened the phone as its owner.
+struct PhoneSetLevel {
+    static constexpr Kind kKind = Kind::PhoneSetLevel;
+    uint32_t phone = 0;
+    uint32_t hookDevice = 0;
+    bool gain = false;
+    uint32_t level = 0;
+    template <class IO> void Fields(IO& io) { io(phone, hookDevice, gain, level); }
+    using Reply = LineResult;
 };
 
 }  // namespace proto

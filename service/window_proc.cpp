@@ -296,10 +296,13 @@ void OnShutDown()
     WCHAR program[MAX_PATH] = {};
     if (FAILED(RegistryGetString(HKEY_CURRENT_USER, kSuiteKey, u"ShutDownEXE", program, MAX_PATH))) program[0] = 0;
     if (program[0] == 0 || !FileExists(program)) return;
-    service.lockScreenUp = 0;
-    RestoreHomeScreen();
-    RestoreDesktop();
-    RestoreReminderOption();
+    // While locked the lock stays until the phone is really off: a shut-down
+    // program that does not power off must not leave the phone open.
+    if (!service.lockScreenUp) {
+        RestoreHomeScreen();
+        RestoreDesktop();
+        RestoreReminderOption();
+    }
     DropOwnCall();
     DebugLog(u"Shut Down");
     PROCESS_INFORMATION started{};

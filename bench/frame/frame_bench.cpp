@@ -4,8 +4,9 @@
 // at 240x320 and 480x640, drawn only and drawn and
 // presented on a device through DirectDraw, each timed beside a plain 565
 // copy of the screen in the same run, and the analog clock's one-second
-// step (its second hand turned) beside one drawn frame, and the frame with
-// the charging overlay in place of the wallpaper. Then the peak
+// step (its second hand turned) beside one drawn frame, the frame with
+// the charging overlay in place of the wallpaper, and the ringer volume
+// overlay's frame. Then the peak
 // resident memory (VmHWM) of the real kelvo program showing its lock screen
 // on a 480x640 device, with the theme's wallpaper, a photo and a picture far
 // too large to decode whole. Prints a table with the goals.
@@ -31,6 +32,7 @@
 #include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/music_panel.h"
 #include "lockscreen/panels/status_bar.h"
+#include "lockscreen/panels/volume.h"
 #include "foundation/status.h"
 #include "platform/registry.h"
 #include "platform/timeconv.h"
@@ -60,7 +62,7 @@
 
 namespace {
 
-enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond, ChargingFrame, MusicFrame };
+enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond, ChargingFrame, MusicFrame, RingerOverlay };
 
 const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
@@ -70,6 +72,7 @@ const FrameOperation<Operation> Operations[] = {
     {Operation::AnalogSecond, "analog clock second", 1, 1},
     {Operation::ChargingFrame, "lock frame, charging overlay", 25},
     {Operation::MusicFrame, "lock frame with music", 25},
+    {Operation::RingerOverlay, "ringer overlay, drawn", 25},
 };
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
@@ -135,6 +138,15 @@ void ShowMusicControl()
     musicPanel.volume = 50;
 }
 
+// The ringer overlay over the lock screen, its labels rendered as with the
+// option on at start.
+void OpenRingerOverlay()
+{
+    lockSettings.VolumeControl = 1;
+    LoadLockTexts();
+    StartVolumeControl();
+}
+
 // The lock screen's set-up as the program does it at start, on this thread.
 bool SetUpLockScreen()
 {
@@ -191,6 +203,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
     if (operation == Operation::AnalogSecond) UseAnalogClock();
     if (operation == Operation::ChargingFrame) ShowChargingOverlay();
     if (operation == Operation::MusicFrame) ShowMusicControl();
+    if (operation == Operation::RingerOverlay) OpenRingerOverlay();
     for (auto _ : state) {
         // The credit line stays on the screen, as in the first seconds.
         lockFrame.creditPosition = 50.0;
@@ -214,6 +227,7 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
             lockClock.lastClockText[0] = 0;
             UpdateClock(1);
             break;
+        case Operation::RingerOverlay: DrawRingerVolume(); break;
         }
         benchmark::ClobberMemory();
     }

@@ -483,6 +483,7 @@ uint32_t WindowAtPoint(Device& d, int32_t x, int32_t y, int32_t& originX, int32_
 uint32_t PenDown(Device& d, int32_t x, int32_t y)
 {
     InputState& in = In(d);
+    if (PoweredOff(d)) return 0;
     // One pen: a new press first lifts the one that is down.
     if (in.penDown) PenUp(d, in.penX, in.penY);
     NoteUserInput(d);
@@ -519,6 +520,7 @@ void PenUp(Device& d, int32_t x, int32_t y)
 uint64_t QueueKey(Device& d, KeyEvent key)
 {
     InputState& in = In(d);
+    if (PoweredOff(d)) return in.keysDone;
     // The power button is not input: it acts by itself when released.
     if (key.vk != VK_OFF) NoteUserInput(d);
     key.time = static_cast<uint32_t>(Now(d));

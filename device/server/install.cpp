@@ -29,6 +29,7 @@ constexpr InstalledFile kPrograms[] = {
     {"cprog.exe", "Windows"},
     {"tmail.exe", "Windows"},
     {"iexplore.exe", "Windows"},
+    {"poweroff.exe", "Windows"},
     {"tunara.exe", "Program Files/Tunara"},
     {"kelvo.exe", "Program Files/Kelvo"},
     {"Tarnel2.exe", "Program Files/Kelvo"},

@@ -52,6 +52,7 @@ constexpr ModeInfo kModes[] = {
     {PowerMode::UserIdle, u"useridle", POWER_STATE_USERIDLE},
     {PowerMode::Unattended, u"unattended", POWER_STATE_UNATTENDED},
     {PowerMode::Suspended, u"suspend", POWER_STATE_SUSPEND},
+    {PowerMode::Off, u"off", POWER_STATE_OFF},
 };
 constexpr const char16_t* kResumingName = u"resuming";
 
@@ -68,7 +69,8 @@ PowerState& Pw(Device& d) { return *d.power; }
 
 bool Dark(PowerMode mode)
 {
-    return mode == PowerMode::UserIdle || mode == PowerMode::Unattended || mode == PowerMode::Suspended;
+    return mode == PowerMode::UserIdle || mode == PowerMode::Unattended || mode == PowerMode::Suspended ||
+           mode == PowerMode::Off;
 }
 bool Awake(PowerMode mode) { return mode == PowerMode::On || mode == PowerMode::Password; }
 
@@ -232,6 +234,7 @@ void ArmIdle(Device& d)
     PowerState& s = Pw(d);
     if (s.idleTimer != 0) CancelTimer(d, s.idleTimer);
     s.idleTimer = 0;
+    if (s.mode == PowerMode::Off) return;
     IdleMoments m = MomentsOf(d);
     int64_t next = proto::kNoDeadline;
     for (int64_t at : {m.backlight, m.userIdle, m.suspend})
@@ -247,6 +250,7 @@ void ArmIdle(Device& d)
 void EnterMode(Device& d, PowerMode next)
 {
     PowerState& s = Pw(d);
+    if (s.mode == PowerMode::Off) return;
     if (s.mode == next) {
         ArmIdle(d);
         return;
@@ -312,9 +316,13 @@ uint32_t SetState(Device& d, const std::u16string& name, uint32_t flags)
     }
     // The deepest state the bits name.
     const std::pair<uint32_t, PowerMode> byBit[] = {
-        {POWER_STATE_SUSPEND, PowerMode::Suspended}, {POWER_STATE_UNATTENDED, PowerMode::Unattended},
-        {POWER_STATE_USERIDLE, PowerMode::UserIdle}, {POWER_STATE_IDLE, PowerMode::BacklightOff},
-        {POWER_STATE_PASSWORD, PowerMode::Password}, {POWER_STATE_ON, PowerMode::On},
+        {POWER_STATE_OFF, PowerMode::Off},
+        {POWER_STATE_SUSPEND, PowerMode::Suspended},
+        {POWER_STATE_UNATTENDED, PowerMode::Unattended},
+        {POWER_STATE_USERIDLE, PowerMode::UserIdle},
+        {POWER_STATE_IDLE, PowerMode::BacklightOff},
+        {POWER_STATE_PASSWORD, PowerMode::Password},
+        {POWER_STATE_ON, PowerMode::On},
     };
     for (const auto& [bit, mode] : byBit) {
         if (flags & bit) {
@@ -423,6 +431,7 @@ void PowerButton(Device& d)
         EnterMode(d, s.wakeIntoPassword ? PowerMode::Password : PowerMode::On);
         s.wakeIntoPassword = false;
         break;
+    case PowerMode::Off: break;
     }
 }
 
@@ -430,6 +439,8 @@ void WakeUnattended(Device& d)
 {
     if (d.power && Pw(d).mode == PowerMode::Suspended) EnterMode(d, PowerMode::Unattended);
 }
+
+bool PoweredOff(Device& d) { return d.power && Pw(d).mode == PowerMode::Off; }
 
 void NoteUserInput(Device& d)
 {

@@ -1,6 +1,6 @@
 // The power manager and the phone's small devices. The power manager keeps
 // the system power state (on, backlight off, user idle, unattended,
-// suspended, and the password state a wake can lead to), moves it on the
+// suspended, off, and the password state a wake can lead to), moves it on the
 // power button, on input and on the idle time-outs of the registry, powers
 // the display to match, and writes every transition and battery change
 // into the message queues programs registered. Beside it: the notification
@@ -21,7 +21,9 @@
 
 namespace dev {
 
-enum class PowerMode { On, Password, BacklightOff, UserIdle, Unattended, Suspended };
+// Off is the end: dark, deaf to input and to the power button until the
+// device is started again.
+enum class PowerMode { On, Password, BacklightOff, UserIdle, Unattended, Suspended, Off };
 
 // A program's request for power broadcasts, written into the queue object
 // its read handle names.
@@ -88,6 +90,8 @@ void ClosePower(Device& d);
 // time-outs and wakes a dark backlight.
 void PowerButton(Device& d);
 void NoteUserInput(Device& d);
+// The phone was switched off: input goes nowhere.
+bool PoweredOff(Device& d);
 // A scheduled notification's part: a suspended phone wakes into unattended
 // mode, its display off; any other state is left as it is.
 void WakeUnattended(Device& d);
@@ -102,8 +106,13 @@ std::string PowerStatus(Device& d, bool json);
 void OpenLeds(Device& d);
 std::string LedStatus(Device& d, bool json);
 
-// wave.cpp
+// wave.cpp: also the ringer's level, HKCU ControlPanel\SoundCategories\Ring
+// "InitVol" (3 on a fresh phone).
 bool OpenWave(Device& d, std::string& error);
+// The wave volume word (left channel high, right low).
+uint32_t DeviceVolume(Device& d);
+// The ringer's level as stored; false when there is none.
+bool RingVolume(Device& d, uint32_t& level);
 std::string WaveStatus(Device& d, bool json);
 
 // radio.cpp

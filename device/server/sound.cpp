@@ -1,6 +1,7 @@
 // What the device plays: the sounds programs start and cut, their trace
 // notes, the listeners that hear them, and `sound` / `status`.
 #include "device/server/sound.h"
+#include "device/server/power.h"
 #include "device/server/requests.h"
 #include "device/server/output.h"
 #include "platform/error.h"
@@ -81,7 +82,10 @@ uint32_t Play(Device& d, Process& p, const proto::SoundPlay& m, uint64_t& id)
     s.end = s.start + m.lengthMs;
     s.timer = AddTimer(d, s.end, [id](Device& device) { EndSound(device, id); });
     bool beep = m.source == proto::SoundSource::Beep;
-    AddTraceNote(d, s.process, std::string(beep ? "sound " : "sound play ") + Describe(s));
+    // A beep plays at the wave volume it starts with.
+    AddTraceNote(d, s.process,
+                 beep ? Formatted("sound %s at volume 0x%08X", Describe(s).c_str(), DeviceVolume(d))
+                      : "sound play " + Describe(s));
     state.playing.push_back(s);
     proto::DeliverSoundStarted started;
     started.playId = s.id;
@@ -129,6 +133,8 @@ proto::SoundStop::Reply Handle(Device& d, Process& p, const proto::SoundStop& m)
 std::string SoundStatus(Device& d, bool json)
 {
     const std::vector<PlayingSound>& playing = Sounds(d).playing;
+    uint32_t level = 0;
+    const std::string ring = RingVolume(d, level) ? std::to_string(level) : std::string(json ? "null" : "none");
     std::string out;
     if (json) {
         for (const PlayingSound& s : playing) {
@@ -139,9 +145,10 @@ std::string SoundStatus(Device& d, bool json)
                 s.source == proto::SoundSource::Beep ? "null" : JsonQuote(Utf8FromWide(s.path)).c_str(),
                 s.source == proto::SoundSource::Beep ? std::to_string(s.beepType).c_str() : "null", s.start, s.end);
         }
-        return Formatted(", \"sound\": {\"profile\": \"%s\", \"playing\": [%s]}", ProfileName(d), out.c_str());
+        return Formatted(", \"sound\": {\"profile\": \"%s\", \"ringVolume\": %s, \"playing\": [%s]}", ProfileName(d),
+                         ring.c_str(), out.c_str());
     }
-    out = Formatted("sound profile %s\n", ProfileName(d));
+    out = Formatted("sound profile %s\nsound ring volume %s\n", ProfileName(d), ring.c_str());
     if (playing.empty()) out += "sound playing nothing\n";
     for (const PlayingSound& s : playing)
         out += Formatted("sound playing %s (%s) from %" PRId64 " to %" PRId64 "\n", Describe(s).c_str(),

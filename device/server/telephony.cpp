@@ -83,6 +83,7 @@ struct TelephonyState {
     uint32_t nextRequest = 1;
     std::map<uint32_t, SimOpener> simOpeners;
     uint32_t nextSim = 0x300;
+    PhoneDeviceState phoneDevice;
 };
 
 void FreeTelephony(TelephonyState* state) { delete state; }
@@ -425,6 +426,17 @@ void ForgetTelephonyOf(Device& d, uint32_t pid)
     for (auto it = apps.begin(); it != apps.end();) it = it->second.pid == pid ? apps.erase(it) : std::next(it);
     auto& sims = State(d).simOpeners;
     for (auto it = sims.begin(); it != sims.end();) it = it->second.pid == pid ? sims.erase(it) : std::next(it);
+    ForgetPhoneDeviceOf(d, pid);
+}
+
+PhoneDeviceState& PhoneDeviceOf(Device& d) { return State(d).phoneDevice; }
+
+bool PhoneCallTalking(Device& d)
+{
+    if (!d.telephony) return false;
+    for (auto& [handle, c] : State(d).calls)
+        if (c.voice && c.state == CallState::Connected) return true;
+    return false;
 }
 
 bool PhoneHoldsCall(Device& d)
@@ -606,7 +618,8 @@ ControlAnswer CallCommand(Device& d, const std::vector<std::string>& args, bool 
 {
     const char* usage =
         "usage: call incoming NUMBER|withheld [--name NAME] [--id-after MS|never] [--dialog-after MS|never]"
-        " | call answer|end|connect|busy [ID] | call outgoing NUMBER | call data NUMBER | call status";
+        " | call answer|end|connect|busy [ID] | call outgoing NUMBER | call data NUMBER | call status"
+        " | call audio handset|speaker|headset";
     if (args.size() < 2) return Fail(ERROR_INVALID_PARAMETER, usage);
     const std::string& verb = args[1];
     if (verb == "status") {
@@ -620,8 +633,9 @@ ControlAnswer CallCommand(Device& d, const std::vector<std::string>& args, bool 
             }
         }
         if (json) return ControlAnswer{0, "[" + out + (first ? "]" : "\n]")};
-        return ControlAnswer{0, out.empty() ? "no calls\n" : out};
+        return ControlAnswer{0, out.empty() ? "no calls\n" : out + PhoneDeviceStatus(d)};
     }
+    if (verb == "audio") return CallAudioCommand(d, args);
     if (!HasLine(d)) return Fail(ERROR_NOT_SUPPORTED, "this phone has no phone line (profile option no-phone-line)");
     if (verb == "incoming" || verb == "outgoing" || verb == "data") {
         if (args.size() < 3) return Fail(ERROR_INVALID_PARAMETER, usage);

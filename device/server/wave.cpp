@@ -21,9 +21,15 @@ namespace {
 constexpr const char16_t* kVolumeKey = u"HKCU\\ControlPanel\\Volume";
 constexpr const char16_t* kVolumeValue = u"Volume";
 constexpr uint32_t kDefaultVolume = 0x99999999u;
+// The ringer's level 0..5, as the sound settings keep it.
+constexpr const char16_t* kRingKey = u"HKCU\\ControlPanel\\SoundCategories\\Ring";
+constexpr const char16_t* kRingVolumeValue = u"InitVol";
+constexpr uint32_t kDefaultRingVolume = 3;
 constexpr uint32_t kFrequencyGeneratorMask = 0xFF000000u;
 
 std::map<uint32_t, WaveStream>& Streams(Device& d) { return d.power->streams; }
+
+}  // namespace
 
 uint32_t DeviceVolume(Device& d)
 {
@@ -31,6 +37,10 @@ uint32_t DeviceVolume(Device& d)
     RegistryGetDword(d, kVolumeKey, kVolumeValue, volume);
     return volume;
 }
+
+bool RingVolume(Device& d, uint32_t& level) { return RegistryGetDword(d, kRingKey, kRingVolumeValue, level); }
+
+namespace {
 
 uint32_t SetDeviceVolume(Device& d, uint32_t volume)
 {
@@ -153,6 +163,11 @@ bool OpenWave(Device& d, std::string& error)
     std::vector<uint8_t> data;
     if (RegistryGet(d, kVolumeKey, kVolumeValue, type, data) != 0 && SetDeviceVolume(d, kDefaultVolume) != 0) {
         error = "cannot write the wave volume to the registry";
+        return false;
+    }
+    if (RegistryGet(d, kRingKey, kRingVolumeValue, type, data) != 0 &&
+        RegistrySet(d, kRingKey, kRingVolumeValue, REG_DWORD, DwordBytes(kDefaultRingVolume)) != 0) {
+        error = "cannot write the ringer volume to the registry";
         return false;
     }
     return true;

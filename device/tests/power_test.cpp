@@ -77,6 +77,29 @@ TEST_F(PoweredPhone, PowerButtonDarkensTheScreenAndBringsItBack)
     EXPECT_EQ(Middle(), lit);
 }
 
+TEST_F(PoweredPhone, PowerOffProgramSwitchesThePhoneOffUntilARestart)
+{
+    ASSERT_EQ(Run({"run", "\\Program Files\\Tunara\\tunara.exe"}).exitCode, 0);
+    ASSERT_EQ(Run({"idle"}).exitCode, 0);
+    ASSERT_NE(Middle(), 0u);
+    ASSERT_EQ(Run({"run", "\\Windows\\poweroff.exe"}).exitCode, 0);
+    ASSERT_EQ(Run({"idle"}).exitCode, 0);
+    EXPECT_EQ(PowerState(), "power off");
+    EXPECT_EQ(Line("display"), "display off");
+    EXPECT_EQ(Middle(), 0u);
+    // Neither the power button, the stylus, a key nor the time wakes it.
+    ASSERT_EQ(Run({"power"}).exitCode, 0);
+    ASSERT_EQ(Run({"tap", "100", "100"}).exitCode, 0);
+    ASSERT_EQ(Run({"key", "VK_F6"}).exitCode, 0);
+    ASSERT_EQ(Run({"clock", "advance", "600000"}).exitCode, 0);
+    EXPECT_EQ(PowerState(), "power off");
+    EXPECT_EQ(Middle(), 0u);
+    ASSERT_EQ(Run({"stop"}).exitCode, 0);
+    ASSERT_EQ(Run({"start", "--clock", "manual"}).exitCode, 0);
+    ASSERT_EQ(Run({"idle"}).exitCode, 0);
+    EXPECT_EQ(PowerState(), "power on");
+}
+
 TEST_F(PoweredPhone, PowerKeyIsThePowerButton)
 {
     Run({"trace", "clear"});

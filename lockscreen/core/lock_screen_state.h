@@ -73,7 +73,9 @@ struct LockScreenState {
     MusicPictures musicPictures;
     CallScreenState callScreen;
     CallPictures callPictures;
+    VolumeState volume;
     VolumePictures volumePictures;
+    PowerOffState powerOff;
     PowerOffPictures powerOffPictures;
     PopupState popup;
     PopupPictures popupPictures;

@@ -175,9 +175,11 @@ void ShutDown2Normal(SliderExit exit)
 
     powerOffPictures.cancelLabel.Reset(true);
     powerOffPictures.button.Reset(true);
+    powerOffPictures.curtain.Reset(true);
     ReloadBackground();
     if (!lockSettings.NoSoftKey) {
-        LoadGfxImage(sliderPictures.knob, u"arrows.png");
+        // Without the picture the built-in knob comes back, not an empty one.
+        if (!LoadGfxImage(sliderPictures.knob, u"arrows.png")) sliderPictures.knob.Reset(true);
         SetKnobWidth();
     }
     LockScreenLayout& l = lockLayout;

@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
+#include "platform/wave.h"
 #include "platform/tests/device_fixture.h"
 #include "platform/text.h"
 
@@ -345,13 +346,18 @@ TEST_F(Sounds, PlaySoundHasOneSoundAProgramAndWaitsWithoutAsync)
     EXPECT_EQ(Notes(true).back(), "0 kelvo.exe: sound play \\Program Files\\Kelvo\\Unlock.wav");
 }
 
-TEST_F(Sounds, MessageBeepIsAShortSoundWithoutFile)
+TEST_F(Sounds, MessageBeepIsAShortSoundWithoutFileAtTheWaveVolumeOfItsStart)
 {
-    kelvo.Run([&] { EXPECT_EQ(MessageBeep(MB_OKCANCEL), TRUE); });
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"kelvo.exe: sound beep 1"}));
+    kelvo.Run([&] {
+        waveOutSetVolume(nullptr, 0x33333333);
+        EXPECT_EQ(MessageBeep(MB_OKCANCEL), TRUE);
+        waveOutSetVolume(nullptr, 0xFFFFFFFF);
+    });
+    EXPECT_EQ(Notes(), (std::vector<std::string>{"kelvo.exe: sound beep 1 at volume 0x33333333"}));
     EXPECT_EQ(Playing(), "beep 1 (kelvo.exe) from 0 to 200\n");
     EXPECT_EQ(Json({"sound"}),
-              "{\"sound\": {\"profile\": \"ring\", \"playing\": [{\"process\": \"kelvo.exe\", \"path\": null, "
+              "{\"sound\": {\"profile\": \"ring\", \"ringVolume\": 3, \"playing\": [{\"process\": \"kelvo.exe\", "
+              "\"path\": null, "
               "\"beep\": 1, \"start\": 0, \"end\": 200}]}}");
     device.Advance(kBeepLengthMs);
     EXPECT_EQ(Playing(), "nothing\n");
@@ -419,7 +425,7 @@ TEST_F(Sounds, ProfileWithoutValueIsRingAndOnlyAllEventsAreServed)
         EXPECT_EQ(SndSetSound(SND_EVENT_ALL, &info, FALSE), E_INVALIDARG);
     });
     EXPECT_NE(device.Control({"status"}).find("sound profile ring\n"), std::string::npos);
-    EXPECT_EQ(Json({"sound"}), "{\"sound\": {\"profile\": \"ring\", \"playing\": []}}");
+    EXPECT_EQ(Json({"sound"}), "{\"sound\": {\"profile\": \"ring\", \"ringVolume\": 3, \"playing\": []}}");
 }
 
 // ---- the libraries ------------------------------------------------------------

@@ -300,8 +300,9 @@ const ProtocolCase kProtocol[] = {
      PostOf(WM_StopWallpaperTimer), 0, {}, [](Played&) { return settings.wallpaperChangeTime == 0; }},
     {"ShutDownWithAMissingProgramChangesNothing", {Set(kSuite, "ShutDownEXE", "sz", "\\Windows\\none.exe")}, kLocked,
      PostOf(WM_ShutDown), 0, {}, [](Played&) { return service.lockScreenUp == 1; }},
-    {"ShutDownStartsTheProgram", {Set(kSuite, "ShutDownEXE", "sz", "\\Program Files\\Kelvo\\kelvo.exe")}, kLocked,
-     PostOf(WM_ShutDown), 500, {}, [](Played&) { return service.lockScreenUp == 0; }},
+    // A shut-down program that does not power off leaves the phone locked.
+    {"ShutDownWhileLockedKeepsTheLock", {Set(kSuite, "ShutDownEXE", "sz", "\\Program Files\\Kelvo\\kelvo.exe")},
+     kLocked, PostOf(WM_ShutDown), 500, {}, [](Played&) { return service.lockScreenUp == 1; }},
     {"CalendarStoreChangesAreDebounced", {}, nullptr, PostOf(PIM_ITEM_CHANGED_REMOTE), 3500,
      {K(WM_UPDATEAPPOINTMENT, 0)}, nullptr},
 };

@@ -783,6 +783,166 @@ void AboutWebPageOpen(LockedPhone& p)
 }
 void TheWebPageStaysOpen(LockedPhone& p) { EXPECT_EQ(p.Running("iexplore.exe"), 1u); }
 
+// 13. The volume overlays and the power-off screen over a locked phone.
+constexpr const char* kLockScreenProgram = "\\Program Files\\Kelvo\\kelvo.exe";
+void VolumeControlOn(LockedPhone& p) { p.Option("VolumeControl", "binary", "01"); }
+void VolumeControlOnWithCallerScreen(LockedPhone& p)
+{
+    VolumeControlOn(p);
+    CallerScreenWithSlider(p);
+}
+// An existing program that leaves the phone on.
+void PowerOffProgramThatStaysOn(LockedPhone& p) { p.Option("ShutDownEXE", "sz", kPeer); }
+bool OverlayReported(LockedPhone& p, const char* shown)
+{
+    return Has(p.phone().Messages("kelvo.exe", "Tarnel2"), std::string("0x8038 ") + shown + " 0 post");
+}
+// kelvo in front answers the volume keys itself: a second kelvo asks for the overlay.
+void OpenVolumeOverlay(LockedPhone& p)
+{
+    p.Must({"trace", "clear"});
+    p.Must({"run", kLockScreenProgram, "-vc"});
+    p.Advance(1000);
+    EXPECT_TRUE(OverlayReported(p, "1")) << "the overlay is up";
+    EXPECT_TRUE(p.KelvoInFront());
+}
+enum class OverlayEnd { TimeOut, TapOutside, WindowsKey };
+template <OverlayEnd End> void RingerOverlayClosed(LockedPhone& p)
+{
+    p.BackToTheSlider();
+    OpenVolumeOverlay(p);
+    const auto [width, height] = p.Size();
+    switch (End) {
+    case OverlayEnd::TimeOut: p.Advance(3000); break;
+    case OverlayEnd::TapOutside: p.Tap(width / 2, height / 2); break;
+    case OverlayEnd::WindowsKey: p.Key("VK_LWIN"); break;
+    }
+    p.Advance(500);
+    EXPECT_TRUE(OverlayReported(p, "0")) << "closed";
+}
+void InCallOverlayUntilTheCallEnds(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    p.Key("VK_RIGHT", 1000);
+    p.Advance(1000);
+    ASSERT_TRUE(Connected(p));
+    p.Must({"call", "audio", "speaker"});
+    OpenVolumeOverlay(p);
+    p.Key("VK_F6");
+    EXPECT_NE(p.phone().Must({"call", "status"}).find("speaker 45875"), std::string::npos) << "the speaker's gain";
+    Call(p, {"end"});
+    p.Advance(4000);
+    ThePinIsAskedAtTheSlide(p);
+}
+enum class PowerOffEnd { Cancel, TimeOut, KnobEnd };
+template <PowerOffEnd End> void PowerOffScreenClosed(LockedPhone& p)
+{
+    p.BackToTheSlider();
+    p.Must({"trace", "clear"});
+    p.Must({"run", kLockScreenProgram, "-po"});
+    p.Advance(1500);
+    EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x805F 0 0 post")) << "the power-off screen";
+    const auto [width, height] = p.Size();
+    const int s = width > 320 ? 2 : 1;
+    switch (End) {
+    case PowerOffEnd::Cancel: p.Tap(width / 2, height - 47 * s + 15 * s, 100); break;
+    case PowerOffEnd::TimeOut: p.Advance(20000); break;
+    case PowerOffEnd::KnobEnd: {
+        const std::string y = std::to_string(29 * s + 17 * s);
+        p.Must({"drag", std::to_string(width / 2 - 80 * s), y, std::to_string(width - 10 * s), y, "--ms", "400"});
+        p.Advance(3000);
+        EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8060 0 0 send")) << "WM_ShutDown";
+        // The screen stays dark and the knob held at its end: the user
+        // presses the power button off and on.
+        p.PowerOffAndOn();
+        break;
+    }
+    }
+    p.Advance(1500);
+    EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 01");
+}
+void ShutDownPostedByAnotherProgram(LockedPhone& p)
+{
+    p.Must({"run", kPeer, "post", "Tarnel2", "0x8060"});
+    p.Advance(1500);
+    EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 01");
+}
+
+const Row kRows[] = {
+    {"KelvoKilled", "vga", true, nullptr, KelvoKilled},
+    {"KelvoKilledOnQvga", "qvga", true, nullptr, KelvoKilled},
+    {"KelvoKilledWithoutPin", "vga", false, nullptr, KelvoKilled},
+    {"KelvoKilledUntilTheCoverShows", "vga", true, nullptr, KelvoKilledUntilTheCoverShows},
+    {"KelvoKilledUntilThePhoneIsGivenBackWithoutPin", "qvga", false, nullptr, KelvoKilledUntilThePhoneIsGivenBack},
+    {"SliderTurned90", "vga", true, nullptr, Rotated<Screen::Slider, 90>},
+    {"SliderTurned270OnQvga", "qvga", true, nullptr, Rotated<Screen::Slider, 270>},
+    {"PadTurned90OnQvga", "qvga", true, nullptr, Rotated<Screen::Pad, 90>},
+    {"PadTurned270", "vga", true, nullptr, Rotated<Screen::Pad, 270>},
+    {"DialerTurned90", "vga", true, nullptr, Rotated<Screen::Dialer, 90>},
+    {"DialerTurned270OnQvga", "qvga", true, nullptr, Rotated<Screen::Dialer, 270>},
+    {"NotificationWhileLocked", "vga", true, nullptr, NotificationArrives},
+    {"NotificationWhileLockedWithoutPin", "qvga", false, nullptr, NotificationArrives},
+    {"NotificationShownBeforeTheLock", "vga", true, NotificationBeforeTheLock, TheBubbleStaysAway},
+    {"ProgramStartedWhileLocked", "vga", true, nullptr, ProgramStarted},
+    {"ProgramStartedWhileLockedWithoutPin", "qvga", false, nullptr, ProgramStarted},
+    {"ProgramShowsABoxWhileLocked", "vga", true, nullptr, ProgramShowsABox},
+    {"DisplayModeNamingNothing", "vga", true, DisplayModeNamingNothing, NoRoad},
+    {"DisplayModeNamingNothingOnQvga", "qvga", true, DisplayModeNamingNothing, NoRoad},
+    {"PinSwitchStoredAsDword", "vga", true, nullptr, PinSwitchStoredAs<kDword, kOne, kDwordShown>},
+    {"PinSwitchOfTwoBytes", "vga", true, nullptr, PinSwitchStoredAs<kBinary, kTwoBytes, kTwoBytesShown>},
+    {"PinSwitchStoredAsText", "qvga", true, nullptr, PinSwitchStoredAs<kText, kOne, kTextShown>},
+    {"SecondServiceStarted", "vga", true, nullptr, SecondService},
+    {"SecondServiceWithoutItsBox", "vga", true, nullptr, SecondServiceWithoutItsBox},
+    {"ServiceEndsAndStartsLate", "vga", true, nullptr, ServiceEndsAndStartsLate},
+    {"SettingsReloadedWhileLocked", "qvga", true, nullptr, SettingsReloaded},
+    {"ExceptionProgramAndThePowerButton", "vga", true, nullptr, ExceptionAndThePowerButton},
+    {"ExceptionProgramAndTheIdleTimeOut", "vga", true, nullptr, ExceptionAndTheIdleTimeOut},
+    {"HalfTypedPinAndThePowerButton", "vga", true, nullptr, HalfTypedAndThePowerButton},
+    {"HalfTypedPinAndTheIdleTimeOut", "qvga", true, nullptr, HalfTypedAndTheIdleTimeOut},
+    {"FiveWrongPins", "vga", true, nullptr, FiveWrongPinsThenTheWait},
+    {"FiveWrongPinsAndKelvoRestarted", "vga", true, nullptr, FiveWrongPinsAndKelvoRestarted},
+    {"FiveWrongPinsAndTheClockSet", "qvga", true, nullptr, FiveWrongPinsAndTheClockSet},
+    {"FiveWrongPinsAndAnEmergencyCall", "vga", true, nullptr, FiveWrongPinsAndAnEmergencyCall},
+    {"BarsKeptInViewByTheirOptionWithPin", "vga", true, BarsKeptInViewByTheirOption, NoRoad},
+    {"CallAnsweredByTheKnobAndEnded", "vga", true, CallerScreenWithSlider, CallAnsweredByTheKnob},
+    {"CallIgnoredOnTheCallerScreen", "vga", true, CallerScreen, CallIgnoredOnTheCallerScreen},
+    {"CallRingsOutOnTheCallerScreen", "qvga", true, CallerScreen, CallRingsOut},
+    {"CallAnsweredOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallAnsweredOnThePhonesDialog},
+    {"CallRingsOutOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallRingsOut},
+    {"CallRingsOutOnThePhonesDialogWithoutAutoStart", "qvga", true, PhonesOwnDialog, WithoutAutoStart<CallRingsOut>},
+    {"SecondCallWaitsWhileTheFirstIsConnected", "vga", true, CallerScreen, SecondCallWaits},
+    {"CallWhoseDialogNeverShows", "vga", true, CallerScreen, DialogNeverShows},
+    {"EmergencyCallFromTheDialerEndedByTheOtherSide", "vga", true, nullptr, EmergencyCallEndedByTheOtherSide},
+    {"KelvoSettingsInFrontWhenThePhoneLocks", "vga", true, KelvoSettingsInFront, NoRoad, KelvoSettingsBackAndLeft},
+    {"KelvoSettingsStartedAgainWhileLocked", "vga", true, KelvoSettingsInFront, KelvoSettingsStartedAgain},
+    {"TurnedWithKelvoSettingsBehind", "vga", true, KelvoSettingsInFront, TurnedWithKelvoSettingsBehind},
+    {"KelvoSettingsClosedWhileLocked", "vga", true, KelvoSettingsInFront, KelvoSettingsClosed,
+     KelvoSettingsEndsAfterTheUnlock},
+    {"KelvoSettingsPageOpenWhenThePhoneLocks", "vga", true, KelvoSettingsOnAPage, NoRoad, KelvoSettingsBackInFront},
+    {"KelvoSettingsAskingToSaveWhenThePhoneLocks", "vga", true, KelvoSettingsAskingToSave, NoRoad,
+     KelvoSettingsStillOnce},
+    {"KelvoSettingsPickAnsweredWhileLocked", "vga", true, KelvoSettingsWaitingForAPick, PickAnswered},
+    {"KelvoCInFrontWhenThePhoneLocks", "vga", true, KelvoCInFront, KelvoCBehind},
+    {"KelvoCStartedAgainWhileLocked", "vga", true, KelvoCInFront, KelvoCStartedAgain},
+    {"PickPostedToTheHiddenKelvoCWhileLocked", "vga", true, KelvoCHidden, PickPostedToKelvoC},
+    {"KelvoCFailedWriteBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedWrite, KelvoCBehind},
+    {"KelvoCDeletionFailedBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedDeletion, KelvoCBehind},
+    {"MessageOpenedWhileLocked", "vga", true, nullptr, MessageOpened},
+    {"SleepTimerWithTheDisplayOn", "vga", true, nullptr, SleepTimerFires<false>},
+    {"SleepTimerWithTheDisplayOff", "qvga", true, nullptr, SleepTimerFires<true>},
+    // The volume overlays and the power-off screen.
+    {"RingerOverlayClosedByItsTimeOut", "vga", true, VolumeControlOn, RingerOverlayClosed<OverlayEnd::TimeOut>},
+    {"RingerOverlayClosedByATapOutside", "qvga", true, VolumeControlOn, RingerOverlayClosed<OverlayEnd::TapOutside>},
+    {"RingerOverlayClosedByTheWindowsKey", "vga", true, VolumeControlOn, RingerOverlayClosed<OverlayEnd::WindowsKey>},
+    {"InCallOverlayUntilTheCallEnds", "vga", true, VolumeControlOnWithCallerScreen, InCallOverlayUntilTheCallEnds},
+    {"PowerOffScreenCancelled", "vga", true, PowerOffProgramThatStaysOn, PowerOffScreenClosed<PowerOffEnd::Cancel>},
+    {"PowerOffScreenTimedOut", "qvga", true, PowerOffProgramThatStaysOn, PowerOffScreenClosed<PowerOffEnd::TimeOut>},
+    {"PowerOffKnobEndWithAProgramThatStaysOn", "vga", true, PowerOffProgramThatStaysOn,
+     PowerOffScreenClosed<PowerOffEnd::KnobEnd>},
+    {"ShutDownPostedByAnotherProgram", "vga", true, PowerOffProgramThatStaysOn, ShutDownPostedByAnotherProgram},
+};
+
 // 13. A theme load that ends while locked: the package saved by the settings
 // program itself, asked for from KelvoC before the lock, picked after it.
 void KelvoSettingsAskedForATheme(LockedPhone& p)
