@@ -185,7 +185,10 @@ enum class Family : uint8_t {
     X(SimOpen, 310, SimOpen, Program)                                     \
     X(SimClose, 311, SimClose, Program)                                   \
     X(SimPhonebookStatus, 312, SimPhonebookStatus, Program)               \
-    X(SimReadEntry, 313, SimReadEntry, Program)
+    X(SimReadEntry, 313, SimReadEntry, Program)                           \
+    /* the property databases (platform/protocol_database.h) */           \
+    X(DbMountVolume, 355, DbMountVolume, Program)                         \
+    X(DbOpen, 356, DbOpen, Program)
 
 // Every delivery, device to program: X(name, number, struct).
 #define KELVO_DELIVERIES(X)                             \
@@ -1071,6 +1074,7 @@ struct ControlQuery {
 #include "platform/protocol_power.h"
 #include "platform/protocol_pim.h"
 #include "platform/protocol_calendar.h"
+#include "platform/protocol_database.h"
 #include "platform/protocol_messaging.h"
 #include "platform/protocol_user_notification.h"
 #include "platform/protocol_sound.h"

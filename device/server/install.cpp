@@ -23,6 +23,8 @@ constexpr InstalledFile kPrograms[] = {
     {"shell.exe", "Windows"},
     {"cprog.exe", "Windows"},
     {"tmail.exe", "Windows"},
+    {"tasks.exe", "Windows"},
+    {"recorder.exe", "Windows"},
     {"tunara.exe", "Program Files/Tunara"},
     {"kelvo.exe", "Program Files/Kelvo"},
     {"Tarnel2.exe", "Program Files/Kelvo"},
