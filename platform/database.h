@@ -62,6 +62,17 @@ struct CEPROPVAL {
     CEVALUNION val;
 };
 
+// The call log's database and the properties of its records: the start
+// (FILETIME, UTC), the flags (bit 0 outgoing, bit 1 connected: a missed call
+// has neither), the number, the name and the number's label.
+inline constexpr WCHAR kCallLogVolume[] = u"pim.vol";
+inline constexpr WCHAR kCallLogDatabase[] = u"clog.db";
+inline constexpr CEPROPID kCallLogStart = 0x20040;
+inline constexpr CEPROPID kCallLogFlags = 0x40003;
+inline constexpr CEPROPID kCallLogNumber = 0x6001F;
+inline constexpr CEPROPID kCallLogName = 0x7001F;
+inline constexpr CEPROPID kCallLogLabel = 0xA001F;
+
 // Mounts an existing volume (flags OPEN_EXISTING); FALSE with
 // ERROR_FILE_NOT_FOUND for a volume the device does not have.
 BOOL CeMountDBVolEx(PCEGUID guid, LPCWSTR volume, CEVOLUMEOPTIONS* options, DWORD flags);

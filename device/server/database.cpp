@@ -13,23 +13,16 @@ namespace {
 
 constexpr uint32_t kPimVolume = 1;
 
-// The call log's record properties, as the phone's own call log has them.
-constexpr uint32_t kStartTag = 0x20040;
-constexpr uint32_t kFlagsTag = 0x40003;
-constexpr uint32_t kNumberTag = 0x6001F;
-constexpr uint32_t kNameTag = 0x7001F;
-constexpr uint32_t kLabelTag = 0xA001F;
-
 proto::DbRecord RecordOf(const CallLogRecord& call)
 {
     proto::DbRecord record;
     record.oid = call.id;
     record.properties = {
-        {kStartTag, static_cast<uint64_t>(call.start), {}},
-        {kFlagsTag, call.flags, {}},
-        {kNumberTag, 0, call.number},
-        {kNameTag, 0, call.name},
-        {kLabelTag, 0, call.label},
+        {kCallLogStart, static_cast<uint64_t>(call.start), {}},
+        {kCallLogFlags, call.flags, {}},
+        {kCallLogNumber, 0, call.number},
+        {kCallLogName, 0, call.name},
+        {kCallLogLabel, 0, call.label},
     };
     return record;
 }
@@ -39,7 +32,7 @@ proto::DbRecord RecordOf(const CallLogRecord& call)
 proto::DbMountVolume::Reply Handle(Device&, Process&, const proto::DbMountVolume& m)
 {
     proto::DbMountVolume::Reply reply;
-    if (_wcsicmp(m.name.c_str(), u"pim.vol") == 0) reply.volume = kPimVolume;
+    if (_wcsicmp(m.name.c_str(), kCallLogVolume) == 0) reply.volume = kPimVolume;
     else reply.error = ERROR_FILE_NOT_FOUND;
     return reply;
 }
@@ -47,12 +40,13 @@ proto::DbMountVolume::Reply Handle(Device&, Process&, const proto::DbMountVolume
 proto::DbOpen::Reply Handle(Device& d, Process&, const proto::DbOpen& m)
 {
     proto::DbOpen::Reply reply;
-    if (m.volume != kPimVolume || _wcsicmp(m.name.c_str(), u"clog.db") != 0) {
+    if (m.volume != kPimVolume || _wcsicmp(m.name.c_str(), kCallLogDatabase) != 0) {
         reply.error = ERROR_FILE_NOT_FOUND;
         return reply;
     }
     CallLogOrder order = CallLogOrder::Written;
-    if (m.sortProperty == kStartTag) order = m.descending ? CallLogOrder::StartDescending : CallLogOrder::StartAscending;
+    if (m.sortProperty == kCallLogStart)
+        order = m.descending ? CallLogOrder::StartDescending : CallLogOrder::StartAscending;
     std::vector<CallLogRecord> calls;
     if (!ReadCallLog(d, order, calls)) {
         reply.error = ERROR_BADDB;

@@ -98,9 +98,9 @@ int RecorderMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
     wc.hInstance = instance;
     wc.lpszClassName = programName.c_str();
     if (!RegisterClass(&wc)) return 1;
-    HWND hwnd = CreateWindowEx(0, programName.c_str(), programName.c_str(), WS_POPUP, 0, 0,
-                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                               instance, nullptr);
+    HWND hwnd =
+        CreateWindowEx(0, programName.c_str(), programName.c_str(), WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                       GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) return 1;
     Record(name + " started as " + Utf8FromWide(programPath) + " with \"" + Utf8FromWide(arguments) + "\"");
     Show(hwnd, arguments);

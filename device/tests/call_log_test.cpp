@@ -43,7 +43,7 @@ protected:
         SORTORDERSPECEX sort{};
         sort.wVersion = SORTORDERSPECEX_VERSION;
         sort.wNumProps = 1;
-        sort.rgPropID[0] = 0x20040;
+        sort.rgPropID[0] = kCallLogStart;
         sort.rgdwFlags[0] = CEDB_SORT_DESCENDING;
         CEOID oid = 0;
         HANDLE db = CeOpenDatabaseEx2(&volume, &oid, u"clog.db", &sort, CEDB_AUTOINCREMENT, nullptr);
@@ -57,11 +57,11 @@ protected:
             const auto* values = reinterpret_cast<const CEPROPVAL*>(buffer);
             for (WORD i = 0; i < count; ++i) {
                 const CEPROPVAL& v = values[i];
-                if (v.propid == 0x20040) call.start = v.val.filetime;
-                if (v.propid == 0x40003) call.flags = v.val.lVal;
-                if (v.propid == 0x6001F) call.number = Utf8FromWide(v.val.lpwstr);
-                if (v.propid == 0x7001F) call.name = Utf8FromWide(v.val.lpwstr);
-                if (v.propid == 0xA001F) call.label = Utf8FromWide(v.val.lpwstr);
+                if (v.propid == kCallLogStart) call.start = v.val.filetime;
+                if (v.propid == kCallLogFlags) call.flags = v.val.lVal;
+                if (v.propid == kCallLogNumber) call.number = Utf8FromWide(v.val.lpwstr);
+                if (v.propid == kCallLogName) call.name = Utf8FromWide(v.val.lpwstr);
+                if (v.propid == kCallLogLabel) call.label = Utf8FromWide(v.val.lpwstr);
             }
             calls.push_back(call);
         }
@@ -76,9 +76,10 @@ protected:
 
 TEST_F(CallLog, TheCommandAddsListsAndClears)
 {
-    EXPECT_EQ(d.Control({"calllog", "list"}), "1 incoming missed +15550001 \"Anna\" \"Mobile\" 0 s\n"
-                                              "2 outgoing connected +15550002 \"\" \"\" 0 s\n"
-                                              "3 incoming connected +15550003 \"\" \"\" 0 s\n");
+    EXPECT_EQ(d.Control({"calllog", "list"}),
+              "1 incoming missed +15550001 \"Anna\" \"Mobile\" 0 s\n"
+              "2 outgoing connected +15550002 \"\" \"\" 0 s\n"
+              "3 incoming connected +15550003 \"\" \"\" 0 s\n");
     d.Control({"calllog", "clear"});
     EXPECT_EQ(d.Control({"calllog", "list"}), "");
 }
@@ -95,9 +96,12 @@ TEST_F(CallLog, TheCommandRefusesWhatItCannotStore)
 {
     d.UseDriver();
     std::string out;
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"calllog", "add"}, {"calllog", "add", "1", "--at", "yesterday"}, {"calllog", "add", "1", "--name"},
-             {"calllog", "add", "1", "--loud"}, {"calllog", "drop"}})
+    for (std::vector<std::string> args :
+         std::vector<std::vector<std::string>>{{"calllog", "add"},
+                                               {"calllog", "add", "1", "--at", "yesterday"},
+                                               {"calllog", "add", "1", "--name"},
+                                               {"calllog", "add", "1", "--loud"},
+                                               {"calllog", "drop"}})
         EXPECT_FALSE(testing_platform::Control(args, out)) << args.back();
 }
 
