@@ -2,6 +2,8 @@
 // host; the device only keeps the share modes so that they hold across
 // programs.
 #include "platform/file.h"
+
+#include "platform/database.h"
 #include "platform/error.h"
 #include "platform/local_handles.h"
 #include "platform/path.h"
@@ -229,6 +231,7 @@ bool CloseLocalHandle(HANDLE handle)
         return true;
     }
     if (Finds().Owns(handle)) return Finds().Remove(handle);
+    if (CloseDatabaseHandle(handle)) return true;
     return CloseSnapshotHandle(handle);
 }
 

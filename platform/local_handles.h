@@ -1,5 +1,5 @@
 // Handles for objects that live inside one program (open files, folder
-// searches, process snapshots, sounds): each kind has its own range of
+// searches, process snapshots, sounds, open databases): each kind has its own range of
 // values so that CloseHandle can tell them from the device's kernel handles.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+constexpr uintptr_t kDatabaseHandleBase = 0x30000000;
 constexpr uintptr_t kFileHandleBase = 0x40000000;
 constexpr uintptr_t kFindHandleBase = 0x50000000;
 constexpr uintptr_t kSnapshotHandleBase = 0x60000000;

@@ -195,7 +195,10 @@ enum class Family : uint8_t {
     X(PhoneClose, 378, PhoneClose, Program)                               \
     X(PhoneGetStatus, 379, PhoneGetStatus, Program)                       \
     X(PhoneGetGain, 380, PhoneGetGain, Program)                           \
-    X(PhoneSetLevel, 381, PhoneSetLevel, Program)
+    X(PhoneSetLevel, 381, PhoneSetLevel, Program)                         \
+    /* the property databases (platform/protocol_database.h) */           \
+    X(DbMountVolume, 355, DbMountVolume, Program)                         \
+    X(DbOpen, 356, DbOpen, Program)
 
 // Every delivery, device to program: X(name, number, struct).
 #define KELVO_DELIVERIES(X)                             \
@@ -1091,6 +1094,7 @@ struct ControlQuery {
 #include "platform/protocol_power.h"
 #include "platform/protocol_pim.h"
 #include "platform/protocol_calendar.h"
+#include "platform/protocol_database.h"
 #include "platform/protocol_messaging.h"
 #include "platform/protocol_user_notification.h"
 #include "platform/protocol_sound.h"

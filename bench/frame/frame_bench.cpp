@@ -5,8 +5,10 @@
 // presented on a device through DirectDraw, each timed beside a plain 565
 // copy of the screen in the same run, and the analog clock's one-second
 // step (its second hand turned) beside one drawn frame, the frame with
-// the charging overlay in place of the wallpaper, and the ringer volume
-// overlay's frame. Then the peak
+// the charging overlay in place of the wallpaper, the ringer volume
+// overlay's frame, the frame with a message view grown for a long text, and
+// the missed-call view loaded from a call log of 1,000 calls whose missed
+// ones are the oldest, beside one drawn frame. Then the peak
 // resident memory (VmHWM) of the real kelvo program showing its lock screen
 // on a 480x640 device, with the theme's wallpaper, a photo and a picture far
 // too large to decode whole. Prints a table with the goals.
@@ -31,6 +33,7 @@
 #include "lockscreen/panels/alarm.h"
 #include "lockscreen/panels/clock.h"
 #include "lockscreen/panels/music_panel.h"
+#include "lockscreen/panels/popup_views.h"
 #include "lockscreen/panels/status_bar.h"
 #include "lockscreen/panels/volume.h"
 #include "foundation/status.h"
@@ -62,7 +65,17 @@
 
 namespace {
 
-enum class Operation { PlainCopy, FrameDrawn, FramePresented, AnalogSecond, ChargingFrame, MusicFrame, RingerOverlay };
+enum class Operation {
+    PlainCopy,
+    FrameDrawn,
+    FramePresented,
+    AnalogSecond,
+    ChargingFrame,
+    MusicFrame,
+    RingerOverlay,
+    GrownView,
+    MissedCallView
+};
 
 const FrameOperation<Operation> Operations[] = {
     {Operation::PlainCopy, "plain 565 copy", 0},
@@ -73,6 +86,9 @@ const FrameOperation<Operation> Operations[] = {
     {Operation::ChargingFrame, "lock frame, charging overlay", 25},
     {Operation::MusicFrame, "lock frame with music", 25},
     {Operation::RingerOverlay, "ringer overlay, drawn", 25},
+    {Operation::GrownView, "lock frame, grown view", 25},
+    // Beside one drawn frame.
+    {Operation::MissedCallView, "missed calls of 1,000", 3, 1},
 };
 
 constexpr const char16_t* ProgramFolder = u"\\Program Files\\Kelvo";
@@ -181,6 +197,35 @@ bool SetUpLockScreen()
     return framePictures.wallpaper.HasPixels();
 }
 
+// A message view grown for a text of many lines, fully faded in.
+void ShowGrownMessageView()
+{
+    std::u16string text;
+    for (int i = 0; i < 12; ++i) text += u"Lunch at one at the usual place? ";
+    const std::u16string sender = u"Anna";
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Holvane\\Kelvo\\SMS", 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    RegSetValueEx(key, u"Subject", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                  static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+    RegSetValueEx(key, u"Sender", 0, REG_SZ, reinterpret_cast<const BYTE*>(sender.c_str()),
+                  static_cast<DWORD>((sender.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    LoadMessageView(u"Software\\Holvane\\Kelvo\\SMS");
+}
+
+// 1,000 calls: the ten oldest missed, then 990 answered, one a minute.
+void FillCallLog()
+{
+    std::string out;
+    for (int i = 0; i < 1000; ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "2026-01-0%dT%02d:%02d:00", 1 + i / 600, i / 60 % 10 + 10, i % 60);
+        testing_platform::Control(
+            {"calllog", "add", "+1555" + std::to_string(1000000 + i), i < 10 ? "--missed" : "--answered", "--at", at},
+            out);
+    }
+}
+
 void TearDownLockScreen()
 {
     if (program.mainWindow != nullptr) DestroyWindow(program.mainWindow);
@@ -204,6 +249,8 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
     if (operation == Operation::ChargingFrame) ShowChargingOverlay();
     if (operation == Operation::MusicFrame) ShowMusicControl();
     if (operation == Operation::RingerOverlay) OpenRingerOverlay();
+    if (operation == Operation::GrownView) ShowGrownMessageView();
+    if (operation == Operation::MissedCallView) FillCallLog();
     for (auto _ : state) {
         // The credit line stays on the screen, as in the first seconds.
         lockFrame.creditPosition = 50.0;
@@ -228,6 +275,14 @@ void RunOperation(benchmark::State& state, Operation operation, FrameScreen size
             UpdateClock(1);
             break;
         case Operation::RingerOverlay: DrawRingerVolume(); break;
+        case Operation::GrownView:
+            popup.alpha = 32;
+            DrawLockScreen(32, 32);
+            break;
+        case Operation::MissedCallView:
+            LoadMissedCallView(10);
+            UnloadMissedCallView();
+            break;
         }
         benchmark::ClobberMemory();
     }

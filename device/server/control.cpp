@@ -16,6 +16,7 @@
 #include "device/server/schedule.h"
 #include "device/server/notifications.h"
 #include "device/server/state.h"
+#include "device/server/call_log.h"
 #include "device/server/telephony.h"
 #include "device/server/sound.h"
 #include "device/server/sensors.h"

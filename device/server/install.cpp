@@ -30,6 +30,8 @@ constexpr InstalledFile kPrograms[] = {
     {"tmail.exe", "Windows"},
     {"iexplore.exe", "Windows"},
     {"poweroff.exe", "Windows"},
+    {"tasks.exe", "Windows"},
+    {"recorder.exe", "Windows"},
     {"tunara.exe", "Program Files/Tunara"},
     {"kelvo.exe", "Program Files/Kelvo"},
     {"Tarnel2.exe", "Program Files/Kelvo"},

@@ -5,6 +5,7 @@
 // object with the exit code.
 #include "device/server/requests.h"
 #include "device/server/input.h"
+#include "device/server/output.h"
 #include "device/server/profile.h"
 #include "device/server/telephony.h"
 #include "platform/error.h"
@@ -114,10 +115,8 @@ bool ParseShortcut(const std::string& text, std::u16string& exe, std::u16string&
     return true;
 }
 
-}  // namespace
-
-uint32_t LaunchProgram(Device& d, const std::u16string& exePath, const std::u16string& commandLine, uint32_t parentPid,
-                       uint32_t& pidOut)
+uint32_t Spawn(Device& d, const std::u16string& exePath, const std::u16string& commandLine, uint32_t parentPid,
+               uint32_t& pidOut)
 {
     std::string host = HostPathOf(d.options.root, exePath);
     struct stat st {};
@@ -183,6 +182,21 @@ uint32_t LaunchProgram(Device& d, const std::u16string& exePath, const std::u16s
     Log(d, "launched %s (process %u, host %d) with \"%s\"", name.c_str(), pid, hostPid,
         Utf8FromWide(commandLine).c_str());
     return 0;
+}
+
+}  // namespace
+
+uint32_t LaunchProgram(Device& d, const std::u16string& exePath, const std::u16string& commandLine, uint32_t parentPid,
+                       uint32_t& pidOut)
+{
+    // A program named without a folder is one of the phone's own, in \Windows.
+    const std::u16string path = exePath.find(u'\\') == std::u16string::npos ? u"\\Windows\\" + exePath : exePath;
+    const uint32_t error = Spawn(d, path, commandLine, parentPid, pidOut);
+    const std::string who = parentPid != 0 ? ProcessName(d, parentPid) : "device";
+    const std::string line = Utf8FromWide(path) + " \"" + Utf8FromWide(commandLine) + "\"";
+    if (error == 0) AddTraceNote(d, who, "start " + line);
+    else AddTraceNote(d, who, Formatted("failed start %s: error %u", line.c_str(), error));
+    return error;
 }
 
 void OnProgramHostExit(Device& d, Process& p)

@@ -6,6 +6,8 @@
 // ended call into the call log.
 #include "device/server/telephony.h"
 
+#include "device/server/call_log.h"
+
 #include "device/server/contacts.h"
 #include "device/server/output.h"
 #include "device/server/profile.h"
@@ -18,10 +20,7 @@
 #include "platform/telephony.h"
 #include "platform/text.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <cinttypes>
 #include <deque>
 #include <map>
 
@@ -203,39 +202,18 @@ void Publish(Device& d)
 
 // ---- the call log ------------------------------------------------------------
 
-bool EnsureCallLog(Device& d)
-{
-    return d.db != nullptr &&
-           sqlite3_exec(d.db,
-                        "CREATE TABLE IF NOT EXISTS call_log(id INTEGER PRIMARY KEY, start INTEGER NOT NULL,"
-                        " flags INTEGER NOT NULL, number TEXT NOT NULL, name TEXT NOT NULL, label TEXT NOT NULL,"
-                        " duration INTEGER NOT NULL)",
-                        nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-void BindText(sqlite3_stmt* s, int index, const std::u16string& text)
-{
-    const std::string utf8 = Utf8FromWide(text);
-    sqlite3_bind_text(s, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
 void WriteCallLog(Device& d, const Call& c)
 {
-    if (!c.voice || !EnsureCallLog(d)) return;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(d.db,
-                           "INSERT INTO call_log(start, flags, number, name, label, duration) VALUES(?, ?, ?, ?, ?, ?)",
-                           -1, &s, nullptr) != SQLITE_OK)
-        return;
+    if (!c.voice) return;
+    CallLogRecord record;
     // A FILETIME: 100 ns steps since 1601 UTC.
-    sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(c.startUtcMs) * 10000);
-    sqlite3_bind_int(s, 2, (c.incoming ? 0 : 1) | (c.wasConnected ? 2 : 0));
-    BindText(s, 3, c.withheld ? u"" : c.number);
-    BindText(s, 4, c.name);
-    BindText(s, 5, c.label);
-    sqlite3_bind_int64(s, 6, c.connectedTick < 0 ? 0 : (Now(d) - c.connectedTick) / 1000);
-    sqlite3_step(s);
-    sqlite3_finalize(s);
+    record.start = c.startUtcMs * 10000;
+    record.flags = (c.incoming ? 0 : kCallOutgoing) | (c.wasConnected ? kCallConnected : 0);
+    record.number = c.withheld ? u"" : c.number;
+    record.name = c.name;
+    record.label = c.label;
+    record.seconds = c.connectedTick < 0 ? 0 : (Now(d) - c.connectedTick) / 1000;
+    AddCallLogRecord(d, record);
 }
 
 // ---- call state changes ------------------------------------------------------
@@ -718,43 +696,6 @@ ControlAnswer CallCommand(Device& d, const std::vector<std::string>& args, bool 
         return Settled();
     }
     return Fail(ERROR_INVALID_PARAMETER, usage);
-}
-
-ControlAnswer CallLogCommand(Device& d, const std::vector<std::string>& args, bool json)
-{
-    if (args.size() != 2 || args[1] != "list") return Fail(ERROR_INVALID_PARAMETER, "usage: calllog list");
-    if (!EnsureCallLog(d)) return Fail(ERROR_BADDB, "the call log cannot be opened");
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(d.db, "SELECT id, start, flags, number, name, label, duration FROM call_log ORDER BY id", -1,
-                           &s, nullptr) != SQLITE_OK)
-        return Fail(ERROR_BADDB, sqlite3_errmsg(d.db));
-    std::string out;
-    bool first = true;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        auto text = [s](int column) {
-            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
-        };
-        const int64_t start = static_cast<int64_t>(sqlite3_column_int64(s, 1));
-        const int flags = sqlite3_column_int(s, 2);
-        const int64_t duration = static_cast<int64_t>(sqlite3_column_int64(s, 6));
-        if (json) {
-            out +=
-                Formatted("%s{\"id\": %" PRId64 ", \"start\": %" PRId64
-                          ", \"flags\": %d, \"number\": %s, "
-                          "\"name\": %s, \"label\": %s, \"seconds\": %" PRId64 "}",
-                          first ? "\n  " : ",\n  ", static_cast<int64_t>(sqlite3_column_int64(s, 0)), start, flags,
-                          JsonQuote(text(3)).c_str(), JsonQuote(text(4)).c_str(), JsonQuote(text(5)).c_str(), duration);
-        } else {
-            out += Formatted("%" PRId64 " %s %s %s \"%s\" \"%s\" %" PRId64 " s\n",
-                             static_cast<int64_t>(sqlite3_column_int64(s, 0)), flags & 1 ? "outgoing" : "incoming",
-                             flags & 2 ? "connected" : "missed", text(3).empty() ? "withheld" : text(3).c_str(),
-                             text(4).c_str(), text(5).c_str(), duration);
-        }
-        first = false;
-    }
-    sqlite3_finalize(s);
-    if (json) return ControlAnswer{0, "[" + out + (first ? "]" : "\n]")};
-    return ControlAnswer{0, out};
 }
 
 }  // namespace dev

@@ -2,8 +2,8 @@
 // applications of the programs (each with its hidden event window), the
 // calls with their states in a network's order, the values the phone
 // publishes in the registry while it holds calls, and the call log in
-// device.db. A user or a test drives the other side of each call with
-// `call`; `calllog list` shows the log.
+// device.db (device/server/call_log.h). A user or a test drives the other
+// side of each call with `call`.
 #pragma once
 
 #include "device/server/device.h"
@@ -62,8 +62,6 @@ uint32_t NextSimHandle(Device& d);
 
 // call incoming|answer|end|outgoing|connect|busy|data|status ...
 ControlAnswer CallCommand(Device& d, const std::vector<std::string>& args, bool json);
-// calllog list
-ControlAnswer CallLogCommand(Device& d, const std::vector<std::string>& args, bool json);
 // sim add NAME NUMBER | sim delete INDEX | sim list
 ControlAnswer SimCommand(Device& d, const std::vector<std::string>& args, bool json);
 

@@ -127,6 +127,21 @@ TEST(Processes, MissingOrEscapingPathsFail)
     EXPECT_FALSE(ShellExecuteEx(&info));
 }
 
+TEST(Processes, ABareNameIsFoundInWindowsAndEveryStartIsTraced)
+{
+    Device device(WithPeer());
+    PROCESS_INFORMATION pi{};
+    std::u16string args = u"exit 3";
+    ASSERT_TRUE(
+        CreateProcess(u"testpeer.exe", args.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    EXPECT_EQ(ExitCodeOf(pi), 3u);
+    EXPECT_FALSE(CreateProcess(u"nothing.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    const std::string trace = device.Control({"trace"});
+    EXPECT_NE(trace.find("driver.exe note start \\Windows\\testpeer.exe \"exit 3\""), std::string::npos) << trace;
+    EXPECT_NE(trace.find("driver.exe note failed start \\Windows\\nothing.exe \"\": error 2"), std::string::npos)
+        << trace;
+}
+
 TEST(Processes, SnapshotWindowsAndTermination)
 {
     Device device(WithPeer());

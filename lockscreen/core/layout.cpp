@@ -99,6 +99,8 @@ void LayoutPanel(int width, int height)
 
 }  // namespace
 
+void LayoutPopupPanel() { LayoutPanel(screenWidth, screenHeight); }
+
 void LayoutLockScreen()
 {
     LockScreenLayout& l = lockLayout;

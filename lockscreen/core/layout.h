@@ -15,6 +15,8 @@ void LayoutInfoColumn();
 // The music buttons and volume bar across a screen W wide, and below y.
 void LayoutMusicButtons(int W);
 void LayoutMusicControl(int y);
+// The popup panel centred above the slider, and its view icon.
+void LayoutPopupPanel();
 // The caller picture and lines of the call screens.
 void LayoutCallerScreen();
 // The height of the credit line's own row at the bottom of the screen: below

@@ -83,6 +83,7 @@ void RunPendingAction()
     case PendingFlexMail: OpenFlexMail(); break;
     case PendingWindowsLive: OpenWindowsLive(); break;
     case PendingTasks: OpenTasks(); break;
+    case PendingBusySms: SendBusySms(); break;
     case PendingNone: break;
     }
 }

@@ -10,6 +10,7 @@
 // The action picked from an unread icon, run after unlocking.
 enum PendingView : BYTE {
     PendingNone = 0,
+    PendingBusySms = 9,  // Send on the busy-SMS prompt over the locked screen
     PendingReminder = 11,
     PendingMessage = 12,
     PendingMissedCalls = 14,

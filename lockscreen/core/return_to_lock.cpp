@@ -54,12 +54,6 @@ void ShowInFront(HWND window)
     SetForegroundWindow(window);
 }
 
-void ReloadBackground()
-{
-    if (musicPanel.albumArtShown) UpdateMusicAlbum();
-    else LoadWallpaper();
-}
-
 void ClosePopup()
 {
     HidePopupAtOnce();
@@ -67,6 +61,12 @@ void ClosePopup()
 }
 
 }  // namespace
+
+void ReloadBackground()
+{
+    if (musicPanel.albumArtShown) UpdateMusicAlbum();
+    else LoadWallpaper();
+}
 
 void ReturnToSavedWindow()
 {

@@ -38,5 +38,8 @@ bool RemoveMessageNotification();
 // The program an overlay opened over gets the front back, when its window
 // still shows; it is forgotten either way.
 void ReturnToSavedWindow();
+// The wallpaper, or the album art while the music panel shows it, back in
+// the background after an overlay used it.
+void ReloadBackground();
 // Closes the system's reminder bubble; nothing when it is not shown.
 void DismissReminderBubble();

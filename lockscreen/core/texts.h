@@ -55,6 +55,10 @@ struct LockTexts {
 
 extern LockTexts& lockTexts;
 
+// The busy SMS's text when lang.ini has none, or one the messaging program
+// could not be given.
+inline constexpr WCHAR DefaultBusySmsBody[] = u"I'm busy right now. I'll call you back later.";
+
 // Reads every text once at start-up and makes the label pictures.
 void LoadLockTexts();
 // The owner's name and telephone from the control panel, after the "s_Owner="

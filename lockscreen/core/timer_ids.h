@@ -32,6 +32,7 @@ inline constexpr UINT ClockTimerPeriod = 1000;
 inline constexpr UINT LastCallHoldPeriod = 5000;
 inline constexpr UINT ViewTimerPeriod = 500;
 inline constexpr UINT ReminderClosePeriod = 10000;
+inline constexpr UINT PromptClosePeriod = 12000;
 inline constexpr UINT RepeatLockPeriod = 400;
 inline constexpr UINT RepeatCallerLockPeriod = 200;
 inline constexpr UINT EmergencyCallPeriod = 1000;

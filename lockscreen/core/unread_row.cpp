@@ -15,6 +15,7 @@
 #include "lockscreen/core/slider.h"
 #include "lockscreen/core/timers.h"
 #include "lockscreen/panels/info_column.h"
+#include "lockscreen/panels/popup_views.h"
 #include "platform/error.h"
 #include "platform/format.h"
 #include "platform/gdi.h"
@@ -153,7 +154,10 @@ void UnreadAction(BYTE slot)
     }
     static constexpr MessageKind kinds[] = {MessageSms, MessageMms, MessageEmail};
     switch (slot) {
-    case SlotMissedCalls: Pick(SlotMissedCalls, PendingMissedCalls); break;
+    case SlotMissedCalls:
+        LoadMissedCallView(unreadRow.counts[SlotMissedCalls]);
+        Pick(SlotMissedCalls, PendingMissedCalls);
+        break;
     case SlotVoicemail: Pick(SlotVoicemail, PendingVoicemail); break;
     case SlotSms:
     case SlotMms:
@@ -170,7 +174,10 @@ void UnreadAction(BYTE slot)
     case SlotReminder:
         PostMessage(program.mainWindow, suite::WM_ShowNotification, unreadRow.counts[SlotReminder], 0);
         break;
-    case SlotTasks: Pick(SlotTasks, PendingTasks); break;
+    case SlotTasks:
+        LoadTaskView();
+        Pick(SlotTasks, PendingTasks);
+        break;
     default: break;
     }
 }

@@ -80,8 +80,8 @@ void ShowMessage(WPARAM kind)
 
 void ReminderViewTick()
 {
-    if (viewTimers.viewTickCount == 0) {
-        LoadReminderView();
+    // Without a reminder to show, the pick and the slider text stay as they are.
+    if (viewTimers.viewTickCount == 0 && LoadReminderView()) {
         SetPendingView(lockState.pendingView);
         DimUnreadSlots();
         LightUnreadSlot(SlotReminder);

@@ -73,6 +73,12 @@ void OnTimer(UINT_PTR id)
         KillTimer(self, id);
         if (logEnabled) LogPrintf(u"WM_Starting");
         FadeInStart(LockEntry::SlidingIn);
+        // A call just ignored on the locked phone: the busy SMS is offered
+        // over the lock screen, once.
+        if (callScreen.busySmsOffered) {
+            callScreen.busySmsOffered = 0;
+            LoadBusySmsPrompt(ModeBusySms);
+        }
         break;
     case CALL_CLOCK_TIMER: UpdateStatusTime(); break;
     case RESET_LAST_CALL_TIMER:
@@ -93,6 +99,7 @@ void OnTimer(UINT_PTR id)
         break;
     case BUSY_SMS_TIMER:
         KillTimer(self, id);
+        callScreen.busySmsOffered = 0;
         OfferBusySmsPrompt();
         break;
     case PROMPT_TIMER:

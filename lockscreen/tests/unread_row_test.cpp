@@ -362,6 +362,9 @@ TEST_F(UnreadRow, MessagesWithLockNotificationOpenTheirView)
 TEST_F(UnreadRow, TheReminderIconOpensItsViewEvenWithAPick)
 {
     SetCounts({0, 0, 1, 0, 0, 0, 0, 2});
+    // The reminder the system shows, as it publishes it.
+    device.Control({"reg", "set", "HKCU\\System\\State\\Shell\\Reminders", "Active", "sz", "Dentist"});
+    device.Control({"reg", "set", "HKCU\\System\\State\\Shell\\Reminders\\Dentist", "Time", "sz", "3:00pm"});
     FromService(WM_SETFOCUS, 0);
     OnKelvo([] {
         UnreadAction(SlotSms);

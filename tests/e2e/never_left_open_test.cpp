@@ -748,6 +748,109 @@ template <bool DisplayOff> void SleepTimerFires(LockedPhone& p)
     p.Advance(2000);
 }
 
+// 13. A view picked, or a busy SMS offered, over the locked phone: what it
+// opens waits for the right PIN.
+void LockScreenPreviews(LockedPhone& p)
+{
+    p.Option("LockNotification", "binary", "01");
+    p.Option("ShowSMSPreview", "binary", "01");
+    p.Option("ShowTask", "binary", "01");
+}
+void BusySmsOffered(LockedPhone& p)
+{
+    CallerScreen(p);
+    p.Option("SendBusySMS", "binary", "01");
+}
+// The starts the trace noted of a program, tried or done.
+size_t StartsOf(LockedPhone& p, const std::string& program)
+{
+    return p.phone().Lines("trace", {"note ", "start \\Windows\\" + program}).size();
+}
+// The knob at its end brings the PIN pad; a wrong PIN opens nothing of
+// the pick; the right one opens it (checked by opened), and the phone is
+// locked again for the rest of the row.
+void OpensOnlyAfterThePin(LockedPhone& p, const std::string& program, void (*opened)(LockedPhone&))
+{
+    p.Slide();
+    p.Press("9999");
+    p.Advance(1000);
+    EXPECT_TRUE(p.KelvoInFront()) << p.phone().Must({"windows"});
+    EXPECT_FALSE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8018 0 0 send")) << "no unlock without the PIN";
+    if (!program.empty()) {
+        EXPECT_EQ(StartsOf(p, program), 0u) << program;
+    }
+    EXPECT_FALSE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8058 2 0 post")) << "no message opened";
+    p.Press(kPin);
+    p.Advance(2000);
+    EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8018 0 0 send")) << "WM_Unlocked";
+    opened(p);
+    p.PowerOffAndOn();
+    ASSERT_TRUE(p.KelvoInFront()) << p.phone().Must({"windows"});
+    p.Slide();
+}
+// The only icon of the unread row, at the right end (vga).
+void TapTheUnreadIcon(LockedPhone& p) { p.Tap(445, 490, 150); }
+
+void TheTaskListOpened(LockedPhone& p) { EXPECT_EQ(StartsOf(p, "tasks.exe \"\""), 1u) << p.phone().Must({"trace"}); }
+void TheVoicemailOpened(LockedPhone& p) { EXPECT_EQ(StartsOf(p, "cprog.exe \"\""), 1u) << p.phone().Must({"trace"}); }
+void TheCallLogOpened(LockedPhone& p)
+{
+    EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "MSCprog"), "0x801A 0 0 post")) << p.phone().Must({"trace"});
+}
+void TheMessageOpened(LockedPhone& p)
+{
+    EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8058 2 0 post")) << "WM_OpenMessage";
+}
+void TheReminderShowsAgain(LockedPhone& p)
+{
+    EXPECT_NE(p.Bar("WinCENotify").find("visible 16,"), std::string::npos) << p.Bar("WinCENotify");
+}
+
+enum class Pick { Message, Reminder, Tasks, MissedCalls, Voicemail };
+template <Pick Kind> void PickedOverTheLock(LockedPhone& p)
+{
+    p.BackToTheSlider();
+    p.Must({"trace", "clear"});
+    switch (Kind) {
+    case Pick::Message: p.Must({"sms", "Anna", "Your code is 482913"}); break;
+    case Pick::Reminder: p.Must({"reminder", "add", "Dentist", "--time", "2026-01-05T14:45:00"}); break;
+    case Pick::Tasks: p.Must({"task", "add", "Call back", "--due", "2026-01-06T09:00:00"}); break;
+    case Pick::MissedCalls: p.Must({"calllog", "add", "+15550001", "--missed"}); break;
+    case Pick::Voicemail: p.Must({"voicemail", "1"}); break;
+    }
+    p.Advance(1500);
+    // Messages and reminders show their view by themselves; the others are tapped.
+    if (Kind != Pick::Message && Kind != Pick::Reminder) TapTheUnreadIcon(p);
+    switch (Kind) {
+    case Pick::Message: OpensOnlyAfterThePin(p, "", TheMessageOpened); break;
+    case Pick::Reminder: OpensOnlyAfterThePin(p, "", TheReminderShowsAgain); break;
+    case Pick::Tasks: OpensOnlyAfterThePin(p, "tasks.exe", TheTaskListOpened); break;
+    case Pick::MissedCalls: OpensOnlyAfterThePin(p, "", TheCallLogOpened); break;
+    case Pick::Voicemail: OpensOnlyAfterThePin(p, "cprog.exe", TheVoicemailOpened); break;
+    }
+}
+
+void TheBusySmsWent(LockedPhone& p)
+{
+    EXPECT_EQ(StartsOf(p, "tmail.exe \"-service \"SMS\" -to \"+15551234\" -body "), 1u) << p.phone().Must({"trace"});
+}
+void NoBusySmsWent(LockedPhone& p) { EXPECT_EQ(StartsOf(p, "tmail.exe"), 0u) << p.phone().Must({"trace"}); }
+
+// The caller ignored on the locked phone: the prompt over the lock screen.
+// Send (0), Cancel (1) or neither until it times out (-1).
+template <int Button> void BusySmsPromptOverTheLock(LockedPhone& p)
+{
+    Call(p, {"incoming", "+15551234"});
+    p.Advance(1000);
+    p.Key("VK_TSOFT2");
+    p.Advance(1500);
+    p.Must({"trace", "clear"});
+    if (Button == 0) p.Tap(137, 394, 150);
+    if (Button == 1) p.Tap(342, 394, 150);
+    p.Advance(Button < 0 ? 12500 : 1000);
+    OpensOnlyAfterThePin(p, "tmail.exe", Button == 0 ? TheBusySmsWent : NoBusySmsWent);
+}
+
 // ---- the table ------------------------------------------------------------------------
 
 // About page: its web page open in the browser, an exception program.
@@ -941,6 +1044,15 @@ const Row kRows[] = {
     {"PowerOffKnobEndWithAProgramThatStaysOn", "vga", true, PowerOffProgramThatStaysOn,
      PowerOffScreenClosed<PowerOffEnd::KnobEnd>},
     {"ShutDownPostedByAnotherProgram", "vga", true, PowerOffProgramThatStaysOn, ShutDownPostedByAnotherProgram},
+    // The popup views and the busy-SMS prompt over the locked phone.
+    {"MessageViewPickedOverTheLock", "vga", true, LockScreenPreviews, PickedOverTheLock<Pick::Message>},
+    {"ReminderViewPickedOverTheLock", "vga", true, LockScreenPreviews, PickedOverTheLock<Pick::Reminder>},
+    {"TaskViewPickedOverTheLock", "vga", true, LockScreenPreviews, PickedOverTheLock<Pick::Tasks>},
+    {"MissedCallViewPickedOverTheLock", "vga", true, LockScreenPreviews, PickedOverTheLock<Pick::MissedCalls>},
+    {"VoicemailPickedOverTheLock", "vga", true, LockScreenPreviews, PickedOverTheLock<Pick::Voicemail>},
+    {"BusySmsSentOverTheLock", "vga", true, BusySmsOffered, BusySmsPromptOverTheLock<0>},
+    {"BusySmsCancelledOverTheLock", "vga", true, BusySmsOffered, BusySmsPromptOverTheLock<1>},
+    {"BusySmsTimedOutOverTheLock", "vga", true, BusySmsOffered, BusySmsPromptOverTheLock<-1>},
 };
 
 // 13. A theme load that ends while locked: the package saved by the settings
