@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,7 +78,12 @@ std::string HostPathOf(const std::string& root, std::u16string_view devicePath)
     bool exists = true;
     for (const std::u16string& component : components) {
         std::string real;
-        if (exists && FindEntry(host, component, real)) {
+        // The name as written is the common case and needs no listing.
+        const std::string written = host + "/" + Utf8FromWide(component);
+        struct stat st {};
+        if (exists && ::lstat(written.c_str(), &st) == 0) {
+            host = written;
+        } else if (exists && FindEntry(host, component, real)) {
             host += "/" + real;
         } else {
             exists = false;

@@ -14,6 +14,7 @@
 #include "settings/theme_workers.h"
 #include "settings/timers.h"
 
+#include <algorithm>
 #include <vector>
 
 const WCHAR* const ThemeRequiredFiles[ThemeRequiredFileCount] = {
@@ -255,26 +256,40 @@ bool StageEntries(PackageReader& reader, const std::vector<PackageEntry>& entrie
             return false;
         }
     }
+    // One listing of the staged gfx folder instead of a device request a file.
+    const std::vector<std::u16string> staged = PlainFiles(staging + u"gfx\\");
     for (const WCHAR* required : ThemeRequiredFiles) {
-        const std::u16string place = LandingPlace(required, u"", u"");
-        if (GetFileAttributes((staging + place).c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+        const std::u16string_view name = std::u16string_view(required).substr(std::u16string_view(u"gfx/").size());
+        if (std::none_of(staged.begin(), staged.end(),
+                         [name](const std::u16string& file) { return SameNoCase(file, name); }))
+            return false;
     }
     return true;
 }
 
+bool Contains(const std::vector<std::u16string>& names, const std::u16string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // Empties a folder of the program folder ("gfx\" or "gfx\clock\") of its
-// plain files, then moves the staged files of the same folder in.
+// plain files and moves the staged files of the same folder in. A file of
+// the same name is replaced by renaming over it, which costs no device
+// request (a delete costs two); the others are deleted.
 bool SwapFolder(const std::u16string& folder, double from, double to)
 {
     const std::u16string target = InProgramFolder(folder);
     CreateDirectory(target.substr(0, target.size() - 1).c_str(), nullptr);
-    for (const std::u16string& file : PlainFiles(target)) DeleteFile((target + file).c_str());
     const std::u16string staged = InProgramFolder(std::u16string(StagingFolderName) + u"\\" + folder);
-    const std::vector<std::u16string> files = PlainFiles(staged);
+    const std::vector<std::u16string> files = PlainFiles(staged), old = PlainFiles(target);
+    for (const std::u16string& file : old)
+        if (!Contains(files, file)) DeleteFile((target + file).c_str());
     const double step = files.empty() ? 0 : (to - from) / static_cast<double>(files.size());
     bool moved = true;
     for (const std::u16string& file : files) {
-        if (!MoveFile((staged + file).c_str(), (target + file).c_str())) {
+        const std::u16string source = staged + file, destination = target + file;
+        if (Contains(old, file) ? !DeleteAndRenameFile(destination.c_str(), source.c_str())
+                                : !MoveFile(source.c_str(), destination.c_str())) {
             JobLog(u"Cannot move %s", file.c_str());
             moved = false;
         }

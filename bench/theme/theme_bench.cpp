@@ -143,7 +143,8 @@ int main(int argc, char** argv)
         const double mine = reporter.secondsPerRun[std::string(job) + "Job"];
         const double alone = reporter.secondsPerRun[std::string(job) + "Alone"];
         if (mine <= 0 || alone <= 0) continue;
-        std::printf("%-6s %12.2f %12.2f %8.2f %6.1f\n", job, mine * 1000, alone * 1000, mine / alone, Goal);
+        std::printf("%-6s %12.2f %12.2f %8.2f %6.1f  %s\n", job, mine * 1000, alone * 1000, mine / alone, Goal,
+                    mine / alone <= Goal ? "met" : "MISSED");
     }
     benchmark::Shutdown();
     return 0;
