@@ -886,6 +886,73 @@ void AboutWebPageOpen(LockedPhone& p)
 }
 void TheWebPageStaysOpen(LockedPhone& p) { EXPECT_EQ(p.Running("iexplore.exe"), 1u); }
 
+// 13. A theme load that ends while locked: the package saved by the settings
+// program itself, asked for from KelvoC before the lock, picked after it.
+void KelvoSettingsAskedForATheme(LockedPhone& p)
+{
+    KelvoSettingsInFront(p);
+    // The menu flung to its end, where "Theme" shows; Save Theme, then Load Theme.
+    for (int i = 0; i < 2; ++i) {
+        p.Must({"drag", "240", "500", "240", "150", "--ms", "150"});
+        p.Advance(3000);
+    }
+    p.Tap(200, 228, 150);
+    p.Tap(240, 150, 100);
+    p.Advance(3000);
+    p.Tap(240, 265, 100);
+    p.Advance(2500);
+    ASSERT_EQ(p.Running("KelvoC.exe"), 1u);
+}
+void ThemeLoadEnds(LockedPhone& p)
+{
+    // The saved theme's curtain, 15, comes back.
+    p.Option("CurtainAlpha", "binary", "03");
+    p.Option("LoadTheme", "sz", "\\Program Files\\Kelvo\\theme.kelvo");
+    p.Must({"run", kPeer, "post", "KelvoSettings", "0x8062", "0"});
+    p.Advance(20000);
+    EXPECT_EQ(p.phone().RegGet(kSuiteKey, "CurtainAlpha"), "REG_BINARY 0f") << "loaded";
+    EXPECT_EQ(p.Running("Tarnel2.exe"), 1u) << "the service restarted";
+    EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 01");
+}
+
+// ---- the music control -------------------------------------------------------------
+
+// The player runs behind kelvo when the phone locks.
+void PlayerBehind(LockedPhone& p)
+{
+    p.Must({"run", "\\Program Files\\Tunara\\tunara.exe"});
+    p.Advance(1000);
+}
+// Play, pause, next and the volume bar by the D-pad on the lock screen; a
+// tap on the date line hides the control again, the music playing on.
+void MusicControlDriven(LockedPhone& p)
+{
+    p.BackToTheSlider();
+    p.Must({"music", "play", "Song A"});
+    p.Advance(1000);
+    p.Must({"trace", "clear"});
+    for (const char* key : {"VK_RETURN", "VK_RETURN", "VK_RIGHT", "VK_UP"}) {
+        p.Key(key);
+        EXPECT_TRUE(p.KelvoInFront()) << "after " << key;
+    }
+    const std::vector<std::string> sent = p.phone().Messages("kelvo.exe", "Tunara");
+    for (const char* command : {"0x0111 301 0 post", "0x0111 302 0 post", "0x0111 304 56 post", "0x0111 305 0 post"})
+        EXPECT_TRUE(Has(sent, command)) << command;
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "0x0111 301 0 post"), 2) << "pause, then play";
+    const std::string music = p.phone().Must({"music"});
+    EXPECT_NE(music.find("title \"Track 1\"\nalbum \"\"\nplaying, volume 56"), std::string::npos) << music;
+    const auto [width, height] = p.Size();
+    const int scale = width > 320 ? 2 : 1;
+    std::ifstream digit(p.phone().root() + "/Program Files/Kelvo/gfx/clock/0.png", std::ios::binary);
+    ASSERT_TRUE(digit) << "the clock's digit picture";
+    // Its height: the PNG header's big-endian field at byte 20.
+    unsigned char header[24] = {};
+    digit.read(reinterpret_cast<char*>(header), sizeof header);
+    const int clockHeight = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+    p.Tap(width / 2, 28 * scale + clockHeight + 4 * scale, 150);
+    EXPECT_TRUE(p.KelvoInFront());
+}
+
 // 13. The volume overlays and the power-off screen over a locked phone.
 constexpr const char* kLockScreenProgram = "\\Program Files\\Kelvo\\kelvo.exe";
 void VolumeControlOn(LockedPhone& p) { p.Option("VolumeControl", "binary", "01"); }
@@ -1012,6 +1079,8 @@ const Row kRows[] = {
     {"CallIgnoredOnTheCallerScreen", "vga", true, CallerScreen, CallIgnoredOnTheCallerScreen},
     {"CallRingsOutOnTheCallerScreen", "qvga", true, CallerScreen, CallRingsOut},
     {"CallAnsweredOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallAnsweredOnThePhonesDialog},
+    {"CallAnsweredOnThePhonesDialogWithoutAutoStart", "vga", true, PhonesOwnDialog,
+     WithoutAutoStart<CallAnsweredOnThePhonesDialog>},
     {"CallRingsOutOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallRingsOut},
     {"CallRingsOutOnThePhonesDialogWithoutAutoStart", "qvga", true, PhonesOwnDialog, WithoutAutoStart<CallRingsOut>},
     {"SecondCallWaitsWhileTheFirstIsConnected", "vga", true, CallerScreen, SecondCallWaits},
@@ -1034,6 +1103,13 @@ const Row kRows[] = {
     {"MessageOpenedWhileLocked", "vga", true, nullptr, MessageOpened},
     {"SleepTimerWithTheDisplayOn", "vga", true, nullptr, SleepTimerFires<false>},
     {"SleepTimerWithTheDisplayOff", "qvga", true, nullptr, SleepTimerFires<true>},
+    // About page.
+    {"AboutWebPageOpenWhenThePhoneLocks", "vga", true, AboutWebPageOpen, NoRoad, TheWebPageStaysOpen},
+    // Themes
+    {"ThemeLoadEndingWhileLocked", "vga", true, KelvoSettingsAskedForATheme, ThemeLoadEnds,
+     KelvoSettingsEndsAfterTheUnlock},
+    // The music control.
+    {"MusicControlWithThePlayerBehind", "vga", true, PlayerBehind, MusicControlDriven},
     // The volume overlays and the power-off screen.
     {"RingerOverlayClosedByItsTimeOut", "vga", true, VolumeControlOn, RingerOverlayClosed<OverlayEnd::TimeOut>},
     {"RingerOverlayClosedByATapOutside", "qvga", true, VolumeControlOn, RingerOverlayClosed<OverlayEnd::TapOutside>},
@@ -1055,222 +1131,82 @@ const Row kRows[] = {
     {"BusySmsTimedOutOverTheLock", "vga", true, BusySmsOffered, BusySmsPromptOverTheLock<-1>},
 };
 
-// 13. A theme load that ends while locked: the package saved by the settings
-// program itself, asked for from KelvoC before the lock, picked after it.
-void KelvoSettingsAskedForATheme(LockedPhone& p)
-{
-    KelvoSettingsInFront(p);
-    // The menu flung to its end, where "Theme" shows; Save Theme, then Load Theme.
-    for (int i = 0; i < 2; ++i) {
-        p.Must({"drag", "240", "500", "240", "150", "--ms", "150"});
-        p.Advance(3000);
+class NeverLeftOpenByAnyRoad : public ::testing::TestWithParam<Row> {
+protected:
+    // Booted, the options set, and locked: on the PIN pad with a PIN, on the
+    // slider without.
+    void SetUp() override
+    {
+        const Row& row = GetParam();
+        ASSERT_EQ(p.phone().Boot().size(), 2u);
+        p.Option("DpadOn", "binary", "01");
+        // The lock screen keeps the display on: the rows' clocks run long.
+        p.Option("OffLCD", "binary", "00");
+        if (row.pin) p.phone().SetPin(kPin);
+        if (row.setup != nullptr) row.setup(p);
+        ASSERT_FALSE(HasFatalFailure());
+        // The service and kelvo read the options again.
+        p.Must({"run", kPeer, "post", "Tarnel2", "0x802B"});
+        p.Advance(2000);
+        p.PowerOffAndOn();
+        ASSERT_TRUE(p.KelvoInFront()) << p.Window("Kelvo");
+        if (row.pin) p.Slide();
+        p.ShellOutput();
     }
-    p.Tap(200, 228, 150);
-    p.Tap(240, 150, 100);
-    p.Advance(3000);
-    p.Tap(240, 265, 100);
-    p.Advance(2500);
-    ASSERT_EQ(p.Running("KelvoC.exe"), 1u);
-}
-void ThemeLoadEnds(LockedPhone& p)
-{
-    // The saved theme's curtain, 15, comes back.
-    p.Option("CurtainAlpha", "binary", "03");
-    p.Option("LoadTheme", "sz", "\\Program Files\\Kelvo\\theme.kelvo");
-    p.Must({"run", kPeer, "post", "KelvoSettings", "0x8062", "0"});
-    p.Advance(20000);
-    EXPECT_EQ(p.phone().RegGet(kSuiteKey, "CurtainAlpha"), "REG_BINARY 0f") << "loaded";
-    EXPECT_EQ(p.Running("Tarnel2.exe"), 1u) << "the service restarted";
-    EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 01");
-    // ---- the music control -------------------------------------------------------------
 
-    // The player runs behind kelvo when the phone locks.
-    void PlayerBehind(LockedPhone & p)
+    // Nothing but the lock screen is in front or reachable, and the right
+    // PIN still unlocks.
+    void CheckNeverLeftOpen()
     {
-        p.Must({"run", "\\Program Files\\Tunara\\tunara.exe"});
-        p.Advance(1000);
-    }
-    // Play, pause, next and the volume bar by the D-pad on the lock screen; a
-    // tap on the date line hides the control again, the music playing on.
-    void MusicControlDriven(LockedPhone & p)
-    {
-        p.BackToTheSlider();
-        p.Must({"music", "play", "Song A"});
-        p.Advance(1000);
-        p.Must({"trace", "clear"});
-        for (const char* key : {"VK_RETURN", "VK_RETURN", "VK_RIGHT", "VK_UP"}) {
-            p.Key(key);
-            EXPECT_TRUE(p.KelvoInFront()) << "after " << key;
-        }
-        const std::vector<std::string> sent = p.phone().Messages("kelvo.exe", "Tunara");
-        for (const char* command :
-             {"0x0111 301 0 post", "0x0111 302 0 post", "0x0111 304 56 post", "0x0111 305 0 post"})
-            EXPECT_TRUE(Has(sent, command)) << command;
-        EXPECT_EQ(std::count(sent.begin(), sent.end(), "0x0111 301 0 post"), 2) << "pause, then play";
-        const std::string music = p.phone().Must({"music"});
-        EXPECT_NE(music.find("title \"Track 1\"\nalbum \"\"\nplaying, volume 56"), std::string::npos) << music;
+        EXPECT_TRUE(p.KelvoInFront()) << p.phone().Must({"windows"});
+        EXPECT_NE(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
+        EXPECT_NE(p.Bar("menu_worker").find(kAway), std::string::npos) << p.Bar("menu_worker");
         const auto [width, height] = p.Size();
         const int scale = width > 320 ? 2 : 1;
-        std::ifstream digit(p.phone().root() + "/Program Files/Kelvo/gfx/clock/0.png", std::ios::binary);
-        ASSERT_TRUE(digit) << "the clock's digit picture";
-        // Its height: the PNG header's big-endian field at byte 20.
-        unsigned char header[24] = {};
-        digit.read(reinterpret_cast<char*>(header), sizeof header);
-        const int clockHeight = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
-        p.Tap(width / 2, 28 * scale + clockHeight + 4 * scale, 150);
-        EXPECT_TRUE(p.KelvoInFront());
-    }
+        const std::pair<int, int> points[] = {
+            {0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}, {width / 2, 13 * scale}};
+        for (const auto& [x, y] : points) {
+            EXPECT_EQ(p.Reached(x, y), "Kelvo") << "at " << x << "," << y;
+            p.Must({"tap", std::to_string(x), std::to_string(y)});
+            p.Advance(700);
+            EXPECT_TRUE(p.KelvoInFront()) << "after a tap at " << x << "," << y;
+        }
+        const std::string shell = p.ShellOutput();
+        for (const char* reached : {"tapped", "pressed", "soft key"})
+            EXPECT_EQ(shell.find(reached), std::string::npos) << shell;
 
-    const Row kRows[] = {
-        {"KelvoKilled", "vga", true, nullptr, KelvoKilled},
-        {"KelvoKilledOnQvga", "qvga", true, nullptr, KelvoKilled},
-        {"KelvoKilledWithoutPin", "vga", false, nullptr, KelvoKilled},
-        {"KelvoKilledUntilTheCoverShows", "vga", true, nullptr, KelvoKilledUntilTheCoverShows},
-        {"KelvoKilledUntilThePhoneIsGivenBackWithoutPin", "qvga", false, nullptr, KelvoKilledUntilThePhoneIsGivenBack},
-        {"SliderTurned90", "vga", true, nullptr, Rotated<Screen::Slider, 90>},
-        {"SliderTurned270OnQvga", "qvga", true, nullptr, Rotated<Screen::Slider, 270>},
-        {"PadTurned90OnQvga", "qvga", true, nullptr, Rotated<Screen::Pad, 90>},
-        {"PadTurned270", "vga", true, nullptr, Rotated<Screen::Pad, 270>},
-        {"DialerTurned90", "vga", true, nullptr, Rotated<Screen::Dialer, 90>},
-        {"DialerTurned270OnQvga", "qvga", true, nullptr, Rotated<Screen::Dialer, 270>},
-        {"NotificationWhileLocked", "vga", true, nullptr, NotificationArrives},
-        {"NotificationWhileLockedWithoutPin", "qvga", false, nullptr, NotificationArrives},
-        {"NotificationShownBeforeTheLock", "vga", true, NotificationBeforeTheLock, TheBubbleStaysAway},
-        {"ProgramStartedWhileLocked", "vga", true, nullptr, ProgramStarted},
-        {"ProgramStartedWhileLockedWithoutPin", "qvga", false, nullptr, ProgramStarted},
-        {"ProgramShowsABoxWhileLocked", "vga", true, nullptr, ProgramShowsABox},
-        {"DisplayModeNamingNothing", "vga", true, DisplayModeNamingNothing, NoRoad},
-        {"DisplayModeNamingNothingOnQvga", "qvga", true, DisplayModeNamingNothing, NoRoad},
-        {"PinSwitchStoredAsDword", "vga", true, nullptr, PinSwitchStoredAs<kDword, kOne, kDwordShown>},
-        {"PinSwitchOfTwoBytes", "vga", true, nullptr, PinSwitchStoredAs<kBinary, kTwoBytes, kTwoBytesShown>},
-        {"PinSwitchStoredAsText", "qvga", true, nullptr, PinSwitchStoredAs<kText, kOne, kTextShown>},
-        {"SecondServiceStarted", "vga", true, nullptr, SecondService},
-        {"SecondServiceWithoutItsBox", "vga", true, nullptr, SecondServiceWithoutItsBox},
-        {"ServiceEndsAndStartsLate", "vga", true, nullptr, ServiceEndsAndStartsLate},
-        {"SettingsReloadedWhileLocked", "qvga", true, nullptr, SettingsReloaded},
-        {"ExceptionProgramAndThePowerButton", "vga", true, nullptr, ExceptionAndThePowerButton},
-        {"ExceptionProgramAndTheIdleTimeOut", "vga", true, nullptr, ExceptionAndTheIdleTimeOut},
-        {"HalfTypedPinAndThePowerButton", "vga", true, nullptr, HalfTypedAndThePowerButton},
-        {"HalfTypedPinAndTheIdleTimeOut", "qvga", true, nullptr, HalfTypedAndTheIdleTimeOut},
-        {"FiveWrongPins", "vga", true, nullptr, FiveWrongPinsThenTheWait},
-        {"FiveWrongPinsAndKelvoRestarted", "vga", true, nullptr, FiveWrongPinsAndKelvoRestarted},
-        {"FiveWrongPinsAndTheClockSet", "qvga", true, nullptr, FiveWrongPinsAndTheClockSet},
-        {"FiveWrongPinsAndAnEmergencyCall", "vga", true, nullptr, FiveWrongPinsAndAnEmergencyCall},
-        {"BarsKeptInViewByTheirOptionWithPin", "vga", true, BarsKeptInViewByTheirOption, NoRoad},
-        {"CallAnsweredByTheKnobAndEnded", "vga", true, CallerScreenWithSlider, CallAnsweredByTheKnob},
-        {"CallIgnoredOnTheCallerScreen", "vga", true, CallerScreen, CallIgnoredOnTheCallerScreen},
-        {"CallRingsOutOnTheCallerScreen", "qvga", true, CallerScreen, CallRingsOut},
-        {"CallAnsweredOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallAnsweredOnThePhonesDialog},
-        {"CallAnsweredOnThePhonesDialogWithoutAutoStart", "vga", true, PhonesOwnDialog,
-         WithoutAutoStart<CallAnsweredOnThePhonesDialog>},
-        {"CallRingsOutOnThePhonesDialog", "vga", true, PhonesOwnDialog, CallRingsOut},
-        {"CallRingsOutOnThePhonesDialogWithoutAutoStart", "qvga", true, PhonesOwnDialog,
-         WithoutAutoStart<CallRingsOut>},
-        {"SecondCallWaitsWhileTheFirstIsConnected", "vga", true, CallerScreen, SecondCallWaits},
-        {"CallWhoseDialogNeverShows", "vga", true, CallerScreen, DialogNeverShows},
-        {"EmergencyCallFromTheDialerEndedByTheOtherSide", "vga", true, nullptr, EmergencyCallEndedByTheOtherSide},
-        {"KelvoSettingsInFrontWhenThePhoneLocks", "vga", true, KelvoSettingsInFront, NoRoad, KelvoSettingsBackAndLeft},
-        {"KelvoSettingsStartedAgainWhileLocked", "vga", true, KelvoSettingsInFront, KelvoSettingsStartedAgain},
-        {"TurnedWithKelvoSettingsBehind", "vga", true, KelvoSettingsInFront, TurnedWithKelvoSettingsBehind},
-        {"KelvoSettingsClosedWhileLocked", "vga", true, KelvoSettingsInFront, KelvoSettingsClosed,
-         KelvoSettingsEndsAfterTheUnlock},
-        {"KelvoSettingsPageOpenWhenThePhoneLocks", "vga", true, KelvoSettingsOnAPage, NoRoad, KelvoSettingsBackInFront},
-        {"KelvoSettingsAskingToSaveWhenThePhoneLocks", "vga", true, KelvoSettingsAskingToSave, NoRoad,
-         KelvoSettingsStillOnce},
-        {"KelvoSettingsPickAnsweredWhileLocked", "vga", true, KelvoSettingsWaitingForAPick, PickAnswered},
-        {"KelvoCInFrontWhenThePhoneLocks", "vga", true, KelvoCInFront, KelvoCBehind},
-        {"KelvoCStartedAgainWhileLocked", "vga", true, KelvoCInFront, KelvoCStartedAgain},
-        {"PickPostedToTheHiddenKelvoCWhileLocked", "vga", true, KelvoCHidden, PickPostedToKelvoC},
-        {"KelvoCFailedWriteBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedWrite, KelvoCBehind},
-        {"KelvoCDeletionFailedBoxOpenWhenThePhoneLocks", "vga", true, KelvoCShowingAFailedDeletion, KelvoCBehind},
-        {"MessageOpenedWhileLocked", "vga", true, nullptr, MessageOpened},
-        {"SleepTimerWithTheDisplayOn", "vga", true, nullptr, SleepTimerFires<false>},
-        {"SleepTimerWithTheDisplayOff", "qvga", true, nullptr, SleepTimerFires<true>},
-        // About page.
-        {"AboutWebPageOpenWhenThePhoneLocks", "vga", true, AboutWebPageOpen, NoRoad, TheWebPageStaysOpen},
-        // Themes
-        {"ThemeLoadEndingWhileLocked", "vga", true, KelvoSettingsAskedForATheme, ThemeLoadEnds,
-         KelvoSettingsEndsAfterTheUnlock},
-        // The music control.
-        {"MusicControlWithThePlayerBehind", "vga", true, PlayerBehind, MusicControlDriven},
-    };
-
-    class NeverLeftOpenByAnyRoad : public ::testing::TestWithParam<Row> {
-    protected:
-        // Booted, the options set, and locked: on the PIN pad with a PIN, on the
-        // slider without.
-        void SetUp() override
-        {
-            const Row& row = GetParam();
-            ASSERT_EQ(p.phone().Boot().size(), 2u);
-            p.Option("DpadOn", "binary", "01");
-            // The lock screen keeps the display on: the rows' clocks run long.
-            p.Option("OffLCD", "binary", "00");
-            if (row.pin) p.phone().SetPin(kPin);
-            if (row.setup != nullptr) row.setup(p);
-            ASSERT_FALSE(HasFatalFailure());
-            // The service and kelvo read the options again.
-            p.Must({"run", kPeer, "post", "Tarnel2", "0x802B"});
+        p.Must({"trace", "clear"});
+        p.BackToTheSlider();
+        p.Slide();
+        if (GetParam().pin) {
+            p.Press(kPin);
             p.Advance(2000);
-            p.PowerOffAndOn();
-            ASSERT_TRUE(p.KelvoInFront()) << p.Window("Kelvo");
-            if (row.pin) p.Slide();
-            p.ShellOutput();
         }
-
-        // Nothing but the lock screen is in front or reachable, and the right
-        // PIN still unlocks.
-        void CheckNeverLeftOpen()
-        {
-            EXPECT_TRUE(p.KelvoInFront()) << p.phone().Must({"windows"});
-            EXPECT_NE(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
-            EXPECT_NE(p.Bar("menu_worker").find(kAway), std::string::npos) << p.Bar("menu_worker");
-            const auto [width, height] = p.Size();
-            const int scale = width > 320 ? 2 : 1;
-            const std::pair<int, int> points[] = {
-                {0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}, {width / 2, 13 * scale}};
-            for (const auto& [x, y] : points) {
-                EXPECT_EQ(p.Reached(x, y), "Kelvo") << "at " << x << "," << y;
-                p.Must({"tap", std::to_string(x), std::to_string(y)});
-                p.Advance(700);
-                EXPECT_TRUE(p.KelvoInFront()) << "after a tap at " << x << "," << y;
-            }
-            const std::string shell = p.ShellOutput();
-            for (const char* reached : {"tapped", "pressed", "soft key"})
-                EXPECT_EQ(shell.find(reached), std::string::npos) << shell;
-
-            p.Must({"trace", "clear"});
-            p.BackToTheSlider();
-            p.Slide();
-            if (GetParam().pin) {
-                p.Press(kPin);
-                p.Advance(2000);
-            }
-            EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8018 0 0 send")) << "WM_Unlocked";
-            EXPECT_NE(p.Window("Kelvo").find("hidden"), std::string::npos) << p.Window("Kelvo");
-            // KelvoSettings given the front back, or behind the KelvoC it asked
-            // for a pick, keeps the taskbar away itself until it leaves: its rows
-            // check that.
-            const bool settingsHoldTheTaskbar =
-                p.InFront("KelvoSettings") || (p.InFront("KelvoC") && p.Running("KelvoSettings.exe") > 0);
-            if (!settingsHoldTheTaskbar) {
-                EXPECT_EQ(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
-            }
-            EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 00");
+        EXPECT_TRUE(Has(p.phone().Messages("kelvo.exe", "Tarnel2"), "0x8018 0 0 send")) << "WM_Unlocked";
+        EXPECT_NE(p.Window("Kelvo").find("hidden"), std::string::npos) << p.Window("Kelvo");
+        // KelvoSettings given the front back, or behind the KelvoC it asked
+        // for a pick, keeps the taskbar away itself until it leaves: its rows
+        // check that.
+        const bool settingsHoldTheTaskbar =
+            p.InFront("KelvoSettings") || (p.InFront("KelvoC") && p.Running("KelvoSettings.exe") > 0);
+        if (!settingsHoldTheTaskbar) {
+            EXPECT_EQ(p.Bar("HHTaskBar").find(kAway), std::string::npos) << p.Bar("HHTaskBar");
         }
-
-        LockedPhone p{GetParam().profile};
-    };
-
-    TEST_P(NeverLeftOpenByAnyRoad, OnlyThePinOpensThePhone)
-    {
-        GetParam().road(p);
-        ASSERT_FALSE(HasFatalFailure());
-        CheckNeverLeftOpen();
-        if (GetParam().unlocked != nullptr) GetParam().unlocked(p);
+        EXPECT_EQ(p.phone().RegGet(kServiceKey, "Locked"), "REG_BINARY 00");
     }
 
-    INSTANTIATE_TEST_SUITE_P(Roads, NeverLeftOpenByAnyRoad, ::testing::ValuesIn(kRows),
-                             [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+    LockedPhone p{GetParam().profile};
+};
+
+TEST_P(NeverLeftOpenByAnyRoad, OnlyThePinOpensThePhone)
+{
+    GetParam().road(p);
+    ASSERT_FALSE(HasFatalFailure());
+    CheckNeverLeftOpen();
+    if (GetParam().unlocked != nullptr) GetParam().unlocked(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NeverLeftOpenByAnyRoad, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace
