@@ -265,7 +265,7 @@ int SelectPasswordTime(int index)
     const int chosen = index == MatchSetting ? PasswordTimeToIndex(stored.PasswordTime)
                                              : std::clamp(index, 0, static_cast<int>(std::size(DelaySeconds)) - 1);
     stored.PasswordTime = PasswordTimeFromIndex(chosen);
-    RenderBoxText(passwordDelayImage, choiceLists.passwordDelays[chosen]);
+    RenderLine(passwordDelayImage, choiceLists.passwordDelays[chosen]);
     return chosen;
 }
 

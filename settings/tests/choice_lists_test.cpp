@@ -5,10 +5,13 @@
 #include "settings/choice_lists.h"
 
 #include "platform/locale.h"
+#include "settings/globals.h"
+#include "settings/graphics.h"
 #include "settings/tests/settings_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using settingsfixture::SettingsTest;
@@ -137,6 +140,44 @@ TEST_F(Choices, AStoredDelayBecomesItsStep)
     EXPECT_EQ(Read<int>([] { return RowAt({0, 3}).value; }), 4);
     EXPECT_EQ(Read<DWORD>([] { return stored.PasswordTime; }), 3600u);
 }
+
+// The Require Password row's second line: the delay of its step, in the
+// choice texts' dark ink on their grey ground (a white word there would
+// vanish on the white page).
+struct DelayTextCase {
+    DWORD seconds;
+    const char16_t* text;
+};
+void PrintTo(const DelayTextCase& c, std::ostream* out) { *out << c.seconds << " s"; }
+
+class DelayTexts : public SettingsTest, public ::testing::WithParamInterface<DelayTextCase> {};
+
+TEST_P(DelayTexts, TheRowShowsTheDelayOfItsStep)
+{
+    const DWORD seconds = GetParam().seconds;
+    SetValue(u"PasswordTime", REG_DWORD,
+             {static_cast<BYTE>(seconds), static_cast<BYTE>(seconds >> 8), static_cast<BYTE>(seconds >> 16), 0});
+    Load();
+    const char16_t* text = GetParam().text;
+    EXPECT_TRUE(Read<bool>([text] {
+        GfxImage expected;
+        if (expected.RenderText(mainDisplay, labelFontHeight, FW_NORMAL, RGB(5, 5, 5), text, DT_SINGLELINE, 0, 0, 0,
+                                RGB(200, 200, 200), false, 0) != 1)
+            return false;
+        const GfxImage& shown = passwordDelayImage;
+        return shown.width == expected.width && shown.height == expected.height &&
+               std::equal(expected.pixels, expected.pixels + expected.width * expected.height, shown.pixels);
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, DelayTexts,
+                         ::testing::Values(DelayTextCase{0, u"Immediately"}, DelayTextCase{60, u"After 1 minute"},
+                                           DelayTextCase{300, u"After 5 minutes"},
+                                           DelayTextCase{900, u"After 15 minutes"},
+                                           DelayTextCase{3600, u"After 1 hour"}, DelayTextCase{4000, u"After 1 hour"},
+                                           DelayTextCase{14400, u"After 4 hours"},
+                                           DelayTextCase{43200, u"After 12 hours"}),
+                         [](const auto& info) { return std::to_string(info.param.seconds) + "s"; });
 
 // The manual clock starts at 09:00.
 TEST_F(Choices, TheTimeSamplesFollowTheClock)

@@ -1,7 +1,9 @@
 // The option pages on the screen at both densities, checked at their rows'
 // places: switches on and off, off and on boxes with their numbers and
-// words, the choice rows' number and second line, the shading of disabled
-// rows, the held arrows and a long path that keeps its end in view.
+// words, the choice rows' number and second line (the password delay's
+// among them), the shading of disabled rows, the held arrows and a long path
+// that keeps its end in view.
+#include "settings/choice_lists.h"
 #include "settings/tests/page_fixture.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,15 @@ protected:
             for (int x = x1; x < x2; ++x) dark += Brightness(shot.At(x, y)) < 90;
         return dark;
     }
+    // White pixels between the arrows of the row's value box.
+    int WhiteInValueBox(const shot::Image& shot, BYTE row)
+    {
+        const PictureSizes sizes = Read<PictureSizes>([] { return pictureSizes; });
+        const int x1 = Layout(&SettingsLayout::arrowsX) + sizes.arrowWidth;
+        const int x2 = Layout(&SettingsLayout::arrowsX) + sizes.valueBoxWidth - sizes.arrowWidth;
+        const int y = DrawnTop(row) + (RowHeight() - SwitchHeight()) / 2;
+        return WhiteIn(shot, x1, x2, y, y + SwitchHeight());
+    }
 };
 
 TEST_P(PageAtDensity, EveryPageShowsItsRowsValuesAtTheTopAndAtTheEnd)
@@ -125,15 +136,28 @@ TEST_P(PageAtDensity, ChoiceRowsShowTheOptionNumberAndTheirSecondLine)
     Open(2);
     Frame();
     const shot::Image shot = Look("information");
-    const PictureSizes sizes = Read<PictureSizes>([] { return pictureSizes; });
-    const int x1 = Layout(&SettingsLayout::arrowsX) + sizes.arrowWidth;
-    const int x2 = Layout(&SettingsLayout::arrowsX) + sizes.valueBoxWidth - sizes.arrowWidth;
     const int top = DrawnTop(0), rowHeight = RowHeight();
-    const int centring = (rowHeight - SwitchHeight()) / 2;
-    EXPECT_GT(WhiteIn(shot, x1, x2, top + centring, top + centring + SwitchHeight()), 10) << "option 1";
+    EXPECT_GT(WhiteInValueBox(shot, 0), 10) << "option 1";
     // The sample under it: the picture and today's date, centred.
     EXPECT_GT(DarkIn(shot, Width() / 4, Width() * 3 / 4, top + rowHeight, top + 2 * rowHeight), 20);
     EXPECT_EQ(DarkIn(shot, Scaled(12), Scaled(20), top + rowHeight + Scaled(6), top + 2 * rowHeight - Scaled(6)), 0);
+}
+
+// Require Password: its step's number in the box, the delay in dark words
+// centred under it.
+TEST_P(PageAtDensity, TheRequirePasswordRowShowsItsDelayUnderItsNumber)
+{
+    SetByte(u"PasswordLock", 1);
+    SetValue(u"PasswordTime", REG_DWORD, {0x2C, 0x01, 0, 0});  // 300 s: "After 5 minutes"
+    Open(0);
+    Frame();
+    const shot::Image shot = Look("general");
+    const int top = DrawnTop(3), rowHeight = RowHeight();
+    EXPECT_GT(WhiteInValueBox(shot, 3), 10) << "option 3";
+    const int words = Read<int>([] { return passwordDelayImage.width; });
+    const int left = (Width() - words) / 2;
+    EXPECT_GT(DarkIn(shot, left, left + words, top + rowHeight, top + 2 * rowHeight), 20);
+    EXPECT_EQ(DarkIn(shot, Scaled(12), left - Scaled(2), top + rowHeight, top + 2 * rowHeight), 0);
 }
 
 TEST_P(PageAtDensity, DisabledRowsAreShadedAndHeldArrowsLit)
