@@ -136,7 +136,7 @@ constexpr const WCHAR* kDefaultExceptions[] = {u"iexplore.exe", u"VoiceCommander
                                                u"SDDialer.exe", u"HTCAlbum.exe",       u"wmplayer.exe"};
 constexpr const WCHAR* kPictureExtensions[] = {u".jpg", u".png", u".bmp", u".gif"};
 
-BYTE vibrationLedDefault = 255;
+BYTE vibrationLedDefault = NoVibrationLed;
 
 void ResetToDefaults()
 {

@@ -135,8 +135,9 @@ struct SettingSchema {
 extern const SettingSchema kSettingsSchema[];
 extern const size_t kSettingsSchemaCount;
 
-// The built-in default of "VibrationLED": the vibration LED found at start
-// (255 = none). Set before the first load.
+// The built-in default of "VibrationLED": the vibration LED found at start,
+// NoVibrationLed until then. Set before the first load.
+inline constexpr BYTE NoVibrationLed = 255;
 void SetVibrationLedDefault(BYTE led);
 
 // Fills the service's variables from the suite key (creating it and writing

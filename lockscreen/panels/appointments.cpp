@@ -249,21 +249,25 @@ void ToggleAppointmentCount()
     column.appointmentLinesShown = column.appointmentLinesShown == 1 ? lockSettings.ShowAppointment : 1;
     column.appointmentAlpha = 0;
     column.missedLineAlpha = 0;
+    LayoutInfoColumnInSteps();
+    EnsureScreenTimer(0);
+}
+
+void LayoutInfoColumnInSteps()
+{
     const int before = lockLayout.topCurtainHeight;
     LayoutInfoColumn();
     const int after = lockLayout.topCurtainHeight;
-    if (lockSettings.TopCurtain && before != after) {
-        // The curtain follows the column in three equal steps.
-        DisplayForSteps steps;
-        for (int step = 1; step <= 3; ++step) {
-            const DWORD stepStart = GetTickCount();
-            const int height = before + (after - before) * step / 3;
-            if (height > 0) framePictures.topCurtain.Scale(mainDisplay, framePictures.topBar, 1, height);
-            RedrawScreen(32, 32);
-            WaitRestOfStep(stepStart);
-        }
+    if (!lockSettings.TopCurtain || before == after) return;
+    // The curtain follows the column in three equal steps.
+    DisplayForSteps steps;
+    for (int step = 1; step <= 3; ++step) {
+        const DWORD stepStart = GetTickCount();
+        const int height = before + (after - before) * step / 3;
+        if (height > 0) framePictures.topCurtain.Scale(mainDisplay, framePictures.topBar, 1, height);
+        RedrawScreen(32, 32);
+        WaitRestOfStep(stepStart);
     }
-    EnsureScreenTimer(0);
 }
 
 void SlideInfoColumn(int step)

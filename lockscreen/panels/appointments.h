@@ -18,6 +18,9 @@ void FormatAppointmentDate(const FILETIME& time, WCHAR* text);
 bool IsAppointmentColumnAt(int y);
 // A tap there: one entry or ShowAppointment entries.
 void ToggleAppointmentCount();
+// Lays the column out again after its lines changed; with TopCurtain the
+// curtain reaches its new height in three equal steps, each redrawn.
+void LayoutInfoColumnInSteps();
 // Moves the date line and the column below it down by step (up when
 // negative), lays the column out and redraws; the next full layout puts
 // them back in their place.

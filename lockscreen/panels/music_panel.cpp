@@ -14,7 +14,9 @@
 #include "lockscreen/core/lock_settings.h"
 #include "lockscreen/core/timers.h"
 #include "lockscreen/core/wallpaper.h"
+#include "lockscreen/panels/appointments.h"
 #include "lockscreen/panels/clock.h"
+#include "lockscreen/panels/info_column.h"
 #include "lockscreen/panels/music_player.h"
 #include "platform/input.h"
 #include "platform/message.h"
@@ -81,6 +83,13 @@ bool OnMusicBar()
     return PenInside(lockLayout.musicBarX, lockLayout.musicKnobY, bar.width, height);
 }
 
+// The appointment lines come back from under the control and fade in.
+void ShowAppointmentsAgain()
+{
+    infoColumn.appointmentLinesShown = lockSettings.ShowAppointment;
+    infoColumn.appointmentAlpha = 0;
+}
+
 }  // namespace
 
 bool IsMusicPanelActive() { return musicPanel.active != 0; }
@@ -100,6 +109,8 @@ void UpdateMusicTitle()
         m.active = 1;
         RenderDateLine(title);
         LoadMusicControlState();
+        // The control takes the appointments' place.
+        if (m.controlShown) infoColumn.appointmentLinesShown = 0;
     } else {
         const bool wasActive = m.active != 0;
         FreeMusicImages();
@@ -110,6 +121,7 @@ void UpdateMusicTitle()
         if (wasActive) WriteRegistryByte(HKEY_CURRENT_USER, suite::kSuiteKey, kLastControlValue, m.controlShown);
         m.controlShown = 0;
         m.controlAlpha = 0;
+        if (lockSettings.TunaraControl) ShowAppointmentsAgain();
     }
     LayoutInfoColumn();
     EnsureScreenTimer(0);
@@ -188,11 +200,14 @@ void ToggleMusicControl()
     MusicPanelState& m = musicPanel;
     if (m.controlShown) {
         m.controlShown = 0;
+        ShowAppointmentsAgain();
     } else {
         m.status = ReadPlayerStatus();
         m.controlShown = 1;
+        infoColumn.appointmentLinesShown = 0;
     }
-    LayoutInfoColumn();
+    infoColumn.missedLineAlpha = 0;
+    LayoutInfoColumnInSteps();
     EnsureScreenTimer(0);
     SetOffLcdTimers(lockSettings.OffLCD, lockSettings.ACOffLCD);
 }

@@ -47,8 +47,9 @@ bool IsMusicPanelActive();
 void SetMusicStatus(WPARAM status);
 void SetMusicVolume(WPARAM volume);
 // The player's title: while it is not empty it holds the date line and the
-// control's pictures are loaded; when it empties the date comes back and
-// whether the control showed is kept in "LastTunaraControl".
+// control's pictures are loaded and a shown control hides the appointment
+// lines; when it empties the date comes back, whether the control showed is
+// kept in "LastTunaraControl" and, with TunaraControl, the lines fade in.
 void UpdateMusicTitle();
 // The player's album picture, fitted into a square of the screen's shorter
 // side above the bottom bar with its reflection, becomes the wallpaper; no
@@ -61,7 +62,8 @@ void FreeMusicImages();
 // Whether the control shows with the next title: as it last did, shown
 // when nothing is stored, never without TunaraControl.
 void LoadMusicControlState();
-// A tap on the lock screen shows or hides the music control.
+// A tap on the lock screen shows or hides the music control, which hides or
+// gives back the appointment lines; the curtain follows in three steps.
 void ToggleMusicControl();
 // The player's buttons and volume bar below the top curtain, with their fade.
 void DrawMusicControl(int alpha);

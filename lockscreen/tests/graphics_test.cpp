@@ -28,7 +28,7 @@ const std::vector<Picture> StartUpPictures = {
     {"sliden.png", &sliderPictures.bar, 208, 34},
     {"conicon.png", &statusBarPictures.networkGlyphs, 98, 14},
     {"battery1.png", &chargingPictures.images[0], 12, 72},
-    {"battery2.png", &chargingPictures.images[1], 160, 72},
+    {"battery2.png", &chargingPictures.images[1], 140, 72},
     {"battery3.png", &chargingPictures.images[2], 18, 72},
     {"batteryg.png", &chargingPictures.images[3], 0, 0},
     {"batteryc.png", &chargingPictures.images[4], 0, 0},

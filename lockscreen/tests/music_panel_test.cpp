@@ -7,8 +7,10 @@
 
 #include "foundation/helpers.h"
 #include "foundation/image_load.h"
+#include "lockscreen/core/timer_ids.h"
 #include "lockscreen/core/timers.h"
 #include "lockscreen/panels/clock.h"
+#include "lockscreen/panels/info_column.h"
 #include "lockscreen/panels/music_panel.h"
 #include "platform/registry.h"
 #include "platform/tests/picture_files.h"
@@ -445,6 +447,88 @@ TEST_P(MusicScreen, NoAlbumOrOneThatDoesNotLoadLeavesTheWallpaper)
         EXPECT_EQ(shown, 0) << Utf8FromWide(album);
         EXPECT_TRUE(wallpaperBack) << Utf8FromWide(album);
     }
+}
+
+// The appointment column's pure blue subject lines counted in a screenshot.
+int BlueInColumn(const shot::Image& shot, int top, int bottom)
+{
+    int blue = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < shot.width; ++x) blue += (shot.At(x, y) & 0xE0E0E0) == 0x0000E0;
+    return blue;
+}
+
+TEST_P(MusicScreen, TheControlTakesTheAppointmentsPlaceAndGivesItBack)
+{
+    ForgetLastControl(device);
+    int columnTop = 0, columnBottom = 0, unfolded = 0;
+    OnKelvo([&] {
+        lockSettings.TunaraControl = 1;
+        lockSettings.TopCurtain = 1;
+        lockSettings.ShowAppointment = 3;
+        LoadGfxImage(framePictures.topBar, u"topbar.png");
+        for (int i = 0; i < 3; ++i) {
+            GfxImage& subject = infoColumnPictures.appointmentSubjects[i];
+            subject.CreateBlank(mainDisplay, ScaleValue(100), ScaleValue(15), 0, false, 0);
+            std::fill(subject.pixels, subject.pixels + subject.width * subject.height, WORD{0x001F});
+            subject.pixels[0] = 0;
+            infoColumnPictures.appointmentTimes[i].CreateBlank(mainDisplay, ScaleValue(100), ScaleValue(11), 0, false,
+                                                               0);
+        }
+        infoColumn.appointmentLinesShown = 3;
+        infoColumn.appointmentAlpha = 32;
+        UpdateDateLine();
+        LayoutInfoColumn();
+        columnTop = lockLayout.appointmentColumnY;
+        columnBottom = lockLayout.callLineY;
+        unfolded = lockLayout.topCurtainHeight;
+    });
+    // A frame a tick, on the manual clock, until the fades are done.
+    auto settle = [&] {
+        OnKelvo([] { RedrawScreen(32, 32); });
+        for (int i = 0; i < 10; ++i) device.Advance(ScreenTimerPeriod);
+    };
+    auto column = [&] { return Read(infoColumn); };
+    auto curtain = [&] {
+        int height = 0;
+        kelvo.Run([&] { height = static_cast<int>(framePictures.topCurtain.height); });
+        return height;
+    };
+    settle();
+    ASSERT_GT(BlueInColumn(Screen("music-appointments-" + Profile()), columnTop, columnBottom), 0);
+
+    // Music starts with the control wanted: the lines go, the curtain shrinks.
+    Publish(device, u"CurrentTitle", u"Song A");
+    OnKelvo([] { UpdateMusicTitle(); });
+    EXPECT_EQ(column().appointmentLinesShown, 0);
+    const int folded = Read(lockLayout).topCurtainHeight;
+    EXPECT_LT(folded, unfolded);
+    settle();
+    EXPECT_EQ(BlueInColumn(Screen("music-control-over-column-" + Profile()), columnTop, columnBottom), 0);
+
+    // A tap hides the control: the lines fade in again under a longer curtain.
+    OnKelvo([] {
+        infoColumn.missedLineAlpha = 32;
+        ToggleMusicControl();
+    });
+    InfoColumnState back = column();
+    EXPECT_EQ(back.appointmentLinesShown, 3);
+    EXPECT_EQ(back.missedLineAlpha, 0);
+    EXPECT_EQ(curtain(), unfolded);
+    settle();
+    EXPECT_EQ(column().appointmentAlpha, 32);
+    EXPECT_GT(BlueInColumn(Screen("music-column-back-" + Profile()), columnTop, columnBottom), 0);
+
+    // A tap shows it again; the music's end gives the lines back.
+    OnKelvo([] { ToggleMusicControl(); });
+    EXPECT_EQ(column().appointmentLinesShown, 0);
+    EXPECT_EQ(curtain(), folded);
+    Publish(device, u"CurrentTitle", u"");
+    OnKelvo([] { UpdateMusicTitle(); });
+    back = column();
+    EXPECT_EQ(back.appointmentLinesShown, 3);
+    EXPECT_EQ(back.appointmentAlpha, 0);
+    EXPECT_EQ(curtain(), unfolded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, MusicScreen, ::testing::Values("qvga", "vga"));

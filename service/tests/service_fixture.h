@@ -106,6 +106,9 @@ public:
             std::vector<WCHAR> line(commandLine.begin(), commandLine.end());
             line.push_back(0);
             ServiceMain(reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x10000)), nullptr, line.data(), SW_SHOW);
+            // The LED the start found goes with its process: later loads in
+            // this one see the built-in default again.
+            SetVibrationLedDefault(NoVibrationLed);
             mainLog = LogFile();
             finished_ = true;
             testing_platform::DisconnectProgram(context);

@@ -284,7 +284,7 @@ TEST(ThemeStatusStrips, HaveEveryGlyphAtItsSourceOffset)
     }
 }
 
-TEST(ThemeChargingBattery, PartsLineUpAndTheFillHoldsTwoBodies)
+TEST(ThemeChargingBattery, PartsLineUpTheFillHoldsTwoBodiesAndTheSignFitsBeside)
 {
     for (const Density& density : kDensities) {
         SCOPED_TRACE(density.folder);
@@ -292,11 +292,15 @@ TEST(ThemeChargingBattery, PartsLineUpAndTheFillHoldsTwoBodies)
         const auto body = Load(density, "battery2.png");
         const auto right = Load(density, "battery3.png");
         const auto fill = Load(density, "batteryg.png");
-        ASSERT_TRUE(left && body && right && fill);
+        const auto sign = Load(density, "batteryc.png");
+        ASSERT_TRUE(left && body && right && fill && sign);
         EXPECT_EQ(fill->width, 2 * body->width) << "normal fill, then low fill, each a body wide";
         EXPECT_EQ(left->height, body->height);
         EXPECT_EQ(right->height, body->height);
         EXPECT_LE(fill->height, body->height);
+        // The battery is centred on the narrowest screen, the sign left of it.
+        const int batteryX = (240 * density.scale - left->width - body->width - right->width) / 2;
+        EXPECT_GE(batteryX - sign->width, 0) << "battery at " << batteryX << ", sign " << sign->width << " wide";
     }
 }
 

@@ -233,16 +233,18 @@ void DrawSliderBar(Theme& theme)
 
 // The full-screen charging battery: three outline parts that the program
 // places side by side, the fill (normal, then low) and the charging bolt.
+// The program centres the battery and sets the bolt left of it, so the
+// bolt must fit in half of what the battery leaves of a 240 wide screen.
 void DrawChargingBattery(Theme& theme)
 {
-    constexpr int kLeft = 12, kBody = 160, kRight = 18, kHeight = 72;
+    constexpr int kLeft = 12, kBody = 140, kRight = 18, kHeight = 72, kSign = 32;
     Canvas whole(kLeft + kBody + kRight, kHeight, theme.scale);
     DrawWithShadow(whole, 2, 0, 1.5, Hex(0x000000, 0.45), [&](cairo_t* layer) {
-        RoundedRectPath(layer, 2, 2, 180, 68, 11);
+        RoundedRectPath(layer, 2, 2, kLeft + kBody + 8, 68, 11);
         cairo_set_line_width(layer, 4);
         SetColour(layer, kWhiteInk);
         cairo_stroke(layer);
-        RoundedRectPathCorners(layer, 184, 24, 5, 24, 3, false, true, true, false);
+        RoundedRectPathCorners(layer, kLeft + kBody + 12, 24, 5, 24, 3, false, true, true, false);
         SetColour(layer, kWhiteInk);
         cairo_fill(layer);
     });
@@ -271,9 +273,9 @@ void DrawChargingBattery(Theme& theme)
         SaveAlpha(theme, "batteryg.png", canvas);
     }
     {
-        Canvas canvas(40, kHeight, theme.scale);
+        Canvas canvas(kSign, kHeight, theme.scale);
         DrawWithShadow(canvas, 2, 0, 1, Hex(0x000000, 0.5),
-                       [&](cairo_t* layer) { GlyphBolt(layer, 20, 36, 42, Hex(kAmber)); });
+                       [&](cairo_t* layer) { GlyphBolt(layer, kSign / 2.0, 36, 42, Hex(kAmber)); });
         SaveAlpha(theme, "batteryc.png", canvas);
     }
 }
