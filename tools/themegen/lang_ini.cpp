@@ -223,6 +223,7 @@ constexpr LangText kSettingsTexts[] = {
     {"s_LoadingTheme=", "Loading theme..."},
     {"s_InvalidTheme=", "Invalid theme, missed file"},
     {"s_CheckingTheme=", "Checking theme..."},
+    {"s_RefusedTheme=", "Invalid theme, refused file"},
 };
 
 // KelvoC: menus, dialogs and the grid's notes.
