@@ -5,6 +5,7 @@
 // stdout, one line each. A second start hands its address to the running
 // one and ends.
 #include "device/standins/paint.h"
+#include "device/standins/window.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
@@ -54,12 +55,7 @@ void Show(HWND hwnd, const std::u16string& address)
     shownAddress = address;
     SetWindowText(hwnd, address.c_str());
     Record("browser open " + Utf8FromWide(address));
-    int bar = 26 * standin::Scale();
-    SetWindowPos(hwnd, nullptr, 0, bar, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 2 * bar,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(hwnd, SW_SHOW);
-    SetForegroundWindow(hwnd);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    standin::BringForwardBetweenBars(hwnd);
 }
 
 LRESULT BrowserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -89,22 +85,11 @@ int BrowserMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         }
         return 0;
     }
-    WNDCLASS wc{};
-    wc.lpfnWndProc = BrowserProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kClass;
-    if (!RegisterClass(&wc)) return 1;
-    HWND hwnd = CreateWindowEx(0, kClass, address.c_str(), WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                               GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
+    HWND hwnd = standin::CreateScreenWindow(instance, kClass, address.c_str(), BrowserProc);
     if (hwnd == nullptr) return 1;
     Record("browser started with \"" + Utf8FromWide(address) + "\"");
     if (!address.empty()) Show(hwnd, address);
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return standin::RunMessageLoop();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // and command line; stdout gets one line a start. A second start of the
 // same file hands its command line to the running one, which shows it.
 #include "device/standins/paint.h"
+#include "device/standins/window.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
@@ -48,12 +49,7 @@ void DrawRecorder(standin::Canvas& c)
 void Show(HWND hwnd, const std::u16string& commandLine)
 {
     shownCommandLine = commandLine;
-    int bar = 26 * standin::Scale();
-    SetWindowPos(hwnd, nullptr, 0, bar, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 2 * bar,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(hwnd, SW_SHOW);
-    SetForegroundWindow(hwnd);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    standin::BringForwardBetweenBars(hwnd);
 }
 
 LRESULT RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -93,23 +89,11 @@ int RecorderMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         PostMessage(running, kStartedAgain, 0, 0);
         return 0;
     }
-    WNDCLASS wc{};
-    wc.lpfnWndProc = RecorderProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = programName.c_str();
-    if (!RegisterClass(&wc)) return 1;
-    HWND hwnd =
-        CreateWindowEx(0, programName.c_str(), programName.c_str(), WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                       GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
+    HWND hwnd = standin::CreateScreenWindow(instance, programName.c_str(), programName.c_str(), RecorderProc);
     if (hwnd == nullptr) return 1;
     Record(name + " started as " + Utf8FromWide(programPath) + " with \"" + Utf8FromWide(arguments) + "\"");
     Show(hwnd, arguments);
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return standin::RunMessageLoop();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // and writes every request on stdout, one line each. A second start hands
 // its request to the running one and ends.
 #include "device/standins/paint.h"
+#include "device/standins/window.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
@@ -87,21 +88,11 @@ void DrawMessaging(standin::Canvas& c)
                        DT_LEFT | DT_TOP | DT_WORDBREAK);
 }
 
-void BringToFront(HWND hwnd)
-{
-    int bar = 26 * standin::Scale();
-    SetWindowPos(hwnd, nullptr, 0, bar, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 2 * bar,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(hwnd, SW_SHOW);
-    SetForegroundWindow(hwnd);
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
 void Show(HWND hwnd, unsigned long long id)
 {
     shownMessage = id;
     Record("tmail show message " + std::to_string(id));
-    BringToFront(hwnd);
+    standin::BringForwardBetweenBars(hwnd);
 }
 
 void ShowOptions(HWND hwnd, const std::u16string& arguments)
@@ -109,7 +100,7 @@ void ShowOptions(HWND hwnd, const std::u16string& arguments)
     shownMessage = 0;
     shownOptions = OptionLines(arguments);
     Record("tmail options \"" + Utf8FromWide(arguments) + "\"");
-    BringToFront(hwnd);
+    standin::BringForwardBetweenBars(hwnd);
 }
 
 LRESULT MessagingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -144,23 +135,12 @@ int MessagingMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
         }
         return 0;
     }
-    WNDCLASS wc{};
-    wc.lpfnWndProc = MessagingProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kClass;
-    if (!RegisterClass(&wc)) return 1;
-    HWND hwnd = CreateWindowEx(0, kClass, kTitle, WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                               GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
+    HWND hwnd = standin::CreateScreenWindow(instance, kClass, kTitle, MessagingProc);
     if (hwnd == nullptr) return 1;
     Record("tmail started with \"" + arguments + "\"");
     if (id != 0) Show(hwnd, id);
     else if (!arguments.empty()) ShowOptions(hwnd, commandLine);
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return standin::RunMessageLoop();
 }
 
 }  // namespace
